@@ -1,0 +1,117 @@
+// The caller record: everything the door knows about the caller, the link, the time and the
+// screen. One instance lives for the whole run (inside the Door); the drop-file reader fills it,
+// every routine reads and writes its fields directly, and the drop-file writer puts it back.
+//
+// Flags: -1/0 for ansiOn, colorOn, localDisplay, printerOn, pageBell, callerAlarm;
+// 1/0 for localMode, chatActive, useFossil, legendShown, markupOff, noNewline.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace quill {
+
+struct CallerRecord {
+  // Caller identity.
+  std::string userName;
+  std::string firstName;
+  std::string lastName;
+  std::string alias;
+  std::string city;
+  std::string homePhone;
+  std::string dataPhone;
+  std::string password;  ///< only ever written back into the drop file
+  std::string birthDate;
+  std::int32_t securityLevel = 0;
+  std::int16_t userRecord = 0;
+  std::int16_t timesOn = 0;
+  std::string lastCallDate;  ///< MM-DD-YY after reading; MMDDYY in a local session
+  std::int32_t uploads = 0;
+  std::int32_t downloads = 0;
+  std::int16_t pageLength = 0;
+  std::string expertMode;
+  std::string protocol;
+  std::string expirationDate;
+  std::string comment;
+
+  // Link and terminal.
+  std::string baudText;
+  std::string lockedBaudText;
+  std::string comPortText;
+  std::int16_t comPort = 0;
+  std::int16_t nodeNumber = 0;
+  std::int16_t localMode = 0;
+  std::int16_t localDisplay = 0;
+  std::int16_t ansiOn = 0;
+  std::int16_t colorOn = 0;
+  std::string graphicsText;
+  std::int16_t errorCorrected = 0;
+  std::int16_t useFossil = 0;
+  std::int16_t irqNumber = 0;
+
+  // Time, in minutes unless stated.
+  std::int16_t timeAllowed = 0;
+  std::int16_t timeLeft = 0;
+  std::int16_t minutesUsed = 0;
+  std::string logonTime;  ///< HH:MM
+  std::int16_t logonMinute = 0;
+  std::int16_t doorStartMinute = 0;
+  std::int16_t clockMinute = 0;
+  std::int16_t minutesInDoor = 0;
+  std::int16_t timeAdjust = 0;
+  std::int32_t lastActivity = 0;  ///< seconds since midnight of the last key
+  std::int16_t keyboardTimeout = 0;  ///< seconds of inactivity allowed
+
+  // Board, sysop and door.
+  std::string dropFilePath;
+  std::int16_t dropFileKind = 0;
+  std::string bbsName;
+  std::string boardName;
+  std::string sysopFirstName;
+  std::string sysopLastName;
+  std::string sysopName;
+  std::string exitFlag;
+  std::int16_t printerOn = 0;
+  std::int16_t pageBell = 0;
+  std::int16_t callerAlarm = 0;
+  std::string programName;
+  std::string programVersion;
+
+  // Screen and input.
+  std::int16_t cursorRow = 1;
+  std::int16_t cursorCol = 1;
+  std::int16_t markupOff = 0;
+  std::int16_t legendShown = 0;
+  std::int16_t noNewline = 0;
+  std::int16_t chatActive = 0;
+  std::int32_t lastKey = 0;
+  std::string inputText;
+  std::string crLf;
+  std::string escChar;
+  std::string spaceChar;
+  std::string backspaceChar;
+
+  /// Lines of a text drop file that the door carries without interpreting, by line number
+  /// (1-based), trimmed; the writer of the same format puts them back in their places.
+  std::map<int, std::string> keptLines;
+  /// The raw bytes of a binary drop-file record (PCBOARD.SYS, USERS.SYS), written back with
+  /// only the door's fields replaced.
+  std::string keptRecord;
+};
+
+/// Drop-file kinds as stored in dropFileKind.
+namespace dropkind {
+inline constexpr int kPcboardSys = 1;
+inline constexpr int kUsersSys = 2;
+inline constexpr int kDoorSys = 3;
+inline constexpr int kCallinfoBbs = 4;
+inline constexpr int kDorinfoDef = 6;
+inline constexpr int kSfdoorsDat = 7;
+inline constexpr int kUserinfoDat = 8;
+inline constexpr int kGtuserBbs = 9;
+inline constexpr int kTribbsSys = 10;
+inline constexpr int kDoor32Sys = 11;
+}  // namespace dropkind
+
+}  // namespace quill

@@ -1,0 +1,61 @@
+#include "doorkit/color_codes.h"
+
+#include "doorkit/door.h"
+#include "doorkit/status_line.h"
+
+namespace quill {
+namespace {
+
+// The PC colour order (1 blue, 4 red) differs from the ANSI digits (4 blue, 1 red).
+constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+}  // namespace
+
+ColorParts ColorCodes(int fore, int back, bool colorOn) {
+  if (!colorOn || fore < 0 || fore > 15) fore = 15;
+  if (!colorOn || back < 0 || back > 7) back = 0;
+  ColorParts parts;
+  parts.foreText = std::string("\x1b[") + (fore > 7 ? '1' : '0') + ";3" + kAnsiDigit[fore % 8] + ";";
+  parts.backText = std::string("4") + kAnsiDigit[back] + "m";
+  return parts;
+}
+
+ColorParts ColorCodes(const Door& door, int fore, int back) {
+  return ColorCodes(fore, back, door.caller.colorOn != 0);
+}
+
+void ClearScreen(Door& door, int& back) {
+  CallerRecord& c = door.caller;
+  c.cursorRow = 1;
+  c.cursorCol = 1;
+  if (back >= 8 && back <= 15)
+    back -= 8;
+  else if (back >= 16 && back <= 23)
+    back -= 16;
+  else if (back >= 24 && back <= 31)
+    back -= 24;
+  else if (back >= 32)
+    back = 0;
+  const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[2J";
+  if (c.localMode == 0) SendToCaller(door, c.ansiOn == -1 ? sequence : std::string("\f"));
+  if (c.localDisplay == -1) {
+    door.console.MoveCursor(1, 1);
+    if (c.ansiOn == -1) {
+      door.console.Write(sequence + "\r\n");
+    } else {
+      door.console.ClearWindow();
+    }
+    StatusLine(door);
+  }
+}
+
+void ClearScreen(Door& door, int&& back) {
+  int value = back;
+  ClearScreen(door, value);
+}
+
+int MakeAttribute(int fore, int back) {
+  return ((back * 16) + ((fore & 16) != 0 ? 128 : 0) + (fore % 16)) & 0xFF;
+}
+
+}  // namespace quill

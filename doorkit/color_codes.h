@@ -1,0 +1,29 @@
+// PC colour numbers turned into ANSI select-graphic-rendition sequences, and clearing the screen.
+#pragma once
+
+#include <string>
+
+namespace quill {
+
+struct Door;
+
+/// The two parts of a colour setting: ESC "[" b ";3" f ";" and "4" g "m".
+struct ColorParts {
+  std::string foreText;
+  std::string backText;
+  std::string Joined() const { return foreText + backText; }
+};
+
+/// The sequence parts for a colour pair; bright white on black whenever colour is off.
+ColorParts ColorCodes(int fore, int back, bool colorOn);
+ColorParts ColorCodes(const Door& door, int fore, int back);
+
+/// Clears the caller's and the local screen in background `back` (reduced into 0..7 and written
+/// back into the caller's variable) and redraws the status line.
+void ClearScreen(Door& door, int& back);
+void ClearScreen(Door& door, int&& back);
+
+/// PC text attribute: back × 16, plus 128 when `fore` has bit 4 set (blink), plus fore mod 16.
+int MakeAttribute(int fore, int back);
+
+}  // namespace quill

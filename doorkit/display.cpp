@@ -1,0 +1,174 @@
+#include "doorkit/display.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/door.h"
+
+namespace quill {
+namespace {
+
+constexpr std::string_view kReset = "\x1b[0m";
+
+bool IsMarker(char c) {
+  return c == '@' || c == '^' || c == '|' || c == '{' || c == '}' || c == '~' || c == '`';
+}
+bool IsModifier(char c) { return c == '*' || c == '%'; }
+bool IsModifierPair(char a, char b) { return (a == '%' && b == '*') || (a == '*' && b == '%'); }
+
+int MarkerColor(char marker) {
+  switch (marker) {
+    case '@': return 11;
+    case '^': return 12;
+    case '|': return 13;
+    case '{': return 14;
+    case '}': return 15;
+    case '~': return 9;
+    default: return 10;  // '`'
+  }
+}
+
+// The colour prefix of (fore, back), blinking when asked: a bright colour gets the prefix twice
+// with the second brightness digit made "5" (bold kept, blink added); a dark colour gets its
+// brightness digit "0" made "5".
+std::string Prefix(int fore, int back, bool blink, bool colorOn) {
+  const std::string prefix = ColorCodes(fore, back, colorOn).Joined();
+  if (!blink) return prefix;
+  if (fore > 7) {
+    std::string doubled = prefix + prefix;
+    doubled[12] = '5';
+    return doubled;
+  }
+  std::string single = prefix;
+  single[2] = '5';
+  return single;
+}
+
+// Removes every modifier (or modifier pair) that stands before a marker from the plain copy.
+void RemoveModifiers(std::string& plain) {
+  const size_t star = plain.find('*');
+  const size_t percent = plain.find('%');
+  if (star == std::string::npos && percent == std::string::npos) return;
+  size_t i = (star != std::string::npos && percent != std::string::npos) ? std::min(star, percent) : 0;
+  const size_t end = plain.size();
+  for (; i < end; ++i) {
+    if (i + 2 < plain.size() && IsModifierPair(plain[i], plain[i + 1]) && IsMarker(plain[i + 2]))
+      plain.erase(i, 3);
+    if (i + 1 < plain.size() && IsModifier(plain[i]) && IsMarker(plain[i + 1])) plain.erase(i, 2);
+  }
+}
+
+void EraseFirst(std::string& text, char c) {
+  const size_t at = text.find(c);
+  if (at != std::string::npos) text.erase(at, 1);
+}
+
+}  // namespace
+
+MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, bool markup,
+                       bool markupOff, bool colorOn) {
+  MarkedText result;
+  result.coloured = Prefix(fore, back, blink != 0, colorOn) + std::string(text);
+  result.plain = std::string(text);
+  if (!markup) return result;
+
+  RemoveModifiers(result.plain);
+  if (markupOff) return result;
+
+  std::string& w = result.coloured;
+  size_t start = 0;  // 0-based scan position
+  for (;;) {
+    size_t a = start;
+    while (a < w.size() && !IsMarker(w[a])) ++a;
+    if (a >= w.size()) break;
+    const size_t b = w.find(w[a], a + 1);
+    if (b == std::string::npos) {
+      start = a + 1;  // a lone marker is an ordinary character
+      continue;
+    }
+    const char marker = w[a];
+    int color = MarkerColor(marker);
+    bool spanBlinks = false;
+    size_t beforeLength = a;
+    if (a >= 2 && IsModifierPair(w[a - 2], w[a - 1])) {
+      beforeLength = a - 2;
+      color -= 8;
+      spanBlinks = true;
+    } else if (a >= 1 && w[a - 1] == '*') {
+      beforeLength = a - 1;
+      color -= 8;
+    } else if (a >= 1 && w[a - 1] == '%') {
+      beforeLength = a - 1;
+      spanBlinks = true;
+    }
+    const std::string span = Prefix(color, back, spanBlinks, colorOn) + w.substr(a + 1, b - a - 1);
+    const std::string rest = Prefix(fore, back, blink != 0, colorOn) + w.substr(b + 1);
+    w = w.substr(0, beforeLength) + std::string(kReset) + span + std::string(kReset) + rest;
+    EraseFirst(result.plain, marker);
+    EraseFirst(result.plain, marker);
+    start = a + 1;  // inside the reset sequence: the span's own text is scanned again
+  }
+  return result;
+}
+
+void Display(Door& door, std::string_view text, int fore, int back, int blink, int beep, int row,
+             int col, int newLine, int center, int caseMode, int markup) {
+  CallerRecord& c = door.caller;
+  if (row != 0) c.cursorRow = static_cast<std::int16_t>(std::clamp(row, -32768, 32767));
+  if (col != 0) c.cursorCol = static_cast<std::int16_t>(std::clamp(col, -32768, 32767));
+
+  std::string converted(text);
+  if (caseMode == 1 || caseMode == -1)
+    for (char& ch : converted)
+      if (static_cast<unsigned char>(ch) < 128) ch = static_cast<char>(caseMode == 1 ? std::toupper(ch) : std::tolower(ch));
+
+  const MarkedText marked = ApplyMarkup(converted, fore, back, blink, markup != 0, c.markupOff != 0,
+                                        c.colorOn == -1);
+
+  c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, 23));
+  c.cursorCol = static_cast<std::int16_t>(std::clamp<int>(c.cursorCol, 1, 80));
+  const int plainLength = static_cast<int>(marked.plain.size());
+  if (center == 1 && plainLength <= 80) {
+    const int spare = 80 - plainLength;
+    c.cursorCol = static_cast<std::int16_t>(spare <= 1 ? 1 : spare / 2);
+  }
+
+  std::string output;
+  if (c.ansiOn == -1) {
+    output = "\x1b[" + std::to_string(c.cursorRow) + ";" + std::to_string(c.cursorCol) + "f" +
+             (c.colorOn == -1 ? marked.coloured : marked.plain) + std::string(kReset);
+  } else {
+    output = marked.plain;
+  }
+
+  if (c.localDisplay == -1) {
+    door.console.MoveCursor(c.cursorRow, c.cursorCol);
+    door.console.Write(output);
+  }
+  if (c.localMode == 0) SendToCaller(door, beep != 0 ? output + "\a" : output);
+
+  c.cursorCol = static_cast<std::int16_t>(std::min(c.cursorCol + plainLength, 80));
+  if (newLine != 0) NewLines(door, 1);
+  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+  c.markupOff = 0;
+  PresentLocal(door);
+}
+
+void NewLines(Door& door, int count) {
+  CallerRecord& c = door.caller;
+  if (count < 1) return;
+  for (int i = 0; i < count; ++i) {
+    if (c.localMode == 0) SendToCaller(door, c.crLf);
+    if (c.localDisplay == -1) door.console.Write("\r\n");
+    ++c.cursorRow;
+    if (c.cursorRow > 23) {
+      if (c.localMode == 0 && c.inputText != "\r") SendToCaller(door, c.crLf);
+      c.cursorRow = 23;
+    }
+  }
+  c.cursorCol = 1;
+  PresentLocal(door);
+}
+
+}  // namespace quill

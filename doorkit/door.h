@@ -1,0 +1,54 @@
+// The door's run-time context: the caller record plus the platform services the door talks to.
+// Every door-kit routine takes it as its first argument; tests build one with fakes.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "doorkit/caller_record.h"
+#include "doorkit/configuration_file.h"
+#include "platform/clock.h"
+#include "platform/console_model.h"
+#include "platform/environment.h"
+#include "platform/link.h"
+#include "platform/local_terminal.h"
+
+namespace quill {
+
+struct Door {
+  explicit Door(Clock& clockService) : clock(clockService) {}
+
+  CallerRecord caller;
+  ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
+  Clock& clock;
+  LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
+  Link* link = nullptr;               ///< the caller's link; null until the port is opened
+  ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
+  std::string commandLine;            ///< the command line as given, upper-cased
+  bool carrierLost = false;           ///< set by any link call that found the caller gone
+  int trappedError = 0;               ///< error number recorded for the session-end log line
+  int trappedLocation = 0;
+  /// Environment lookup; tests replace it.
+  std::function<std::optional<std::string>(const std::string&)> environment = GetEnvironment;
+  /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
+  std::string afterExitText;
+};
+
+/// An environment variable's value, "" when unset.
+std::string EnvironmentValue(const Door& door, const std::string& name);
+
+/// Sends bytes to the caller when the session is remote; a failed send marks the carrier lost.
+void SendToCaller(Door& door, std::string_view bytes);
+
+/// Writes to the local console (interpreting ANSI) and brings the sysop's terminal up to date.
+void WriteLocal(Door& door, std::string_view bytes);
+
+/// Brings the sysop's terminal up to date with the console model.
+void PresentLocal(Door& door);
+
+/// Rings the local bell (never sent to the caller).
+void LocalBell(Door& door);
+
+}  // namespace quill

@@ -1,0 +1,23 @@
+// Choosing the board's drop-file format by the end of the configured path, and dispatching to
+// the reader and writer of that format.
+#pragma once
+
+#include <string>
+
+namespace quill {
+
+struct Door;
+
+/// The kind of drop file a path names (tested on the upper-cased end of the path), or 0 when the
+/// name is not one the door knows.
+int DropFileKindOf(const std::string& upperPath);
+
+/// Reads the drop file named by caller.dropFilePath (configuration lines 5 and 6 first for
+/// GTUSER.BBS). Returns false for an unknown name; failures to read end through the error trap.
+bool ReadDropFile(Door& door);
+
+/// Writes the drop file of caller.dropFileKind back. Returns false for a kind the door does not
+/// know; kinds without a writer (GTUSER.BBS, DOOR32.SYS) write nothing and return true.
+bool WriteDropFile(Door& door);
+
+}  // namespace quill

@@ -1,0 +1,87 @@
+#include "doorkit/end_session.h"
+
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/drop_files.h"
+#include "doorkit/error_trap.h"
+#include "doorkit/process_end.h"
+#include "doorkit/serial.h"
+#include "doorkit/session_clock.h"
+#include "platform/files.h"
+
+namespace quill {
+namespace {
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+std::string SignedNumber(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) + " ";
+}
+
+void SayGoodbye(Door& door) {
+  const CallerRecord& c = door.caller;
+  const bool ansi = c.ansiOn == -1;
+  NewLines(door, 1);
+  const std::string thanks = "Thank you for using ^" + c.programName + "^";
+  if (ansi) {
+    Display(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+  } else {
+    const int pad = PlainCentringPad("Thank YOU FOR USING " + c.programName);
+    Display(door, std::string(pad, ' ') + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+  }
+  NewLines(door, 1);
+  const std::string board = Trim(c.bbsName);
+  const std::string reloads = "Please wait while |" + board + "| reloads.";
+  if (ansi) {
+    Display(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+  } else {
+    const int pad = PlainCentringPad("PLEASE WAIT WHILE " + board + " RELOADS.");
+    Display(door, std::string(pad, ' ') + reloads, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+  }
+  Display(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+}
+
+}  // namespace
+
+int PlainCentringPad(const std::string& text) {
+  const int length = static_cast<int>(std::min<size_t>(text.size(), 78));
+  const int twice = 80 - length;  // the pad is twice/2
+  int pad = twice / 2;
+  if (twice % 2 != 0 && pad % 2 != 0) ++pad;  // a half goes to the even neighbour
+  return pad;
+}
+
+void EndSession(Door& door, const std::string& how) {
+  CallerRecord& c = door.caller;
+  door.configuration.Close();
+  if (door.commandLine.find("LOCAL") != std::string::npos) {
+    WriteLocal(door, "\r\nReturning you to DOS");
+    door.afterExitText = "Returning you to DOS";
+  } else {
+    if (how == "Y" || how == "y") SayGoodbye(door);
+    if (!WriteDropFile(door)) {
+      LocalBell(door);
+      door.console.SetAttribute(0x07);
+      door.console.ClearAll();
+      ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+      door.console.MoveCursor(20, 20);
+      WriteLocal(door, "Error writing System File!!");
+      Delay(door, 4);
+    }
+  }
+  if (door.trappedError != 0) {
+    const ClockReading now = door.clock.Now();
+    AppendToFile("VANTRY.ERR", "Vantry: ERROR # " + SignedNumber(door.trappedError) + " AT LINE " +
+                                   SignedNumber(door.trappedLocation) + " ON " + DateText(now) +
+                                   " AT " + TimeText(now) + "\r\n");
+  }
+  if (c.localMode == 0) ClosePort(door);
+  EndProcess(0);
+}
+
+}  // namespace quill

@@ -1,0 +1,17 @@
+// The end of every visit: goodbye, the drop file handed back to the board, the link released.
+#pragma once
+
+#include <string>
+
+namespace quill {
+
+struct Door;
+
+/// Blanks that centre `text` (cut to 78 characters) on an 80-column line for a caller without
+/// ANSI: (80 - length) / 2 rounded to the nearest whole number, a half to the even neighbour.
+int PlainCentringPad(const std::string& text);
+
+/// Ends the session: "Y" says goodbye first, anything else does not. Never returns; exit code 0.
+[[noreturn]] void EndSession(Door& door, const std::string& how);
+
+}  // namespace quill

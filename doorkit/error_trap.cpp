@@ -1,0 +1,85 @@
+#include "doorkit/error_trap.h"
+
+#include <map>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/door.h"
+#include "doorkit/process_end.h"
+#include "doorkit/session_clock.h"
+#include "platform/banner_font.h"
+#include "platform/files.h"
+
+namespace quill {
+namespace {
+
+const std::map<int, const char*> kErrorTexts = {
+    {1, "NEXT without FOR"},     {2, "Syntax Error"},         {3, "RETURN without GOSUB"},
+    {4, "Out of DATA"},          {5, "Illegal Function Call"}, {6, "Overflow"},
+    {7, "Out of Memory"},        {9, "Subscript out of range"}, {10, "Duplicate Definition"},
+    {11, "Division by Zero"},    {13, "Type Mismatch"},       {14, "Out of String Space"},
+    {24, "Device Timeout"},      {26, "FOR without NEXT"},    {29, "WHILE without WEND"},
+    {30, "WEND without WHILE"},  {50, "FIELD overflow"},      {52, "Bad File Number"},
+    {53, "File not found"},      {54, "Bad File Mode"},       {55, "File already OPEN"},
+    {57, "Device I/O Error"},    {58, "File Already Exists"}, {61, "Disk Full"},
+    {62, "Input Past End"},      {63, "Bad record number"},   {64, "Bad file name"},
+    {68, "Device unavailable"},  {70, "Permission denied"},   {75, "Path/File access error"},
+    {76, "Path not found"},
+};
+
+// A number as BASIC printed it: its sign position (blank or "-"), the digits, a trailing blank.
+std::string SignedNumber(int value) {
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) + " ";
+}
+
+void PutText(Door& door, int row, int column, const std::string& text, int attribute) {
+  for (unsigned char ch : text) door.console.PutCell(row, column++, ch, static_cast<std::uint8_t>(attribute));
+}
+
+}  // namespace
+
+std::string ErrorText(int errorCode) {
+  const auto found = kErrorTexts.find(errorCode);
+  return found == kErrorTexts.end() ? "Undefined error" : found->second;
+}
+
+std::string ErrorLogLine(int errorCode, int location, const std::string& date, const std::string& time) {
+  return "Vantry: ERROR # " + SignedNumber(errorCode) + " in Line" + SignedNumber(location) + " ON " +
+         date + " AT " + time;
+}
+
+void ShowBanner(Door& door, const std::string& text, const std::string& fillText, int row, int column,
+                int attribute) {
+  const unsigned char dot = fillText.empty() ? 219 : static_cast<unsigned char>(fillText[0]);
+  for (size_t i = 0; i < text.size(); ++i) {
+    const Glyph& glyph = BannerGlyph(static_cast<unsigned char>(text[i]));
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x)
+        if ((glyph[y] & (0x80 >> x)) != 0)
+          door.console.PutCell(row + y, column + static_cast<int>(i) * 8 + x, dot,
+                               static_cast<std::uint8_t>(attribute));
+  }
+  PresentLocal(door);
+}
+
+void ErrorTrap(Door& door, int location, int errorCode, const std::string& detail) {
+  // Local screen only: the caller is sent nothing more.
+  door.console.SetWindow(1, 25);
+  door.console.SetAttribute(0x07);
+  door.console.ClearAll();
+  door.console.Bell();
+  ShowBanner(door, "ERROR!", "#", 8, 20, 207);
+  const std::string text = ErrorText(errorCode);
+  PutText(door, 20, 20, text, MakeAttribute(28, 0));
+  PutText(door, 20, 20 + static_cast<int>(text.size()), "  Aborting.......", MakeAttribute(15, 0));
+  if (!detail.empty()) PutText(door, 21, 20, detail.substr(0, 60), MakeAttribute(7, 0));
+  door.console.MoveCursor(22, 1);
+  PresentLocal(door);
+  DelayOrLocalKey(door, 2);
+
+  const ClockReading now = door.clock.Now();
+  AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");
+  if (door.link != nullptr) door.link->ClosePort();
+  EndProcess(1);
+}
+
+}  // namespace quill

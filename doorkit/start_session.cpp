@@ -1,0 +1,171 @@
+#include "doorkit/start_session.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/drop_files.h"
+#include "doorkit/error_trap.h"
+#include "doorkit/process_end.h"
+#include "doorkit/serial.h"
+#include "doorkit/session_clock.h"
+#include "doorkit/status_line.h"
+
+namespace quill {
+namespace {
+
+// Location numbers of the error trap for start-up's own files.
+constexpr int kConfigurationLocation = 10;
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return "";
+  const size_t last = text.find_last_not_of(" \t");
+  return text.substr(first, last - first + 1);
+}
+
+std::string Upper(std::string text) {
+  for (char& c : text)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return text;
+}
+
+void SetLocalSession(Door& door) {
+  CallerRecord& c = door.caller;
+  const ClockReading now = door.clock.Now();
+  c.userName = "SysOp";
+  c.firstName = "SysOp";
+  c.timeAllowed = 999;
+  c.timesOn = 1;
+  c.bbsName = "Local";
+  c.comPort = 1;
+  c.localMode = 1;
+  c.nodeNumber = 1;
+  c.localDisplay = -1;
+  c.logonTime = TimeText(now).substr(0, 5);
+  c.logonMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+  const std::string date = DateText(now);  // MM-DD-YYYY
+  c.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
+  c.baudText = "LOCAL";
+  c.lockedBaudText = "LOCAL";
+  c.ansiOn = -1;
+  c.colorOn = -1;
+}
+
+// A start-up failure without a session to return to: message, three seconds, end.
+[[noreturn]] void EndAfterStartupError(Door& door, int exitStatus) {
+  Delay(door, 3);
+  EndProcess(exitStatus);
+}
+
+[[noreturn]] void NoConfigurationFile(Door& door) {
+  door.console.SetAttribute(0x07);
+  door.console.ClearAll();
+  LocalBell(door);
+  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+  door.console.MoveCursor(20, 20);
+  WriteLocal(door, "No Configuration file has been specified!");
+  door.afterExitText = "No Configuration file has been specified!";
+  EndAfterStartupError(door, 1);
+}
+
+[[noreturn]] void UnknownDropFile(Door& door) {
+  LocalBell(door);
+  const char* lines[] = {
+      "Configuration error!  You must specify the path to one of the following:",
+      "USERS.SYS, PCBOARD.SYS, DOOR.SYS, CALLINFO.BBS, USERINFO.DAT,",
+      "DORINFOx.DEF, SFDOORS.DAT, GTUSER.BBS or TRIBBS.SYS",
+  };
+  std::string text = "\r\n";
+  for (const char* line : lines) text += std::string(line) + "\r\n";
+  WriteLocal(door, text);
+  door.afterExitText = text.substr(2);
+  EndAfterStartupError(door, 1);
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                             const std::string& irqEnvironment) {
+  std::string joined;
+  for (const std::string& argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
+  CommandLine line;
+  const size_t first = joined.find_first_not_of(' ');
+  line.upper = Upper(first == std::string::npos ? "" : joined.substr(first));
+  const std::string& u = line.upper;
+  if (u.find('/') != std::string::npos || u.find('*') != std::string::npos) {
+    if (u.find("%IRQ%") != std::string::npos) {
+      line.irqNumber = std::atoi(irqEnvironment.c_str());
+    } else if (const size_t slash = u.find('/'); slash != std::string::npos) {
+      line.irqNumber = std::atoi(u.substr(slash + 1, 2).c_str());
+    }
+    // "*" without "/" names no IRQ number: the port's usual one (0) is taken.
+  }
+  line.fossil = u.find("/FD") != std::string::npos;
+  line.configurationPath = Trim(u.substr(0, u.find(' ')));
+  line.local = u.find("LOCAL") != std::string::npos;
+  return line;
+}
+
+std::string ReplacePlaceholders(const Door& door, std::string path) {
+  for (const char* name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
+    const std::string placeholder = std::string("%") + name + "%";
+    const size_t at = Upper(path).find(placeholder);
+    if (at != std::string::npos) path.replace(at, placeholder.size(), EnvironmentValue(door, name));
+  }
+  return path;
+}
+
+void StartSession(Door& door, const std::vector<std::string>& arguments) {
+  CallerRecord& c = door.caller;
+  const ClockReading now = door.clock.Now();
+  c.timeAdjust = 0;
+  c.crLf = "\r\n";
+  c.escChar = "\x1b";
+  c.spaceChar = " ";
+  c.backspaceChar = "\b";
+  c.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+  c.lastActivity = SecondsSinceMidnight(door);
+  c.cursorRow = 1;
+  c.cursorCol = 1;
+
+  const CommandLine line = ParseCommandLine(arguments, EnvironmentValue(door, "IRQ"));
+  door.commandLine = line.upper;
+  c.irqNumber = static_cast<std::int16_t>(line.irqNumber);
+  c.useFossil = line.fossil ? 1 : 0;
+
+  if (line.local) {
+    SetLocalSession(door);
+  } else if (line.configurationPath.empty()) {
+    NoConfigurationFile(door);
+  } else {
+    // The command line was upper-cased as DOS did; the file is found whatever its real case.
+    if (const int error = door.configuration.Open(line.configurationPath); error != 0) {
+      ErrorTrap(door, kConfigurationLocation, error, "Configuration file: " + line.configurationPath);
+    }
+    const std::string path = Trim(door.configuration.NextLine().value_or(""));
+    c.bbsName = door.configuration.NextLine().value_or("");
+    c.sysopFirstName = door.configuration.NextLine().value_or("");
+    c.sysopLastName = door.configuration.NextLine().value_or("");
+    c.sysopName = Trim(c.sysopFirstName) + " " + Trim(c.sysopLastName);
+    c.dropFilePath = Trim(ReplacePlaceholders(door, path));
+    if (!ReadDropFile(door)) UnknownDropFile(door);
+  }
+
+  if (c.firstName.empty()) {
+    const size_t blank = c.userName.find(' ');
+    if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
+  }
+  c.localMode = c.baudText == "LOCAL" ? 1 : 0;
+
+  StatusLine(door);
+  c.cursorRow = static_cast<std::int16_t>(std::min(door.console.CursorRow(), 23));
+  c.cursorCol = static_cast<std::int16_t>(door.console.CursorColumn());
+
+  if (c.localMode != 1) OpenPort(door);
+}
+
+}  // namespace quill

@@ -1,0 +1,139 @@
+#include "doorkit/status_line.h"
+
+#include <string>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/door.h"
+#include "doorkit/number_text.h"
+
+namespace quill {
+namespace {
+
+constexpr int kStatusAttribute = 0x70;  // black on white
+const int kNodeAttribute = MakeAttribute(14, 4);
+
+// Writes text straight into the local console's cells (the status rows never scroll).
+int Put(Door& door, int row, int column, const std::string& text, int attribute) {
+  for (unsigned char ch : text) {
+    door.console.PutCell(row, column, ch, static_cast<std::uint8_t>(attribute));
+    ++column;
+  }
+  return column;
+}
+
+void BeginRows(Door& door) {
+  door.console.SetWindow(1, 25);
+  door.console.SetCursorVisible(false);
+  door.console.MoveCursor(24, 1);
+  const std::string blanks(80, ' ');
+  Put(door, 24, 1, blanks, kStatusAttribute);
+  Put(door, 25, 1, blanks, kStatusAttribute);
+}
+
+void EndRows(Door& door) {
+  door.console.SetWindow(1, 23);
+  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+  door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
+  door.console.SetCursorVisible(true);
+  PresentLocal(door);
+}
+
+std::string NodeText(const CallerRecord& c) {
+  return std::to_string(c.nodeNumber) + (c.nodeNumber < 10 ? " " : "");
+}
+
+// "Times On=" value: thousands separated by a comma from 1000 on; one digit with the blanks
+// that BASIC printed around a lone number.
+std::string TimesOnText(int timesOn) {
+  if (timesOn < 10) return " " + std::to_string(timesOn) + " ";
+  std::string digits = std::to_string(timesOn);
+  if (timesOn >= 1000) digits.insert(digits.size() - 3, ",");
+  return digits;
+}
+
+std::string ClockHourMinute(const ClockReading& now) { return TimeText(now).substr(0, 5); }
+
+}  // namespace
+
+void UpdateTimeAccounting(Door& door) {
+  CallerRecord& c = door.caller;
+  const ClockReading now = door.clock.Now();
+  int clockMinute = now.hour * 60 + now.minute;
+  if (clockMinute < c.doorStartMinute) clockMinute += 1440;
+  c.clockMinute = static_cast<std::int16_t>(clockMinute);
+  c.minutesInDoor = static_cast<std::int16_t>(clockMinute - c.doorStartMinute);
+  int used = clockMinute - c.logonMinute;
+  if (used < 0) used += 1440;
+  c.minutesUsed = static_cast<std::int16_t>(used);
+  const int left = c.timeAllowed - c.timeAdjust - c.minutesInDoor;
+  c.timeLeft = static_cast<std::int16_t>(left < 1 ? 0 : left);
+}
+
+void StatusLine(Door& door) {
+  UpdateTimeAccounting(door);
+  CallerRecord& c = door.caller;
+  if (c.localDisplay != -1) return;
+  c.legendShown = 0;
+  BeginRows(door);
+
+  int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
+  const bool errorCorrected = c.localMode == 0 && c.errorCorrected != 0;
+  column = Put(door, 24, column, "(" + c.baudText + (errorCorrected ? "E" : "") + ") " + c.userName,
+               kStatusAttribute);
+  const std::string title = c.programName + c.programVersion;
+  int titleColumn = (79 - static_cast<int>(title.size())) / 2;
+  if (column > titleColumn) titleColumn = column + 2;
+  Put(door, 24, titleColumn, title, kStatusAttribute);
+  if (c.minutesUsed > 999)
+    Put(door, 24, 70, RightAligned(std::to_string(c.minutesUsed), 4), kStatusAttribute);
+  else
+    Put(door, 24, 71, RightAligned(std::to_string(c.minutesUsed), 3), kStatusAttribute);
+  if (c.dropFileKind == 1 || c.dropFileKind == 2)
+    Put(door, 24, 74, c.exitFlag.empty() ? " " : c.exitFlag.substr(0, 1), kStatusAttribute | 0x80);
+  Put(door, 24, 75, c.logonTime, kStatusAttribute);
+
+  Put(door, 25, 1, c.ansiOn == -1 ? "G" : "A", kStatusAttribute);
+  Put(door, 25, 3, "(" + c.lastCallDate + ")  ", kStatusAttribute);
+  Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
+  Put(door, 25, 27,
+      "Times On=" + TimesOnText(c.timesOn) + "  Up:Dn=" + std::to_string(c.uploads) + ":" +
+          std::to_string(c.downloads),
+      kStatusAttribute);
+  Put(door, 25, 60, "HOME=Help", kStatusAttribute);
+  if (c.timeLeft > 999)
+    Put(door, 25, 70, RightAligned(std::to_string(c.timeLeft), 4), kStatusAttribute);
+  else
+    Put(door, 25, 71, RightAligned(std::to_string(c.timeLeft), 3), kStatusAttribute);
+  Put(door, 25, 75, ClockHourMinute(door.clock.Now()), kStatusAttribute);
+  EndRows(door);
+}
+
+void ToggleLegend(Door& door) {
+  CallerRecord& c = door.caller;
+  if (c.legendShown != 0) {
+    c.legendShown = 0;
+    if (c.localDisplay == -1) StatusLine(door);
+    return;
+  }
+  c.legendShown = 1;
+  if (c.localDisplay != -1) return;
+  BeginRows(door);
+  int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
+  std::string keys;
+  if (c.dropFileKind == 1 || c.dropFileKind == 2) {
+    keys = "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level-";
+  } else {
+    keys = " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level ";
+  }
+  // The row is 80 columns; what does not fit is cut, as the line below starts on row 25.
+  Put(door, 24, column, keys.substr(0, static_cast<size_t>(81 - column)), kStatusAttribute);
+  Put(door, 25, 1,
+      "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat",
+      kStatusAttribute);
+  Put(door, 25, 12, c.printerOn == -1 ? "Y" : "N", kStatusAttribute);
+  Put(door, 25, 24, c.pageBell == -1 ? "Y" : "N", kStatusAttribute);
+  Put(door, 25, 47, c.callerAlarm == -1 ? "Y" : "N", kStatusAttribute);
+  EndRows(door);
+}
+
+}  // namespace quill

@@ -1,0 +1,27 @@
+// quillmoor: the door. Started by the board with the door's configuration file, or by the sysop
+// with LOCAL.
+#include <string>
+#include <vector>
+
+#include "doorkit/door.h"
+#include "doorkit/process_end.h"
+#include "game/start_game.h"
+#include "platform/clock.h"
+#include "platform/sysop_terminal.h"
+
+int main(int argc, char** argv) {
+  quill::RealClock clock;
+  quill::Door door(clock);
+  std::unique_ptr<quill::LocalTerminal> terminal = quill::OpenSysopTerminal();
+  door.terminal = terminal.get();
+  int exitStatus = 0;
+  try {
+    quill::StartGame(door, std::vector<std::string>(argv + 1, argv + argc));
+  } catch (const quill::ProcessEnd& end) {
+    exitStatus = end.exitStatus;
+  }
+  const bool hadTerminal = terminal != nullptr;
+  terminal.reset();
+  if (hadTerminal) quill::PrintAfterTerminal(door.afterExitText);
+  return exitStatus;
+}

@@ -1,0 +1,41 @@
+#include "platform/clock.h"
+
+#include <cstdio>
+#include <ctime>
+#include <thread>
+
+namespace quill {
+
+ClockReading RealClock::Now() const {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                      local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::int64_t RealClock::MonotonicMillis() const {
+  timespec ts{};
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
+}
+
+void RealClock::SleepMillis(std::int64_t millis) {
+  if (millis > 0) std::this_thread::sleep_for(std::chrono::milliseconds(millis));
+}
+
+std::string DateText(const ClockReading& r) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", r.month % 100, r.day % 100, r.year % 10000);
+  return text;
+}
+
+std::string TimeText(const ClockReading& r) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", r.hour % 100, r.minute % 100, r.second % 100);
+  return text;
+}
+
+std::int32_t SecondsOfDay(const ClockReading& r) { return r.hour * 3600 + r.minute * 60 + r.second; }
+
+}  // namespace quill

@@ -1,0 +1,46 @@
+// The clock: calendar date, time of day and a monotonic count, behind an interface so that
+// tests can run the door's time rules (limits, midnight, time-outs) on a fake clock.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace quill {
+
+/// One reading of the calendar clock.
+struct ClockReading {
+  int year = 1970;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+};
+
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  /// Local calendar date and time of day.
+  virtual ClockReading Now() const = 0;
+  /// Milliseconds of a clock that never jumps (not affected by midnight or clock changes).
+  virtual std::int64_t MonotonicMillis() const = 0;
+  /// Waits for the given milliseconds (a fake clock just advances).
+  virtual void SleepMillis(std::int64_t millis) = 0;
+};
+
+/// The system clock.
+class RealClock final : public Clock {
+ public:
+  ClockReading Now() const override;
+  std::int64_t MonotonicMillis() const override;
+  void SleepMillis(std::int64_t millis) override;
+};
+
+/// "MM-DD-YYYY".
+std::string DateText(const ClockReading& reading);
+/// "HH:MM:SS".
+std::string TimeText(const ClockReading& reading);
+/// Hours × 3600 + minutes × 60 + seconds.
+std::int32_t SecondsOfDay(const ClockReading& reading);
+
+}  // namespace quill

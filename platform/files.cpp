@@ -1,0 +1,178 @@
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cctype>
+#include <cstdlib>
+#include <string>
+
+namespace quill {
+namespace {
+
+bool Exists(const std::string& path) {
+  struct stat st{};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+// The entry of `directory` whose name equals `part` without regard to case, or "" when none.
+std::string MatchEntry(const std::string& directory, const std::string& part) {
+  DIR* dir = ::opendir(directory.c_str());
+  if (dir == nullptr) return "";
+  std::string found;
+  while (dirent* entry = ::readdir(dir)) {
+    if (::strcasecmp(entry->d_name, part.c_str()) == 0) {
+      found = entry->d_name;
+      if (found == part) break;  // an exact match wins over a case-folded one
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string JoinPath(const std::string& directory, const std::string& part) {
+  if (directory.empty()) return part;
+  return directory.back() == '/' ? directory + part : directory + "/" + part;
+}
+
+// The existing path that matches `path` part by part without regard to case, or "" when none.
+std::string MatchPath(const std::string& path) {
+  if (path.empty() || Exists(path)) return path;
+  std::string built = path[0] == '/' ? "/" : "";
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    const std::string candidate = JoinPath(built, part);
+    if (part == "." || part == ".." || Exists(candidate)) {
+      built = candidate;
+      continue;
+    }
+    const std::string match = MatchEntry(built.empty() ? "." : built, part);
+    if (match.empty()) return "";
+    built = JoinPath(built, match);
+  }
+  return built;
+}
+
+int WriteAll(int fd, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int ErrorNumberFromErrno(int errnoValue) {
+  switch (errnoValue) {
+    case ENOENT: return error::kFileNotFound;
+    case ENOTDIR: return error::kPathNotFound;
+    case ENOSPC:
+    case EDQUOT: return error::kDiskFull;
+    case EACCES:
+    case EPERM:
+    case EROFS: return error::kPermissionDenied;
+    case EINVAL: return error::kIllegalFunctionCall;
+    case ENAMETOOLONG: return error::kBadFileName;
+    case EISDIR: return error::kPathFileAccessError;
+    default: return error::kDeviceIoError;
+  }
+}
+
+std::string ResolvePath(std::string_view name) {
+  std::string path(name);
+  for (char& c : path)
+    if (c == '\\') c = '/';
+  std::string match = MatchPath(path);
+  if (!match.empty()) return match;
+  // A DOS drive letter ("C:/PCB/..."): try the rest as an absolute, then as a relative path.
+  if (path.size() >= 2 && path[1] == ':' && std::isalpha(static_cast<unsigned char>(path[0]))) {
+    const std::string rest = path.substr(2);
+    match = MatchPath(rest);
+    if (!match.empty()) return match;
+    if (!rest.empty() && rest[0] == '/') {
+      match = MatchPath(rest.substr(1));
+      if (!match.empty()) return match;
+    }
+  }
+  return path;
+}
+
+bool FileExistsNoCase(std::string_view name) {
+  struct stat st{};
+  return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int ReadWholeFile(std::string_view name, std::string& contents) {
+  contents.clear();
+  const std::string path = ResolvePath(name);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  char buffer[65536];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      const int result = ErrorNumberFromErrno(errno);
+      ::close(fd);
+      return result;
+    }
+    if (n == 0) break;
+    contents.append(buffer, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return 0;
+}
+
+int RewriteFile(std::string_view name, std::string_view contents) {
+  const std::string path = ResolvePath(name);
+  std::string temporary = path + ".XXXXXX";
+  const int fd = ::mkstemp(temporary.data());
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  struct stat old{};
+  // Keep the permissions of the file being replaced; a new file gets the usual 0644 less umask.
+  if (::stat(path.c_str(), &old) == 0) {
+    ::fchmod(fd, old.st_mode & 07777);
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+  }
+  int result = WriteAll(fd, contents);
+  if (result == 0 && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
+  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+  if (result == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) result = ErrorNumberFromErrno(errno);
+  if (result != 0) ::unlink(temporary.c_str());
+  return result;
+}
+
+int AppendToFile(std::string_view name, std::string_view bytes) {
+  const std::string path = ResolvePath(name);
+  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  int result = WriteAll(fd, bytes);
+  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+  return result;
+}
+
+int DeleteFile(std::string_view name) {
+  const std::string path = ResolvePath(name);
+  if (::unlink(path.c_str()) != 0) return ErrorNumberFromErrno(errno);
+  return 0;
+}
+
+}  // namespace quill

@@ -1,0 +1,58 @@
+// File helpers: names matched without regard to case (DOS names in configurations and drop files
+// meet Linux file systems), whole-file rewrites that never leave a file half written, appends of
+// whole lines, and operating-system errors turned into the error numbers of the error trap.
+//
+// Error style of the project: an operation that can fail returns an error number (0 = success)
+// from the error trap's table; the door passes non-zero numbers to ErrorTrap.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+/// Error numbers of the error trap used for operating-system failures.
+namespace error {
+inline constexpr int kIllegalFunctionCall = 5;
+inline constexpr int kFileNotFound = 53;
+inline constexpr int kDeviceIoError = 57;
+inline constexpr int kDiskFull = 61;
+inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadRecordNumber = 63;
+inline constexpr int kBadFileName = 64;
+inline constexpr int kDeviceUnavailable = 68;
+inline constexpr int kPermissionDenied = 70;
+inline constexpr int kPathFileAccessError = 75;
+inline constexpr int kPathNotFound = 76;
+}  // namespace error
+
+/// Maps an errno value to the error trap's number (ENOENT 53, ENOTDIR 76, ENOSPC 61, EACCES 70,
+/// EIO 57, EINVAL 5; anything else 57).
+int ErrorNumberFromErrno(int errnoValue);
+
+/// Turns a name as a board or sysop wrote it into the name of an existing file: backslashes
+/// become slashes, a drive letter ("C:") is dropped when the path does not exist as written, and
+/// each part is matched without regard to case. When nothing matches, the name is returned with
+/// only the slashes changed, so the caller's open fails with "file not found".
+std::string ResolvePath(std::string_view name);
+
+/// True when ResolvePath finds an existing regular file.
+bool FileExistsNoCase(std::string_view name);
+
+/// Reads a whole file. Returns 0 or an error number.
+int ReadWholeFile(std::string_view name, std::string& contents);
+
+/// Replaces a file's contents at once: writes a temporary file beside it, flushes it and renames
+/// it over the old one, so a reader sees the old file or the new one, never a part.
+/// An existing file keeps its real name (matched without regard to case). Returns 0 or an error number.
+int RewriteFile(std::string_view name, std::string_view contents);
+
+/// Appends bytes with one write to a file opened for appending (created when missing), so lines
+/// from several processes never interleave. Returns 0 or an error number.
+int AppendToFile(std::string_view name, std::string_view bytes);
+
+/// Deletes a file, matched without regard to case. Returns 0, or an error number
+/// (53 when it does not exist).
+int DeleteFile(std::string_view name);
+
+}  // namespace quill

@@ -1,0 +1,29 @@
+// The caller's link: the operations the door needs of a serial-port driver, whatever carries
+// the caller (a serial line, standard input and output, an inherited socket or terminal).
+#pragma once
+
+#include <string_view>
+
+namespace quill {
+
+class Link {
+ public:
+  virtual ~Link() = default;
+  /// Sends the bytes in order, waiting while flow control holds the line. Returns false when
+  /// the carrier was lost (the rest is left unsent).
+  virtual bool SendText(std::string_view bytes) = 0;
+  /// True when at least one received byte waits. False also when the carrier is gone.
+  virtual bool CharactersWaiting() = 0;
+  /// Next received byte (0-255), or -1 at once when none waits.
+  virtual int ReadCharacter() = 0;
+  /// Empties what was received and not yet read.
+  virtual void DiscardInput() = 0;
+  /// True when the caller is gone (carrier detect off, end of input, hang-up, failed write).
+  virtual bool CarrierMissing() = 0;
+  /// Releases the link (the line itself is not hung up).
+  virtual void ClosePort() = 0;
+  /// A descriptor that becomes readable when a byte arrives, for poll(); -1 when none.
+  virtual int Descriptor() const = 0;
+};
+
+}  // namespace quill

@@ -1,0 +1,26 @@
+// Starting the door's child programs (the daily maintenance program, the Hall of Fame builder,
+// the sysop's shell): started directly, never through a shell, and waited for.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quill {
+
+/// Result of running a child program.
+struct ProgramResult {
+  bool started = false;  ///< false when the program could not be found or started
+  int exitStatus = -1;   ///< the exit status, or -1 when it ended by a signal
+};
+
+/// Runs `program` with `arguments` in `workingDirectory` ("" = the current one) and waits for it.
+/// Standard input, output and error are inherited unless `quiet` is set, in which case they are
+/// connected to /dev/null (so a child never writes to a caller on standard output).
+ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+                         const std::string& workingDirectory, bool quiet);
+
+/// Finds a companion program: first in `gameDirectory` (a sysop may drop in a replacement),
+/// then beside the running executable. Returns "" when neither holds an executable file.
+std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory);
+
+}  // namespace quill

@@ -1,0 +1,23 @@
+// Opening the sysop's terminal: the ncurses mirror of the console model and the local keyboard.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/local_terminal.h"
+
+namespace quill {
+
+/// The sysop's terminal on standard input and output, or null when they are not a terminal (or
+/// are the caller's link). The terminal is restored when the object is destroyed.
+std::unique_ptr<LocalTerminal> OpenSysopTerminal();
+
+}  // namespace quill
+
+namespace quill {
+
+/// Writes a last message on the sysop's terminal after it has been restored (the terminal object
+/// is gone), so that it stays visible in the shell the door returns to.
+void PrintAfterTerminal(const std::string& text);
+
+}  // namespace quill

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building (and, with "test", testing) Quillmoor needs.
+# Packages already present are left alone, so a ready machine goes on at once.
+set -euo pipefail
+packages=(cmake g++ make libncurses-dev)
+if [[ "${1:-}" == "test" ]]; then
+  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev clang libclang-rt-dev)
+fi
+missing=()
+for package in "${packages[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -ne 0 ]] && sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+fi
