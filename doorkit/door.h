@@ -27,7 +27,12 @@ struct Door {
   Link* link = nullptr;               ///< the caller's link; null until the port is opened
   ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
   std::string commandLine;            ///< the command line as given, upper-cased
-  bool carrierLost = false;           ///< set by any link call that found the caller gone
+  bool carrierLost = false;
+  /// A link named by the drop file itself (a DOOR32.SYS handle, DOOR.SYS "COM0:STDIO"), written
+  /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none.
+  std::string dropFileLink;
+  /// Telnet filtering of the caller's bytes: -1 decided by the link, 0 off, 1 on.
+  int telnetFilter = -1;           ///< set by any link call that found the caller gone
   int trappedError = 0;               ///< error number recorded for the session-end log line
   int trappedLocation = 0;
   /// Environment lookup; tests replace it.

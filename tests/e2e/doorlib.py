@@ -1,0 +1,130 @@
+"""Drives the real door programs for end-to-end tests.
+
+A door runs on a pseudo-terminal as a board would start it (DOOR_LINK=stdio: the caller is on
+standard input and output); what the caller's terminal shows is rebuilt with pyte, an
+independent terminal emulator, from the bytes the door sends.
+"""
+import os
+import pty
+import select
+import signal
+import subprocess
+import tempfile
+import time
+
+import pyte
+
+BUILD = os.environ.get("QUILL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+SOURCE = os.environ.get("QUILL_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
+
+
+def program(name):
+    return os.path.join(BUILD, name)
+
+
+class Caller:
+    """A caller's terminal (80 x 25, code page 437) attached to a door on a pseudo-terminal."""
+
+    def __init__(self, args, cwd, env=None, rows=25, columns=80):
+        self.screen = pyte.Screen(columns, rows)
+        self.stream = pyte.ByteStream(self.screen)
+        self.raw = bytearray()
+        self.master, slave = pty.openpty()
+        full_env = dict(os.environ)
+        full_env.setdefault("DOOR_LINK", "stdio")
+        full_env.pop("QUILLMOOR_SEED", None)
+        if env:
+            full_env.update(env)
+        self.process = subprocess.Popen(
+            args, cwd=cwd, env=full_env, stdin=slave, stdout=slave, stderr=slave,
+            start_new_session=True, close_fds=True)
+        os.close(slave)
+
+    def pump(self, seconds=0.05):
+        """Reads what the door sent during `seconds`."""
+        end = time.monotonic() + seconds
+        while True:
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            ready, _, _ = select.select([self.master], [], [], left)
+            if not ready:
+                continue
+            try:
+                data = os.read(self.master, 65536)
+            except OSError:
+                time.sleep(left)
+                return
+            if not data:
+                return
+            self.raw += data
+            # The door speaks code page 437: show each byte as the character it stands for.
+            self.stream.feed(data.decode("cp437").encode("utf-8"))
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def row(self, number):
+        """Row `number` (1-based) of the caller's screen."""
+        return self.screen.display[number - 1]
+
+    def wait_for(self, needle, timeout=10.0):
+        """Waits until `needle` is on the screen; raises with the screen on time-out."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if needle in self.text():
+                return
+            if self.process.poll() is not None:
+                self.pump(0.2)
+                if needle in self.text():
+                    return
+                break
+            self.pump(0.05)
+        raise AssertionError(f"{needle!r} not shown; screen:\n{self.text()}")
+
+    def wait_raw(self, needle, timeout=10.0):
+        """Waits until the bytes `needle` have been sent."""
+        end = time.monotonic() + timeout
+        while time.monotonic() < end and needle not in self.raw:
+            if self.process.poll() is not None:
+                self.pump(0.2)
+                break
+            self.pump(0.05)
+        if needle not in self.raw:
+            raise AssertionError(f"{needle!r} not sent; got {bytes(self.raw[-400:])!r}")
+
+    def send(self, keys):
+        os.write(self.master, keys.encode("latin-1") if isinstance(keys, str) else keys)
+
+    def hang_up(self):
+        """Drops the line: the door sees its terminal hang up."""
+        os.close(self.master)
+        self.master = None
+
+    def wait_exit(self, timeout=15.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.process.poll() is not None:
+                return self.process.returncode
+            if self.master is not None:
+                self.pump(0.05)
+            else:
+                time.sleep(0.05)
+        self.kill()
+        raise AssertionError("the door did not end; screen:\n" + self.text())
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+    def close(self):
+        self.kill()
+        if self.master is not None:
+            os.close(self.master)
+            self.master = None
+
+
+def game_directory():
+    """A fresh temporary directory (removed by the caller's TemporaryDirectory)."""
+    return tempfile.TemporaryDirectory(prefix="quill-e2e-")
