@@ -1,0 +1,94 @@
+#include "platform/locked_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "platform/files.h"
+
+namespace quill {
+
+LockedFile::~LockedFile() { Close(); }
+
+LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+
+LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
+  if (this != &other) {
+    Close();
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+int LockedFile::Open(std::string_view name, LockMode mode, bool create) {
+  Close();
+  const std::string path = ResolvePath(name);
+  int flags = (mode == LockMode::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC;
+  if (create) flags |= O_CREAT;
+  const int fd = ::open(path.c_str(), flags, 0644);
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  struct flock lock{};
+  lock.l_type = mode == LockMode::Exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // the whole file, however long it grows
+  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
+    if (errno == EINTR) continue;
+    const int result = ErrorNumberFromErrno(errno);
+    ::close(fd);
+    return result;
+  }
+  fd_ = fd;
+  return 0;
+}
+
+int LockedFile::ReadAt(off_t offset, size_t length, std::string& bytes) const {
+  bytes.assign(length, '\0');
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t n = ::pread(fd_, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    if (n == 0) {
+      bytes.resize(done);
+      return error::kInputPastEnd;
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int LockedFile::WriteAt(off_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  if (::fdatasync(fd_) != 0) return ErrorNumberFromErrno(errno);
+  return 0;
+}
+
+int LockedFile::Size(off_t& size) const {
+  struct stat st{};
+  if (::fstat(fd_, &st) != 0) return ErrorNumberFromErrno(errno);
+  size = st.st_size;
+  return 0;
+}
+
+void LockedFile::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);  // closing the description releases its lock
+    fd_ = -1;
+  }
+}
+
+}  // namespace quill
