@@ -1,0 +1,122 @@
+// The game's shared state for one visit: the detective's record, the current case, the house map
+// and the values the panel, the movement and the killer share. One Game lives for the visit; the
+// game's routines take it with the Door.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <string>
+
+namespace quill {
+
+struct Door;
+
+inline constexpr int kMaxDetectives = 50;
+inline constexpr int kMapColumns = 55;  // playing area: columns 1..55
+inline constexpr int kMapRows = 21;     // playing area: rows 1..21
+
+/// Fixed name tables, entries 1..10 (entry 0 unused).
+inline constexpr std::array<const char*, 11> SuspectName = {
+    "",      "Ambrose", "Beryl", "Cyril", "Delia", "Emil",
+    "Flora", "Giles",   "Hazel", "Ivor",  "Nadia"};
+inline constexpr std::array<const char*, 11> WeaponName = {
+    "", "Axe", "Gun", "Knife", "Poison", "Rope", "Lamp", "Sword", "Pipe", "Ashtray", "Poker"};
+/// Squares one move covers for each search type 0..4.
+inline constexpr std::array<int, 5> SearchRange = {7, 5, 3, 2, 1};
+
+/// One record of the register "user.qlr", its fields as the fixed-width texts they are stored as
+/// (see detective_record.h for the byte layout and the conversions).
+struct DetectiveRecord {
+  std::string ownerName;      // 20
+  std::string detectiveName;  // 20
+  std::string lastPlayed;     // 10
+  std::string points;         // 8
+  std::string monthCases;     // 4
+  std::string casesSolved;    // 4
+  std::string timesMurdered;  // 4
+  std::string movesSaved;     // 3
+  std::string caseNumber;     // 2
+  std::string savedX;         // 3
+  std::string savedY;         // 3
+  std::string reserved;       // 20
+};
+
+/// The state of the current case (case file and the states of the map file).
+struct CaseData {
+  int victim = 0;
+  int killer = 0;
+  int murderRoom = 0;
+  int murderWeapon = 0;
+  std::array<int, 11> alibiPartner{};  ///< entries 0..10; 0 = the killer's claimed partner
+  std::array<int, 13> alibiRoom{};     ///< entries 1..12 (11 and 12 carried along unused)
+  int selectedSuspect = 0;
+  int foundRoom = 0;
+  int foundWeapon = 0;
+  std::array<int, 11> suspectState{};  ///< entries 1..10: 0 unseen, 1 seen, 2 spoken to
+  std::array<int, 11> objectState{};   ///< entries 1..10: 0 unseen, 1 seen, 2 inspected
+};
+
+/// Cell codes of the house map.
+namespace cell {
+inline constexpr int kFloor = 0;
+inline constexpr int kWall = 1;
+inline constexpr int kTrail = 2;
+inline constexpr int kFirstSuspect = 11;  // 11..20: suspect code - 10
+inline constexpr int kLastSuspect = 20;
+inline constexpr int kFirstObject = 31;  // 31..40: object code - 30
+inline constexpr int kLastObject = 40;
+inline constexpr int kMurderLocation = 99;
+/// True for a code the map may hold.
+constexpr bool IsValid(int code) {
+  return code == kFloor || code == kWall || code == kTrail ||
+         (code >= kFirstSuspect && code <= kLastSuspect) ||
+         (code >= kFirstObject && code <= kLastObject) || code == kMurderLocation;
+}
+}  // namespace cell
+
+/// The house map: columns 0..60 by rows 0..22, playing area 1..55 × 1..21. Squares outside the
+/// playing area read as wall whatever was stored, so no move or look can leave the house.
+class HouseMap {
+ public:
+  int At(int x, int y) const {
+    if (x < 1 || x > kMapColumns || y < 1 || y > kMapRows) return cell::kWall;
+    return cells_[x][y];
+  }
+  void Set(int x, int y, int code) {
+    if (x >= 0 && x <= 60 && y >= 0 && y <= 22) cells_[x][y] = code;
+  }
+
+ private:
+  std::array<std::array<int, 23>, 61> cells_{};
+};
+
+struct Game {
+  explicit Game(Door& doorSession) : door(doorSession) {}
+
+  Door& door;
+  int casesPerDay = 3;
+  DetectiveRecord record;  ///< the current detective, written back whole
+  int recordNumber = 0;    ///< slot 1..50 in the register
+  CaseData caseData;
+  HouseMap houseMap;
+  std::array<std::string, 31> roomName;            ///< entries 1..30 from the legend file
+  std::array<std::array<int, 4>, 31> roomRect{};  ///< x1, y1, x2, y2 per room
+  int detX = 28;
+  int detY = 21;
+  int movesMade = 0;
+  int searchType = 0;
+  int searchRange = 7;
+  std::string careerTitle;
+  int killerAllowance = 0;
+  int currentItem = 0;
+  int encounterKind = 0;
+  std::string caseOver = "N";
+  /// The killer's dice; seeded from QUILLMOOR_SEED when set, so a game can be replayed.
+  std::mt19937 random;
+};
+
+/// A text of 77 blanks, used to clear a screen row.
+inline const std::string BlankLine(77, ' ');
+
+}  // namespace quill
