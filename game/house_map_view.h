@@ -1,0 +1,24 @@
+// Drawing the house map: the house picture of the day, the trail, the digits of seen suspects
+// and objects and the detective's mark.
+#pragma once
+
+namespace quill {
+
+struct Game;
+
+/// The house shown today: 1 on even days of the month, 2 on odd days.
+int HouseNumberToday(const Game& game);
+
+/// The "Reprint Screen" command: the picture, the trail, seen items and the detective again.
+void RedrawMap(Game& game);
+
+/// Draws the digit of the suspect or object standing at map square (x, y).
+void DrawMarker(Game& game, int x, int y);
+
+/// The detective's mark "*" at his square.
+void DrawDetective(Game& game);
+
+/// The trail mark "." at a square.
+void DrawTrail(Game& game, int x, int y);
+
+}  // namespace quill

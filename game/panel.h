@@ -1,0 +1,48 @@
+// The options panel on the right of the case screen (rows 2-20 from column 59, on red), the
+// single-line refreshes of it, and the career title with the killer's patience it sets.
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace quill {
+
+struct Game;
+
+/// The career title and the moves the killer keeps still, by career points.
+struct CareerRank {
+  const char* title;
+  int killerAllowance;
+};
+
+/// The rank for career points given as whole tenths (999 = 99.9 points).
+CareerRank CareerRankFor(long long pointsTenths);
+
+/// One panel line: the text as given to the display call, its colour and whether markup is on.
+struct PanelLine {
+  std::string text;
+  int fore;
+  bool markup;
+};
+
+/// The 19 lines of rows 2..20 for the current state (entry 0 is row 2).
+std::array<PanelLine, 19> PanelLines(const Game& game);
+
+/// Sets careerTitle and killerAllowance from the record's points, then draws rows 2..20.
+void DrawPanel(Game& game);
+
+/// Single-line refreshes (no trailing blanks): moves (row 5), main suspect (row 6), murder
+/// location (row 7), weapon (row 8), search type (row 4).
+void ShowMovesMade(Game& game);
+void ShowWho(Game& game);
+void ShowWhere(Game& game);
+void ShowWeapon(Game& game);
+void ShowSearchLine(Game& game);
+
+/// The texts the refreshes write, for the current state.
+std::string MovesMadeText(int movesMade);
+std::string WhoText(const Game& game);
+std::string WhereText(const Game& game);
+std::string WeaponText(const Game& game);
+
+}  // namespace quill

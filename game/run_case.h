@@ -1,0 +1,29 @@
+// The case loop: the murder announcement, the "Selection:" prompt, the command table and the
+// killer's turn after each command, plus the two commands the loop performs itself.
+#pragma once
+
+#include <string_view>
+
+namespace quill {
+
+struct Game;
+
+/// One entry of the command table: the key (upper case), the name echoed after "Selection:".
+struct CaseCommand {
+  char key;
+  std::string_view name;
+};
+
+/// The command bound to an upper-cased key, or null for keys that are not commands ("5", "-1").
+const CaseCommand* FindCaseCommand(std::string_view key);
+
+/// Runs the loaded case until it ends; starts the next case or ends the visit. Never returns.
+[[noreturn]] void RunCase(Game& game);
+
+/// The P command: the instructions "player.ins", then the map and panel drawn again.
+void PlayersDocs(Game& game);
+
+/// The Q command: saves the unfinished case and ends the visit. Never returns.
+[[noreturn]] void QuitGame(Game& game);
+
+}  // namespace quill
