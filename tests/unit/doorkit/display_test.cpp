@@ -1,0 +1,164 @@
+#include "doorkit/display.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/color_codes.h"
+#include "unit/doorkit/door_fixture.h"
+
+namespace quill {
+namespace {
+
+const std::string kReset = kEsc + "[0m";
+const std::string kWhite = kEsc + "[1;37;40m";         // 15 on 0
+const std::string kLightRed = kEsc + "[1;31;40m";      // 12 on 0
+const std::string kBlinkWhite = kWhite + kEsc + "[5;37;40m";
+const std::string kLightCyan = kEsc + "[1;36;40m";  // 11
+const std::string kCyan = kEsc + "[0;36;40m";       // 3
+const std::string kBlinkCyan = kEsc + "[5;36;40m";
+
+struct DisplayCase {
+  const char* name;
+  std::string text;
+  int fore;
+  int row;
+  int col;
+  int center;
+  int markup;
+  int ansiOn;
+  int colorOn;
+  std::string expected;  // bytes to the caller
+  int columnAfter;
+};
+
+TEST(Display, SendsTheCallerExactlyTheseBytes) {
+  const DisplayCase cases[] = {
+      {"plain text", "abc", 15, 5, 10, 0, 1, -1, -1,
+       kEsc + "[5;10f" + kWhite + "abc" + kReset, 13},
+      {"blinking span", "Press (%}ENTER})", 12, 23, 1, 0, 1, -1, -1,
+       kEsc + "[23;1f" + kLightRed + "Press (" + kReset + kBlinkWhite + "ENTER" + kReset +
+           kLightRed + ")" + kReset,
+       14},
+      {"dark modifier", "*@x@", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + kReset + kCyan + "x" + kReset + kWhite + kReset, 2},
+      {"dark blinking modifier", "%*@x@", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + kReset + kBlinkCyan + "x" + kReset + kWhite + kReset, 2},
+      {"lone marker shown", "a{b", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + "a{b" + kReset, 4},
+      {"modifier before a lone marker", "a*{b", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + "a*{b" + kReset, 3},
+      {"nested spans return to fore", "@a^b^c@", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + kReset + kLightCyan + "a" + kReset + kLightRed + "b" + kReset +
+           kWhite + "c" + kReset + kWhite + kReset,
+       4},
+      {"markup off shows markers", "@a@", 15, 1, 1, 0, 0, -1, -1,
+       kEsc + "[1;1f" + kWhite + "@a@" + kReset, 4},
+      {"no colour: plain copy", "x^y^z", 15, 2, 3, 0, 1, -1, 0, kEsc + "[2;3fxyz" + kReset, 6},
+      {"no ANSI: plain copy only", "x^y^z", 15, 2, 3, 0, 1, 0, -1, "xyz", 6},
+      {"centred 10 characters", "0123456789", 15, 1, 0, 1, 1, -1, -1,
+       kEsc + "[1;35f" + kWhite + "0123456789" + kReset, 45},
+      {"centred 79 characters", std::string(79, 'x'), 15, 1, 0, 1, 1, 0, -1, std::string(79, 'x'),
+       80},
+      {"81 characters not centred", std::string(81, 'x'), 15, 1, 7, 1, 1, 0, -1,
+       std::string(81, 'x'), 80},
+      {"row 24 clamped to 23", "a", 15, 24, 1, 0, 1, -1, -1,
+       kEsc + "[23;1f" + kWhite + "a" + kReset, 2},
+      {"fore out of range is bright white", "a", 99, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + "a" + kReset, 2},
+  };
+  for (const DisplayCase& c : cases) {
+    DoorFixture f;
+    f.door.caller.ansiOn = static_cast<std::int16_t>(c.ansiOn);
+    f.door.caller.colorOn = static_cast<std::int16_t>(c.colorOn);
+    Display(f.door, c.text, c.fore, 0, 0, 0, c.row, c.col, 0, c.center, 0, c.markup);
+    EXPECT_EQ(f.link.sent, c.expected) << c.name;
+    EXPECT_EQ(f.door.caller.cursorCol, c.columnAfter) << c.name;
+  }
+}
+
+TEST(Display, PlainCopyLosesModifiersAndMarkers) {
+  const struct {
+    const char* text;
+    const char* plain;
+  } cases[] = {
+      {"Press (%}ENTER}) to Continue", "Press (ENTER) to Continue"},
+      {"a*{b", "ab"},                // modifier before a lone marker: both lost
+      {"%@word@ more @", "word more "},  // the lone "@" goes with the span's deletions
+      {"50% off {now{", "50% off now"},  // a "%" not before a marker stays
+      {"no markers", "no markers"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ApplyMarkup(c.text, 15, 0, 0, true, false, true).plain, c.plain) << c.text;
+  }
+}
+
+TEST(Display, WholeTextBlinkDoublesABrightPrefix) {
+  EXPECT_EQ(ApplyMarkup("x", 12, 0, 1, false, false, true).coloured,
+            kLightRed + kEsc + "[5;31;40mx");
+  EXPECT_EQ(ApplyMarkup("x", 4, 0, 1, false, false, true).coloured, kEsc + "[5;31;40mx");
+}
+
+TEST(Display, MarkupOffForOneCallShowsTypedMarkers) {
+  DoorFixture f;
+  f.door.caller.markupOff = 1;
+  Display(f.door, "@", 15, 0, 0, 0, 1, 1, 0, 0, 0, 1);
+  EXPECT_EQ(f.link.sent, kEsc + "[1;1f" + kWhite + "@" + kReset);
+  EXPECT_EQ(f.door.caller.markupOff, 0);
+}
+
+TEST(Display, BeepGoesToTheCallerOnlyAndNotInLocalMode) {
+  DoorFixture remote;
+  Display(remote.door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(remote.link.sent.back(), '\a');
+  EXPECT_EQ(remote.door.console.BellCount(), 0);
+
+  DoorFixture local;
+  local.door.caller.localMode = 1;
+  Display(local.door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  EXPECT_TRUE(local.link.sent.empty());
+  EXPECT_EQ(local.door.console.BellCount(), 0);
+}
+
+TEST(Display, LocalScreenShowsTheSameColours) {
+  DoorFixture f;
+  Display(f.door, "a^b^", 14, 1, 0, 0, 3, 5, 0, 0, 0, 1);
+  EXPECT_EQ(f.door.console.CellAt(3, 5).character, 'a');
+  EXPECT_EQ(f.door.console.CellAt(3, 5).attribute, MakeAttribute(14, 1));
+  EXPECT_EQ(f.door.console.CellAt(3, 6).character, 'b');
+  EXPECT_EQ(f.door.console.CellAt(3, 6).attribute, MakeAttribute(12, 1));
+}
+
+TEST(NewLines, StaysInTheTextWindowWithAnExtraLineAtTheBottom) {
+  DoorFixture f;
+  f.door.caller.cursorRow = 22;
+  NewLines(f.door, 3);
+  EXPECT_EQ(f.door.caller.cursorRow, 23);
+  EXPECT_EQ(f.door.caller.cursorCol, 1);
+  // One line to reach 23, then two that hit the bottom, each with one more line end.
+  EXPECT_EQ(f.link.sent, "\r\n\r\n\r\n\r\n\r\n");
+}
+
+TEST(ColorCodes, TranslatesPcColoursToAnsi) {
+  EXPECT_EQ(ColorCodes(12, 1, true).Joined(), kEsc + "[1;31;44m");
+  EXPECT_EQ(ColorCodes(12, 1, false).Joined(), kEsc + "[1;37;40m");
+  EXPECT_EQ(ColorCodes(16, 9, true).Joined(), kEsc + "[1;37;40m");
+  EXPECT_EQ(ColorCodes(6, 6, true).Joined(), kEsc + "[0;33;43m");
+}
+
+TEST(ClearScreen, ReducesTheBackgroundAndClearsBothScreens) {
+  DoorFixture f;
+  int back = 12;
+  ClearScreen(f.door, back);
+  EXPECT_EQ(back, 4);
+  EXPECT_EQ(f.link.sent, kEsc + "[1;37;41m" + kEsc + "[2J");
+
+  DoorFixture plain;
+  plain.door.caller.ansiOn = 0;
+  plain.door.console.Write("junk");
+  ClearScreen(plain.door, 0);
+  EXPECT_EQ(plain.link.sent, "\f");
+  EXPECT_EQ(plain.door.console.RowText(1, 1, 4), "    ");
+  EXPECT_EQ(plain.door.console.RowText(25, 60, 68), "HOME=Help");
+}
+
+}  // namespace
+}  // namespace quill

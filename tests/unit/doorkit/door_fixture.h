@@ -1,0 +1,51 @@
+// A door on a fake clock with a link that records what the caller is sent, for the screen
+// output tests.
+#pragma once
+
+#include <string>
+
+#include "doorkit/door.h"
+#include "fakes/fake_clock.h"
+
+namespace quill {
+
+/// A caller's link that keeps every byte sent and never receives anything.
+class RecordingLink final : public Link {
+ public:
+  bool SendText(std::string_view bytes) override {
+    sent.append(bytes);
+    return true;
+  }
+  bool CharactersWaiting() override { return false; }
+  int ReadCharacter() override { return -1; }
+  void DiscardInput() override {}
+  bool CarrierMissing() override { return false; }
+  void ClosePort() override {}
+  int Descriptor() const override { return -1; }
+
+  std::string sent;
+};
+
+/// A remote ANSI colour session with the local display on.
+struct DoorFixture {
+  DoorFixture() : door(clock) {
+    door.link = &link;
+    CallerRecord& c = door.caller;
+    c.ansiOn = -1;
+    c.colorOn = -1;
+    c.localMode = 0;
+    c.localDisplay = -1;
+    c.crLf = "\r\n";
+    c.cursorRow = 1;
+    c.cursorCol = 1;
+    door.console.SetWindow(1, 23);
+  }
+
+  FakeClock clock;
+  Door door;
+  RecordingLink link;
+};
+
+inline const std::string kEsc = "\x1b";
+
+}  // namespace quill

@@ -1,0 +1,107 @@
+#include "doorkit/status_line.h"
+
+#include <gtest/gtest.h>
+
+#include "unit/doorkit/door_fixture.h"
+
+namespace quill {
+namespace {
+
+TEST(TimeAccounting, FollowsTheClockAcrossMidnight) {
+  const struct {
+    int doorStart, logon, hour, minute, allowed, adjust;
+    int clockMinute, inDoor, used, left;
+  } cases[] = {
+      {1430, 1430, 0, 10, 60, 0, 1450, 20, 20, 40},  // door started 23:50, clock 00:10
+      {1, 1435, 0, 5, 60, 0, 5, 4, 10, 56},          // logon 23:55, door 00:01, clock 00:05
+      {600, 600, 10, 12, 30, -5, 612, 12, 12, 23},   // the sysop added five minutes
+      {600, 600, 10, 12, 30, 40, 612, 12, 12, 0},    // never below 0
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.clock.Set({2026, 12, 12, c.hour, c.minute, 0});
+    CallerRecord& r = f.door.caller;
+    r.doorStartMinute = static_cast<std::int16_t>(c.doorStart);
+    r.logonMinute = static_cast<std::int16_t>(c.logon);
+    r.timeAllowed = static_cast<std::int16_t>(c.allowed);
+    r.timeAdjust = static_cast<std::int16_t>(c.adjust);
+    UpdateTimeAccounting(f.door);
+    EXPECT_EQ(r.clockMinute, c.clockMinute);
+    EXPECT_EQ(r.minutesInDoor, c.inDoor);
+    EXPECT_EQ(r.minutesUsed, c.used);
+    EXPECT_EQ(r.timeLeft, c.left);
+  }
+}
+
+DoorFixture StatusFixture() {
+  DoorFixture f;
+  f.clock.Set({2026, 12, 12, 10, 30, 0});
+  CallerRecord& r = f.door.caller;
+  r.nodeNumber = 3;
+  r.baudText = "2400";
+  r.errorCorrected = 1;
+  r.userName = "Jane Doe";
+  r.programName = "Quillmoor";
+  r.programVersion = " 2.07W";
+  r.logonTime = "10:00";
+  r.logonMinute = 600;
+  r.doorStartMinute = 620;
+  r.timeAllowed = 45;
+  r.lastCallDate = "12-01-26";
+  r.securityLevel = 20;
+  r.timesOn = 5;
+  r.uploads = 2;
+  r.downloads = 7;
+  return f;
+}
+
+TEST(StatusLine, DrawsTheCallersDetailsOnRows24And25) {
+  DoorFixture f = StatusFixture();
+  StatusLine(f.door);
+  const ConsoleModel& screen = f.door.console;
+  EXPECT_EQ(screen.RowText(24, 1, 2), "3 ");
+  EXPECT_EQ(screen.CellAt(24, 1).attribute, 0x4E);  // yellow on red
+  EXPECT_EQ(screen.RowText(24, 3, 18), "(2400E) Jane Doe");
+  EXPECT_EQ(screen.RowText(24, 32, 46), "Quillmoor 2.07W");  // (79 - 15) / 2 = 32
+  EXPECT_EQ(screen.RowText(24, 71, 73), " 30");
+  EXPECT_EQ(screen.RowText(24, 75, 79), "10:00");
+  EXPECT_EQ(screen.RowText(25, 1, 14), "G (12-01-26)  ");
+  EXPECT_EQ(screen.RowText(25, 15, 24), "Sec(0)=20 ");
+  EXPECT_EQ(screen.RowText(25, 27, 50), "Times On= 5   Up:Dn=2:7 ");
+  EXPECT_EQ(screen.RowText(25, 60, 68), "HOME=Help");
+  EXPECT_EQ(screen.RowText(25, 71, 73), " 35");  // 45 - 10 minutes in the door
+  EXPECT_EQ(screen.RowText(25, 75, 79), "10:30");
+  EXPECT_EQ(screen.WindowBottom(), 23);
+}
+
+TEST(StatusLine, LongNamePushesTheTitleAndLocalShowsNoE) {
+  DoorFixture f = StatusFixture();
+  f.door.caller.localMode = 1;
+  f.door.caller.userName = std::string(30, 'N');
+  StatusLine(f.door);
+  // "3 " + "(2400) " + 30 letters leave the cursor at column 40; the title goes to 40 + 2.
+  EXPECT_EQ(f.door.console.RowText(24, 3, 9), "(2400) ");
+  EXPECT_EQ(f.door.console.RowText(24, 40, 50), "  Quillmoor");
+}
+
+TEST(ToggleLegend, SwitchesBetweenLegendAndStatus) {
+  DoorFixture f = StatusFixture();
+  f.door.caller.pageBell = -1;
+  StatusLine(f.door);
+  ToggleLegend(f.door);
+  EXPECT_EQ(f.door.caller.legendShown, 1);
+  EXPECT_EQ(f.door.console.RowText(25, 1, 26), "  F3=Print[N]  F4=Page[Y] ");
+  EXPECT_EQ(f.door.console.RowText(24, 3, 18), " \x18 = Add Time   ");
+  ToggleLegend(f.door);
+  EXPECT_EQ(f.door.caller.legendShown, 0);
+  EXPECT_EQ(f.door.console.RowText(25, 60, 68), "HOME=Help");
+
+  DoorFixture dark = StatusFixture();
+  dark.door.caller.localDisplay = 0;
+  ToggleLegend(dark.door);
+  EXPECT_EQ(dark.door.caller.legendShown, 1);
+  EXPECT_EQ(dark.door.console.RowText(25, 1, 5), "     ");
+}
+
+}  // namespace
+}  // namespace quill
