@@ -2,9 +2,9 @@
 # Installs the Debian packages that building (and, with "test", testing) Quillmoor needs.
 # Packages already present are left alone, so a ready machine goes on at once.
 set -euo pipefail
-packages=(cmake g++ make libncurses-dev)
+packages=(cmake g++ make libncurses-dev libtelnet-dev pkg-config)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev clang libclang-rt-dev)
+  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev)
 fi
 missing=()
 for package in "${packages[@]}"; do

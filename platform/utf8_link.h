@@ -1,0 +1,46 @@
+// A caller whose terminal speaks UTF-8: the door keeps working in code page 437, and this link
+// translates on the way out (every byte above 127 as its Unicode character) and on the way in
+// (a typed character becomes its code page 437 byte, or nothing when the code page lacks it).
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string_view>
+
+#include "platform/link.h"
+
+namespace quill {
+
+class Utf8Link final : public Link {
+ public:
+  explicit Utf8Link(std::unique_ptr<Link> inner);
+
+  /// Sends code page 437 text as UTF-8. Bytes below 128 go unchanged, so ANSI sequences (pure
+  /// ASCII) pass intact.
+  bool SendText(std::string_view bytes) override;
+  /// True when a whole typed character with a code page 437 byte waits.
+  bool CharactersWaiting() override;
+  /// Next typed character as a code page 437 byte, or -1 when none waits.
+  int ReadCharacter() override;
+  void DiscardInput() override;
+  bool CarrierMissing() override;
+  void ClosePort() override;
+  int Descriptor() const override;
+
+ private:
+  /// Decodes every byte the inner link holds (never blocks).
+  void Pump();
+  void Decode(std::uint8_t byte);
+  void Finish(char32_t character);
+
+  std::unique_ptr<Link> inner_;
+  std::deque<std::uint8_t> decoded_;
+  // The UTF-8 sequence being read: the character so far, the continuation bytes still
+  // expected, and the smallest value its length may encode (longer forms are refused).
+  char32_t partial_ = 0;
+  int pending_ = 0;
+  char32_t minimum_ = 0;
+};
+
+}  // namespace quill
