@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "doorkit/drop_files.h"
+#include "doorkit/end_session.h"
+#include "doorkit/error_trap.h"
+#include "doorkit/number_text.h"
+#include "doorkit/process_end.h"
+#include "doorkit/start_session.h"
+#include "unit/doorkit/door_fixture.h"
+
+namespace quill {
+namespace {
+
+TEST(NumberText, FollowsTheGamesNumberRule) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {{0.5, " .5"}, {-2.5, "-2.5"}, {47.7, " 47.7"}, {0, " 0"},
+               {150, " 150"}, {-25, "-25"}, {1234567, " 1234567"}, {-0.3, "-.3"}};
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
+  EXPECT_EQ(TenthsText(477), " 47.7");
+  EXPECT_EQ(TenthsText(-25), "-2.5");
+  EXPECT_EQ(TenthsText(995), " 99.5");
+}
+
+TEST(NumberValue, ReadsLikeBasicVal) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {{"   42 ", 42}, {" 99.5", 99.5}, {"-3", -3}, {"abc", 0}, {"", 0}, {"12ab", 12}};
+  for (const auto& c : cases) EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << c.text;
+}
+
+TEST(CommandLine, ReadsTheBoardsOptions) {
+  const struct {
+    std::vector<std::string> arguments;
+    const char* path;
+    bool local;
+    bool fossil;
+    int irq;
+  } cases[] = {
+      {{"door.cfg"}, "DOOR.CFG", false, false, 0},
+      {{"door.cfg", "LOCAL"}, "DOOR.CFG", true, false, 0},
+      {{"C:\\LOCALBBS\\DOOR.CFG"}, "C:\\LOCALBBS\\DOOR.CFG", true, false, 0},
+      {{"door.cfg", "/5"}, "DOOR.CFG", false, false, 5},
+      {{"door.cfg", "/10"}, "DOOR.CFG", false, false, 10},
+      {{"door.cfg", "/FD", "/5"}, "DOOR.CFG", false, true, 0},
+      {{"door.cfg", "/%IRQ%"}, "DOOR.CFG", false, false, 7},
+      {{"  ", "door.cfg"}, "DOOR.CFG", false, false, 0},
+      {{}, "", false, false, 0},
+  };
+  for (const auto& c : cases) {
+    const CommandLine line = ParseCommandLine(c.arguments, "7");
+    EXPECT_EQ(line.configurationPath, c.path);
+    EXPECT_EQ(line.local, c.local) << c.path;
+    EXPECT_EQ(line.fossil, c.fossil) << c.path;
+    EXPECT_EQ(line.irqNumber, c.irq) << c.path;
+  }
+}
+
+TEST(CommandLine, ReplacesPlaceholdersOnce) {
+  DoorFixture f;
+  const std::map<std::string, std::string> environment = {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB"}};
+  f.door.environment = [&](const std::string& name) -> std::optional<std::string> {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  };
+  EXPECT_EQ(ReplacePlaceholders(f.door, "%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS"), "C:\\PCB\\PCBOARD.SYS");
+  EXPECT_EQ(ReplacePlaceholders(f.door, "%pcbnode%x"), "x");
+}
+
+TEST(DropFileKind, IsChosenByTheEndOfThePath) {
+  const struct {
+    const char* path;
+    int kind;
+  } cases[] = {{"C:\\PCB\\PCBOARD.SYS", 1}, {"PCBOARD.SYS", 1}, {"USERS.SYS", 2},
+               {"/BBS/DOOR.SYS", 3},        {"CALLINFO.BBS", 4}, {"DORINFO1.DEF", 6},
+               {"C:\\BBS\\DORINFO3.DEF", 6}, {"SFDOORS.DAT", 7}, {"USERINFO.DAT", 8},
+               {"GTUSER.BBS", 9},           {"TRIBBS.SYS", 10},  {"DOOR32.SYS", 11},
+               {"CHAIN.TXT", 0},            {"", 0}};
+  for (const auto& c : cases) EXPECT_EQ(DropFileKindOf(c.path), c.kind) << c.path;
+}
+
+// Runs the test in an empty directory of its own, where the door's files land.
+class InTemporaryDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    previous_ = std::filesystem::current_path();
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("quill-session-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(directory_);
+    std::filesystem::create_directories(directory_);
+    std::filesystem::current_path(directory_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(directory_);
+  }
+  static std::string Slurp(const std::string& name) {
+    std::ifstream in(name, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+
+  std::filesystem::path previous_;
+  std::filesystem::path directory_;
+};
+
+using StartSessionTest = InTemporaryDirectory;
+
+TEST_F(StartSessionTest, LocalSessionNeedsNoFiles) {
+  DoorFixture f;
+  f.door.link = nullptr;
+  f.clock.Set({2026, 3, 7, 9, 41, 12});
+  StartSession(f.door, {"LOCAL"});
+  const CallerRecord& c = f.door.caller;
+  EXPECT_EQ(c.userName, "SysOp");
+  EXPECT_EQ(c.timeAllowed, 999);
+  EXPECT_EQ(c.localMode, 1);
+  EXPECT_EQ(c.logonTime, "09:41");
+  EXPECT_EQ(c.logonMinute, 581);
+  EXPECT_EQ(c.lastCallDate, "030726");
+  EXPECT_EQ(c.baudText, "LOCAL");
+  EXPECT_EQ(f.door.console.RowText(24, 1, 16), "1 (LOCAL) SysOp ");
+  EXPECT_EQ(f.door.console.RowText(25, 71, 73), "999");
+}
+
+TEST_F(StartSessionTest, NoConfigurationFileShowsTheBannerAndWritesNothing) {
+  DoorFixture f;
+  try {
+    StartSession(f.door, {});
+    FAIL() << "start-up went on without a configuration file";
+  } catch (const ProcessEnd& end) {
+    EXPECT_NE(end.exitStatus, 0);
+  }
+  EXPECT_EQ(f.door.console.RowText(20, 20, 60), "No Configuration file has been specified!");
+  EXPECT_EQ(f.door.console.CellAt(8, 20).character, '#');  // top of the "E"
+  EXPECT_TRUE(std::filesystem::is_empty(directory_));
+}
+
+TEST_F(StartSessionTest, UnknownDropFileIsAConfigurationError) {
+  std::ofstream("door.cfg") << "C:\\BBS\\CHAIN.TXT\r\nBoard\r\nJo\r\nSysop\r\n";
+  DoorFixture f;
+  EXPECT_THROW(StartSession(f.door, {"door.cfg"}), ProcessEnd);
+  EXPECT_EQ(f.door.console.RowText(2, 1, 20), "Configuration error!");
+  EXPECT_EQ(f.door.console.RowText(4, 1, 26), "DORINFOx.DEF, SFDOORS.DAT,");
+}
+
+TEST_F(StartSessionTest, MissingConfigurationFileIsLoggedOnce) {
+  DoorFixture f;
+  f.clock.Set({2026, 12, 12, 8, 5, 9});
+  EXPECT_THROW(StartSession(f.door, {"nothere.cfg"}), ProcessEnd);
+  EXPECT_EQ(f.door.console.RowText(20, 20, 50), "File not found  Aborting.......");
+  // Logged after the two seconds the sysop is given to read the screen.
+  EXPECT_EQ(Slurp("VANTRY.ERR"), "Vantry: ERROR #  53  in Line 10  ON 12-12-2026 AT 08:05:11\r\n");
+}
+
+using ErrorTrapTest = InTemporaryDirectory;
+
+TEST_F(ErrorTrapTest, AppendsOneLinePerFailureAndNeverTruncates) {
+  std::ofstream("VANTRY.ERR", std::ios::binary) << "earlier line\r\n";
+  for (int errorCode : {53, 99}) {
+    DoorFixture f;
+    EXPECT_THROW(ErrorTrap(f.door, 30, errorCode), ProcessEnd);
+    EXPECT_TRUE(f.link.sent.empty());  // the caller is sent nothing
+  }
+  const std::string log = Slurp("VANTRY.ERR");
+  EXPECT_EQ(log.substr(0, 14), "earlier line\r\n");
+  EXPECT_NE(log.find("Vantry: ERROR #  53  in Line 30  ON "), std::string::npos);
+  EXPECT_NE(log.find("Vantry: ERROR #  99  in Line 30  ON "), std::string::npos);
+  EXPECT_EQ(ErrorText(99), "Undefined error");
+  EXPECT_EQ(ErrorLogLine(-5, 0, "01-02-2026", "03:04:05"),
+            "Vantry: ERROR # -5  in Line 0  ON 01-02-2026 AT 03:04:05");
+}
+
+using EndSessionTest = InTemporaryDirectory;
+
+TEST_F(EndSessionTest, LocalStartOnlyReturnsToDos) {
+  DoorFixture f;
+  f.door.link = nullptr;
+  StartSession(f.door, {"LOCAL"});
+  try {
+    EndSession(f.door, "Y");
+  } catch (const ProcessEnd& end) {
+    EXPECT_EQ(end.exitStatus, 0);
+  }
+  EXPECT_EQ(f.door.afterExitText, "Returning you to DOS");
+  EXPECT_TRUE(std::filesystem::is_empty(directory_));
+}
+
+TEST(EndSession, CentresGoodbyesForPlainCallersHalfToEven) {
+  EXPECT_EQ(PlainCentringPad("Thank YOU FOR USING " + std::string(15, 'x')), 22);
+  EXPECT_EQ(PlainCentringPad("Thank YOU FOR USING " + std::string(13, 'x')), 24);
+  EXPECT_EQ(PlainCentringPad(std::string(100, 'x')), 1);
+}
+
+}  // namespace
+}  // namespace quill
