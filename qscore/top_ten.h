@@ -1,0 +1,48 @@
+// The choice of the ten best detectives, shared by the Hall of Fame and the monthly record (which
+// names the detective the Hall of Fame puts first). Header-only: the daily program uses it too.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "qscore/detective_register.h"
+#include "qscore/number_value.h"
+
+namespace quill::qscore {
+
+inline constexpr int kPlaces = 10;
+
+/// For places 1 to 10, the index of the register record placed there, or -1 for an empty place.
+///
+/// Places are filled one after another: each takes the unplaced detective with the most points
+/// not above the previous place's points (the ceiling), so among equal points the highest
+/// record number comes first. Free slots and negative points are never placed.
+inline std::array<int, kPlaces> ChooseTopTen(const std::vector<std::string>& records) {
+  std::array<int, kPlaces> places{};
+  places.fill(-1);
+  std::vector<bool> placed(records.size(), false);
+  double ceiling = 100000000;
+  for (int& place : places) {
+    double best = 0;
+    int chosen = -1;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+      if (IsFreeSlot(records[r]) || placed[r]) continue;
+      const double points = NumberValue(FieldText(records[r], kPoints));
+      if (points >= best && points <= ceiling) {
+        chosen = static_cast<int>(r);
+        best = points;
+      }
+    }
+    ceiling = best;
+    if (chosen < 0) {
+      ceiling = 0;
+      continue;
+    }
+    placed[static_cast<std::size_t>(chosen)] = true;
+    place = chosen;
+  }
+  return places;
+}
+
+}  // namespace quill::qscore
