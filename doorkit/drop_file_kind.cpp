@@ -1,3 +1,4 @@
+// Recognising a drop file's format by the end of its path, in the board's order of tests.
 #include <string>
 
 #include "doorkit/caller_record.h"
@@ -12,8 +13,11 @@ bool EndsWith(const std::string& text, const std::string& end) {
 
 }  // namespace
 
-int DropFileKindOf(const std::string& upperPath) {
-  const std::string& p = upperPath;
+int DropFileKindOf(const std::string& path) {
+  // Names are compared in upper case: a sysop may write the path in any case.
+  std::string p = path;
+  for (char& c : p)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   if (EndsWith(p, "PCBOARD.SYS")) return dropkind::kPcboardSys;
   if (EndsWith(p, "USERS.SYS")) return dropkind::kUsersSys;
   if (EndsWith(p, "DOOR.SYS")) return dropkind::kDoorSys;

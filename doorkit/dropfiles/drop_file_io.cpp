@@ -1,0 +1,52 @@
+// Reading and rewriting drop files for the door (see drop_file_io.h).
+#include "doorkit/dropfiles/drop_file_io.h"
+
+#include "doorkit/color_codes.h"
+#include "doorkit/door.h"
+#include "doorkit/error_trap.h"
+#include "doorkit/session_clock.h"
+#include "platform/descriptors.h"
+#include "platform/files.h"
+
+namespace quill {
+
+DropReadContext MakeReadContext(Door& door) {
+  DropReadContext context;
+  context.now = door.clock.Now();
+  context.path = door.caller.dropFilePath;
+  context.doorLink = EnvironmentValue(door, "DOOR_LINK");
+  context.isOpenSocket = IsOpenSocket;
+  return context;
+}
+
+std::string ReadDropFileBytes(Door& door, const std::string& path, int location) {
+  std::string contents;
+  const int error = ReadWholeFile(path, contents);
+  if (error == 0) return contents;
+  door.console.SetWindow(1, 25);
+  door.console.SetAttribute(0x07);
+  door.console.ClearAll();
+  LocalBell(door);
+  door.console.MoveCursor(19, 20);
+  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+  WriteLocal(door, "Error reading System File!!");
+  door.console.SetAttribute(0x07);
+  DelayOrLocalKey(door, 4);
+  ErrorTrap(door, location, error, "Cannot read " + path);
+}
+
+void FinishDropFileRead(Door& door, const DropReadContext& context, const DropReadResult& result,
+                        int location, const std::string& path) {
+  if (result.error != 0) ErrorTrap(door, location, result.error, path + ": " + result.detail);
+  if (!context.dropFileLink.empty()) {
+    door.dropFileLink = context.dropFileLink;
+    door.telnetFilter = context.telnetFilter;
+  }
+}
+
+void RewriteDropFile(Door& door, const std::string& path, const std::string& contents, int location) {
+  if (const int error = RewriteFile(path, contents); error != 0)
+    ErrorTrap(door, location, error, "Cannot write " + path);
+}
+
+}  // namespace quill

@@ -1,0 +1,37 @@
+// What a drop-file reader needs besides the file's bytes, and what it reports back. Readers are
+// plain functions from bytes to the caller record so that tests and fuzzers drive them without
+// files, a console or a clock; drop_file_io.h wraps them with the file, the message and the trap.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "doorkit/caller_record.h"
+#include "platform/clock.h"
+
+namespace quill {
+
+struct DropReadContext {
+  ClockReading now;       ///< the clock when the door started
+  std::string path;       ///< the configured drop-file path (DORINFOx.DEF takes its node from it)
+  std::string doorLink;   ///< DOOR_LINK, "" when unset: the sysop named the caller's link
+  /// Whether a descriptor is an open socket (DOOR32.SYS telnet handles); the platform's answer.
+  std::function<bool(int)> isOpenSocket;
+
+  // Set by the reader when the drop file itself names the caller's link.
+  std::string dropFileLink;  ///< "stdio" or "fd:N"
+  int telnetFilter = -1;
+};
+
+/// A reader's verdict: 0 or an error number of the error trap, and what was wrong, naming the
+/// line (never its contents: a line may hold the caller's password).
+struct DropReadResult {
+  int error = 0;
+  std::string detail;
+};
+
+/// Applies the rule for a port number outside 1 to 15: no port, and a local session unless the
+/// sysop named the caller's link (boards that start doors on standard input write port 0).
+void ApplyNoPortRule(CallerRecord& c, const DropReadContext& context);
+
+}  // namespace quill

@@ -1,0 +1,124 @@
+// Shared rules of the text drop files (see text_lines.h).
+#include "doorkit/dropfiles/text_lines.h"
+
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "doorkit/number_text.h"
+
+namespace quill {
+namespace {
+
+const std::string kEmpty;
+
+bool IsBlank(char c) { return c == ' '; }
+
+double RoundedValue(std::string_view text) {
+  const double value = NumberValue(text);
+  if (std::isnan(value)) return 0;
+  return std::nearbyint(value);  // the default rounding mode sends halves to the even neighbour
+}
+
+}  // namespace
+
+DropLines::DropLines(std::string_view contents, bool trimmed) {
+  size_t start = 0;
+  while (start < contents.size()) {
+    size_t end = contents.find('\n', start);
+    const bool last = end == std::string_view::npos;
+    if (last) end = contents.size();
+    std::string_view line = contents.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    lines_.push_back(trimmed ? TrimBlanks(line) : std::string(line));
+    start = end + 1;
+  }
+}
+
+const std::string& DropLines::operator[](int number) const {
+  return Has(number) ? lines_[static_cast<size_t>(number - 1)] : kEmpty;
+}
+
+std::string TrimBlanks(std::string_view text) { return TrimTrailingBlanks(TrimLeadingBlanks(text)); }
+
+std::string TrimLeadingBlanks(std::string_view text) {
+  size_t first = 0;
+  while (first < text.size() && IsBlank(text[first])) ++first;
+  return std::string(text.substr(first));
+}
+
+std::string TrimTrailingBlanks(std::string_view text) {
+  size_t end = text.size();
+  while (end > 0 && IsBlank(text[end - 1])) --end;
+  return std::string(text.substr(0, end));
+}
+
+std::string UpperAscii(std::string_view text) {
+  std::string upper(text);
+  for (char& c : upper)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return upper;
+}
+
+std::string After(std::string_view text, size_t count) {
+  return count >= text.size() ? std::string() : std::string(text.substr(count));
+}
+
+std::string Left(std::string_view text, size_t count) { return std::string(text.substr(0, count)); }
+
+std::string Right(std::string_view text, size_t count) {
+  return count >= text.size() ? std::string(text) : std::string(text.substr(text.size() - count));
+}
+
+std::int32_t Number32(std::string_view text) {
+  const double value = RoundedValue(text);
+  if (value <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (value >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(value);
+}
+
+std::int16_t Number16(std::string_view text) {
+  const double value = RoundedValue(text);
+  if (value <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
+  if (value >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  return static_cast<std::int16_t>(value);
+}
+
+std::int16_t YesFlag(std::string_view text) { return TrimBlanks(text) == "Y" ? -1 : 0; }
+
+std::string NumberLine(long long value) { return std::to_string(value); }
+
+std::int16_t MinuteOfTimeText(std::string_view text) {
+  return static_cast<std::int16_t>(Number16(Left(text, 2)) * 60 + Number16(Right(text, 2)));
+}
+
+std::string ClockHhMm(const ClockReading& now) { return TimeText(now).substr(0, 5); }
+
+std::string DateMmDdYy(const ClockReading& now) {
+  const std::string date = DateText(now);  // MM-DD-YYYY
+  return date.substr(0, 6) + date.substr(8, 2);
+}
+
+std::string JoinCrLf(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+void KeepText(CallerRecord& c, int line, std::string text) { c.keptLines[line] = std::move(text); }
+
+void KeepNumber(CallerRecord& c, int line, std::string_view text) {
+  c.keptLines[line] = NumberLine(Number32(text));
+}
+
+std::string KeptText(const CallerRecord& c, int line) {
+  const auto found = c.keptLines.find(line);
+  return found == c.keptLines.end() ? std::string() : found->second;
+}
+
+std::string KeptNumber(const CallerRecord& c, int line) {
+  const auto found = c.keptLines.find(line);
+  return found == c.keptLines.end() ? std::string("0") : found->second;
+}
+
+}  // namespace quill
