@@ -1,14 +1,55 @@
+// Opening the sysop's terminal: only when the door has one of its own, with a locale in which
+// code page 437 can be drawn.
 #include "platform/sysop_terminal.h"
 
-namespace quill {
-
-std::unique_ptr<LocalTerminal> OpenSysopTerminal() { return nullptr; }
-
-}  // namespace quill
-
+#include <langinfo.h>
 #include <unistd.h>
 
+#include <clocale>
+#include <cstring>
+#include <initializer_list>
+
+#include "platform/environment.h"
+#include "platform/terminal_curses.h"
+
 namespace quill {
+namespace {
+
+bool CodesetIsUtf8() {
+  const char* codeset = nl_langinfo(CODESET);
+  return codeset != nullptr &&
+         (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// The sysop's locale when it is UTF-8; otherwise a UTF-8 locale of the C family, which every
+// Debian system has (a terminal started with LANG unset still shows UTF-8). False when there
+// is none: the mirror then uses stand-ins for what ASCII cannot show.
+bool ChooseUtf8Locale() {
+  std::setlocale(LC_ALL, "");
+  bool utf8 = CodesetIsUtf8();
+  for (const char* name : {"C.UTF-8", "C.utf8", "en_US.UTF-8"}) {
+    if (utf8) break;
+    utf8 = std::setlocale(LC_ALL, name) != nullptr && CodesetIsUtf8();
+  }
+  if (!utf8) std::setlocale(LC_ALL, "");
+  // Numbers are written to files and screens the one way the game knows, whatever the locale.
+  std::setlocale(LC_NUMERIC, "C");
+  return utf8;
+}
+
+// The caller's link on standard input or output: the door's screen must not go there.
+bool CallerOnStandardStreams() {
+  const std::string link = GetEnvironment("DOOR_LINK").value_or("");
+  return link == "stdio" || link == "fd:0" || link == "fd:1";
+}
+
+}  // namespace
+
+std::unique_ptr<LocalTerminal> OpenSysopTerminal() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
+  if (CallerOnStandardStreams()) return nullptr;
+  return CursesTerminal::Open(ChooseUtf8Locale());
+}
 
 void PrintAfterTerminal(const std::string& text) {
   if (text.empty() || !::isatty(STDOUT_FILENO)) return;

@@ -1,0 +1,27 @@
+// Code page 437, the character set of the PC screen, and Unicode: for showing the console's
+// bytes on a Unicode terminal (the sysop's mirror, a caller with a UTF-8 terminal) and for
+// turning a typed Unicode character back into the byte the door works with.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace quill {
+
+/// The character a PC screen shows for `code`, including the pictures of the control codes
+/// (1 = ☺, 24 = ↑, 127 = ⌂). Code 0 shows as a blank, as on the PC.
+char32_t Cp437ToUnicode(std::uint8_t code);
+
+/// The code page 437 byte that shows `character`, or -1 when the code page has none. Plain
+/// ASCII maps to itself (control characters included); the pictures of control codes map back
+/// to those codes.
+int UnicodeToCp437(char32_t character);
+
+/// `character` in UTF-8.
+std::string Utf8(char32_t character);
+
+/// Code page 437 text in UTF-8, every byte shown as its screen character.
+std::string Cp437ToUtf8(std::string_view text);
+
+}  // namespace quill
