@@ -53,7 +53,9 @@ inline std::string_view FieldText(std::string_view record, Field field) {
 }
 
 /// A slot nobody owns: its owner name starts with "None" (exactly, as the game writes it).
-inline bool IsFreeSlot(std::string_view record) { return record.substr(0, 4) == "None"; }
+inline bool IsFreeSlot(std::string_view record) {
+  return record.substr(0, 4) == "None";
+}
 
 /// Reads the whole records (at most 50) of an open register; a record cut short at the end of
 /// the file is not a record. Returns 0 or an error number.
@@ -65,8 +67,8 @@ inline int ReadRegisterRecords(const LockedFile& file, std::vector<std::string>&
   const int count = whole < kMaxDetectives ? static_cast<int>(whole) : kMaxDetectives;
   for (int n = 0; n < count; ++n) {
     std::string record;
-    const int result = file.ReadAt(static_cast<off_t>(n) * static_cast<off_t>(kRecordSize),
-                                   kRecordSize, record);
+    const int result =
+        file.ReadAt(static_cast<off_t>(n) * static_cast<off_t>(kRecordSize), kRecordSize, record);
     if (result != 0) return result;
     records.push_back(std::move(record));
   }

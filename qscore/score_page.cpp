@@ -59,9 +59,12 @@ std::string RankTitle(double p) {
     const char* title;
   };
   const Rank ranks[] = {
-      {p < 100, "Beginner     "},         {99 < p && p < 200, "Amateur      "},
-      {199 < p && p < 400, "Rookie       "}, {399 < p && p < 800, "Average      "},
-      {799 < p && p < 1600, "Professional "}, {p > 1599, "Master       "},
+      {p < 100, "Beginner     "},
+      {99 < p && p < 200, "Amateur      "},
+      {199 < p && p < 400, "Rookie       "},
+      {399 < p && p < 800, "Average      "},
+      {799 < p && p < 1600, "Professional "},
+      {p > 1599, "Master       "},
   };
   std::string title = ranks[0].title;
   for (const Rank& rank : ranks)

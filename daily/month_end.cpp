@@ -1,0 +1,112 @@
+// The monthly record "top.qlr", kept by the daily program. Line 1 holds the date of the last
+// monthly reset; a daily run whose month (and year) differs from it is the first run of a new
+// month: it records the detective the Hall of Fame ranks first as last month's leader, raises
+// the best score to date when the leader beats it, and sets every monthCases back to 0.
+#include "daily/month_end.h"
+
+#include <cctype>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/locked_file.h"
+#include "qscore/detective_register.h"
+#include "qscore/number_value.h"
+#include "qscore/top_record.h"
+#include "qscore/top_ten.h"
+
+namespace {
+
+using quill::qscore::TopRecord;
+
+int TwoDigits(const std::string& text, std::size_t at) {
+  const auto digit = [&text](std::size_t i) {
+    return std::isdigit(static_cast<unsigned char>(text[i])) ? text[i] - '0' : -1;
+  };
+  if (digit(at) < 0 || digit(at + 1) < 0) return -1;
+  return digit(at) * 10 + digit(at + 1);
+}
+
+// True when the reset date "MM-DD-YYYY" lies in today's month. A line that holds no such date
+// (a placeholder of a new installation) belongs to no month, so the next run resets.
+bool SameMonth(const std::string& resetDate, const quill::ClockReading& today) {
+  if (resetDate.size() != 10) return false;
+  const int month = TwoDigits(resetDate, 0);
+  const int century = TwoDigits(resetDate, 6);
+  const int year = TwoDigits(resetDate, 8);
+  if (month < 0 || century < 0 || year < 0) return false;
+  return month == today.month && century * 100 + year == today.year;
+}
+
+std::string TrimmedText(std::string_view text) {
+  return std::string(quill::qscore::Trimmed(text));
+}
+
+// Sets monthCases of every record to 0, writing back only the records that change.
+int ResetMonthCases(quill::LockedFile& reg, std::vector<std::string>& records) {
+  constexpr quill::qscore::Field field = quill::qscore::kMonthCases;
+  const std::string zero = "   0";
+  for (std::size_t n = 0; n < records.size(); ++n) {
+    std::string& record = records[n];
+    if (record.compare(field.offset, field.width, zero) == 0) continue;
+    record.replace(field.offset, field.width, zero);
+    const int result = reg.WriteAt(static_cast<off_t>(n * quill::qscore::kRecordSize), record);
+    if (result != 0) return result;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading& today) {
+  using namespace quill::qscore;
+  const std::string topPath = PathIn(gameDirectory, "top.qlr");
+
+  // The exclusive lock on the register is held until the record is written, so two daily runs
+  // never both take the month as new, and the Hall of Fame (reading under the shared lock) sees
+  // the register and the record of the same moment.
+  quill::LockedFile reg;
+  int result = reg.Open(PathIn(gameDirectory, "user.qlr"), quill::LockMode::Exclusive, false);
+  const bool haveRegister = result == 0;
+  if (result != 0 && result != quill::error::kFileNotFound) return result;
+
+  TopRecord top;
+  result = ReadTopRecord(topPath, top);
+  if (result == quill::error::kFileNotFound) {
+    // Nothing says which month the register's counts belong to; a fresh record starts the
+    // reckoning today rather than wiping a month's counts on a guess.
+    return quill::RewriteFile(topPath,
+                              TopRecordText({quill::DateText(today), "None", "0", "None", "0"}));
+  }
+  if (result != 0) return result;
+  if (SameMonth(top.resetDate, today)) return 0;
+
+  std::vector<std::string> records;
+  if (haveRegister) {
+    result = ReadRegisterRecords(reg, records);
+    if (result != 0) return result;
+  }
+  const int leader = ChooseTopTen(records)[0];
+  std::string leaderName = "None";
+  std::string leaderPoints = "0";
+  if (leader >= 0) {
+    const std::string& record = records[static_cast<std::size_t>(leader)];
+    leaderName = TrimmedText(FieldText(record, kDetectiveName));
+    leaderPoints = TrimmedText(FieldText(record, kPoints));
+  }
+
+  // The counts go first: should the run stop before the record is written, the next run finds
+  // the month still new and repeats both steps with the same result.
+  if (haveRegister) {
+    result = ResetMonthCases(reg, records);
+    if (result != 0) return result;
+  }
+  top.resetDate = quill::DateText(today);
+  top.lastMonthName = leaderName;
+  top.lastMonthPoints = leaderPoints;
+  if (leader >= 0 && NumberValue(leaderPoints) > NumberValue(top.bestPoints)) {
+    top.bestName = leaderName;
+    top.bestPoints = leaderPoints;
+  }
+  return quill::RewriteFile(topPath, TopRecordText(top));
+}

@@ -1,0 +1,35 @@
+// Reading the register's number fields and writing numbers back the way the game shows them.
+#include "qscore/number_value.h"
+
+#include <gtest/gtest.h>
+
+namespace quill::qscore {
+namespace {
+
+TEST(NumberValueTest, ReadsFieldsTheOrdinaryWay) {
+  const struct {
+    const char* text;
+    double value;
+  } cases[] = {
+      {"     120", 120},  {"    99.5", 99.5}, {"     -25", -25}, {"      .5", 0.5},
+      {"    -2.5", -2.5}, {"        ", 0},    {"", 0},           {"None", 0},
+      {"  12abc ", 12},   {"-", 0},           {"   .", 0},       {"99999999", 99999999},
+      {"\t 7", 7},        {"+3", 3},
+  };
+  for (const auto& c : cases)
+    EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << '"' << c.text << '"';
+}
+
+TEST(DecimalTextTest, WritesNumbersAsTheGameShowsThem) {
+  const struct {
+    double value;
+    const char* text;
+  } cases[] = {
+      {600, " 600"}, {0, " 0"},           {-25, "-25"},          {99.5, " 99.5"}, {0.5, " .5"},
+      {-0.5, "-.5"}, {1599.5, " 1599.5"}, {1234567, " 1234567"}, {12.3, " 12.3"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DecimalText(c.value), c.text) << c.value;
+}
+
+}  // namespace
+}  // namespace quill::qscore
