@@ -2,7 +2,9 @@
 // Every door-kit routine takes it as its first argument; tests build one with fakes.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +16,7 @@
 #include "platform/environment.h"
 #include "platform/link.h"
 #include "platform/local_terminal.h"
+#include "platform/wait.h"
 
 namespace quill {
 
@@ -39,6 +42,15 @@ struct Door {
   std::function<std::optional<std::string>(const std::string&)> environment = GetEnvironment;
   /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
   std::string afterExitText;
+
+  // The caller's line (set up by OpenPort, watched by the input loop).
+  std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
+  std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
+  bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
+  InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
+  std::int64_t lastActivityMillis = 0;  ///< monotonic time of the last key (inactivity limit)
+  std::int32_t lastActivitySeen = 0;    ///< caller.lastActivity when the above was last taken
+  std::string heldCallerBytes;          ///< caller's bytes read ahead, not yet handed out
 };
 
 /// An environment variable's value, "" when unset.

@@ -1,15 +1,127 @@
-// Interim link opening until the caller's link lands.
+// Opening the caller's link by name and putting the protocol layers around it.
 #include "doorkit/serial.h"
 
+#include <cctype>
+#include <cstdlib>
+#include <utility>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
 #include "doorkit/door.h"
+#include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
+#include "doorkit/session_clock.h"
+#include "platform/files.h"
+#include "platform/link_fd.h"
+#include "platform/link_serial.h"
+#include "platform/link_wrapping.h"
 
 namespace quill {
+namespace {
 
-void OpenPort(Door& door) { ErrorTrap(door, 0, 68, "No link available yet"); }
+constexpr int kOpenPortLocation = 20;
+constexpr int kFossilSignature = 6484;
+
+std::string Lower(std::string text) {
+  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return text;
+}
+
+// "fd:N" with N a plain decimal number; -1 otherwise.
+int DescriptorNumber(const std::string& name) {
+  if (Lower(name.substr(0, 3)) != "fd:" || name.size() == 3 || name.size() > 12) return -1;
+  int value = 0;
+  for (size_t i = 3; i < name.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
+    value = value * 10 + (name[i] - '0');
+  }
+  return value;
+}
+
+// Opens the named link; null with an errno value when it cannot be opened.
+std::unique_ptr<Link> OpenNamed(Door& door, const std::string& name, int& errnoValue) {
+  door.linkIsDevice = false;
+  if (Lower(name) == "stdio") {
+    // Nothing else may write on the caller's screen.
+    KeepStandardErrorOffTheLine();
+    return OpenStdioLink();
+  }
+  if (Lower(name.substr(0, 3)) == "fd:") {
+    const int fd = DescriptorNumber(name);
+    return OpenDescriptorLink(fd, errnoValue);
+  }
+  door.linkIsDevice = true;
+  return OpenSerialLink(name, errnoValue);
+}
+
+void OpenOrTrap(Door& door) {
+  const std::string name = CallerLinkName(door);
+  int errnoValue = 0;
+  std::unique_ptr<Link> link = OpenNamed(door, name, errnoValue);
+  if (link == nullptr) {
+    door.link = nullptr;
+    door.ownedLink.reset();
+    ErrorTrap(door, kOpenPortLocation, error::kDeviceUnavailable,
+              "Cannot open the caller's line: " + name);
+  }
+  door.linkName = name;
+  door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), Utf8Wanted(door));
+  door.link = door.ownedLink.get();
+  door.carrierLost = false;
+}
+
+// The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
+// link reports the signature.
+[[noreturn]] void FossilMissing(Door& door) {
+  ClearScreen(door, 0);
+  Display(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+  Delay(door, 5);
+  EndSession(door, "Y");
+}
+
+}  // namespace
+
+std::string CallerLinkName(const Door& door) {
+  std::string name = EnvironmentValue(door, "DOOR_LINK");
+  if (name.empty()) name = door.dropFileLink;
+  const int port = door.caller.comPort;
+  if (name.empty()) name = EnvironmentValue(door, "COM" + std::to_string(port));
+  if (name.empty()) name = "/dev/ttyS" + std::to_string(port > 0 ? port - 1 : 0);
+  return name;
+}
+
+bool TelnetWanted(const Door& door) {
+  const std::string setting = Lower(EnvironmentValue(door, "DOOR_TELNET"));
+  if (setting == "on") return true;
+  if (setting == "off") return false;
+  return door.telnetFilter == 1;
+}
+
+bool Utf8Wanted(const Door& door) {
+  const std::string setting = Lower(EnvironmentValue(door, "DOOR_CHARSET"));
+  return setting == "utf8" || setting == "utf-8";
+}
+
+void OpenPort(Door& door) {
+  OpenOrTrap(door);
+  if (door.caller.useFossil == 1) {
+    const int fossilStatus = door.link != nullptr ? kFossilSignature : 0;
+    if (fossilStatus != kFossilSignature) FossilMissing(door);
+  }
+}
 
 void ClosePort(Door& door) {
   if (door.link != nullptr) door.link->ClosePort();
+}
+
+bool ReopenPort(Door& door) {
+  if (!door.linkIsDevice || door.link == nullptr) return false;
+  door.link->ClosePort();
+  door.link = nullptr;
+  door.ownedLink.reset();
+  Delay(door, 2);
+  OpenPort(door);
+  return true;
 }
 
 }  // namespace quill

@@ -1,6 +1,8 @@
 // Opening and closing the caller's link: the serial-port interface of the door on Linux.
 #pragma once
 
+#include <string>
+
 namespace quill {
 
 struct Door;
@@ -12,5 +14,20 @@ void OpenPort(Door& door);
 
 /// Releases the link (the line is not hung up).
 void ClosePort(Door& door);
+
+/// Closes and opens the link again after two seconds, as in the idle windows of the time check.
+/// Only a serial device is re-opened; for stdio and fd:N this does nothing and returns false.
+bool ReopenPort(Door& door);
+
+/// The link OpenPort opens: DOOR_LINK, else the drop file's own link, else COM<n>, else
+/// /dev/ttyS<n-1>.
+std::string CallerLinkName(const Door& door);
+
+/// Whether the caller's bytes pass a telnet filter: DOOR_TELNET=on|off, else door.telnetFilter
+/// (1 on, 0 off, -1 off).
+bool TelnetWanted(const Door& door);
+
+/// Whether the caller's terminal speaks UTF-8 (DOOR_CHARSET=utf8).
+bool Utf8Wanted(const Door& door);
 
 }  // namespace quill

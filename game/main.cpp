@@ -7,11 +7,17 @@
 #include "doorkit/process_end.h"
 #include "game/start_game.h"
 #include "platform/clock.h"
+#include "platform/signals.h"
 #include "platform/sysop_terminal.h"
+#include "platform/wait.h"
 
 int main(int argc, char** argv) {
   quill::RealClock clock;
   quill::Door door(clock);
+  // A hang-up or stop request ends the call through the door's own carrier-loss path.
+  quill::InstallLineSignals();
+  quill::PollInputWait inputWait;
+  door.inputWait = &inputWait;
   std::unique_ptr<quill::LocalTerminal> terminal = quill::OpenSysopTerminal();
   door.terminal = terminal.get();
   int exitStatus = 0;

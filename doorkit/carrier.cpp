@@ -1,0 +1,35 @@
+#include "doorkit/carrier.h"
+
+#include "doorkit/color_codes.h"
+#include "doorkit/door.h"
+#include "doorkit/end_session.h"
+#include "platform/signals.h"
+
+namespace quill {
+
+void CarrierLost(Door& door) {
+  CallerRecord& c = door.caller;
+  door.carrierLost = true;
+  if (c.localDisplay == -1) {
+    ClearScreen(door, 0);
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+    door.console.MoveCursor(10, 20);
+    door.console.Write("Carrier lost ...");
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(11, 0)));
+    WriteLocal(door, " Loading " + c.bbsName + "\r\n");
+  }
+  EndSession(door, "N");
+}
+
+void WatchCarrier(Door& door) {
+  if (door.caller.localMode == 0) {
+    if (door.carrierLost || (door.link != nullptr && door.link->CarrierMissing())) {
+      CarrierLost(door);
+    }
+  } else if (LineSignalRaised()) {
+    // A local session has no carrier, but a hang-up or stop request still ends it cleanly.
+    CarrierLost(door);
+  }
+}
+
+}  // namespace quill

@@ -1,0 +1,75 @@
+#include "doorkit/chat.h"
+
+#include <string>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "doorkit/screen_save.h"
+#include "doorkit/status_line.h"
+
+namespace quill {
+namespace {
+
+int MinuteOfDay(const ClockReading& now) { return now.hour * 60 + now.minute; }
+
+std::string HourMinute(const ClockReading& now) { return TimeText(now).substr(0, 5); }
+
+}  // namespace
+
+int ChatMinutes(int startMinute, int endMinute) {
+  const int minutes = endMinute - startMinute;
+  return minutes < 0 ? minutes + 1440 : minutes;
+}
+
+void RunChat(Door& door) {
+  CallerRecord& c = door.caller;
+  const std::int16_t savedDisplay = c.localDisplay;
+  c.localDisplay = -1;  // the sysop must see the chat
+  SavedScreen screen;
+  SaveScreen(door, screen);
+  const int savedRow = c.cursorRow;
+  const int savedColumn = c.cursorCol;
+  const std::string savedAnswer = c.inputText;
+
+  ClearScreen(door, 0);
+  const ClockReading start = door.clock.Now();
+  Display(door, "Sysop CHAT active at " + HourMinute(start), 15, 0, 0, 0, c.cursorRow, c.cursorCol,
+          1, 0, 0, 0);
+  c.chatActive = 1;
+  c.cursorRow = 3;
+  c.cursorCol = 1;
+  for (;;) {
+    door.console.MoveCursor(c.cursorRow, c.cursorCol);
+    if (c.inputText == "\x1b") break;  // the sysop pressed Esc
+    GetInput(door, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+  }
+
+  c.inputText.clear();
+  NewLines(door, 2);
+  const ClockReading end = door.clock.Now();
+  Display(door, "Sysop CHAT ended at " + HourMinute(end), 15, 0, 0, 0, c.cursorRow, c.cursorCol, 1,
+          0, 0, 0);
+  // The chat costs the caller no time.
+  c.timeAdjust = static_cast<std::int16_t>(c.timeAdjust -
+                                           ChatMinutes(MinuteOfDay(start), MinuteOfDay(end)));
+  StatusLine(door);
+
+  c.chatActive = 0;
+  c.localDisplay = savedDisplay;
+  if (c.localDisplay == 0) {
+    door.console.SetAttribute(0x07);
+    door.console.SetWindow(1, 25);
+    door.console.ClearAll();
+    PresentLocal(door);
+  }
+  PressEnter(door);
+  RestoreScreen(door, screen);
+  c.cursorRow = static_cast<std::int16_t>(savedRow);
+  c.cursorCol = static_cast<std::int16_t>(savedColumn);
+  Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+  c.inputText = savedAnswer;
+}
+
+}  // namespace quill

@@ -1,0 +1,291 @@
+#include "doorkit/input.h"
+
+#include <cstdlib>
+#include <vector>
+
+#include "doorkit/boxes.h"
+#include "doorkit/carrier.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/session_clock.h"
+#include "doorkit/status_line.h"
+#include "doorkit/sysop_keys.h"
+#include "doorkit/time_check.h"
+
+namespace quill {
+namespace {
+
+// A chat line that never meets Enter can wrap this many times; the next wrap ends the answer
+// instead, keeping every character typed.
+constexpr size_t kMaxWrappedLines = 20;
+// The loop looks at the clock at least this often (time limits, status refresh, time-out).
+constexpr int kLongestWaitMillis = 1000;
+
+// True while `text` (what followed an Esc) can still become a cursor-position report.
+enum class ReportMatch { kNo, kPartial, kComplete };
+ReportMatch MatchReport(const std::string& text) {
+  if (text.empty() || text[0] != '[') return ReportMatch::kNo;
+  for (size_t i = 1; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (ch == 'R' && i == text.size() - 1 && i > 1) return ReportMatch::kComplete;
+    if (!(ch >= '0' && ch <= '9') && ch != ';') return ReportMatch::kNo;
+  }
+  return ReportMatch::kPartial;
+}
+
+// The state of one answer besides caller.inputText (which chat and shell save and restore).
+struct Answer {
+  std::vector<std::string> wrapped;
+  size_t wrappedLength = 0;
+  int startColumn = 1;
+
+  size_t Total(const CallerRecord& c) const { return wrappedLength + c.inputText.size(); }
+};
+
+void Backspace(Door& door, Answer& answer) {
+  CallerRecord& c = door.caller;
+  if (!c.inputText.empty()) {
+    const bool shown = c.localDisplay == -1;
+    int row = shown ? door.console.CursorRow() : c.cursorRow;
+    int column = shown ? door.console.CursorColumn() : c.cursorCol;
+    if (column > 1) {
+      --column;
+    } else if (row > 1) {
+      --row;
+      column = 80;
+    }
+    if (shown) door.console.PutCell(row, column, ' ', door.console.Attribute());
+    c.cursorRow = static_cast<std::int16_t>(row);
+    c.cursorCol = static_cast<std::int16_t>(column);
+    if (c.localMode == 0) SendToCaller(door, "\b \b");
+    c.inputText.pop_back();
+    door.console.MoveCursor(c.cursorRow, c.cursorCol);
+    PresentLocal(door);
+  }
+  if (c.inputText.empty() && !answer.wrapped.empty()) {
+    c.inputText = answer.wrapped.back();
+    const int length = static_cast<int>(c.inputText.size());
+    c.cursorCol = static_cast<std::int16_t>(
+        length + (answer.wrapped.size() == 1 ? answer.startColumn : 1));
+    c.cursorRow = static_cast<std::int16_t>(c.cursorRow - 1);
+    Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+    answer.wrapped.pop_back();
+    answer.wrappedLength = 0;
+    for (const std::string& line : answer.wrapped) answer.wrappedLength += line.size();
+  }
+}
+
+// Moves the last word to a new line once the echo reached column 80. False when the answer has
+// no room for another wrapped line and must end.
+bool WrapWord(Door& door, Answer& answer, int echoFore, int echoBack) {
+  CallerRecord& c = door.caller;
+  const size_t blank = c.inputText.rfind(' ');
+  if (blank == std::string::npos) return true;  // one long word stays in column 80
+  if (answer.wrapped.size() == kMaxWrappedLines) return false;
+  const std::string fragment = c.inputText.substr(blank + 1);
+  answer.wrapped.push_back(c.inputText.substr(0, blank + 1));
+  answer.wrappedLength += blank + 1;
+  c.cursorCol = static_cast<std::int16_t>(c.cursorCol - static_cast<int>(fragment.size()));
+  Display(door, std::string(fragment.size(), ' '), echoFore, echoBack, 0, 0, 0, 0, 1, 0, 0, 0);
+  Display(door, fragment, echoFore, echoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+  c.inputText = fragment;
+  return true;
+}
+
+void Finish(Door& door, const Answer& answer) {
+  CallerRecord& c = door.caller;
+  if (c.noNewline != 0) {
+    c.noNewline = 0;
+  } else {
+    NewLines(door, 1);
+  }
+  if (!answer.wrapped.empty()) {
+    std::string joined;
+    for (const std::string& line : answer.wrapped) joined += line;
+    c.inputText = joined + c.inputText;
+  }
+}
+
+}  // namespace
+
+int ReadCallerCharacter(Door& door) {
+  if (!door.heldCallerBytes.empty()) {
+    const int held = static_cast<unsigned char>(door.heldCallerBytes.front());
+    door.heldCallerBytes.erase(0, 1);
+    return held;
+  }
+  if (door.link == nullptr) return -1;
+  for (;;) {
+    const int ch = door.link->ReadCharacter();
+    if (ch != 27) return ch;
+    // The terminal's report arrives as one burst: look at what came with the Esc.
+    std::string after;
+    ReportMatch match = ReportMatch::kPartial;
+    while (match == ReportMatch::kPartial && after.size() < 16) {
+      const int next = door.link->ReadCharacter();
+      if (next < 0) break;
+      after += static_cast<char>(next);
+      match = MatchReport(after);
+    }
+    if (match != ReportMatch::kComplete) {
+      door.heldCallerBytes = after;
+      return 27;
+    }
+  }
+}
+
+void WaitForKeys(Door& door, int millis) {
+  if (millis <= 0) return;
+  if (door.inputWait == nullptr) {
+    door.clock.SleepMillis(millis);
+    return;
+  }
+  const int linkFd = (door.caller.localMode == 0 && door.link != nullptr) ? door.link->Descriptor() : -1;
+  const int keyboardFd = door.terminal != nullptr ? door.terminal->Descriptor() : -1;
+  door.inputWait->WaitForInput(linkFd, keyboardFd, millis);
+}
+
+void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int echoBack,
+              int autoEnter, const std::string& prompt, int promptFore, int promptBack, int row,
+              int column, int echo) {
+  CallerRecord& c = door.caller;
+  c.inputText.clear();
+  NoteActivity(door);
+  Answer answer;
+  answer.startColumn = c.cursorCol;
+  std::int64_t start = door.clock.MonotonicMillis();
+  const std::int64_t limit = std::abs(static_cast<std::int64_t>(timeoutSeconds)) * 1000;
+  int refreshedSlot = SecondsSinceMidnight(door) / 30;
+  Display(door, prompt, promptFore, promptBack, 0, 0, row, column, 0, 0, 0, 1);
+
+  for (;;) {
+    CheckTime(door);
+    // The status line is refreshed once in every 30-second slot of the day.
+    if (const int slot = SecondsSinceMidnight(door) / 30; slot != refreshedSlot) {
+      refreshedSlot = slot;
+      StatusLine(door);
+    }
+
+    int remote = 0;
+    bool gotRemote = false;
+    WatchCarrier(door);
+    if (c.localMode == 0) {
+      const int received = ReadCallerCharacter(door);
+      WatchCarrier(door);
+      if (received >= 0) {
+        gotRemote = true;
+        remote = (c.useFossil == 1 && received == '*') ? 0 : received;
+        if (remote != 0) c.lastKey = remote;
+      }
+    }
+    const int local = door.terminal != nullptr ? door.terminal->PollKey() : 0;
+    // An extended key (function key, arrow) carries no character, only its scan code.
+    const int localChar = (local > 0 && local < 256) ? local : 0;
+
+    if (remote == 8 || localChar == 8) {
+      Backspace(door, answer);
+    } else if (remote == 13 || localChar == 13) {
+      Finish(door, answer);
+      return;
+    } else if ((remote >= 32 || localChar >= 32) && remote <= 127 && localChar <= 127) {
+      NoteActivity(door);
+      if (maxLength > 0 && autoEnter != 1 && answer.Total(c) >= static_cast<size_t>(maxLength)) {
+        Display(door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);  // the caller's bell: the answer is full
+      } else {
+        // A local key wins; a remote character of the same pass is lost.
+        const char ch = static_cast<char>(localChar >= 32 ? localChar : remote);
+        if (echo == 1) {
+          c.markupOff = 1;  // typed markers are shown as typed
+          Display(door, std::string(1, ch), echoFore, echoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+        }
+        c.inputText += ch;
+        if (c.cursorCol >= 80 && !WrapWord(door, answer, echoFore, echoBack)) {
+          Finish(door, answer);
+          return;
+        }
+        if (maxLength > 0 && autoEnter == 1 && answer.Total(c) >= static_cast<size_t>(maxLength)) {
+          Finish(door, answer);
+          return;
+        }
+      }
+    }
+
+    if (local != 0) {
+      NoteActivity(door);
+      c.lastKey = local;
+      const SysopKeyOutcome outcome = HandleSysopKey(door, local);
+      if (outcome == SysopKeyOutcome::kEndChat) {
+        c.inputText = "\x1b";
+        return;
+      }
+      // The caller waited through the sysop's chat or shell: the answer's time starts again.
+      if (outcome == SysopKeyOutcome::kReturned) start = door.clock.MonotonicMillis();
+    }
+
+    const std::int64_t elapsed = door.clock.MonotonicMillis() - start;
+    if (timeoutSeconds != 0 && elapsed > limit) {
+      c.inputText = "-1";
+      return;
+    }
+
+    if (gotRemote || local != 0 || !door.heldCallerBytes.empty()) continue;
+    if (c.localMode == 0 && door.link != nullptr && door.link->CharactersWaiting()) continue;
+    // Nothing came: sleep until a key arrives or the next second (or the time-out) is due.
+    std::int64_t wait = kLongestWaitMillis - elapsed % kLongestWaitMillis;
+    if (timeoutSeconds != 0) wait = std::min(wait, limit + 1 - elapsed);
+    PresentLocal(door);
+    WaitForKeys(door, static_cast<int>(std::max<std::int64_t>(wait, 1)));
+  }
+}
+
+void PressEnter(Door& door) {
+  CallerRecord& c = door.caller;
+  if (c.cursorRow == 23) NewLines(door, 1);
+  const bool ansi = c.ansiOn == -1;
+  const int savedRow = c.cursorRow;
+  const int savedColumn = c.cursorCol;
+  if (ansi) {
+    ClearToEol(door, 23, 1, 0);
+    Display(door, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+  } else {
+    if (c.cursorRow < 23) NewLines(door, 1);
+    Display(door, std::string(27, ' ') + "Press (ENTER) to Continue", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  }
+  c.noNewline = 1;
+  GetInput(door, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    ClearToEol(door, 23, 1, 0);
+    c.cursorRow = static_cast<std::int16_t>(savedRow);
+    c.cursorCol = static_cast<std::int16_t>(savedColumn);
+  }
+}
+
+void PressEnterOrExit(Door& door) {
+  CallerRecord& c = door.caller;
+  if (c.cursorRow == 23) {
+    NewLines(door, 1);
+  } else {
+    ClearToEol(door, 23, 1, 0);
+  }
+  const bool ansi = c.ansiOn == -1;
+  const int savedRow = c.cursorRow;
+  const int savedColumn = c.cursorCol;
+  if (ansi) {
+    ClearToEol(door, 23, 1, 0);
+    Display(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 1, 0, 1, 0,
+            1);
+  } else {
+    if (c.cursorRow < 23) NewLines(door, 1);
+    Display(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0, 0, 0,
+            0, 1, 0, 0, 0);
+  }
+  c.noNewline = 1;
+  GetInput(door, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  if (ansi) {
+    ClearToEol(door, 23, 1, 0);
+    c.cursorRow = static_cast<std::int16_t>(savedRow);
+    c.cursorCol = static_cast<std::int16_t>(savedColumn);
+  }
+}
+
+}  // namespace quill

@@ -1,0 +1,36 @@
+// The one input routine: every answer the caller gives, merged with the sysop's keyboard, echoed
+// on both screens, with word wrap, time-outs and the sysop's keys; it is also the door's
+// heartbeat (time limits, status refresh, carrier watch). PressEnter and PressEnterOrExit are
+// the two small prompts built on it.
+#pragma once
+
+#include <string>
+
+namespace quill {
+
+struct Door;
+
+/// Reads one answer into caller.inputText (without the Enter); "-1" when `timeoutSeconds`
+/// (0 = none, negative = its absolute value) ran out; the Esc character when the sysop ended a
+/// chat. `maxLength` <= 0 means no limit; `autoEnter` 1 ends the answer when it reaches
+/// `maxLength`, otherwise further characters are refused with a bell. `echo` 1 shows the keys.
+/// An answer that would need a 21st wrapped line ends there as if Enter had been pressed.
+void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int echoBack,
+              int autoEnter, const std::string& prompt, int promptFore, int promptBack, int row,
+              int column, int echo);
+
+/// " Press (ENTER) to Continue " on row 23 and a wait for Enter.
+void PressEnter(Door& door);
+
+/// " Press (ENTER) to Continue or (E) to Exit " and a wait for one key; the caller tests
+/// caller.inputText in upper case against "E".
+void PressEnterOrExit(Door& door);
+
+/// The caller's next byte, or -1 when none waits. The terminal's answer to the ANSI probe
+/// (ESC [ row ; column R) is dropped: only typed keys reach the door.
+int ReadCallerCharacter(Door& door);
+
+/// Waits up to `millis` for a key on either side (returns early when one arrives).
+void WaitForKeys(Door& door, int millis);
+
+}  // namespace quill

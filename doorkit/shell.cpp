@@ -1,0 +1,74 @@
+#include "doorkit/shell.h"
+
+#include <string>
+
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "doorkit/screen_save.h"
+#include "doorkit/time_check.h"
+#include "platform/process.h"
+#include "platform/signals.h"
+
+namespace quill {
+namespace {
+
+// Shown on the bottom status row: it is the sysop's own message and never reaches the caller.
+void SayNoShell(Door& door) {
+  const std::string text = " No local terminal: the command shell is not available ";
+  const auto attribute = static_cast<std::uint8_t>(MakeAttribute(15, 4));
+  int column = 1;
+  for (unsigned char ch : text) door.console.PutCell(25, column++, ch, attribute);
+  PresentLocal(door);
+}
+
+}  // namespace
+
+bool RunShell(Door& door) {
+  CallerRecord& c = door.caller;
+  // With the caller on standard input and output, a shell there would be the caller's.
+  if (door.terminal == nullptr || (c.localMode == 0 && door.linkName == "stdio")) {
+    SayNoShell(door);
+    return false;
+  }
+  SavedScreen screen;
+  SaveScreen(door, screen);
+  const int savedRow = c.cursorRow;
+  const int savedColumn = c.cursorCol;
+  const std::string savedAnswer = c.inputText;
+
+  NewLines(door, 1);
+  Display(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  NewLines(door, 1);
+
+  door.console.SetWindow(1, 25);
+  door.console.SetAttribute(0x07);
+  door.console.ClearAll();
+  PresentLocal(door);
+  std::string shell = EnvironmentValue(door, "SHELL");
+  if (shell.empty()) shell = "/bin/sh";
+  door.terminal->Suspend();
+  {
+    // Ctrl-C at the shell's prompt is the shell's, not a reason for the door to die.
+    IgnoreInterrupts keepRunning;
+    RunProgram(shell, {}, "", false);
+  }
+  door.terminal->Resume();
+  door.console.ClearAll();
+  door.console.SetWindow(1, 23);
+
+  NoteActivity(door);
+  ClearScreen(door, 0);
+  NewLines(door, 2);
+  Display(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  PressEnter(door);
+  RestoreScreen(door, screen);
+  c.cursorRow = static_cast<std::int16_t>(savedRow);
+  c.cursorCol = static_cast<std::int16_t>(savedColumn);
+  Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+  c.inputText = savedAnswer;
+  return true;
+}
+
+}  // namespace quill

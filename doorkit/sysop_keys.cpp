@@ -1,0 +1,115 @@
+#include "doorkit/sysop_keys.h"
+
+#include "doorkit/chat.h"
+#include "doorkit/color_codes.h"
+#include "doorkit/door.h"
+#include "doorkit/end_session.h"
+#include "doorkit/shell.h"
+#include "doorkit/status_line.h"
+#include "platform/key_codes.h"
+
+namespace quill {
+namespace {
+
+void ShowLegend(Door& door) {
+  door.caller.legendShown = 0;
+  ToggleLegend(door);
+}
+
+void Toggle(std::int16_t& flag) { flag = flag == 0 ? -1 : 0; }
+
+// Alt-X and Alt-N set PCBoard's exit flag, which only PCBoard's drop files carry.
+void ToggleExitFlag(Door& door, const char* letter) {
+  CallerRecord& c = door.caller;
+  if (c.dropFileKind != dropkind::kPcboardSys && c.dropFileKind != dropkind::kUsersSys) return;
+  c.exitFlag = c.exitFlag == letter ? " " : letter;
+  if (c.localDisplay == -1) StatusLine(door);
+}
+
+}  // namespace
+
+void ToggleLocalDisplay(Door& door) {
+  CallerRecord& c = door.caller;
+  ConsoleModel& console = door.console;
+  if (c.localDisplay == -1) {
+    c.localDisplay = 0;
+    console.SetWindow(1, 25);
+    console.SetAttribute(0x07);
+    console.SetCursorVisible(false);
+    console.ClearAll();
+    console.MoveCursor(1, 1);
+  } else {
+    c.localDisplay = -1;
+    for (int row = 24; row <= 25; ++row)
+      for (int column = 1; column <= 80; ++column)
+        console.PutCell(row, column, ' ', static_cast<std::uint8_t>(MakeAttribute(0, 7)));
+    console.SetAttribute(0x07);
+    console.SetWindow(1, 23);
+    console.MoveCursor(1, 1);
+    console.SetCursorVisible(true);
+    StatusLine(door);
+  }
+  PresentLocal(door);
+}
+
+SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
+  CallerRecord& c = door.caller;
+  switch (keyCode) {
+    case keys::kUp:
+      c.timeAdjust = static_cast<std::int16_t>(c.timeAdjust - 5);
+      StatusLine(door);
+      break;
+    case keys::kDown:
+      c.timeAdjust = static_cast<std::int16_t>(c.timeAdjust + 5);
+      StatusLine(door);
+      break;
+    case keys::kLeft:
+      --c.securityLevel;
+      StatusLine(door);
+      break;
+    case keys::kRight:
+      ++c.securityLevel;
+      StatusLine(door);
+      break;
+    case keys::kEscape:
+      if (c.chatActive == 1) return SysopKeyOutcome::kEndChat;
+      break;
+    case keys::kHome:
+      ToggleLegend(door);
+      break;
+    case keys::kF3:
+      Toggle(c.printerOn);
+      ShowLegend(door);
+      break;
+    case keys::kF4:
+      Toggle(c.pageBell);
+      ShowLegend(door);
+      break;
+    case keys::kF5:
+      return RunShell(door) ? SysopKeyOutcome::kReturned : SysopKeyOutcome::kNone;
+    case keys::kF7:
+      Toggle(c.callerAlarm);
+      ShowLegend(door);
+      break;
+    case keys::kF8:
+      EndSession(door, "Y");
+    case keys::kF9:
+      ToggleLocalDisplay(door);
+      break;
+    case keys::kF10:
+      if (c.chatActive != 0) break;
+      RunChat(door);
+      return SysopKeyOutcome::kReturned;
+    case keys::kAltX:
+      ToggleExitFlag(door, "X");
+      break;
+    case keys::kAltN:
+      ToggleExitFlag(door, "N");
+      break;
+    default:
+      break;
+  }
+  return SysopKeyOutcome::kNone;
+}
+
+}  // namespace quill

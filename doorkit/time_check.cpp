@@ -1,0 +1,73 @@
+#include "doorkit/time_check.h"
+
+#include "doorkit/carrier.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/end_session.h"
+#include "doorkit/serial.h"
+#include "doorkit/session_clock.h"
+
+namespace quill {
+namespace {
+
+// Routines outside the input loop may reset caller.lastActivity themselves (in seconds of the
+// day); a change there restarts the monotonic count too.
+void FollowLastActivity(Door& door) {
+  CallerRecord& c = door.caller;
+  if (c.lastActivity < 1) c.lastActivity = SecondsSinceMidnight(door);
+  if (door.lastActivityMillis == 0 || c.lastActivity != door.lastActivitySeen) {
+    door.lastActivitySeen = c.lastActivity;
+    door.lastActivityMillis = door.clock.MonotonicMillis();
+  }
+}
+
+bool InReopenWindow(std::int64_t idle) {
+  return (idle >= 50 && idle <= 55) || (idle >= 110 && idle <= 115);
+}
+
+}  // namespace
+
+void NoteActivity(Door& door) {
+  door.caller.lastActivity = SecondsSinceMidnight(door);
+  door.lastActivitySeen = door.caller.lastActivity;
+  door.lastActivityMillis = door.clock.MonotonicMillis();
+}
+
+std::int64_t IdleSeconds(Door& door) {
+  FollowLastActivity(door);
+  return (door.clock.MonotonicMillis() - door.lastActivityMillis) / 1000;
+}
+
+std::string KeyboardTimeoutText(int keyboardTimeout) {
+  return "Keyboard timeout after " + std::to_string(keyboardTimeout / 60) + "." +
+         std::to_string((keyboardTimeout % 60) * 100 / 60) + " minutes . . .";
+}
+
+void CheckTime(Door& door) {
+  CallerRecord& c = door.caller;
+  const std::int64_t idle = IdleSeconds(door);
+  if (c.keyboardTimeout < 60) c.keyboardTimeout = 300;
+
+  if (idle > c.keyboardTimeout) {
+    NewLines(door, 2);
+    Display(door, KeyboardTimeoutText(c.keyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Delay(door, 3);
+    EndSession(door, "Y");
+  }
+  if (c.timeLeft < 2) {
+    NewLines(door, 1);
+    Display(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    EndSession(door, "Y");
+  }
+  door.console.MoveCursor(c.cursorRow, c.cursorCol);
+  // Re-opening revives a serial port that a modem or driver left in a bad state during a pause;
+  // a link on standard input and output or an inherited descriptor has nothing to revive.
+  if (c.localMode == 0 && door.linkIsDevice && InReopenWindow(idle)) {
+    if (ReopenPort(door)) {
+      if (door.link == nullptr || door.link->CarrierMissing()) CarrierLost(door);
+      c.localMode = 0;
+    }
+  }
+}
+
+}  // namespace quill

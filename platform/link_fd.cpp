@@ -1,0 +1,171 @@
+#include "platform/link_fd.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/signals.h"
+
+namespace quill {
+namespace {
+
+// Bytes written per call: small enough that a write never blocks long once poll() said the line
+// has room, so a hang-up or signal is noticed between pieces.
+constexpr size_t kWritePiece = 512;
+// How long one wait for room on the line lasts before the carrier is looked at again.
+constexpr int kWriteWaitMillis = 200;
+
+}  // namespace
+
+FdLink::FdLink(int inputFd, int outputFd, bool ownsDescriptors)
+    : input_(inputFd), output_(outputFd), owns_(ownsDescriptors) {}
+
+FdLink::~FdLink() { ClosePort(); }
+
+void FdLink::MakeRaw(bool serialLine) {
+  if (!::isatty(input_) || ::tcgetattr(input_, &savedTerminal_) != 0) return;
+  termios raw = savedTerminal_;
+  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXANY);
+  // XON and XOFF from the caller pause and resume sending and are never read as keys.
+  raw.c_iflag |= IXON | IXOFF;
+  raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
+  raw.c_cflag |= CS8 | CREAD;
+  if (serialLine) {
+    raw.c_cflag |= CRTSCTS | CLOCAL;
+    // Closing (or re-opening) the port must not drop DTR: the board keeps the call.
+    raw.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+    savedTerminal_.c_cflag &= ~static_cast<tcflag_t>(HUPCL);
+  }
+  raw.c_cc[VMIN] = 1;
+  raw.c_cc[VTIME] = 0;
+  if (::tcsetattr(input_, TCSANOW, &raw) == 0) restoreTerminal_ = true;
+}
+
+bool FdLink::Lost() {
+  if (!lost_ && (LineSignalRaised() || LineDropped())) lost_ = true;
+  return lost_;
+}
+
+void FdLink::Fill() {
+  if (!open_ || Lost()) return;
+  if (readPosition_ == received_.size()) {
+    received_.clear();
+    readPosition_ = 0;
+  }
+  pollfd fd{input_, POLLIN, 0};
+  if (::poll(&fd, 1, 0) <= 0) return;
+  if ((fd.revents & POLLNVAL) != 0) {
+    lost_ = true;
+    return;
+  }
+  if ((fd.revents & (POLLIN | POLLHUP | POLLERR)) == 0) return;
+  char buffer[4096];
+  const ssize_t n = ::read(input_, buffer, sizeof buffer);
+  if (n > 0) {
+    received_.append(buffer, static_cast<size_t>(n));
+  } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
+    lost_ = true;  // end of input, or the terminal hung up (EIO)
+  }
+}
+
+bool FdLink::CharactersWaiting() {
+  if (readPosition_ == received_.size()) Fill();
+  if (Lost()) return false;
+  return readPosition_ < received_.size();
+}
+
+int FdLink::ReadCharacter() {
+  if (!CharactersWaiting()) return -1;
+  return static_cast<unsigned char>(received_[readPosition_++]);
+}
+
+void FdLink::DiscardInput() {
+  received_.clear();
+  readPosition_ = 0;
+  if (!open_) return;
+  if (::isatty(input_)) ::tcflush(input_, TCIFLUSH);
+  // Sockets and pipes have no flush: read what is there and drop it.
+  for (int i = 0; i < 64 && !lost_; ++i) {
+    Fill();
+    if (received_.empty()) break;
+    received_.clear();
+    readPosition_ = 0;
+  }
+}
+
+bool FdLink::SendText(std::string_view bytes) {
+  while (!bytes.empty()) {
+    if (!open_ || Lost()) return false;
+    pollfd fd{output_, POLLOUT, 0};
+    const int ready = ::poll(&fd, 1, kWriteWaitMillis);
+    if (ready < 0) continue;  // a signal: the flag is looked at above
+    if (ready == 0) continue;  // flow control holds the line
+    if ((fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+      lost_ = true;
+      return false;
+    }
+    const ssize_t n = ::write(output_, bytes.data(), std::min(bytes.size(), kWritePiece));
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<size_t>(n));
+    } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
+      lost_ = true;  // EPIPE, EIO: the caller is gone
+      return false;
+    }
+  }
+  return true;
+}
+
+bool FdLink::CarrierMissing() {
+  if (!open_) return false;
+  return Lost();
+}
+
+void FdLink::ClosePort() {
+  if (!open_) return;
+  open_ = false;
+  if (restoreTerminal_) ::tcsetattr(input_, TCSANOW, &savedTerminal_);
+  restoreTerminal_ = false;
+  if (owns_) {
+    ::close(input_);
+    if (output_ != input_) ::close(output_);
+  }
+}
+
+std::unique_ptr<Link> OpenStdioLink() {
+  auto link = std::make_unique<FdLink>(STDIN_FILENO, STDOUT_FILENO, false);
+  link->MakeRaw(false);
+  return link;
+}
+
+std::unique_ptr<Link> OpenDescriptorLink(int descriptor, int& errnoValue) {
+  const int flags = descriptor < 0 ? -1 : ::fcntl(descriptor, F_GETFD);
+  if (flags < 0) {
+    errnoValue = descriptor < 0 ? EBADF : errno;
+    return nullptr;
+  }
+  // The caller's descriptor must never reach a child program (the sysop's shell above all).
+  ::fcntl(descriptor, F_SETFD, flags | FD_CLOEXEC);
+  auto link = std::make_unique<FdLink>(descriptor, descriptor, false);
+  link->MakeRaw(false);
+  return link;
+}
+
+void KeepStandardErrorOffTheLine() {
+  struct stat out {};
+  struct stat err {};
+  const bool sameFile = ::fstat(STDOUT_FILENO, &out) == 0 && ::fstat(STDERR_FILENO, &err) == 0 &&
+                        out.st_dev == err.st_dev && out.st_ino == err.st_ino;
+  if (!sameFile && !::isatty(STDERR_FILENO)) return;
+  const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  if (null < 0) return;
+  ::dup2(null, STDERR_FILENO);
+  ::close(null);
+}
+
+}  // namespace quill

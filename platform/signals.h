@@ -1,0 +1,32 @@
+// The signals that end a call: a hang-up (SIGHUP), a broken connection (SIGPIPE) and a request to
+// stop (SIGTERM) only raise a flag, so the door ends the session itself and still hands the drop
+// file back to the board instead of dying on the spot.
+#pragma once
+
+namespace quill {
+
+/// Installs the flag-raising handlers for SIGHUP, SIGPIPE and SIGTERM. System calls they
+/// interrupt are not restarted, so a blocked write or wait returns and the flag is seen at once.
+void InstallLineSignals();
+
+/// True once one of those signals has arrived.
+bool LineSignalRaised();
+
+/// Forgets a raised signal (used when a test raises one on purpose).
+void ClearLineSignal();
+
+/// While alive, the keyboard's interrupt and quit keys (SIGINT, SIGQUIT) do not reach the door:
+/// they belong to the program the sysop runs in the foreground (the shell of the F5 key).
+class IgnoreInterrupts {
+ public:
+  IgnoreInterrupts();
+  ~IgnoreInterrupts();
+  IgnoreInterrupts(const IgnoreInterrupts&) = delete;
+  IgnoreInterrupts& operator=(const IgnoreInterrupts&) = delete;
+
+ private:
+  void* savedInterrupt_;
+  void* savedQuit_;
+};
+
+}  // namespace quill
