@@ -32,6 +32,11 @@ std::string MasterMapFileName(int caseNumber);
 /// Today's date text, MM-DD-YYYY.
 std::string TodayText(const Door& door);
 
+/// The day's changes of PrepareDay without the case start: on the first visit of a day the
+/// record gets its bonus point, case 1 and the start square (in memory) and the detective fresh
+/// copies of the day's masters. Returns true on a first visit.
+bool OpenDay(Game& game);
+
 /// The first visit of a day: one bonus point, case 1, the start square, fresh copies of the
 /// day's cases; a later visit of the same day just continues. Goes on to StartCase.
 [[noreturn]] void PrepareDay(Game& game);

@@ -1,19 +1,109 @@
+// The game's entry: its identity, the door session, the game's lines of the configuration file,
+// the ANSI check, the opening screen, the daily maintenance and the instructions, then the
+// detective register.
 #include "game/start_game.h"
 
+#include "doorkit/color_codes.h"
+#include "doorkit/detect_ansi.h"
+#include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
+#include "doorkit/error_trap.h"
+#include "doorkit/input.h"
+#include "doorkit/number_text.h"
+#include "doorkit/session_clock.h"
 #include "doorkit/start_session.h"
+#include "doorkit/text_files.h"
+#include "game/daily_maintenance.h"
+#include "game/game_random.h"
+#include "game/game_state.h"
+#include "game/register.h"
+#include "game/text_values.h"
+#include "platform/files.h"
 
 namespace quill {
+namespace {
+
+constexpr int kStartLocation = 400;
+constexpr int kDefaultLocalCases = 3;
+
+// The fourth of the game's four lines after the session's own; a local session has no
+// configuration file and takes the number from QUILLMOOR_CASES.
+int ReadCasesPerDay(Door& door) {
+  if (!door.configuration.IsOpen()) {
+    const std::string value = EnvironmentValue(door, "QUILLMOOR_CASES");
+    int cases = kDefaultLocalCases;
+    if (!value.empty() && !ParseWholeNumber(value, cases)) cases = kDefaultLocalCases;
+    return cases;
+  }
+  std::string line;
+  for (int i = 0; i < 4; ++i) {
+    const std::optional<std::string> next = door.configuration.NextLine();
+    if (!next) ErrorTrap(door, kStartLocation, error::kInputPastEnd, "Configuration file");
+    line = *next;
+  }
+  return static_cast<int>(NumberValue(line));
+}
+
+[[noreturn]] void NoAnsi(Door& door) {
+  ClearScreen(door, 0);
+  Display(door, "This Door requires ~ANSI.SYS~ compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0, 1);
+  Display(door, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0, 0);
+  Delay(door, 3);
+  EndSession(door, "Y");
+}
+
+}  // namespace
+
+std::string TakeOpeningScreen(Door& door) {
+  std::string text;
+  int screen = 0;
+  int error = ReadWholeFile("open.fil", text);
+  if (error == 0) error = TextValues(text).NextNumber(screen);
+  if (error != 0) ErrorTrap(door, kStartLocation, error, "File: open.fil");
+  const int next = screen + 1 > 2 ? 1 : screen + 1;
+  if (const int e = RewriteFile("open.fil", NumberLine(next)); e != 0)
+    ErrorTrap(door, kStartLocation, e, "File: open.fil");
+  if (screen > 2) screen = 1;
+  return std::string("open") + NumberText(screen).back() + ".ans";
+}
+
+namespace {
+
+void OfferInstructions(Door& door) {
+  Display(door, BlankLine, 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, "Do you wish to read the player's instructions? (^Y/N^)", 11, 0, 0, 0, 22, 1, 0, 0,
+          0, 1);
+  Display(door,
+          "It is ^recommended^ that you use your @numeric key pad@ with the {number lock{ on.", 15,
+          0, 0, 0, 23, 1, 0, 0, 0, 1);
+  GetInput(door, 1, 120, 15, 0, 1, "", 0, 0, 22, 54, 1);
+  std::string answer = door.caller.inputText;
+  for (char& c : answer)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  if (answer.empty() || answer == "N") return;
+  ClearScreen(door, 0);
+  ShowTextFile(door, "player.ins", 1, 1);
+}
+
+}  // namespace
 
 void StartGame(Door& door, const std::vector<std::string>& arguments) {
   door.caller.programName = "Quillmoor";
   door.caller.programVersion = " 2.07W";
   door.caller.keyboardTimeout = 240;
   StartSession(door, arguments);
-  // Until the game is played here, the session waits for the sysop's key and ends.
-  while (door.terminal != nullptr && door.terminal->PollKey() == 0) door.clock.SleepMillis(50);
-  EndSession(door, "Y");
+  Game game(door);
+  game.casesPerDay = ReadCasesPerDay(door);
+  ClearScreen(door, 0);
+  door.configuration.Close();
+  DetectAnsi(door);
+  if (door.caller.ansiOn != -1) NoAnsi(door);
+  ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);
+  SeedGameRandom(game);
+  DailyMaintenance(game);
+  OfferInstructions(door);
+  FindDetective(game);
 }
 
 }  // namespace quill

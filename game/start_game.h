@@ -8,6 +8,11 @@ namespace quill {
 
 struct Door;
 
+/// Reads the opening screen of this start from "open.fil" and moves the file on to the other
+/// screen (1 -> open1.ans, file 2; 2 -> open2.ans, file 1; above 2 -> open1.ans, file 1).
+/// Returns the screen's file name; a missing or unreadable "open.fil" ends through the error trap.
+std::string TakeOpeningScreen(Door& door);
+
 /// Runs one visit from the command line to the end of the session. Never returns normally.
 [[noreturn]] void StartGame(Door& door, const std::vector<std::string>& arguments);
 

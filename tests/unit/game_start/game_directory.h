@@ -1,0 +1,88 @@
+// A temporary game directory that is the working directory while a test runs (the game reads
+// and writes its files there), with helpers to write the files the game reads.
+#pragma once
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "doorkit/door.h"
+#include "fakes/fake_clock.h"
+#include "game/detective_record.h"
+#include "game/game_state.h"
+
+namespace quill {
+
+class GameDirectory {
+ public:
+  GameDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "quill-game-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+    previous_ = std::filesystem::current_path();
+    std::filesystem::current_path(path_);
+  }
+  ~GameDirectory() {
+    std::filesystem::current_path(previous_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  GameDirectory(const GameDirectory&) = delete;
+  GameDirectory& operator=(const GameDirectory&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+inline void WriteText(const std::string& name, const std::string& text) {
+  std::ofstream(name, std::ios::binary) << text;
+}
+
+inline std::string ReadText(const std::string& name) {
+  std::ifstream in(name, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+/// A register of `records` free slots, as the setup command makes it (50 for a real one).
+inline void WriteFreeRegister(int records = kMaxDetectives) {
+  std::string bytes;
+  for (int i = 0; i < records; ++i) bytes += EncodeDetective(FreeDetective());
+  WriteText("user.qlr", bytes);
+}
+
+/// Puts a record's bytes into slot `slot` of "user.qlr" without going through the game.
+inline void PutRecord(int slot, const DetectiveRecord& record) {
+  std::fstream file("user.qlr", std::ios::binary | std::ios::in | std::ios::out);
+  file.seekp(static_cast<std::streamoff>(kDetectiveRecordSize) * (slot - 1));
+  file << EncodeDetective(record);
+}
+
+/// The raw 101 bytes of slot `slot`.
+inline std::string RecordBytes(int slot) {
+  return ReadText("user.qlr").substr(kDetectiveRecordSize * (slot - 1), kDetectiveRecordSize);
+}
+
+/// A headless local door on a fake clock (12-12-2026 10:00), with a game on it.
+struct GameFixture {
+  GameFixture() : door(clock), game(door) {
+    CallerRecord& c = door.caller;
+    c.ansiOn = -1;
+    c.colorOn = -1;
+    c.localMode = 1;
+    c.localDisplay = -1;
+    c.crLf = "\r\n";
+    door.console.SetWindow(1, 23);
+  }
+  FakeClock clock;
+  Door door;
+  Game game;
+};
+
+}  // namespace quill

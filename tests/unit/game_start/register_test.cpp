@@ -1,0 +1,139 @@
+#include "game/register.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "game/detective_record.h"
+#include "unit/game_start/game_directory.h"
+
+namespace quill {
+namespace {
+
+TEST(Register, RecordsAreReadAndWrittenBySlot) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  const DetectiveRecord record = NewDetective(OwnerKey("Ann Reader"), "Marple");
+  ASSERT_EQ(WriteDetective(7, record), 0);
+  EXPECT_EQ(RecordBytes(7), EncodeDetective(record));
+  EXPECT_EQ(RecordBytes(6), EncodeDetective(FreeDetective()));
+  EXPECT_EQ(ReadText("user.qlr").size(), 50u * 101u);
+  DetectiveRecord read;
+  ASSERT_EQ(ReadDetective(7, read), 0);
+  EXPECT_EQ(EncodeDetective(read), EncodeDetective(record));
+  EXPECT_EQ(ReadDetective(0, read), 63);
+  EXPECT_EQ(ReadDetective(51, read), 63);
+  EXPECT_EQ(WriteDetective(51, record), 63);
+}
+
+TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  for (int slot = 1; slot <= 9; ++slot)
+    if (slot != 3) PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
+  PutRecord(7, NewDetective(OwnerKey("Ann Reader"), "first"));
+  PutRecord(9, NewDetective(OwnerKey("Ann Reader"), "second"));
+  PutRecord(5, NewDetective(OwnerKey("Nonesuch"), "d"));
+  const struct {
+    const char* userName;
+    int found;
+    int free;
+  } cases[] = {
+      {"Ann Reader", 7, 3},                            // found in 7 although 3 is free
+      {"Caller 4", 4, 3},                              // found before any free slot
+      {"ann reader", 0, 3},                            // another case is another caller
+      {"New Caller", 0, 3},                            // the lowest free slot
+      {"Nonesuch", 5, 3},                              // "None..." is a name, not a free slot
+      {"Ann Reader                and more", 7, 3},    // the first 20 characters decide
+  };
+  for (const auto& c : cases) {
+    DetectiveSearch search;
+    ASSERT_EQ(SearchRegister(OwnerKey(c.userName), search), 0);
+    EXPECT_EQ(search.foundSlot, c.found) << c.userName;
+    if (c.found == 0) EXPECT_EQ(search.freeSlot, c.free) << c.userName;
+  }
+}
+
+TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  PutRecord(1, NewDetective(OwnerKey("Someone"), "d"));
+  const std::string before = ReadText("user.qlr");
+  const DetectiveRecord fresh = NewDetective(OwnerKey("New Caller"), "Poirot");
+  int slot = 0;
+  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), fresh, slot), 0);
+  EXPECT_EQ(slot, 2);
+  const std::string after = ReadText("user.qlr");
+  EXPECT_EQ(after.substr(101, 101), EncodeDetective(fresh));
+  EXPECT_EQ(after.substr(0, 101), before.substr(0, 101));
+  EXPECT_EQ(after.substr(202), before.substr(202));
+  // A second claim of the same caller finds him and writes nothing.
+  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"),
+                           slot),
+            0);
+  EXPECT_EQ(slot, 2);
+  EXPECT_EQ(ReadText("user.qlr"), after);
+}
+
+TEST(Register, FullRegisterClaimsNothing) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  for (int slot = 1; slot <= 50; ++slot)
+    PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
+  const std::string before = ReadText("user.qlr");
+  DetectiveSearch search;
+  ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), search), 0);
+  EXPECT_EQ(search.foundSlot, 0);
+  EXPECT_EQ(search.freeSlot, 0);
+  int slot = -1;
+  ASSERT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), slot),
+            0);
+  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(ReadText("user.qlr"), before);
+}
+
+TEST(Register, ShortOrMissingRegisterIsAnError) {
+  GameDirectory directory;
+  DetectiveSearch search;
+  DetectiveRecord record;
+  EXPECT_EQ(SearchRegister(OwnerKey("x"), search), 53);
+  EXPECT_EQ(ReadDetective(1, record), 53);
+  WriteFreeRegister(49);
+  WriteText("user.qlr", ReadText("user.qlr") + "None      ");  // half a 50th record
+  EXPECT_EQ(SearchRegister(OwnerKey("x"), search), 62);
+  EXPECT_EQ(ReadDetective(50, record), 62);
+  EXPECT_EQ(WriteDetective(3, NewDetective("x", "y")), 62);
+  int slot = 0;
+  EXPECT_EQ(ClaimDetective(OwnerKey("x"), NewDetective("x", "y"), slot), 62);
+}
+
+TEST(Register, SimultaneousClaimsGetDifferentSlots) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  constexpr int kCallers = 8;
+  std::vector<int> slots(kCallers, 0);
+  std::vector<int> errors(kCallers, -1);
+  std::vector<std::thread> nodes;
+  for (int i = 0; i < kCallers; ++i) {
+    nodes.emplace_back([i, &slots, &errors] {
+      const std::string key = OwnerKey("Node caller " + std::to_string(i));
+      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i]);
+    });
+  }
+  for (std::thread& node : nodes) node.join();
+  std::vector<bool> taken(51, false);
+  for (int i = 0; i < kCallers; ++i) {
+    EXPECT_EQ(errors[i], 0);
+    ASSERT_GE(slots[i], 1);
+    ASSERT_LE(slots[i], kCallers);
+    EXPECT_FALSE(taken[slots[i]]) << "slot " << slots[i] << " given twice";
+    taken[slots[i]] = true;
+    const std::string key = OwnerKey("Node caller " + std::to_string(i));
+    EXPECT_EQ(RecordBytes(slots[i]),
+              EncodeDetective(NewDetective(key, "Detective " + std::to_string(i))));
+  }
+}
+
+}  // namespace
+}  // namespace quill
