@@ -1,0 +1,184 @@
+#include "daily/ansi_art.h"
+
+#include <sstream>
+#include <vector>
+
+namespace quill {
+namespace {
+
+// PC colour numbers (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 white) in
+// the order of the ANSI colour numbers 30-37.
+constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+
+// Pictures end with a NUL after the last sequence: some players drop a file's last byte (the
+// old end-of-file mark), and a NUL is ignored by every terminal either way.
+constexpr char kPictureEnd[] = "\x1b[0m\0";
+
+class Painter {
+ public:
+  void MoveTo(int row) { bytes_ += "\x1b[" + std::to_string(row) + ";1H"; }
+  void Put(unsigned char character, int fore, int back) {
+    if (fore != fore_ || back != back_) {
+      bytes_ += ColourSequence(fore, back);
+      fore_ = fore;
+      back_ = back;
+    }
+    bytes_ += static_cast<char>(character);
+  }
+  std::string Finish() {
+    bytes_.append(kPictureEnd, sizeof kPictureEnd - 1);
+    return bytes_;
+  }
+
+ private:
+  std::string bytes_ = "\x1b[0m";
+  int fore_ = -1;
+  int back_ = -1;
+};
+
+std::string Trim(const std::string& text) {
+  const size_t first = text.find_first_not_of(" \t\r");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+}  // namespace
+
+std::string ColourSequence(int fore, int back) {
+  return "\x1b[0;" + std::string(fore >= 8 ? "1;" : "") + "3" +
+         std::to_string(kAnsiOfPc[fore & 7]) + ";4" + std::to_string(kAnsiOfPc[back & 7]) + "m";
+}
+
+unsigned char WallGlyph(int neighbours) {
+  // Double-line box drawing of code page 437, indexed by up 1, down 2, right 4, left 8.
+  static constexpr unsigned char kGlyphs[16] = {
+      254, 186, 186, 186,  // none, up, down, up+down
+      205, 200, 201, 204,  // right, +up, +down, +up+down
+      205, 188, 187, 185,  // left, +up, +down, +up+down
+      205, 202, 203, 206,  // left+right, +up, +down, all
+  };
+  return kGlyphs[neighbours & 15];
+}
+
+std::string RenderHousePicture(const HousePlan& plan) {
+  // Room names are written on the middle row of a room when they fit inside its floor.
+  std::vector<std::string> names(kHouseRows, std::string(kHouseColumns, '\0'));
+  for (const PlanRoom& entry : plan.rooms) {
+    const Room& room = entry.room;
+    const int width = room.x2 - room.x1;
+    const int length = static_cast<int>(room.name.size());
+    if (length > width || room.y2 <= room.y1) continue;
+    const int row = room.y1 + (room.y2 - room.y1 - 1) / 2;
+    const int column = room.x1 + (width - length) / 2;
+    for (int i = 0; i < length; ++i) names[row - 1][column - 1 + i] = room.name[i];
+  }
+  Painter painter;
+  for (int y = 1; y <= kHouseRows; ++y) {
+    painter.MoveTo(y);
+    for (int x = 1; x <= kHouseColumns; ++x) {
+      if (plan.IsWall(x, y)) {
+        const int neighbours = (plan.IsWall(x, y - 1) ? 1 : 0) | (plan.IsWall(x, y + 1) ? 2 : 0) |
+                               (plan.IsWall(x + 1, y) ? 4 : 0) | (plan.IsWall(x - 1, y) ? 8 : 0);
+        painter.Put(WallGlyph(neighbours), plan.wallFore, plan.wallBack);
+      } else if (const char name = names[y - 1][x - 1]; name != '\0') {
+        painter.Put(static_cast<unsigned char>(name), plan.nameFore, plan.nameBack);
+      } else {
+        painter.Put(' ', plan.nameFore, 0);
+      }
+    }
+  }
+  return painter.Finish();
+}
+
+std::string RenderScreenTemplate(const std::string& templateText, std::string& picture) {
+  struct Glyph {
+    unsigned char code = 0;
+    int fore = -1;
+    int back = -1;
+  };
+  struct Paint {
+    int fore, back, x1, y1, x2, y2;
+  };
+  int columns = 0;
+  int rows = 0;
+  int fore = 7;
+  int back = 0;
+  Glyph glyphs[256];
+  for (int c = 0; c < 256; ++c) glyphs[c].code = static_cast<unsigned char>(c);
+  std::vector<Paint> paints;
+  std::vector<std::string> art;
+  bool inArt = false;
+  std::istringstream in(templateText);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (inArt) {
+      if (Trim(line) == "end") {
+        inArt = false;
+      } else {
+        art.push_back(line);
+      }
+      continue;
+    }
+    const std::string content = Trim(line);
+    if (content.empty() || content[0] == ';') continue;
+    const size_t colon = content.find(':');
+    const std::string key = content.substr(0, colon);
+    std::istringstream values(colon == std::string::npos ? "" : content.substr(colon + 1));
+    if (key == "size") {
+      values >> columns >> rows;
+    } else if (key == "colour") {
+      values >> fore >> back;
+    } else if (key == "glyph") {
+      // The character itself follows the colon after one blank: it may be any printable one.
+      if (content.size() < colon + 3) return "glyph line without a character";
+      const auto character = static_cast<unsigned char>(content[colon + 2]);
+      std::istringstream rest(content.substr(colon + 3));
+      int code = 0;
+      if (!(rest >> code) || code < 0 || code > 255) return "bad glyph line \"" + content + "\"";
+      glyphs[character].code = static_cast<unsigned char>(code);
+      rest >> glyphs[character].fore >> glyphs[character].back;
+    } else if (key == "paint") {
+      Paint paint{};
+      if (!(values >> paint.fore >> paint.back >> paint.x1 >> paint.y1 >> paint.x2 >> paint.y2)) {
+        return "bad paint line \"" + content + "\"";
+      }
+      paints.push_back(paint);
+    } else if (key == "art") {
+      inArt = true;
+    } else {
+      return "unknown line \"" + content + "\"";
+    }
+  }
+  if (columns < 1 || columns > 80 || rows < 1 || rows > 23) return "size missing or too large";
+  if (art.size() > static_cast<size_t>(rows)) return "the art has more rows than its size";
+  Painter painter;
+  for (int y = 1; y <= rows; ++y) {
+    painter.MoveTo(y);
+    const std::string row = y <= static_cast<int>(art.size()) ? art[y - 1] : "";
+    if (row.size() > static_cast<size_t>(columns)) {
+      return "art row " + std::to_string(y) + " is wider than the size";
+    }
+    // The bottom right cell of a full screen is left alone: writing it would make some
+    // terminals scroll.
+    const int last = (columns == 80 && y == 23) ? 79 : columns;
+    for (int x = 1; x <= last; ++x) {
+      const auto source = static_cast<unsigned char>(x <= static_cast<int>(row.size()) ? row[x - 1] : ' ');
+      int cellFore = fore;
+      int cellBack = back;
+      for (const Paint& paint : paints) {
+        if (x >= paint.x1 && x <= paint.x2 && y >= paint.y1 && y <= paint.y2) {
+          cellFore = paint.fore;
+          cellBack = paint.back;
+        }
+      }
+      const Glyph& glyph = glyphs[source];
+      if (glyph.fore >= 0) cellFore = glyph.fore;
+      if (glyph.back >= 0) cellBack = glyph.back;
+      painter.Put(glyph.code, cellFore, cellBack);
+    }
+  }
+  picture = painter.Finish();
+  return "";
+}
+
+}  // namespace quill

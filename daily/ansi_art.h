@@ -1,0 +1,35 @@
+// ANSI pictures made by the build: the house pictures drawn from the plans, and screens drawn
+// from art templates (the opening screens and the frame of the alibi table). Pictures position
+// the cursor row by row and write only their own cells, so the panel beside the map survives.
+#pragma once
+
+#include <string>
+
+#include "daily/house_plan.h"
+
+namespace quill {
+
+/// The house picture: rows 1-21, columns 1-55, walls in double lines of code page 437, doors as
+/// gaps, room names on the floors where they fit.
+std::string RenderHousePicture(const HousePlan& plan);
+
+/// The code page 437 character that the picture shows for a wall, chosen by which neighbours
+/// are walls too (up 1, down 2, right 4, left 8).
+unsigned char WallGlyph(int neighbours);
+
+/// Screen template (text):
+///   size: <columns> <rows>            the area drawn, from row 1, column 1
+///   colour: <fore> <back>             colour of cells nothing else paints
+///   glyph: <char> <code> [fore back]  the character <char> of the art stands for code page 437
+///                                     <code>, in its own colours when they are given
+///   paint: <fore> <back> <x1> <y1> <x2> <y2>   colours of a block of cells (inclusive), later
+///                                     paints over earlier ones
+///   art:                              then the rows of the picture (shorter rows end in blanks)
+///   end
+/// Lines starting with ";" are comments. Returns "" and the picture, or a fault.
+std::string RenderScreenTemplate(const std::string& templateText, std::string& picture);
+
+/// The ANSI colour sequence for a PC colour pair (fore 0-15, back 0-7).
+std::string ColourSequence(int fore, int back);
+
+}  // namespace quill
