@@ -98,6 +98,12 @@ struct CallerRecord {
   /// The raw bytes of a binary drop-file record (PCBOARD.SYS, USERS.SYS), written back with
   /// only the door's fields replaced.
   std::string keptRecord;
+  /// PCBoard kinds: the caller's 400-byte record of the board's user file as read, and that
+  /// file's path (PCBOARD.DAT line 29), written back in place at the session end.
+  std::string keptUserFileRecord;
+  std::string userFilePath;
+  /// USERS.SYS (kind 2): the file as read, written back with only the door's fields replaced.
+  std::string keptUsersSys;
 };
 
 /// Drop-file kinds as stored in dropFileKind.

@@ -3,10 +3,16 @@
 #include "doorkit/drop_files.h"
 
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/callinfo_bbs.h"
+#include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
+#include "doorkit/dropfiles/dorinfo_def.h"
 #include "doorkit/dropfiles/drop_file_io.h"
-#include "doorkit/dropfiles/text_lines.h"
-#include "doorkit/error_trap.h"
+#include "doorkit/dropfiles/gtuser_bbs.h"
+#include "doorkit/dropfiles/pcboard_files.h"
+#include "doorkit/dropfiles/sfdoors_dat.h"
+#include "doorkit/dropfiles/tribbs_sys.h"
+#include "doorkit/dropfiles/userinfo_dat.h"
 #include "doorkit/status_line.h"
 
 namespace quill {
@@ -22,19 +28,53 @@ void ReadText(Door& door, const std::string& path, int location, Parser parse) {
   FinishDropFileRead(door, context, result, location, path);
 }
 
+// GT Power leaves the port and the node to the door's configuration (lines 5 and 6).
+void ReadGtUserConfiguration(Door& door) {
+  if (const auto port = door.configuration.NextLine()) door.caller.comPort = GtUserConfigurationNumber(*port);
+  if (const auto node = door.configuration.NextLine()) door.caller.nodeNumber = GtUserConfigurationNumber(*node);
+  if (door.caller.comPort <= 0) door.caller.comPort = 1;
+  if (door.caller.nodeNumber <= 0) door.caller.nodeNumber = 1;
+}
+
 }  // namespace
 
 bool ReadDropFile(Door& door) {
-  CallerRecord& c = door.caller;
-  const std::string& path = c.dropFilePath;
+  const std::string path = door.caller.dropFilePath;
   switch (DropFileKindOf(path)) {
+    case dropkind::kPcboardSys:
+      ReadPcbSys(door);
+      return true;
+    case dropkind::kUsersSys:
+      ReadUsersSys(door);
+      return true;
     case dropkind::kDoorSys:
       ReadText(door, path, kDoorSysLocation, ParseDoorSys);
       return true;
-    case 0:
-      return false;
+    case dropkind::kCallinfoBbs:
+      ReadText(door, path, kCallInfoLocation, ParseCallInfo);
+      return true;
+    case dropkind::kDorinfoDef:
+      ReadText(door, path, kDorInfoLocation, ParseDorInfo);
+      return true;
+    case dropkind::kSfdoorsDat:
+      ReadText(door, path, kSfDoorsLocation, ParseSfDoors);
+      return true;
+    case dropkind::kUserinfoDat:
+      ReadText(door, CompanionDoorSysPath(path), kDoorSysLocation, ParseDoorSys);
+      ReadText(door, path, kUserInfoLocation, ParseUserInfo);
+      return true;
+    case dropkind::kGtuserBbs:
+      ReadGtUserConfiguration(door);
+      ReadText(door, path, kGtUserLocation, ParseGtUser);
+      return true;
+    case dropkind::kTribbsSys:
+      ReadText(door, path, kTriBbsLocation, ParseTriBbs);
+      return true;
+    case dropkind::kDoor32Sys:
+      ReadText(door, path, kDoor32Location, ParseDoor32);
+      return true;
     default:
-      ErrorTrap(door, 0, 5, "Drop file format not yet supported: " + path);
+      return false;
   }
 }
 
@@ -43,12 +83,33 @@ bool WriteDropFile(Door& door) {
   // The minutes left go back as they stand now, not as the status line last drew them.
   UpdateTimeAccounting(door);
   switch (c.dropFileKind) {
+    case dropkind::kPcboardSys:
+      WritePcbSys(door);
+      return true;
+    case dropkind::kUsersSys:
+      WriteUsersSys(door);
+      return true;
     case dropkind::kDoorSys:
       RewriteDropFile(door, c.dropFilePath, FormatDoorSys(c), kDoorSysLocation);
       return true;
-    case dropkind::kGtuserBbs:
+    case dropkind::kCallinfoBbs:
+      RewriteDropFile(door, c.dropFilePath, FormatCallInfo(c), kCallInfoLocation);
+      return true;
+    case dropkind::kDorinfoDef:
+      RewriteDropFile(door, c.dropFilePath, FormatDorInfo(c), kDorInfoLocation);
+      return true;
+    case dropkind::kSfdoorsDat:
+      RewriteDropFile(door, c.dropFilePath, FormatSfDoors(c), kSfDoorsLocation);
+      return true;
+    case dropkind::kUserinfoDat:
+      RewriteDropFile(door, c.dropFilePath, FormatUserInfo(c), kUserInfoLocation);
+      return true;
+    case dropkind::kTribbsSys:
+      RewriteDropFile(door, c.dropFilePath, FormatTriBbs(c), kTriBbsLocation);
+      return true;
+    case dropkind::kGtuserBbs:  // GT Power and DOOR32.SYS boards keep their own account
     case dropkind::kDoor32Sys:
-    case 5:  // a kind without a file of its own
+    case 5:                     // a kind without a file of its own
       return true;
     default:
       return false;

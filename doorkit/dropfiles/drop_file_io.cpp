@@ -23,16 +23,21 @@ std::string ReadDropFileBytes(Door& door, const std::string& path, int location)
   std::string contents;
   const int error = ReadWholeFile(path, contents);
   if (error == 0) return contents;
+  DropFileReadError(door, "Error reading System File!!", location, error, "Cannot read " + path);
+}
+
+void DropFileReadError(Door& door, const std::string& message, int location, int error,
+                       const std::string& detail) {
   door.console.SetWindow(1, 25);
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
   LocalBell(door);
   door.console.MoveCursor(19, 20);
   door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
-  WriteLocal(door, "Error reading System File!!");
+  WriteLocal(door, message);
   door.console.SetAttribute(0x07);
   DelayOrLocalKey(door, 4);
-  ErrorTrap(door, location, error, "Cannot read " + path);
+  ErrorTrap(door, location, error, detail);
 }
 
 void FinishDropFileRead(Door& door, const DropReadContext& context, const DropReadResult& result,

@@ -20,6 +20,11 @@ DropReadContext MakeReadContext(Door& door);
 /// until a local key, then the error trap ends the program (53 for a missing file).
 std::string ReadDropFileBytes(Door& door, const std::string& path, int location);
 
+/// The local screen's read error: cleared, the bell, `message` at row 19, column 20 in light
+/// red for 4 seconds or until a local key; then the error trap with the error and the detail.
+[[noreturn]] void DropFileReadError(Door& door, const std::string& message, int location, int error,
+                                    const std::string& detail);
+
 /// Carries the link a reader found into the door; a reader's fault ends in the error trap with
 /// the file named.
 void FinishDropFileRead(Door& door, const DropReadContext& context, const DropReadResult& result,

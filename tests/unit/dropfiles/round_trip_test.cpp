@@ -1,0 +1,71 @@
+// Round trips of every drop-file format: the file as a board writes it (fixture "board/") is
+// read, the call goes on for some minutes, the file is written back and compared byte for byte
+// with the file as the door must leave it (fixture "written/", every file of the directory).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "doorkit/drop_files.h"
+#include "drop_test_support.h"
+
+namespace quill::droptest {
+namespace {
+
+struct RoundTripCase {
+  const char* fixture;       ///< directory under tests/fixtures/dropfiles
+  const char* dropFilePath;  ///< the configured path (any case, as a sysop writes it)
+  const char* moreConfiguration;
+  std::map<std::string, std::string> environment;
+  int minutesInDoor;
+  std::function<void(CallerRecord&)> duringCall;  ///< what the sysop's keys changed
+};
+
+void SysopRaisesLevelAndPrinter(CallerRecord& c) {
+  c.securityLevel += 1;
+  c.printerOn = -1;
+}
+
+const RoundTripCase kCases[] = {
+    {"door_sys_full", "door.sys", "", {}, 5, SysopRaisesLevelAndPrinter},
+    {"door_sys_local_short", "DOOR.SYS", "", {}, 5, nullptr},
+    {"door_sys_empty33", "./DOOR.SYS", "", {}, 5, SysopRaisesLevelAndPrinter},
+};
+
+class RoundTripTest : public DropFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTripTest, WritesBackWhatTheBoardExpects) {
+  const RoundTripCase& test = GetParam();
+  const std::filesystem::path fixture = FixtureRoot() / test.fixture;
+  ASSERT_TRUE(std::filesystem::is_directory(fixture / "board")) << fixture;
+  for (const auto& entry : std::filesystem::directory_iterator(fixture / "board"))
+    std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
+  environment = test.environment;
+  Configure(test.dropFilePath, test.moreConfiguration);
+
+  ASSERT_TRUE(ReadDropFile(door));
+  FinishStartup();
+  if (test.duringCall) test.duringCall(door.caller);
+  clock.Advance(test.minutesInDoor * 60'000LL);
+  ASSERT_TRUE(WriteDropFile(door));
+
+  int compared = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(fixture / "written")) {
+    const std::string name = entry.path().filename().string();
+    EXPECT_EQ(ReadBytes(directory / name), ReadBytes(entry.path())) << test.fixture << "/" << name;
+    ++compared;
+  }
+  EXPECT_GT(compared, 0);
+  EXPECT_EQ(ErrorLog(), "");
+}
+
+std::string FixtureName(const ::testing::TestParamInfo<RoundTripCase>& test) {
+  return test.param.fixture;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, RoundTripTest, ::testing::ValuesIn(kCases), FixtureName);
+
+}  // namespace
+}  // namespace quill::droptest
