@@ -61,7 +61,9 @@ ReverseTable BuildReverseTable() {
 
 }  // namespace
 
-char32_t Cp437ToUnicode(std::uint8_t code) { return kCp437[code]; }
+char32_t Cp437ToUnicode(std::uint8_t code) {
+  return kCp437[code];
+}
 
 int UnicodeToCp437(char32_t character) {
   if (character < 128) return static_cast<int>(character);

@@ -20,8 +20,8 @@ constexpr int kF11 = 0x8500;
 constexpr int kF12 = 0x8600;
 constexpr int kShiftTab = 0x0F00;
 
-constexpr int kFunctionKeys[12] = {keys::kF1, keys::kF2, keys::kF3, keys::kF4,
-                                   keys::kF5, keys::kF6, keys::kF7, keys::kF8,
+constexpr int kFunctionKeys[12] = {keys::kF1, keys::kF2,  keys::kF3, keys::kF4,
+                                   keys::kF5, keys::kF6,  keys::kF7, keys::kF8,
                                    keys::kF9, keys::kF10, kF11,      kF12};
 
 // Scan codes of the letter keys, a to z, and of the digit row, 1 to 9 then 0: Alt with one of
@@ -35,23 +35,36 @@ constexpr char32_t kEsc = 27;
 int FunctionKeyCode(int code) {
   if (code >= KEY_F(1) && code <= KEY_F(12)) return kFunctionKeys[code - KEY_F(1)];
   switch (code) {
-    case KEY_UP: return keys::kUp;
-    case KEY_DOWN: return keys::kDown;
-    case KEY_LEFT: return keys::kLeft;
-    case KEY_RIGHT: return keys::kRight;
+    case KEY_UP:
+      return keys::kUp;
+    case KEY_DOWN:
+      return keys::kDown;
+    case KEY_LEFT:
+      return keys::kLeft;
+    case KEY_RIGHT:
+      return keys::kRight;
     case KEY_HOME:
     case KEY_FIND:  // "ESC [ 1 ~" on terminals whose terminfo calls it Find
       return keys::kHome;
     case KEY_END:
-    case KEY_SELECT: return kEnd;
-    case KEY_PPAGE: return kPageUp;
-    case KEY_NPAGE: return kPageDown;
-    case KEY_IC: return kInsert;
-    case KEY_DC: return kDelete;
-    case KEY_BTAB: return kShiftTab;
-    case KEY_BACKSPACE: return keys::kBackspace;
-    case KEY_ENTER: return keys::kEnter;
-    default: return 0;
+    case KEY_SELECT:
+      return kEnd;
+    case KEY_PPAGE:
+      return kPageUp;
+    case KEY_NPAGE:
+      return kPageDown;
+    case KEY_IC:
+      return kInsert;
+    case KEY_DC:
+      return kDelete;
+    case KEY_BTAB:
+      return kShiftTab;
+    case KEY_BACKSPACE:
+      return keys::kBackspace;
+    case KEY_ENTER:
+      return keys::kEnter;
+    default:
+      return 0;
   }
 }
 
@@ -59,17 +72,36 @@ int FunctionKeyCode(int code) {
 int TildeSequenceCode(int number) {
   switch (number) {
     case 1:
-    case 7: return keys::kHome;
-    case 2: return kInsert;
-    case 3: return kDelete;
+    case 7:
+      return keys::kHome;
+    case 2:
+      return kInsert;
+    case 3:
+      return kDelete;
     case 4:
-    case 8: return kEnd;
-    case 5: return kPageUp;
-    case 6: return kPageDown;
-    case 11: case 12: case 13: case 14: case 15: return kFunctionKeys[number - 11];
-    case 17: case 18: case 19: case 20: case 21: return kFunctionKeys[number - 12];
-    case 23: case 24: return kFunctionKeys[number - 13];
-    default: return 0;
+    case 8:
+      return kEnd;
+    case 5:
+      return kPageUp;
+    case 6:
+      return kPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return kFunctionKeys[number - 11];
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return kFunctionKeys[number - 12];
+    case 23:
+    case 24:
+      return kFunctionKeys[number - 13];
+    default:
+      return 0;
   }
 }
 
@@ -77,18 +109,30 @@ int TildeSequenceCode(int number) {
 // either mode), "ESC O P" to "ESC O S" (F1-F4).
 int LetterSequenceCode(char32_t final) {
   switch (final) {
-    case 'A': return keys::kUp;
-    case 'B': return keys::kDown;
-    case 'C': return keys::kRight;
-    case 'D': return keys::kLeft;
-    case 'H': return keys::kHome;
-    case 'F': return kEnd;
-    case 'P': return keys::kF1;
-    case 'Q': return keys::kF2;
-    case 'R': return keys::kF3;
-    case 'S': return keys::kF4;
-    case 'Z': return kShiftTab;
-    default: return 0;
+    case 'A':
+      return keys::kUp;
+    case 'B':
+      return keys::kDown;
+    case 'C':
+      return keys::kRight;
+    case 'D':
+      return keys::kLeft;
+    case 'H':
+      return keys::kHome;
+    case 'F':
+      return kEnd;
+    case 'P':
+      return keys::kF1;
+    case 'Q':
+      return keys::kF2;
+    case 'R':
+      return keys::kF3;
+    case 'S':
+      return keys::kF4;
+    case 'Z':
+      return kShiftTab;
+    default:
+      return 0;
   }
 }
 
@@ -117,7 +161,8 @@ bool ParseSequence(const std::vector<TerminalKey>& keys, std::size_t start, std:
     if (key.function) return false;
     const char32_t c = key.value;
     if (c >= '0' && c <= '9') {
-      if (inFirst) firstNumber = (firstNumber < 0 ? 0 : firstNumber) * 10 + static_cast<int>(c - '0');
+      if (inFirst)
+        firstNumber = (firstNumber < 0 ? 0 : firstNumber) * 10 + static_cast<int>(c - '0');
       if (firstNumber > 999) return false;
       continue;
     }

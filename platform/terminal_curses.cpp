@@ -28,7 +28,9 @@ constexpr int kMostBellsAtOnce = 3;
 // sysop's lone Esc (it ends a chat) takes effect at once.
 constexpr int kEscapeDelay = 25;
 
-SCREEN* AsScreen(void* screen) { return static_cast<SCREEN*>(screen); }
+SCREEN* AsScreen(void* screen) {
+  return static_cast<SCREEN*>(screen);
+}
 
 std::string Capability(const char* name) {
   const char* value = tigetstr(name);
@@ -160,7 +162,8 @@ void CursesTerminal::Draw(bool everything) {
   };
   for (int row = 1; row <= modelRows; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)
-      show(row, column, model_.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)]);
+      show(row, column,
+           model_.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)]);
   if (mode_ == MirrorMode::Condensed) {
     CellRow row24;
     CellRow row25;
@@ -172,8 +175,8 @@ void CursesTerminal::Draw(bool everything) {
   }
   shownValid_ = true;
   // The cursor on a status row of an 80 × 24 window stays on the one status row there is.
-  const int cursorRow = std::min(model_.cursorRow, mode_ == MirrorMode::Condensed ? modelRows + 1
-                                                                                  : kScreenRows);
+  const int cursorRow =
+      std::min(model_.cursorRow, mode_ == MirrorMode::Condensed ? modelRows + 1 : kScreenRows);
   move(cursorRow - 1, model_.cursorColumn - 1);
   curs_set(model_.cursorVisible ? 1 : 0);
   refresh();
@@ -222,7 +225,9 @@ int CursesTerminal::PollKey() {
   return code;
 }
 
-int CursesTerminal::Descriptor() const { return STDIN_FILENO; }
+int CursesTerminal::Descriptor() const {
+  return STDIN_FILENO;
+}
 
 void CursesTerminal::Suspend() {
   if (suspended_) return;

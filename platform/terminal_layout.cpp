@@ -13,9 +13,12 @@ MirrorMode ChooseMirrorMode(int lines, int columns) {
 
 int MirroredModelRows(MirrorMode mode) {
   switch (mode) {
-    case MirrorMode::Full: return kScreenRows;
-    case MirrorMode::Condensed: return kScreenRows - 2;
-    case MirrorMode::TooSmall: return 0;
+    case MirrorMode::Full:
+      return kScreenRows;
+    case MirrorMode::Condensed:
+      return kScreenRows - 2;
+    case MirrorMode::TooSmall:
+      return 0;
   }
   return 0;
 }

@@ -32,7 +32,9 @@ void RestoreAndRaise(int signalNumber) {
 
 }  // namespace
 
-void SaveTerminalSettings() { haveSettings = ::tcgetattr(STDIN_FILENO, &savedSettings) == 0; }
+void SaveTerminalSettings() {
+  haveSettings = ::tcgetattr(STDIN_FILENO, &savedSettings) == 0;
+}
 
 void ArmTerminalRestore(const std::string& resetBytes) {
   resetLength = std::min(resetBytes.size(), sizeof resetBuffer);
@@ -45,6 +47,8 @@ void ArmTerminalRestore(const std::string& resetBytes) {
   armed = 1;
 }
 
-void DisarmTerminalRestore() { armed = 0; }
+void DisarmTerminalRestore() {
+  armed = 0;
+}
 
 }  // namespace quill

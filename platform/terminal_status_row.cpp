@@ -6,12 +6,12 @@ namespace quill {
 namespace {
 
 // Where the status display keeps its items (1-based columns).
-constexpr int kHelpColumn = 60;         // row 25: "HOME=Help"
-constexpr int kTimeLeftColumn = 70;     // row 25: minutes left, right-aligned in 70-73
+constexpr int kHelpColumn = 60;      // row 25: "HOME=Help"
+constexpr int kTimeLeftColumn = 70;  // row 25: minutes left, right-aligned in 70-73
 constexpr int kTimeLeftWidth = 4;
-constexpr int kClockColumn = 75;        // row 25: HH:MM
+constexpr int kClockColumn = 75;  // row 25: HH:MM
 constexpr int kClockWidth = 5;
-constexpr int kNodeWidth = 2;           // row 24: node number, one blank below 10
+constexpr int kNodeWidth = 2;  // row 24: node number, one blank below 10
 
 std::string Text(const CellRow& row, int column, int width) {
   std::string text;
