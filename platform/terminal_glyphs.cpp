@@ -3,8 +3,8 @@
 namespace quill {
 namespace {
 
-// ASCII look-alikes of codes 1-31 (the control-code pictures) and 128-255; '\0' marks a code
-// drawn with a line-drawing character instead (see LineDrawing).
+// ASCII look-alikes of codes 0-31 (the control-code pictures) and 128-255. Codes that have a
+// line-drawing stand-in (kLineDrawing) are looked up there first; their places here are unused.
 constexpr char kLowPictures[33] = " oo*****#oomfdd*><|!PS_|^v><L-^v";
 constexpr char kHigh[129] =
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPf"   // 128-159: accented letters, currency
@@ -12,92 +12,46 @@ constexpr char kHigh[129] =
     "                                "   // 192-223: boxes and blocks
     "aBGnSsutOOOd8oen=+><()/=o..vn2# ";  // 224-255: Greek letters, mathematics
 
-// Curses line-drawing letters (the VT100 alternate character set): boxes by shape, whether the
-// PC drew them single or double.
+// Curses line-drawing letters (the VT100 alternate character set) and the codes drawn with
+// them: boxes by shape, whether the PC drew them single or double.
+struct LineDrawingGroup {
+  char letter;
+  std::uint8_t codes[4];
+};
+constexpr LineDrawingGroup kLineDrawing[] = {
+    {'a', {176, 177, 178}},       // ░ ▒ ▓ as a checker board
+    {'x', {179, 186}},            // │ ║
+    {'q', {196, 205}},            // ─ ═
+    {'l', {218, 201, 213, 214}},  // ┌ ╔ ╒ ╓
+    {'k', {191, 187, 184, 183}},  // ┐ ╗ ╕ ╖
+    {'m', {192, 200, 212, 211}},  // └ ╚ ╘ ╙
+    {'j', {217, 188, 190, 189}},  // ┘ ╝ ╛ ╜
+    {'t', {195, 204, 198, 199}},  // ├ ╠ ╞ ╟
+    {'u', {180, 185, 181, 182}},  // ┤ ╣ ╡ ╢
+    {'w', {194, 203, 209, 210}},  // ┬ ╦ ╤ ╥
+    {'v', {193, 202, 207, 208}},  // ┴ ╩ ╧ ╨
+    {'n', {197, 206, 215, 216}},  // ┼ ╬ ╫ ╪
+    {'-', {24}},                  // ↑
+    {'.', {25}},                  // ↓
+    {'+', {26}},                  // →
+    {',', {27}},                  // ←
+    {'f', {248}},                 // °
+    {'g', {241}},                 // ±
+    {'y', {243}},                 // ≤
+    {'z', {242}},                 // ≥
+    {'{', {227}},                 // π
+    {'}', {156}},                 // £
+    {'~', {7, 249, 250}},         // bullets
+};
+
+// The line-drawing letter for `code`, '\0' when it has none. (Code 0 is never listed: unused
+// places in the groups hold 0.)
 char LineDrawing(std::uint8_t code) {
-  switch (code) {
-    case 176:
-    case 177:
-    case 178:
-      return 'a';  // shades: checker board
-    case 179:
-    case 186:
-      return 'x';  // │ ║
-    case 196:
-    case 205:
-      return 'q';  // ─ ═
-    case 218:
-    case 201:
-    case 213:
-    case 214:
-      return 'l';  // ┌ ╔ ╒ ╓
-    case 191:
-    case 187:
-    case 184:
-    case 183:
-      return 'k';  // ┐ ╗ ╕ ╖
-    case 192:
-    case 200:
-    case 212:
-    case 211:
-      return 'm';  // └ ╚ ╘ ╙
-    case 217:
-    case 188:
-    case 190:
-    case 189:
-      return 'j';  // ┘ ╝ ╛ ╜
-    case 195:
-    case 204:
-    case 198:
-    case 199:
-      return 't';  // ├ ╠ ╞ ╟
-    case 180:
-    case 185:
-    case 181:
-    case 182:
-      return 'u';  // ┤ ╣ ╡ ╢
-    case 194:
-    case 203:
-    case 209:
-    case 210:
-      return 'w';  // ┬ ╦ ╤ ╥
-    case 193:
-    case 202:
-    case 207:
-    case 208:
-      return 'v';  // ┴ ╩ ╧ ╨
-    case 197:
-    case 206:
-    case 215:
-    case 216:
-      return 'n';  // ┼ ╬ ╫ ╪
-    case 24:
-      return '-';  // ↑
-    case 25:
-      return '.';  // ↓
-    case 26:
-      return '+';  // →
-    case 27:
-      return ',';  // ←
-    case 248:
-      return 'f';  // °
-    case 241:
-      return 'g';  // ±
-    case 243:
-      return 'y';  // ≤
-    case 242:
-      return 'z';  // ≥
-    case 227:
-      return '{';  // π
-    case 156:
-      return '}';  // £
-    case 249:
-    case 250:
-    case 7:
-      return '~';  // bullets
-    default:
-      return '\0';
-  }
+  if (code == 0) return '\0';
+  for (const LineDrawingGroup& group : kLineDrawing)
+    for (std::uint8_t listed : group.codes)
+      if (listed == code) return group.letter;
+  return '\0';
 }
 
 }  // namespace
