@@ -1,0 +1,174 @@
+// The input routine: merging both keyboards, limits, echo, word wrap, Backspace and time-outs.
+#include "doorkit/input.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "line_fixture.h"
+
+namespace quill {
+namespace {
+
+struct InputCase {
+  const char* name;
+  int maxLength;
+  int autoEnter;
+  int echo;
+  int useFossil;
+  std::string remote;  // typed by the caller, all arriving at once
+  std::string local;   // typed by the sysop, all arriving at once
+  std::string expected;
+  int bells;                  // bells sent to the caller
+  std::string shownOnRowOne;  // what the caller's row 1 starts with ("" = not checked)
+};
+
+const std::string kTwentyOne(21, 'a');
+
+const InputCase kInputCases[] = {
+    {"one key with autoEnter ends at once", 1, 1, 1, 0, "yz", "", "y", 0, "y"},
+    {"Enter alone gives an empty answer", 1, 1, 1, 0, "\r", "", "", 0, ""},
+    {"the 21st character is refused with a bell", 20, 0, 1, 0, kTwentyOne + "\r", "",
+     std::string(20, 'a'), 1, std::string(20, 'a')},
+    {"Backspace frees a place in a full answer", 20, 0, 1, 0, kTwentyOne + "\bb\r", "",
+     std::string(19, 'a') + "b", 1, std::string(19, 'a') + "b"},
+    {"a local key wins over a remote one of the same pass", 10, 0, 1, 0, "R\r", "L", "L", 0, "L"},
+    {"markup characters are echoed as typed", 10, 0, 1, 0, "@x@^|\r", "", "@x@^|", 0, "@x@^|"},
+    {"code 128 and above is ignored, 127 accepted", 10, 0, 1, 0, "\xC8" "a\x7f\xff\r", "",
+     "a\x7f", 0, ""},
+    {"FOSSIL mode discards the caller's star", 10, 0, 1, 1, "a*b\r", "", "ab", 0, "ab"},
+    {"without FOSSIL the star is a key", 10, 0, 1, 0, "a*b\r", "", "a*b", 0, "a*b"},
+    {"the caller's Esc is ignored", 10, 0, 1, 0, "\x1bq\r", "", "q", 0, "q"},
+    {"a late answer to the ANSI probe is no key", 10, 0, 1, 0, "\x1b[24;80Rok\r", "", "ok", 0, "ok"},
+    {"control characters are ignored", 10, 0, 1, 0, "a\x01\x07" "b\r", "", "ab", 0, "ab"},
+    {"Backspace on an empty answer does nothing", 10, 0, 1, 0, "\b\bab\b\r", "", "a", 0, "a "},
+    {"without echo nothing is shown", 10, 0, 0, 0, "pw\r", "", "pw", 0, ""},
+    {"the sysop types an answer alone", 10, 0, 1, 0, "", "hi\r", "hi", 0, "hi"},
+};
+
+class GetInputTable : public testing::TestWithParam<InputCase> {};
+
+TEST_P(GetInputTable, Answers) {
+  const InputCase& k = GetParam();
+  LineFixture f;
+  f.door.caller.useFossil = static_cast<std::int16_t>(k.useFossil);
+  f.link.Type(k.remote);
+  f.terminal.Type(k.local);
+  GetInput(f.door, k.maxLength, 0, 15, 0, k.autoEnter, "", 11, 0, 1, 1, k.echo);
+  EXPECT_EQ(f.door.caller.inputText, k.expected);
+  EXPECT_EQ(f.SentCount("\a"), k.bells);
+  const std::string row = f.CallerScreen().RowText(1);
+  if (!k.shownOnRowOne.empty()) {
+    EXPECT_EQ(row.substr(0, k.shownOnRowOne.size()), k.shownOnRowOne);
+  }
+  if (k.echo == 0) {
+    EXPECT_EQ(row.find_first_not_of(' '), std::string::npos) << row;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases),
+                         [](const testing::TestParamInfo<InputCase>& testCase) {
+                           std::string name;
+                           for (const char* p = testCase.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+TEST(GetInput, AutoEnterLeavesTheNextKeyForTheNextAnswer) {
+  LineFixture f;
+  f.link.Type("yz");
+  GetInput(f.door, 1, 0, 15, 0, 1, "", 11, 0, 0, 0, 1);
+  EXPECT_EQ(f.door.caller.inputText, "y");
+  EXPECT_EQ(f.link.Unread(), 1u);
+}
+
+struct TimeoutCase {
+  const char* name;
+  int timeoutSeconds;
+  std::string typed;
+  std::int64_t typedAfterMillis;
+  ClockReading start;
+  std::string expected;
+  std::int64_t endsAfterMillis;  // lower bound: the answer ends after this much time
+};
+
+const TimeoutCase kTimeoutCases[] = {
+    {"nothing typed", 120, "", 0, {2026, 12, 12, 10, 0, 0}, "-1", 120000},
+    {"typed but never finished", 120, "abc", 1000, {2026, 12, 12, 10, 0, 0}, "-1", 120000},
+    {"a negative time-out counts as its size", -5, "", 0, {2026, 12, 12, 10, 0, 0}, "-1", 5000},
+    {"Enter just in time", 120, "ok\r", 119000, {2026, 12, 12, 10, 0, 0}, "ok", 119000},
+    {"the time-out passes midnight", 60, "", 0, {2026, 12, 12, 23, 59, 30}, "-1", 60000},
+};
+
+class TimeoutTable : public testing::TestWithParam<TimeoutCase> {};
+
+TEST_P(TimeoutTable, EndsWithMinusOneAfterTheTimeOut) {
+  const TimeoutCase& k = GetParam();
+  LineFixture f(k.start);
+  f.door.caller.keyboardTimeout = 600;  // the inactivity limit stays out of the way
+  f.door.caller.timeAllowed = 999;
+  f.door.caller.timeLeft = 999;
+  f.link.Type(k.typed, k.typedAfterMillis);
+  const std::int64_t begin = f.clock.MonotonicMillis();
+  GetInput(f.door, 20, k.timeoutSeconds, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  const std::int64_t took = f.clock.MonotonicMillis() - begin;
+  EXPECT_EQ(f.door.caller.inputText, k.expected);
+  EXPECT_GE(took, k.endsAfterMillis);
+  // The loop notices a time-out within the second it falls due.
+  EXPECT_LE(took, k.endsAfterMillis + 1000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TimeoutTable, testing::ValuesIn(kTimeoutCases));
+
+// Ten-character words: seven of them and a blank fill 70 columns; the eighth reaches column 80
+// and moves to the next line.
+const std::string kSevenWords =
+    "alphabet1 alphabet2 alphabet3 alphabet4 alphabet5 alphabet6 alphabet7 ";
+
+TEST(GetInputWrap, WrapsAtTheLastBlankAndJoinsTheText) {
+  LineFixture f;
+  const std::string typed = kSevenWords + "alphabet8 end";
+  f.link.Type(typed + "\r");
+  GetInput(f.door, 0, 0, 10, 0, 1, "", 11, 0, 1, 1, 1);
+  EXPECT_EQ(f.door.caller.inputText, typed);
+  const ConsoleModel screen = f.CallerScreen();
+  EXPECT_EQ(screen.RowText(1), kSevenWords + std::string(10, ' '));
+  EXPECT_EQ(screen.RowText(2).substr(0, 14), "alphabet8 end ");
+}
+
+TEST(GetInputWrap, BackspaceBringsBackTheWrappedLine) {
+  LineFixture f;
+  f.link.Type(kSevenWords + "alphabet8" + std::string(9, '\b') + "\bX\r");
+  GetInput(f.door, 0, 0, 10, 0, 1, "", 11, 0, 1, 1, 1);
+  const std::string expected = kSevenWords.substr(0, kSevenWords.size() - 1) + "X";
+  EXPECT_EQ(f.door.caller.inputText, expected);
+  const ConsoleModel screen = f.CallerScreen();
+  EXPECT_EQ(screen.RowText(1).substr(0, expected.size()), expected);
+  EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos);
+}
+
+TEST(GetInputWrap, ATwentyFirstWrapEndsTheAnswerWithoutLosingText) {
+  LineFixture f;
+  std::string typed;
+  for (int line = 0; line < 24; ++line) typed += kSevenWords + "word" + std::to_string(line) + " ";
+  f.link.Type(typed);
+  GetInput(f.door, 0, 0, 10, 0, 1, "", 11, 0, 1, 1, 1);
+  const std::string& answer = f.door.caller.inputText;
+  EXPECT_GT(answer.size(), 20u * kSevenWords.size());
+  EXPECT_EQ(answer, typed.substr(0, answer.size()));
+  // The rest waits for the next answer.
+  EXPECT_EQ(f.link.Unread(), typed.size() - answer.size());
+}
+
+TEST(GetInputStatus, RefreshesTheStatusLineEveryThirtySeconds) {
+  LineFixture f({2026, 12, 12, 10, 0, 5});
+  f.door.caller.timeAllowed = 60;
+  f.link.Type("\r", 95000);  // at 10:01:40
+  GetInput(f.door, 5, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  // Refreshed at 10:00:30, 10:01:00 and 10:01:30: the clock on row 25 shows the last one.
+  EXPECT_EQ(f.door.console.RowText(25, 75, 79), "10:01");
+  EXPECT_EQ(f.door.caller.timeLeft, 59);
+}
+
+}  // namespace
+}  // namespace quill

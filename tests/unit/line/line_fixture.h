@@ -1,0 +1,87 @@
+// A door in a remote session on a fake clock, a fake caller's link and a fake sysop terminal,
+// for the tests of the input loop and everything it drives.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "doorkit/door.h"
+#include "doorkit/process_end.h"
+#include "fakes/fake_clock.h"
+#include "fakes/fake_link.h"
+#include "fakes/fake_terminal.h"
+#include "platform/console_model.h"
+
+namespace quill {
+
+struct LineFixture {
+  explicit LineFixture(ClockReading start = {2026, 12, 12, 10, 0, 0})
+      : clock(start), door(clock), link(clock), terminal(clock) {
+    CallerRecord& c = door.caller;
+    c.userName = "JOHN CALLER";
+    c.firstName = "JOHN";
+    c.bbsName = "Test Board";
+    c.baudText = "2400";
+    c.localMode = 0;
+    c.localDisplay = -1;
+    c.ansiOn = -1;
+    c.colorOn = -1;
+    c.timeAllowed = 60;
+    c.keyboardTimeout = 240;
+    c.crLf = "\r\n";
+    c.escChar = "\x1b";
+    c.spaceChar = " ";
+    c.backspaceChar = "\b";
+    c.doorStartMinute = static_cast<std::int16_t>(start.hour * 60 + start.minute);
+    c.logonMinute = c.doorStartMinute;
+    c.timeLeft = 60;
+    c.cursorRow = 1;
+    c.cursorCol = 1;
+    door.link = &link;
+    door.terminal = &terminal;
+    door.environment = [this](const std::string& name) -> std::optional<std::string> {
+      const auto found = environment.find(name);
+      if (found == environment.end()) return std::nullopt;
+      return found->second;
+    };
+    door.console.SetWindow(1, 23);
+  }
+
+  /// Runs `action`, which must end the process; returns the exit status.
+  int ExpectEnd(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const ProcessEnd& end) {
+      return end.exitStatus;
+    }
+    ADD_FAILURE() << "the session did not end";
+    return -1;
+  }
+
+  /// The caller's screen: what the door sent, drawn by an ANSI screen model.
+  ConsoleModel CallerScreen() const {
+    ConsoleModel screen;
+    screen.Write(link.sent);
+    return screen;
+  }
+
+  /// Number of times `text` occurs in what was sent to the caller.
+  int SentCount(const std::string& text) const {
+    int count = 0;
+    for (size_t at = link.sent.find(text); at != std::string::npos; at = link.sent.find(text, at + 1))
+      ++count;
+    return count;
+  }
+
+  FakeClock clock;
+  Door door;
+  FakeLink link;
+  FakeTerminal terminal;
+  std::map<std::string, std::string> environment;
+};
+
+}  // namespace quill
