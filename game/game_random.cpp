@@ -1,8 +1,9 @@
-// Seeding the game's random generator.
+// Seeding the game's dice. A sysop or a test sets QUILLMOOR_SEED to replay a game exactly; an
+// unset or unreadable value leaves the dice to the system's entropy, so each start differs.
 #include "game/game_random.h"
 
 #include <charconv>
-#include <functional>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -12,22 +13,17 @@
 namespace quill {
 
 void SeedGameRandom(Game& game) {
-  const std::string seed = EnvironmentValue(game.door, "QUILLMOOR_SEED");
-  if (!seed.empty()) {
-    // Any text seeds the generator; a number seeds it with its value.
-    unsigned long long value = std::hash<std::string>{}(seed);
-    const size_t first = seed.find_first_not_of(' ');
-    if (first != std::string::npos) {
-      unsigned long long number = 0;
-      const char* end = seed.data() + seed.size();
-      const auto [stop, status] = std::from_chars(seed.data() + first, end, number);
-      if (status == std::errc() && (stop == end || *stop == ' ')) value = number;
-    }
-    game.random.seed(static_cast<std::mt19937::result_type>(value));
-  } else {
-    std::random_device device;
-    game.random.seed(device());
+  const std::string text = EnvironmentValue(game.door, "QUILLMOOR_SEED");
+  std::uint32_t seed = 0;
+  const char* end = text.data() + text.size();
+  const auto [rest, error] = std::from_chars(text.data(), end, seed);
+  if (!text.empty() && error == std::errc() && rest == end) {
+    game.random.seed(seed);
+    return;
   }
+  std::random_device entropy;
+  std::seed_seq sequence{entropy(), entropy(), entropy(), entropy()};
+  game.random.seed(sequence);
 }
 
 }  // namespace quill

@@ -1,0 +1,157 @@
+// Selecting, arresting, penalties, scoring, and closing a finished case.
+#include "game/arrest.h"
+
+#include <string>
+
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "doorkit/number_text.h"
+#include "game/case_files.h"
+#include "game/detective_record.h"
+#include "game/end_game.h"
+#include "game/game_state.h"
+#include "game/panel.h"
+#include "game/questioning.h"
+#include "game/register.h"
+
+namespace quill {
+namespace {
+
+constexpr int kLastCaseOfDay = 8;  // a case number of 9 always ends the day's play
+
+void ClearMessageRows(Door& door) {
+  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+}
+
+// The closing of a solved case. The career points and the case's points are both whole tenths,
+// so their sum needs no rounding.
+void SolveCase(Game& game) {
+  Door& door = game.door;
+  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, "}Congratulations}, you've solved this murder.", 10, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+  const long long casePoints = CasePointsTenths(game.movesMade);
+  Display(door,
+          "You performed like a {" + std::string(PerformanceTitle(casePoints)) +
+              "{ detective. (}Press any key})",
+          11, 0, 0, 0, 23, 1, 0, 0, 0, 1);
+  GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 1, 0);
+  DetectiveRecord& record = game.record;
+  SetPointsTenths(record, PointsTenths(record) + casePoints);
+  record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
+  record.casesSolved = NumberField(FieldNumber(record.casesSolved) + 1, 4);
+  FinishCase(game);
+}
+
+}  // namespace
+
+long long CasePointsTenths(int movesMade) { return 500 - 2LL * movesMade; }
+
+std::string_view PerformanceTitle(long long casePointsTenths) {
+  if (casePointsTenths < 0) return "Beginner";
+  if (casePointsTenths < 100) return "Amateur";
+  if (casePointsTenths < 200) return "Rookie";
+  if (casePointsTenths < 300) return "Average";
+  if (casePointsTenths < 400) return "Professional";
+  return "Master";
+}
+
+int PenaltyMoves(long long pointsTenths) {
+  // The bounds are "more than 799 points" and so on: 799.5 points is above 799.
+  if (pointsTenths > 7990) return 120;
+  if (pointsTenths > 5990) return 100;
+  if (pointsTenths > 3990) return 80;
+  if (pointsTenths > 2990) return 60;
+  if (pointsTenths > 1990) return 40;
+  if (pointsTenths > 990) return 20;
+  return 10;
+}
+
+void AddPoints(Game& game, long long tenths) {
+  SetPointsTenths(game.record, PointsTenths(game.record) + tenths);
+}
+
+void SelectSuspect(Game& game) {
+  Door& door = game.door;
+  CaseData& data = game.caseData;
+  data.selectedSuspect = 0;
+  ClearMessageRows(door);
+  Display(door, "Press ^S^ to select your main suspect, }any other key} to continue.", 11, 0, 0,
+          0, 23, 1, 0, 0, 0, 1);
+  for (int suspect = 1; suspect <= 10 && data.selectedSuspect == 0; ++suspect) {
+    if (suspect == data.victim) continue;
+    Display(door, "Do you select: ~" + std::string(SuspectName[suspect]) + "~              ", 15,
+            0, 0, 0, 22, 1, 0, 0, 0, 1);
+    if (ReadAnswerKey(game) == "S") {
+      data.selectedSuspect = suspect;
+      ShowWho(game);
+    }
+  }
+  if (data.selectedSuspect == 0) {
+    // Nobody is selected now: the panel must not keep showing an earlier choice, or the
+    // caller would arrest believing a suspect is named.
+    Display(door, PanelLines(game)[4].text, 15, 4, 0, 0, 6, 59, 0, 0, 0, 1);
+  }
+  ClearMessageRows(door);
+}
+
+void Arrest(Game& game) {
+  const CaseData& data = game.caseData;
+  if (data.foundRoom == 0) {
+    Penalize(game, "You need to ^locate where^ the murder took place.");
+  } else if (data.foundWeapon == 0) {
+    Penalize(game, "You do not have the ^murder weapon^.");
+  } else if (data.selectedSuspect == 0) {
+    Penalize(game, "You need to ^select^ the a suspect first.");
+  } else if (data.selectedSuspect != data.killer) {
+    Penalize(game, "You've accused the ^wrong suspect^, try again.");
+  } else {
+    SolveCase(game);
+  }
+}
+
+void Penalize(Game& game, std::string_view reason) {
+  Door& door = game.door;
+  const int penalty = PenaltyMoves(PointsTenths(game.record));
+  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, reason, 11, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+  // The column counts the reason's markers too, as the message line always placed it.
+  const int column = static_cast<int>(reason.size()) + 2;
+  Display(door, "Penalized: ^" + NumberText(penalty) + "^", 15, 0, 0, 0, 22, column, 0, 0, 0, 1);
+  PressEnter(door);
+  game.movesMade += penalty;
+}
+
+void FinishCase(Game& game) {
+  Door& door = game.door;
+  DetectiveRecord& record = game.record;
+  record.movesSaved = "  0";
+  const int nextCase = CaseNumber(record) + 1;
+  SetCaseNumber(record, nextCase);
+  record.lastPlayed = TodayText(door);
+  record.savedX = " 28";
+  record.savedY = " 21";
+  WriteCurrentDetective(game);
+  if (nextCase > kLastCaseOfDay || nextCase > game.casesPerDay) EndGame(game);
+
+  ClearMessageRows(door);
+  Display(door, "Would you like to try to solve another one? (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0,
+          0, 1);
+  std::string key;
+  do {
+    key = ReadAnswerKey(game);
+  } while (key != "Y" && key != "N");
+  if (key == "N") EndGame(game);
+
+  CaseData& data = game.caseData;
+  data.selectedSuspect = 0;
+  data.foundRoom = 0;
+  data.foundWeapon = 0;
+  data.suspectState.fill(0);
+  data.objectState.fill(0);
+  game.movesMade = 0;
+  game.caseOver = "Y";
+}
+
+}  // namespace quill

@@ -1,0 +1,152 @@
+// The look-around after each move and what it finds.
+#include "game/encounters.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "doorkit/number_text.h"
+#include "game/arrest.h"
+#include "game/game_state.h"
+#include "game/objects.h"
+#include "game/panel.h"
+#include "game/questioning.h"
+
+namespace quill {
+namespace {
+
+// The offsets from 0 (excluded) to `end` (included), walking towards `end`.
+int Step(int end) { return end > 0 ? 1 : -1; }
+
+bool SquaresClear(const HouseMap& map, int detX, int detY, int fromK, int toK, int fromM,
+                  int toM) {
+  const int stepK = fromK <= toK ? 1 : -1;
+  const int stepM = fromM <= toM ? 1 : -1;
+  for (int k = fromK;; k += stepK) {
+    for (int m = fromM;; m += stepM) {
+      if (map.At(detX + k, detY + m) == cell::kWall) return false;
+      if (m == toM) break;
+    }
+    if (k == toK) break;
+  }
+  return true;
+}
+
+// The last character of a number text: suspect or object 10 is marked "0".
+std::string LastDigit(int number) {
+  const std::string text = NumberText(number);
+  return text.substr(text.size() - 1);
+}
+
+void Report(Game& game, const std::string& text) {
+  Display(game.door, text, 15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+}
+
+}  // namespace
+
+bool LineOfSightClear(const HouseMap& map, int detX, int detY, int dx, int dy) {
+  if (dx == 0 && dy == 0) return true;
+  if (dx == 0) {
+    if (std::abs(dy) < 2) return true;
+    return SquaresClear(map, detX, detY, 0, 0, Step(dy), dy - Step(dy));
+  }
+  if (dy == 0) {
+    if (std::abs(dx) < 2) return true;
+    return SquaresClear(map, detX, detY, Step(dx), dx - Step(dx), 0, 0);
+  }
+  return SquaresClear(map, detX, detY, Step(dx), dx, Step(dy), dy);
+}
+
+bool LineOfSightClear(const Game& game, int dx, int dy) {
+  return LineOfSightClear(game.houseMap, game.detX, game.detY, dx, dy);
+}
+
+void ScanSurroundings(Game& game) {
+  const int range = static_cast<int>(std::lround(static_cast<double>(game.searchRange)));
+  for (int dx = -range; dx <= range; ++dx) {
+    for (int dy = -range; dy <= range; ++dy) {
+      const int column = game.detX + dx;
+      const int row = game.detY + dy;
+      if (row < 2 || row > 20 || column < 2 || column > 58) continue;
+      if (game.houseMap.At(column, row) <= 10) continue;
+      if (LineOfSightClear(game, dx, dy)) NoticeCell(game, dx, dy);
+    }
+  }
+}
+
+void NoticeCell(Game& game, int dx, int dy) {
+  Door& door = game.door;
+  CaseData& data = game.caseData;
+  const int column = game.detX + dx;
+  const int row = game.detY + dy;
+  const int code = game.houseMap.At(column, row);
+  if (code == data.victim + 10) return;  // the body is never drawn or reported
+
+  std::string mark;
+  int markColor = 15;
+  if (code >= cell::kFirstSuspect && code <= cell::kLastSuspect) {
+    game.encounterKind = 1;
+    game.currentItem = code - 10;
+    markColor = 14;
+    mark = LastDigit(game.currentItem);
+  } else if (code >= cell::kFirstObject && code <= cell::kLastObject) {
+    game.encounterKind = 2;
+    game.currentItem = code - 30;
+    markColor = 12;
+    mark = LastDigit(game.currentItem);
+  } else if (code == cell::kMurderLocation) {
+    game.encounterKind = 3;
+    mark = "!";
+  } else {
+    return;  // the map loader admits no other codes above 10
+  }
+  Display(door, mark, markColor, 0, 0, 0, row, column, 0, 0, 0, 0);
+
+  if (game.encounterKind == 3 && data.foundRoom != 0) return;
+  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  const int item = game.currentItem;
+  const std::string number = NumberText(item).substr(1);
+  const bool adjacent = std::abs(dx) <= 1 && std::abs(dy) <= 1;
+
+  if (game.encounterKind == 1) {
+    if (data.suspectState[item] == 0) {
+      Report(game, "You notice @" + std::string(SuspectName[item]) + "@ ({" + number +
+                       "{) in the distance.");
+      PressEnter(door);
+      data.suspectState[item] = 1;
+    }
+    if (adjacent && data.suspectState[item] == 1) {
+      game.encounterKind = 4;
+      Report(game, "You may now speak to @" + std::string(SuspectName[item]) + "@ ({" + number +
+                       "{).");
+      data.suspectState[item] = 2;
+    }
+  } else if (game.encounterKind == 2) {
+    if (data.objectState[item] == 0) {
+      Report(game, "You notice a @" + std::string(WeaponName[item]) + "@ (^" + number +
+                       "^) lying on the floor in the distance.");
+      PressEnter(door);
+      data.objectState[item] = 1;
+    }
+    if (dx == 0 && dy == 0 && data.objectState[item] == 1) {
+      game.encounterKind = 5;
+      Report(game, "You may now inspect the @" + std::string(WeaponName[item]) + "@ (^" +
+                       number + "^).");
+      data.objectState[item] = 2;
+    }
+  } else {
+    Report(game, "You notice something odd about this area..., It's the @murder location@!");
+    AddPoints(game, 50);
+    PressEnter(door);
+    data.foundRoom = data.murderRoom;
+    ShowWhere(game);
+  }
+
+  if (game.encounterKind == 4) QuestionSuspect(game);
+  if (game.encounterKind == 5) OfferPickUp(game);
+}
+
+}  // namespace quill

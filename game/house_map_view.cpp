@@ -1,0 +1,50 @@
+// Drawing the house map and the marks the game puts on the house picture.
+#include "game/house_map_view.h"
+
+#include <string>
+
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/number_text.h"
+#include "doorkit/text_files.h"
+#include "game/game_state.h"
+
+namespace quill {
+
+int HouseNumberToday(const Game& game) { return game.door.clock.Now().day % 2 == 0 ? 1 : 2; }
+
+void DrawDetective(Game& game) {
+  Display(game.door, "*", 15, 1, 0, 0, game.detY, game.detX, 0, 0, 0, 0);
+}
+
+void DrawTrail(Game& game, int x, int y) { Display(game.door, ".", 12, 1, 0, 0, y, x, 0, 0, 0, 0); }
+
+void DrawMarker(Game& game, int x, int y) {
+  const int code = game.houseMap.At(x, y);
+  const bool suspect = code < 21;
+  const std::string text = NumberText(suspect ? code - 10 : code - 30);
+  Display(game.door, text.substr(text.size() - 1), suspect ? 14 : 12, 0, 0, 0, y, x, 0, 0, 0, 0);
+}
+
+void RedrawMap(Game& game) {
+  Door& door = game.door;
+  Display(door, std::string(58, ' '), 0, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 1);
+  const CaseData& data = game.caseData;
+  for (int x = 1; x <= kMapColumns; ++x) {
+    for (int y = 1; y <= kMapRows; ++y) {
+      const int code = game.houseMap.At(x, y);
+      if (code == cell::kTrail) {
+        DrawTrail(game, x, y);
+      } else if ((code >= cell::kFirstSuspect && code <= cell::kLastSuspect &&
+                  data.suspectState[code - 10] > 0) ||
+                 (code >= cell::kFirstObject && code <= cell::kLastObject &&
+                  data.objectState[code - 30] > 0)) {
+        DrawMarker(game, x, y);
+      }
+    }
+  }
+  DrawDetective(game);
+}
+
+}  // namespace quill

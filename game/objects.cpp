@@ -1,0 +1,41 @@
+// Picking up an object and the murder weapon's reward.
+#include "game/objects.h"
+
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "game/arrest.h"
+#include "game/game_state.h"
+#include "game/panel.h"
+#include "game/questioning.h"
+
+namespace quill {
+
+void OfferPickUp(Game& game) {
+  Door& door = game.door;
+  CaseData& data = game.caseData;
+  const int object = game.currentItem;
+  Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  Display(door, "Do you pick it up? (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0, 0, 1);
+  std::string key;
+  do {
+    key = ReadAnswerKey(game);
+  } while (key != "Y" && key != "N");
+  if (key == "N") {
+    data.objectState[object] = 1;
+    return;
+  }
+  const bool weapon = object == data.murderWeapon;
+  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  if (weapon) {
+    Display(door, "You have found the ^MURDER WEAPON^!", 15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+    if (data.foundWeapon == 0) AddPoints(game, 50);
+    data.foundWeapon = object;
+  } else {
+    Display(door, "No evidence that this was the murder weapon.", 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  }
+  ShowWeapon(game);
+  PressEnter(door);
+}
+
+}  // namespace quill

@@ -1,0 +1,129 @@
+// The options panel: the career rank, the 19 text lines and the single-line refreshes.
+#include "game/panel.h"
+
+#include <string_view>
+
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/number_text.h"
+#include "game/detective_record.h"
+#include "game/game_state.h"
+#include "game/search_type.h"
+
+namespace quill {
+namespace {
+
+constexpr int kPanelColumn = 59;
+constexpr int kPanelBack = 4;
+constexpr std::string_view kUnknown = "?          ";  // "?" and 10 blanks
+
+// The first `length` characters; the cut counts colour markers like any other character.
+std::string Cut(std::string text, size_t length) {
+  if (text.size() > length) text.resize(length);
+  return text;
+}
+
+// A name table entry, or "" for a number outside the table (a damaged case file).
+std::string_view Entry(const char* const* table, size_t size, int index) {
+  if (index < 0 || static_cast<size_t>(index) >= size) return "";
+  return table[index];
+}
+
+std::string_view RoomAt(const Game& game, int room) {
+  if (room < 0 || static_cast<size_t>(room) >= game.roomName.size()) return "";
+  return game.roomName[room];
+}
+
+void PanelText(Game& game, int row, const std::string& text, int fore, bool markup) {
+  Display(game.door, text, fore, kPanelBack, 0, 0, row, kPanelColumn, 0, 0, 0, markup ? 1 : 0);
+}
+
+}  // namespace
+
+CareerRank CareerRankFor(long long pointsTenths) {
+  if (pointsTenths < 1000) return {"Beginner", 350};
+  if (pointsTenths < 2000) return {"Amateur", 300};
+  if (pointsTenths < 4000) return {"Rookie", 250};
+  if (pointsTenths < 8000) return {"Average", 200};
+  if (pointsTenths < 16000) return {"Professional", 150};
+  return {"Master", 100};
+}
+
+std::string MovesMadeText(int movesMade) {
+  const std::string number = " " + NumberText(movesMade);
+  return "Moves made: `" + number.substr(number.size() - 3) + "`";
+}
+
+std::string WhoText(const Game& game) {
+  const int who = game.caseData.selectedSuspect;
+  return "Who: `" + std::string(Entry(SuspectName.data(), SuspectName.size(), who)) + "`";
+}
+
+std::string WhereText(const Game& game) {
+  return "Where: `" + std::string(RoomAt(game, game.caseData.foundRoom)) + "`";
+}
+
+std::string WeaponText(const Game& game) {
+  const int weapon = game.caseData.foundWeapon;
+  return "Weapon: `" + std::string(Entry(WeaponName.data(), WeaponName.size(), weapon)) + "`";
+}
+
+std::array<PanelLine, 19> PanelLines(const Game& game) {
+  const CaseData& data = game.caseData;
+  const std::string blanks18(18, ' ');
+  std::string who(kUnknown);
+  if (data.selectedSuspect != 0) {
+    who = Cut(std::string(Entry(SuspectName.data(), SuspectName.size(), data.selectedSuspect)) +
+                  "       ",
+              7);
+  }
+  const std::string where =
+      data.foundRoom == 0 ? std::string(kUnknown) : std::string(RoomAt(game, data.murderRoom));
+  const std::string weapon =
+      data.foundWeapon == 0
+          ? std::string(kUnknown)
+          : std::string(Entry(WeaponName.data(), WeaponName.size(), data.murderWeapon));
+  const CareerRank rank = CareerRankFor(PointsTenths(game.record));
+  return {{
+      {Cut(game.record.detectiveName + std::string(10, ' '), 21), 14, false},
+      {Cut(std::string(rank.title) + ", *~Pts:~" + TenthsText(PointsTenths(game.record)) +
+               std::string(6, ' '),
+           24),
+       10, true},
+      {SearchTypeLabel(game.searchType) + "    ", 15, true},
+      {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), 15, true},
+      {Cut("Who: `" + who + "`" + blanks18, 23), 15, true},
+      {Cut("Where: `" + where + "`" + blanks18, 23), 15, true},
+      {Cut("Weapon: `" + weapon + "`" + blanks18, 23), 15, true},
+      {"=====================", 0, false},
+      {"      Options:       ", 10, false},
+      {"@1@}:} `SW`  @2@ }:}` S`  @3@}:} `SE`  ", 11, true},
+      {"@4@}:} ` W`  @6@ }:}` E`  @7@}:} `NW`  ", 11, true},
+      {"@8@}:} ` N`  @9@ }:}` NE`        ", 11, true},
+      {"@P@}:} `Players Docs`      ", 10, true},
+      {"@A@}:} `Arrest Suspect`    ", 10, true},
+      {"@C@}:} `Compare Alibis`    ", 10, true},
+      {"@S@}:} `Select Suspect`    ", 10, true},
+      {"@Q@}:} `Quit back to BBS`  ", 10, true},
+      {"@R@}:} `Reprint Screen`    ", 10, true},
+      {"@T@}:} `Type of Search`    ", 10, true},
+  }};
+}
+
+void DrawPanel(Game& game) {
+  const CareerRank rank = CareerRankFor(PointsTenths(game.record));
+  game.careerTitle = rank.title;
+  game.killerAllowance = rank.killerAllowance;
+  const auto lines = PanelLines(game);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    PanelText(game, static_cast<int>(i) + 2, lines[i].text, lines[i].fore, lines[i].markup);
+  }
+}
+
+void ShowSearchLine(Game& game) { PanelText(game, 4, SearchTypeLabel(game.searchType), 15, true); }
+void ShowMovesMade(Game& game) { PanelText(game, 5, MovesMadeText(game.movesMade), 15, true); }
+void ShowWho(Game& game) { PanelText(game, 6, WhoText(game), 15, true); }
+void ShowWhere(Game& game) { PanelText(game, 7, WhereText(game), 15, true); }
+void ShowWeapon(Game& game) { PanelText(game, 8, WeaponText(game), 15, true); }
+
+}  // namespace quill

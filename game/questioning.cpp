@@ -1,0 +1,74 @@
+// Questioning: the question, the alibi shown on the message line and its cost of one move.
+#include "game/questioning.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "game/game_state.h"
+
+namespace quill {
+namespace {
+
+std::string_view SuspectNameOf(int suspect) {
+  if (suspect < 1 || suspect > 10) return "";
+  return SuspectName[suspect];
+}
+
+}  // namespace
+
+std::string ReadAnswerKey(Game& game) {
+  Door& door = game.door;
+  do {
+    GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 1, 0);
+  } while (door.caller.inputText.empty());
+  std::string key = door.caller.inputText;
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return key;
+}
+
+std::string AlibiPartnerName(const Game& game, int suspect) {
+  const auto& partner = game.caseData.alibiPartner;
+  if (suspect < 0 || suspect > 10) return "";
+  const int named = partner[suspect] > 0 ? partner[suspect] : partner[0];
+  return std::string(SuspectNameOf(named));
+}
+
+std::string_view RoomNameOf(const Game& game, int room) {
+  if (room < 0 || static_cast<size_t>(room) >= game.roomName.size()) return "";
+  return game.roomName[room];
+}
+
+void QuestionSuspect(Game& game) {
+  Door& door = game.door;
+  CaseData& data = game.caseData;
+  const int suspect = game.currentItem;
+  const std::string pronoun = suspect % 2 == 1 ? "him?" : "her?";
+  Display(door, "Do you question {" + pronoun + "{ (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0, 0, 1);
+  while (true) {
+    const std::string key = ReadAnswerKey(game);
+    if (key == "N") {
+      data.suspectState[suspect] = 1;
+      break;
+    }
+    if (key == "Y") {
+      Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+      const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
+      Display(door,
+              "@" + std::string(SuspectNameOf(suspect)) + " @says: I was with ^" +
+                  AlibiPartnerName(game, suspect) + "^ in the @" +
+                  std::string(RoomNameOf(game, room)) + "@.",
+              15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+      data.suspectState[suspect] = 2;
+      PressEnter(door);
+      ++game.movesMade;
+      break;
+    }
+  }
+  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+}
+
+}  // namespace quill

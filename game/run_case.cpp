@@ -1,0 +1,157 @@
+// The case loop and its command table.
+#include "game/run_case.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <string>
+
+#include "doorkit/boxes.h"
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/door.h"
+#include "doorkit/input.h"
+#include "doorkit/text_files.h"
+#include "game/alibi_screen.h"
+#include "game/arrest.h"
+#include "game/case_files.h"
+#include "game/detective_record.h"
+#include "game/encounters.h"
+#include "game/end_game.h"
+#include "game/game_state.h"
+#include "game/house_map_view.h"
+#include "game/killer.h"
+#include "game/movement.h"
+#include "game/panel.h"
+#include "game/search_type.h"
+
+namespace quill {
+namespace {
+
+constexpr std::array<CaseCommand, 15> kCommands = {{
+    {'8', "North"},
+    {'2', "South"},
+    {'6', "East"},
+    {'4', "West"},
+    {'7', "North/West"},
+    {'9', "North/East"},
+    {'1', "South/West"},
+    {'3', "South/East"},
+    {'S', "Select Killer"},
+    {'A', "Arrest"},
+    {'C', "Compare"},
+    {'Q', "Quit"},
+    {'R', "Reprint Screen"},
+    {'T', "Type of Search"},
+    {'P', "Players Docs"},
+}};
+
+// The move of each key pad digit: 7 8 9 / 4 6 / 1 2 3.
+bool MoveOfKey(char key, int& dx, int& dy) {
+  if (key < '1' || key > '9' || key == '5') return false;
+  const int index = key - '1';
+  dx = index % 3 - 1;
+  dy = 1 - index / 3;
+  return true;
+}
+
+// A saved square outside the playing area (a damaged record) would leave the detective walled
+// in off the map; such a case starts again from the house's door instead.
+void PlaceDetective(Game& game) {
+  game.detX = FieldNumber(game.record.savedX);
+  game.detY = FieldNumber(game.record.savedY);
+  if (game.detX < 1 || game.detX > kMapColumns || game.detY < 1 || game.detY > kMapRows) {
+    game.detX = 28;
+    game.detY = 21;
+  }
+}
+
+void OpenCase(Game& game) {
+  Door& door = game.door;
+  game.searchRange = 7;
+  game.searchType = 0;
+  PlaceDetective(game);
+  ScanSurroundings(game);
+  const int victim = game.caseData.victim;
+  const std::string name = victim >= 1 && victim <= 10 ? SuspectName[victim] : "";
+  Display(door, name, 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, " was just brutally ^MURDERED!^  }Your assignment:} @Solve the Murder.@", 15, 0, 0,
+          0, 22, static_cast<int>(name.size()) + 1, 0, 0, 0, 1);
+  DrawDetective(game);
+}
+
+// Reads keys until one is a command; time-outs and other keys are passed over silently.
+const CaseCommand& ReadCommand(Game& game) {
+  Door& door = game.door;
+  while (true) {
+    GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+    std::string key = door.caller.inputText;
+    if (key.empty()) continue;
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (const CaseCommand* command = FindCaseCommand(key)) return *command;
+  }
+}
+
+void Perform(Game& game, char key) {
+  int dx = 0;
+  int dy = 0;
+  if (MoveOfKey(key, dx, dy)) {
+    MoveDetective(game, dx, dy);
+    return;
+  }
+  switch (key) {
+    case 'S': SelectSuspect(game); break;
+    case 'A': Arrest(game); break;
+    case 'C': CompareAlibis(game); break;
+    case 'Q': QuitGame(game);
+    case 'R': RedrawMap(game); break;
+    case 'T': ChooseSearchType(game); break;
+    case 'P': PlayersDocs(game); break;
+    default: break;
+  }
+}
+
+}  // namespace
+
+const CaseCommand* FindCaseCommand(std::string_view key) {
+  if (key.size() != 1) return nullptr;
+  for (const CaseCommand& command : kCommands) {
+    if (command.key == key[0]) return &command;
+  }
+  return nullptr;
+}
+
+void RunCase(Game& game) {
+  Door& door = game.door;
+  OpenCase(game);
+  while (true) {
+    Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+    Display(door, "Selection:", 14, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+    const CaseCommand& command = ReadCommand(game);
+    Display(door, command.name, 13, 0, 0, 0, 23, 12, 0, 0, 0, 0);
+    Perform(game, command.key);
+    if (command.key == 'R') continue;  // a redraw gives the killer no turn
+    if (game.caseOver != "Y") KillerTurn(game);
+    if (game.caseOver == "Y") break;
+  }
+  game.caseOver = "N";
+  StartCase(game);
+}
+
+void PlayersDocs(Game& game) {
+  Door& door = game.door;
+  ClearScreen(door, 0);
+  ShowTextFile(door, "player.ins", 1, 1);
+  ClearScreen(door, 0);
+  RedrawMap(game);
+  DrawBox(door, 1, 58, 21, 80, 2, 0, 4, 4, 0, 32, 0, "", 0, 0);
+  DrawPanel(game);
+}
+
+void QuitGame(Game& game) {
+  SaveCase(game);
+  EndGame(game);
+}
+
+}  // namespace quill

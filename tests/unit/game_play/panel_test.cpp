@@ -1,0 +1,109 @@
+#include "game/panel.h"
+
+#include <gtest/gtest.h>
+
+#include "doorkit/color_codes.h"
+#include "game/detective_record.h"
+#include "unit/game_play/play_fixture.h"
+
+namespace quill {
+namespace {
+
+TEST(CareerRank, TitleAndAllowanceByPoints) {
+  const struct {
+    long long tenths;
+    std::string title;
+    int allowance;
+  } cases[] = {
+      {-150, "Beginner", 350},   {0, "Beginner", 350},       {999, "Beginner", 350},
+      {1000, "Amateur", 300},    {1999, "Amateur", 300},     {2000, "Rookie", 250},
+      {3999, "Rookie", 250},     {4000, "Average", 200},     {7999, "Average", 200},
+      {8000, "Professional", 150}, {15999, "Professional", 150}, {16000, "Master", 100},
+      {123456, "Master", 100},
+  };
+  for (const auto& c : cases) {
+    const CareerRank rank = CareerRankFor(c.tenths);
+    EXPECT_EQ(rank.title, c.title) << c.tenths;
+    EXPECT_EQ(rank.killerAllowance, c.allowance) << c.tenths;
+  }
+}
+
+TEST(PanelLines, FreshCaseOfABeginner) {
+  PlayFixture f;
+  SetPointsTenths(f.game.record, 123);
+  f.game.movesMade = 7;
+  const auto lines = PanelLines(f.game);
+  EXPECT_EQ(lines[0].text, "Sam Spade" + std::string(12, ' '));  // cut to 21
+  EXPECT_EQ(lines[1].text, "Beginner, *~Pts:~ 12.3  ");
+  EXPECT_EQ(lines[2].text, "Move: {1{ Search: {7{    ");
+  EXPECT_EQ(lines[3].text, "Moves made: `  7`" + std::string(6, ' '));
+  EXPECT_EQ(lines[4].text, "Who: `?          `" + std::string(5, ' '));
+  EXPECT_EQ(lines[5].text, "Where: `?          `" + std::string(3, ' '));
+  EXPECT_EQ(lines[6].text, "Weapon: `?          `" + std::string(2, ' '));
+  EXPECT_EQ(lines[7].text, "=====================");
+  EXPECT_EQ(lines[10].text, "@4@}:} ` W`  @6@ }:}` E`  @7@}:} `NW`  ");
+  EXPECT_EQ(lines[18].text, "@T@}:} `Type of Search`    ");
+  for (const auto& line : lines) EXPECT_LE(line.text.size(), 40u);
+}
+
+TEST(PanelLines, CutsCountTheMarkers) {
+  PlayFixture f;
+  SetPointsTenths(f.game.record, 16000);
+  f.game.movesMade = 1005;
+  f.game.caseData.selectedSuspect = 8;  // Hazel, padded to seven characters
+  f.game.caseData.foundRoom = 4;
+  f.game.roomName[4] = "Conservatory Wing";
+  f.game.caseData.foundWeapon = 9;
+  f.game.caseData.murderWeapon = 9;
+  const auto lines = PanelLines(f.game);
+  EXPECT_EQ(lines[1].text, "Master, *~Pts:~ 1600    ");
+  EXPECT_EQ(lines[3].text, "Moves made: `005`" + std::string(6, ' '));
+  EXPECT_EQ(lines[4].text, "Who: `Hazel  `" + std::string(9, ' '));
+  // The room name pushes the closing marker past the cut: it is left unpaired.
+  EXPECT_EQ(lines[5].text, "Where: `Conservatory Wi");
+  EXPECT_EQ(lines[6].text, "Weapon: `Ashtray`" + std::string(6, ' '));
+}
+
+TEST(PanelLines, NegativePointsShowTheMinusSign) {
+  PlayFixture f;
+  SetPointsTenths(f.game.record, -150);
+  EXPECT_EQ(PanelLines(f.game)[1].text, "Beginner, *~Pts:~-15    ");
+}
+
+TEST(DrawPanel, SetsTheRankAndDrawsOnRed) {
+  PlayFixture f;
+  SetPointsTenths(f.game.record, 8000);
+  DrawPanel(f.game);
+  EXPECT_EQ(f.game.careerTitle, "Professional");
+  EXPECT_EQ(f.game.killerAllowance, 150);
+  EXPECT_EQ(f.Row(2, 59, 79), "Sam Spade            ");
+  // The cut to 24 characters counts the markers, so the last digit of 800 falls off.
+  EXPECT_EQ(f.Row(3, 59, 79), "Professional, Pts: 80");
+  EXPECT_EQ(f.Row(11, 59, 79), "1: SW  2 : S  3: SE  ");
+  EXPECT_EQ(f.door.console.CellAt(2, 59).attribute, MakeAttribute(14, 4));
+}
+
+TEST(SingleLineRefreshes, LeaveTheRestOfTheOlderLine) {
+  PlayFixture f;
+  DrawPanel(f.game);
+  f.game.caseData.selectedSuspect = 8;  // Hazel
+  ShowWho(f.game);
+  EXPECT_EQ(f.Row(6, 59, 79), "Who: Hazel" + std::string(11, ' '));
+  f.game.caseData.selectedSuspect = 9;
+  f.game.caseData.foundWeapon = 0;
+  ShowWeapon(f.game);  // an object that was not the weapon: the "?" stays
+  EXPECT_EQ(f.Row(8, 59, 79), "Weapon: ?" + std::string(12, ' '));
+  f.game.movesMade = 42;
+  ShowMovesMade(f.game);
+  EXPECT_EQ(f.Row(5, 59, 75), "Moves made:  42  ");
+}
+
+TEST(SingleLineRefreshes, WhoShowsTheWholeName) {
+  PlayFixture f;
+  DrawPanel(f.game);
+  f.game.caseData.selectedSuspect = 1;
+  EXPECT_EQ(WhoText(f.game), "Who: `Ambrose`");
+}
+
+}  // namespace
+}  // namespace quill

@@ -1,0 +1,141 @@
+// Line of sight and the walk of one move command on small maps.
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+#include "game/encounters.h"
+#include "game/movement.h"
+#include "unit/game_play/play_fixture.h"
+
+namespace quill {
+namespace {
+
+using Offsets = std::vector<std::pair<int, int>>;
+
+TEST(LineOfSight, DirectionTable) {
+  const struct {
+    const char* name;
+    Offsets walls;  // offsets from the detective at (20, 10)
+    int dx;
+    int dy;
+    bool clear;
+  } cases[] = {
+      {"own square", {{0, 0}}, 0, 0, true},
+      {"neighbour in a row", {}, 1, 0, true},
+      {"wall between in a row", {{1, 0}}, 2, 0, false},
+      {"wall between to the west", {{-2, 0}}, -3, 0, false},
+      {"wall behind the target", {{3, 0}}, 2, 0, true},
+      {"wall between in a column", {{0, 1}}, 0, 2, false},
+      {"wall between upwards", {{0, -3}}, 0, -5, false},
+      {"wall beside the column", {{1, 1}}, 0, 2, true},
+      {"diagonal neighbour beside a wall", {{1, 0}, {0, 1}}, 1, 1, true},
+      {"diagonal neighbour on a wall", {{1, 1}}, 1, 1, false},
+      {"wall on the detective's row is outside the rectangle", {{1, 0}}, 2, 1, true},
+      {"wall on the detective's column is outside the rectangle", {{0, -1}}, -2, -2, true},
+      {"wall inside the rectangle", {{1, 1}}, 2, 1, false},
+      {"far corner of the rectangle", {{-3, 2}}, -3, 3, false},
+      {"rectangle south-west", {{-1, 2}}, -2, 3, false},
+      {"open diagonal", {{3, 3}}, 2, 2, true},
+  };
+  for (const auto& c : cases) {
+    PlayFixture f;
+    for (const auto& [x, y] : c.walls) f.game.houseMap.Set(20 + x, 10 + y, cell::kWall);
+    EXPECT_EQ(LineOfSightClear(f.game, c.dx, c.dy), c.clear) << c.name;
+  }
+}
+
+TEST(LineOfSight, SquaresOutsideThePlayingAreaAreWalls) {
+  PlayFixture f;
+  f.game.houseMap.Set(56, 10, cell::kFloor);  // stored, but beyond column 55
+  f.game.detX = 54;
+  EXPECT_FALSE(LineOfSightClear(f.game, 4, 0));
+}
+
+struct WalkCase {
+  const char* name;
+  int searchType;
+  std::vector<std::pair<std::pair<int, int>, int>> cells;  // (dx, dy) from (20, 10) -> code
+  int suspectState3;
+  int objectState2;
+  int foundRoom;
+  bool counted;
+  int endX;  // offset east of column 20 where the detective ends
+};
+
+TEST(Walk, StopsAndSteps) {
+  const WalkCase cases[] = {
+      {"one square per move", 0, {}, 0, 0, 0, true, 1},
+      {"wall straight ahead refuses the command", 4, {{{1, 0}, cell::kWall}}, 0, 0, 0, false, 0},
+      {"wall after two squares", 4, {{{3, 0}, cell::kWall}}, 0, 0, 0, true, 2},
+      {"eight squares for type 4", 4, {}, 0, 0, 0, true, 8},
+      {"four squares for type 2", 2, {}, 0, 0, 0, true, 4},
+      {"unmet suspect halts the walk in front", 4, {{{3, 0}, 13}}, 1, 0, 0, true, 2},
+      {"unmet suspect right ahead: no step", 4, {{{1, 0}, 13}}, 0, 0, 0, true, 0},
+      {"questioned suspect is walked over", 4, {{{3, 0}, 13}}, 2, 0, 0, true, 8},
+      {"the victim never stops him", 4, {{{2, 0}, 20}}, 0, 0, 0, true, 8},
+      {"uninspected object ends the walk on it", 4, {{{3, 0}, 32}}, 0, 1, 0, true, 3},
+      {"inspected object is walked over", 4, {{{3, 0}, 32}}, 0, 2, 0, true, 8},
+      {"hidden murder location blocks", 4, {{{2, 0}, 99}}, 0, 0, 0, true, 1},
+      {"found murder location is passable", 4, {{{2, 0}, 99}}, 0, 0, 4, true, 8},
+  };
+  for (const auto& c : cases) {
+    PlayFixture f;
+    f.game.searchType = c.searchType;
+    for (const auto& [offset, code] : c.cells) {
+      f.game.houseMap.Set(20 + offset.first, 10 + offset.second, code);
+    }
+    f.game.caseData.suspectState[3] = c.suspectState3;
+    f.game.caseData.objectState[2] = c.objectState2;
+    f.game.caseData.foundRoom = c.foundRoom;
+    EXPECT_EQ(WalkDetective(f.game, 1, 0), c.counted) << c.name;
+    EXPECT_EQ(f.game.detX, 20 + c.endX) << c.name;
+    EXPECT_EQ(f.game.detY, 10) << c.name;
+  }
+}
+
+TEST(Walk, LeavesATrailOnFloorOnly) {
+  PlayFixture f;
+  f.game.searchType = 2;  // four squares
+  f.game.caseData.suspectState[3] = 2;
+  f.game.houseMap.Set(22, 10, 13);  // a questioned suspect on the way
+  ASSERT_TRUE(WalkDetective(f.game, 1, 0));
+  EXPECT_EQ(f.game.detX, 24);
+  EXPECT_EQ(f.game.houseMap.At(20, 10), cell::kTrail);
+  EXPECT_EQ(f.game.houseMap.At(21, 10), cell::kTrail);
+  EXPECT_EQ(f.game.houseMap.At(22, 10), 13);  // keeps its code
+  EXPECT_EQ(f.game.houseMap.At(23, 10), cell::kTrail);
+  EXPECT_EQ(f.game.houseMap.At(24, 10), cell::kFloor);  // where he stands
+  EXPECT_EQ(f.Row(10, 20, 23), "....");  // every square left behind shows the trail
+}
+
+TEST(Walk, NeverLeavesThePlayingArea) {
+  PlayFixture f;
+  // A map without its bottom wall: the grid itself stops the detective at row 21.
+  for (int x = 1; x <= kMapColumns; ++x) f.game.houseMap.Set(x, kMapRows, cell::kFloor);
+  f.game.searchType = 4;
+  f.game.detY = 18;
+  ASSERT_TRUE(WalkDetective(f.game, 0, 1));
+  EXPECT_EQ(f.game.detY, 21);
+  EXPECT_FALSE(WalkDetective(f.game, 0, 1));
+  EXPECT_EQ(f.game.detY, 21);
+}
+
+TEST(Move, CountsOneMoveAndDrawsTheDetective) {
+  PlayFixture f;
+  f.game.searchType = 3;
+  f.game.searchRange = 2;
+  MoveDetective(f.game, -1, -1);  // six squares north-west, from (20,10) to (14,4)
+  EXPECT_EQ(f.game.detX, 14);
+  EXPECT_EQ(f.game.detY, 4);
+  EXPECT_EQ(f.game.movesMade, 1);
+  EXPECT_EQ(f.Row(4, 14, 14), "*");
+  MoveDetective(f.game, 0, -1);  // row 3, then the wall of row 1 stops him at row 2
+  EXPECT_EQ(f.game.detY, 2);
+  EXPECT_EQ(f.game.movesMade, 2);
+  MoveDetective(f.game, 0, -1);  // the wall straight ahead: no move counted
+  EXPECT_EQ(f.game.movesMade, 2);
+}
+
+}  // namespace
+}  // namespace quill
