@@ -59,7 +59,7 @@ int CountValues(const std::string& text) {
 // The text without its last `count` values (one value per line).
 std::string DropLastValues(const std::string& text, int count) {
   size_t end = text.size();
-  for (int i = 0; i < count; ++i) end = text.rfind(" \r\n", end - 1);
+  for (int i = 0; i <= count; ++i) end = text.rfind(" \r\n", end - 1);
   return text.substr(0, end + 3);
 }
 
@@ -98,7 +98,8 @@ TEST(CaseFormat, MapFileIsWrittenColumnByColumn) {
   HouseMap map;
   map.Set(1, 2, 17);  // the second value of the grid
   map.Set(2, 1, 38);  // the 22nd
-  TextValues values(MapFileText(CaseData{}, map));
+  const std::string text = MapFileText(CaseData{}, map);
+  TextValues values(text);
   int value = 0;
   for (int i = 0; i < 20; ++i) values.NextNumber(value);
   std::vector<int> grid;
@@ -142,7 +143,9 @@ TEST(CaseFormat, BadFilesLoadNothing) {
     EXPECT_EQ(error, c.error) << c.what;
     // Nothing of a bad file reaches the map; a bad case file leaves the case as it was.
     EXPECT_EQ(map.At(5, 5), cell::kTrail) << c.what;
-    if (c.caseText != caseText) EXPECT_EQ(data.victim, 9) << c.what;
+    if (c.caseText != caseText) {
+      EXPECT_EQ(data.victim, 9) << c.what;
+    }
   }
 }
 

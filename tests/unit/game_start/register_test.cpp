@@ -51,7 +51,9 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
     DetectiveSearch search;
     ASSERT_EQ(SearchRegister(OwnerKey(c.userName), search), 0);
     EXPECT_EQ(search.foundSlot, c.found) << c.userName;
-    if (c.found == 0) EXPECT_EQ(search.freeSlot, c.free) << c.userName;
+    if (c.found == 0) {
+      EXPECT_EQ(search.freeSlot, c.free) << c.userName;
+    }
   }
 }
 

@@ -1,0 +1,96 @@
+#include "game/daily_maintenance.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <thread>
+
+#include "doorkit/process_end.h"
+#include "platform/files.h"
+#include "unit/game_start/game_directory.h"
+
+namespace quill {
+namespace {
+
+// A stand-in for the day's program in the game directory (where the game looks first): it logs
+// each run with the case limit it was handed, slowly enough that two nodes would overlap.
+void InstallLoggingDaily() {
+  WriteText("daily",
+            "#!/bin/sh\n"
+            "limit=$(tr -d ' \\r\\n' < caselim.fil)\n"
+            "sleep 0.3\n"
+            "echo \"run $limit\" >> daily.log\n");
+  ::chmod("daily", 0755);
+}
+
+int Runs() {
+  const std::string log = ReadText("daily.log");
+  int runs = 0;
+  for (size_t at = log.find("run"); at != std::string::npos; at = log.find("run", at + 1)) ++runs;
+  return runs;
+}
+
+TEST(DailyMaintenance, RunsOnceADayWithTheCaseLimit) {
+  GameDirectory directory;
+  InstallLoggingDaily();
+  WriteText("Daily.fil", "12-11-2026\r\n");
+  GameFixture first;
+  first.game.casesPerDay = 4;
+  DailyMaintenance(first.game);
+  EXPECT_EQ(ReadText("daily.log"), "run 4\n");
+  EXPECT_NE(first.door.console.RowText(22).find("Performing Daily Maintance, please wait."),
+            std::string::npos);
+  EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
+  EXPECT_FALSE(FileExistsNoCase("caselim.fil"));
+
+  GameFixture second;
+  DailyMaintenance(second.game);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(second.door.console.RowText(22).find("Performing"), std::string::npos);
+  EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
+
+  // Any other date, also an earlier one, is another day.
+  GameFixture dayBefore;
+  dayBefore.clock.Set({2026, 12, 11, 9, 0, 0});
+  DailyMaintenance(dayBefore.game);
+  EXPECT_EQ(Runs(), 2);
+  EXPECT_EQ(ReadText("Daily.fil"), "12-11-2026\r\n");
+}
+
+TEST(DailyMaintenance, NamesAreMatchedWithoutRegardToCase) {
+  GameDirectory directory;
+  InstallLoggingDaily();
+  WriteText("daily.fil", " 12-12-2026 \r\n");
+  GameFixture node;
+  DailyMaintenance(node.game);
+  EXPECT_EQ(Runs(), 0);
+  EXPECT_EQ(ReadText("daily.fil"), "12-12-2026\r\n");
+  EXPECT_EQ(LastStartDate("12-12-2026\r\n"), "12-12-2026");
+  EXPECT_EQ(LastStartDate(""), "");
+}
+
+TEST(DailyMaintenance, TwoFirstCallersTogetherRunItOnce) {
+  GameDirectory directory;
+  InstallLoggingDaily();
+  WriteText("Daily.fil", "01-01-2026\r\n");
+  GameFixture nodeA;
+  GameFixture nodeB;
+  std::thread a([&] { DailyMaintenance(nodeA.game); });
+  std::thread b([&] { DailyMaintenance(nodeB.game); });
+  a.join();
+  b.join();
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
+}
+
+TEST(DailyMaintenance, MissingDailyFileIsFatal) {
+  GameDirectory directory;
+  InstallLoggingDaily();
+  GameFixture node;
+  EXPECT_THROW(DailyMaintenance(node.game), ProcessEnd);
+  EXPECT_NE(node.door.console.RowText(21).find("Daily.fil"), std::string::npos);
+  EXPECT_EQ(Runs(), 0);
+}
+
+}  // namespace
+}  // namespace quill
