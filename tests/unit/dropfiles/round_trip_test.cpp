@@ -28,10 +28,30 @@ void SysopRaisesLevelAndPrinter(CallerRecord& c) {
   c.printerOn = -1;
 }
 
+// The sysop's Alt-X: the board is to exit to DOS after this caller.
+void SysopPressesAltXAndRaisesLevel(CallerRecord& c) {
+  c.exitFlag = "X";
+  c.securityLevel += 1;
+}
+
+void SysopAddsFiveMinutes(CallerRecord& c) { c.timeAdjust = -5; }
+
 const RoundTripCase kCases[] = {
     {"door_sys_full", "door.sys", "", {}, 5, SysopRaisesLevelAndPrinter},
     {"door_sys_local_short", "DOOR.SYS", "", {}, 5, nullptr},
     {"door_sys_empty33", "./DOOR.SYS", "", {}, 5, SysopRaisesLevelAndPrinter},
+    {"callinfo_30_lines", "callinfo.bbs", "", {}, 5, nullptr},
+    {"userinfo_with_door_sys", "USERINFO.DAT", "", {}, 5, nullptr},
+    {"userinfo_short", "userinfo.dat", "", {}, 5, nullptr},
+    {"dorinfo_remote", "DORINFO1.DEF", "", {}, 5, nullptr},
+    {"dorinfo_local", "DORINFO3.DEF", "", {}, 5, nullptr},
+    {"sfdoors_remote", "SFDOORS.DAT", "", {}, 5, nullptr},
+    {"sfdoors_local", "SFDOORS.DAT", "", {}, 5, nullptr},
+    {"tribbs_local", "TRIBBS.SYS", "", {}, 5, nullptr},
+    {"pcboard_sys_alt_x", "PCBOARD.SYS", "", {}, 5, SysopPressesAltXAndRaisesLevel},
+    {"users_sys_1500_alias", "USERS.SYS", "", {}, 5, SysopAddsFiveMinutes},
+    {"users_sys_1500_no_alias", "USERS.SYS", "", {}, 5, SysopAddsFiveMinutes},
+    {"users_sys_1400", "USERS.SYS", "", {}, 5, SysopAddsFiveMinutes},
 };
 
 class RoundTripTest : public DropFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
@@ -40,20 +60,23 @@ TEST_P(RoundTripTest, WritesBackWhatTheBoardExpects) {
   const RoundTripCase& test = GetParam();
   const std::filesystem::path fixture = FixtureRoot() / test.fixture;
   ASSERT_TRUE(std::filesystem::is_directory(fixture / "board")) << fixture;
-  for (const auto& entry : std::filesystem::directory_iterator(fixture / "board"))
-    std::filesystem::copy_file(entry.path(), directory / entry.path().filename());
+  std::filesystem::copy(fixture / "board", directory, std::filesystem::copy_options::recursive);
   environment = test.environment;
   Configure(test.dropFilePath, test.moreConfiguration);
 
-  ASSERT_TRUE(ReadDropFile(door));
-  FinishStartup();
-  if (test.duringCall) test.duringCall(door.caller);
-  clock.Advance(test.minutesInDoor * 60'000LL);
-  ASSERT_TRUE(WriteDropFile(door));
+  const auto ended = ExpectProcessEnd([&] {
+    ASSERT_TRUE(ReadDropFile(door));
+    FinishStartup();
+    if (test.duringCall) test.duringCall(door.caller);
+    clock.Advance(test.minutesInDoor * 60'000LL);
+    ASSERT_TRUE(WriteDropFile(door));
+  });
+  ASSERT_FALSE(ended.has_value()) << "the program ended: " << ErrorLog();
 
   int compared = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(fixture / "written")) {
-    const std::string name = entry.path().filename().string();
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(fixture / "written")) {
+    if (!entry.is_regular_file()) continue;
+    const std::string name = entry.path().lexically_relative(fixture / "written").string();
     EXPECT_EQ(ReadBytes(directory / name), ReadBytes(entry.path())) << test.fixture << "/" << name;
     ++compared;
   }
