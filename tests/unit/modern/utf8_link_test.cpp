@@ -1,0 +1,153 @@
+// The UTF-8 layer over a fake link: code page 437 out as UTF-8, typed UTF-8 back as code page
+// 437 keys, and the order of the layers when both telnet and UTF-8 are on.
+#include "platform/utf8_link.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fakes/fake_clock.h"
+#include "fakes/fake_link.h"
+#include "platform/link_wrapping.h"
+
+namespace quill {
+namespace {
+
+struct Terminal {
+  Terminal() {
+    auto fake = std::make_unique<FakeLink>(clock);
+    raw = fake.get();
+    link = std::make_unique<Utf8Link>(std::move(fake));
+  }
+
+  std::string ReadAll(const std::vector<std::string>& pieces) {
+    std::string keys;
+    for (const std::string& piece : pieces) {
+      raw->Type(piece);
+      while (link->CharactersWaiting()) keys += static_cast<char>(link->ReadCharacter());
+    }
+    return keys;
+  }
+
+  FakeClock clock;
+  FakeLink* raw;
+  std::unique_ptr<Utf8Link> link;
+};
+
+TEST(Utf8Link, SendsCodePage437AsUnicode) {
+  struct {
+    std::string text;
+    std::string wire;
+  } const cases[] = {
+      {"\xc9\xcd\xbb", "╔═╗"},
+      {"\xb3\xba\xc4", "│║─"},
+      {"\xdb\xdc\xdf\xb0\xb1\xb2", "█▄▀░▒▓"},
+      {"\x82t\x82", "été"},
+      {"\xff", "\u00a0"},
+      // ANSI sequences and the other bytes below 128 go as they are, controls included.
+      {"\x1b[1;33;44mHi\x1b[0m\r\n\x07\x08 \x08", "\x1b[1;33;44mHi\x1b[0m\r\n\x07\x08 \x08"},
+      {"\x1b[2J\x1b[10;20H\xdb\x1b[s", "\x1b[2J\x1b[10;20H█\x1b[s"},
+  };
+  for (const auto& c : cases) {
+    Terminal terminal;
+    EXPECT_TRUE(terminal.link->SendText(c.text));
+    EXPECT_EQ(terminal.raw->sent, c.wire) << c.text;
+  }
+}
+
+TEST(Utf8Link, EveryHighByteComesBackAsTheSameKey) {
+  // What the door sends, typed back by the caller's terminal, is the same byte again; and the
+  // bytes on the wire never contain 255, so the telnet layer below never has to escape them.
+  Terminal terminal;
+  std::string all;
+  for (int code = 128; code < 256; ++code) all += static_cast<char>(code);
+  ASSERT_TRUE(terminal.link->SendText(all));
+  EXPECT_EQ(terminal.raw->sent.find('\xff'), std::string::npos);
+  EXPECT_EQ(terminal.ReadAll({terminal.raw->sent}), all);
+}
+
+TEST(Utf8Link, ReadsTypedCharactersAsSingleKeys) {
+  struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::string keys;
+  } const cases[] = {
+      {"ASCII", {"Sherlock 42\r"}, "Sherlock 42\r"},
+      {"arrow key sequence", {"\x1b[A"}, "\x1b[A"},
+      {"two-byte letter", {"é"}, "\x82"},
+      {"three-byte block", {"█"}, "\xdb"},
+      {"split over reads", {"\xc3", "\xa9", "\xe2\x96", "\x88"}, "\x82\xdb"},
+      {"house with a code point", {"⌂"}, "\x7f"},
+      {"no code page 437 equivalent", {"a€b"}, "ab"},
+      {"four-byte character", {"x😀y"}, "xy"},
+      {"pictures of control codes are not keys", {"☺♪◘x"}, "x"},
+      {"stray continuation byte", {"\x80\xbf" "a"}, "a"},
+      {"unfinished character", {"\xe2\x96" "a"}, "a"},
+      {"unfinished then a new one", {"\xe2\xc3\xa9"}, "\x82"},
+      {"overlong forms", {"\xc0\xaf\xe0\x80\xaf\xc1\x81" "z"}, "z"},
+      {"surrogate half", {"\xed\xa0\x80" "z"}, "z"},
+      {"bytes that start nothing", {"\xf8\xfe\xff" "z"}, "z"},
+  };
+  for (const auto& c : cases) {
+    Terminal terminal;
+    EXPECT_EQ(terminal.ReadAll(c.pieces), c.keys) << c.what;
+  }
+}
+
+TEST(Utf8Link, HalfACharacterIsNotAKeyYet) {
+  Terminal terminal;
+  terminal.raw->Type("\xe2\x95");
+  EXPECT_FALSE(terminal.link->CharactersWaiting());
+  EXPECT_EQ(terminal.link->ReadCharacter(), -1);
+  terminal.raw->Type("\x94");
+  EXPECT_TRUE(terminal.link->CharactersWaiting());
+  EXPECT_EQ(terminal.link->ReadCharacter(), 0xc9);
+}
+
+TEST(Utf8Link, DiscardingInputForgetsAHalfCharacter) {
+  Terminal terminal;
+  terminal.raw->Type("ab\xe2\x95");
+  EXPECT_TRUE(terminal.link->CharactersWaiting());
+  terminal.link->DiscardInput();
+  EXPECT_EQ(terminal.ReadAll({"\x94" "c"}), "c");
+}
+
+TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
+  struct {
+    const char* what;
+    bool telnet;
+    bool utf8;
+    std::string received;
+    std::string keys;
+    std::string text;
+    std::string wire;
+  } const cases[] = {
+      {"neither", false, false, "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\xc3\xa9\r\n", "\xff",
+       "\xff"},
+      {"telnet", true, false, "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff", "\xdb\xff\xff"},
+      {"UTF-8", false, true, "\xc3\xa9\r\n", "\x82\r\n", "\xdb\xff", "█\u00a0"},
+      {"both", true, true, "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff", "█\u00a0"},
+  };
+  for (const auto& c : cases) {
+    FakeClock clock;
+    auto fake = std::make_unique<FakeLink>(clock);
+    FakeLink* raw = fake.get();
+    std::unique_ptr<Link> link = WrapCallerLink(std::move(fake), c.telnet, c.utf8);
+    if (!c.telnet && !c.utf8) {
+      EXPECT_EQ(link.get(), raw) << "nothing in between";
+    }
+    raw->sent.clear();  // the telnet offer
+    raw->Type(c.received);
+    std::string keys;
+    while (link->CharactersWaiting()) keys += static_cast<char>(link->ReadCharacter());
+    EXPECT_EQ(keys, c.keys) << c.what;
+    raw->sent.clear();  // answers to the caller's negotiation
+    EXPECT_TRUE(link->SendText(c.text));
+    EXPECT_EQ(raw->sent, c.wire) << c.what;
+  }
+}
+
+}  // namespace
+}  // namespace quill
