@@ -1,0 +1,247 @@
+// The sysop's keys as the input loop carries them out, with chat and shell.
+#include "doorkit/sysop_keys.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "doorkit/chat.h"
+#include "doorkit/display.h"
+#include "doorkit/input.h"
+#include "line_fixture.h"
+#include "platform/key_codes.h"
+
+namespace quill {
+namespace {
+
+struct KeyCase {
+  const char* name;
+  std::vector<int> keys;  // pressed before the sysop's Enter
+  std::function<void(CallerRecord&)> setUp;
+  std::function<void(const LineFixture&)> check;
+};
+
+std::string Row(const LineFixture& f, int row) { return f.door.console.RowText(row); }
+
+const KeyCase kKeyCases[] = {
+    {"Up arrow gives five minutes, shown at once",
+     {keys::kUp},
+     nullptr,
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.timeAdjust, -5);
+       EXPECT_EQ(f.door.caller.timeLeft, 65);
+       EXPECT_EQ(Row(f, 25).substr(70, 3), " 65");
+     }},
+    {"three Up arrows give fifteen",
+     {keys::kUp, keys::kUp, keys::kUp},
+     nullptr,
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.timeLeft, 75); }},
+    {"Down arrow takes five",
+     {keys::kDown},
+     nullptr,
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.timeAdjust, 5);
+       EXPECT_EQ(Row(f, 25).substr(70, 3), " 55");
+     }},
+    {"Left and Right arrows change the level",
+     {keys::kLeft, keys::kLeft, keys::kRight},
+     [](CallerRecord& c) { c.securityLevel = 20; },
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.securityLevel, 19);
+       EXPECT_NE(Row(f, 25).find("Sec(0)=19"), std::string::npos);
+     }},
+    {"Home shows the key legend",
+     {keys::kHome},
+     nullptr,
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.legendShown, 1);
+       EXPECT_NE(Row(f, 25).find("F10=Chat"), std::string::npos);
+     }},
+    {"F3 toggles the printer and shows the legend",
+     {keys::kF3},
+     nullptr,
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.printerOn, -1);
+       EXPECT_NE(Row(f, 25).find("F3=Print[Y]"), std::string::npos);
+     }},
+    {"F4 toggles the page bell",
+     {keys::kF4, keys::kF4, keys::kF4},
+     nullptr,
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.pageBell, -1); }},
+    {"F7 toggles the caller alarm off again",
+     {keys::kF7},
+     [](CallerRecord& c) { c.callerAlarm = -1; },
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.callerAlarm, 0);
+       EXPECT_NE(Row(f, 25).find("F7=Alarm[N]"), std::string::npos);
+     }},
+    {"Alt-X sets PCBoard's exit flag",
+     {keys::kAltX},
+     [](CallerRecord& c) { c.dropFileKind = 1; },
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.exitFlag, "X"); }},
+    {"Alt-X twice clears it",
+     {keys::kAltX, keys::kAltX},
+     [](CallerRecord& c) { c.dropFileKind = 2; },
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.exitFlag, " "); }},
+    {"Alt-N after Alt-X replaces the flag",
+     {keys::kAltX, keys::kAltN},
+     [](CallerRecord& c) { c.dropFileKind = 1; },
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.exitFlag, "N"); }},
+    {"Alt-X means nothing for other boards",
+     {keys::kAltX},
+     [](CallerRecord& c) { c.dropFileKind = 3; },
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.exitFlag, ""); }},
+    {"F9 turns the local display off",
+     {keys::kF9},
+     nullptr,
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.localDisplay, 0);
+       for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(f, row), std::string(80, ' '));
+     }},
+    {"F9 twice turns it on with the status line",
+     {keys::kF9, keys::kF9},
+     nullptr,
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.localDisplay, -1);
+       EXPECT_NE(Row(f, 24).find("JOHN CALLER"), std::string::npos);
+     }},
+    {"Esc outside a chat does nothing",
+     {keys::kEscape},
+     nullptr,
+     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.inputText, "ok"); }},
+};
+
+class SysopKeyTable : public testing::TestWithParam<KeyCase> {};
+
+TEST_P(SysopKeyTable, ActsOnTheKey) {
+  const KeyCase& k = GetParam();
+  LineFixture f;
+  if (k.setUp) k.setUp(f.door.caller);
+  for (int key : k.keys) f.terminal.Press(key);
+  f.link.Type("ok\r", 500);
+  GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  k.check(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, SysopKeyTable, testing::ValuesIn(kKeyCases));
+
+TEST(SysopKeys, TheCallerCannotSendThem) {
+  LineFixture f;
+  // What a caller's terminal sends for Up arrow, and the byte of the F-key scan codes.
+  f.link.Type("\x1b[A\x48\r");
+  GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  EXPECT_EQ(f.door.caller.timeAdjust, 0);
+}
+
+TEST(SysopKeys, F8SendsTheCallerBackToTheBoard) {
+  LineFixture f;
+  f.terminal.Press(keys::kF8);
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+  EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
+}
+
+TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
+  LineFixture f;
+  f.door.console.MoveCursor(5, 1);
+  Display(f.door, "Your name: ", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  f.terminal.Type("ABC");
+  f.terminal.Press(keys::kF10);
+  f.terminal.Type("hello there\r", 60000);
+  f.link.Type("hi sysop\r", 120000);
+  f.terminal.Press(keys::kEscape, 300000);  // five minutes of chat
+  f.terminal.Press(keys::kEnter, 301000);   // the chat's PressEnter
+  f.terminal.Type("D\r", 302000);
+  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+
+  EXPECT_EQ(f.door.caller.inputText, "ABCD");
+  EXPECT_EQ(f.door.caller.chatActive, 0);
+  EXPECT_EQ(f.door.caller.timeAdjust, -5);
+  EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT active at 10:00"));
+  EXPECT_TRUE(f.terminal.EverShowed("hello there"));
+  EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT ended at 10:05"));
+  // Both screens are back as they were, with the answer going on after "ABC".
+  EXPECT_EQ(f.door.console.RowText(5, 1, 15), "Your name: ABCD");
+  EXPECT_EQ(f.CallerScreen().RowText(5, 1, 15), "Your name: ABCD");
+  EXPECT_EQ(f.door.console.RowText(3).find("hello"), std::string::npos);
+}
+
+TEST(Chat, OnlyTheSysopsEscEndsIt) {
+  LineFixture f;
+  f.terminal.Press(keys::kF10);
+  f.link.Type("\x1b" "x\r");                 // the caller's Esc is a key like any other
+  f.terminal.Press(keys::kEscape, 10000);
+  f.terminal.Press(keys::kEnter, 11000);
+  f.link.Type("\r", 12000);
+  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT ended at 10:00"));
+  EXPECT_EQ(f.door.caller.inputText, "");
+}
+
+TEST(Chat, ShownLocallyWithTheDisplayOffAndBlankAfter) {
+  LineFixture f;
+  f.door.caller.localDisplay = 0;
+  f.terminal.Press(keys::kF10);
+  f.terminal.Type("typed", 1000);
+  f.terminal.Press(keys::kEscape, 2000);
+  f.terminal.Press(keys::kEnter, 3000);
+  f.link.Type("\r", 4000);
+  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT active"));
+  EXPECT_EQ(f.door.caller.localDisplay, 0);
+  for (int row = 1; row <= 25; ++row) EXPECT_EQ(f.door.console.RowText(row), std::string(80, ' '));
+}
+
+TEST(Chat, GivesItsLengthBackAcrossMidnight) {
+  LineFixture f({2026, 12, 12, 23, 58, 0});
+  f.door.caller.timeAllowed = 999;
+  f.terminal.Press(keys::kF10);
+  f.link.Type("still there?\r", 2 * 60000);
+  f.link.Type("yes\r", 4 * 60000);
+  f.terminal.Press(keys::kEscape, 5 * 60000);
+  f.terminal.Press(keys::kEnter, 5 * 60000 + 1000);
+  f.link.Type("\r", 5 * 60000 + 2000);
+  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  EXPECT_EQ(f.door.caller.timeAdjust, -5);
+}
+
+TEST(Chat, MinutesTable) {
+  struct {
+    int start, end, minutes;
+  } cases[] = {{10 * 60 + 58, 11 * 60 + 3, 5}, {600, 600, 0}, {23 * 60 + 58, 3, 5}, {0, 1439, 1439}};
+  for (const auto& k : cases) EXPECT_EQ(ChatMinutes(k.start, k.end), k.minutes) << k.start;
+}
+
+TEST(Shell, WithoutATerminalOfItsOwnSaysSoAndDoesNothing) {
+  LineFixture f;
+  f.door.linkName = "stdio";  // the terminal on standard input is the caller's
+  f.terminal.Type("AB");
+  f.terminal.Press(keys::kF5);
+  f.link.Type("C\r", 1000);
+  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  EXPECT_EQ(f.terminal.suspends, 0);
+  EXPECT_TRUE(f.terminal.EverShowed("the command shell is not available"));
+  EXPECT_EQ(f.link.sent.find("exited to DOS"), std::string::npos);
+  EXPECT_EQ(f.door.caller.inputText, "ABC");
+}
+
+TEST(Shell, RunsTheSysopsShellAndComesBack) {
+  LineFixture f;
+  f.door.linkName = "/dev/ttyS0";
+  f.environment["SHELL"] = "/bin/true";
+  Display(f.door, "Prompt> ", 14, 0, 0, 0, 4, 1, 0, 0, 0, 0);
+  f.terminal.Type("AB");
+  f.terminal.Press(keys::kF5);
+  f.terminal.Press(keys::kEnter);  // the PressEnter after the shell
+  f.link.Type("C\r", 1000);
+  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  EXPECT_EQ(f.terminal.suspends, 1);
+  EXPECT_EQ(f.terminal.resumes, 1);
+  EXPECT_NE(f.link.sent.find("Sysop has exited to DOS ..."), std::string::npos);
+  EXPECT_NE(f.link.sent.find("I'm back. Thanks for waiting!"), std::string::npos);
+  EXPECT_EQ(f.door.caller.inputText, "ABC");
+  EXPECT_EQ(f.CallerScreen().RowText(4, 1, 11), "Prompt> ABC");
+}
+
+}  // namespace
+}  // namespace quill
