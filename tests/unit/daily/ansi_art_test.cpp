@@ -1,0 +1,120 @@
+#include "daily/ansi_art.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "house_fixture.h"
+#include "platform/console_model.h"
+
+namespace quill {
+namespace {
+
+// The code page 437 characters a caller recognises as walls: the double-line box pieces and
+// the block used for a lone pillar.
+const std::set<unsigned char> kWallGlyphs = {185, 186, 187, 188, 200, 201, 202, 203, 204, 205, 206,
+                                             254};
+
+// A console filled with a marker, so cells a picture leaves alone can be told apart.
+ConsoleModel MarkedConsole() {
+  ConsoleModel console;
+  for (int row = 1; row <= kScreenRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) console.PutCell(row, column, '@', 0x4e);
+  }
+  return console;
+}
+
+TEST(HousePicture, EveryWallOfTheGridIsAWallOnTheScreenAndNoFloorIs) {
+  for (int house : {1, 2}) {
+    const HousePlan plan = testing::LoadPlan(house);
+    const HouseLegend legend = LegendFromPlan(plan);
+    ConsoleModel console = MarkedConsole();
+    console.Write(RenderHousePicture(plan));
+    for (int y = 1; y <= kHouseRows; ++y) {
+      for (int x = 1; x <= kHouseColumns; ++x) {
+        const unsigned char shown = console.CellAt(y, x).character;
+        EXPECT_EQ(kWallGlyphs.count(shown) == 1, legend.grid.IsWall(x, y))
+            << "house " << house << " column " << x << " row " << y << " shows " << int(shown);
+      }
+    }
+  }
+}
+
+TEST(HousePicture, LeavesThePanelAndTheMessageLinesAlone) {
+  for (int house : {1, 2}) {
+    ConsoleModel console = MarkedConsole();
+    console.Write(RenderHousePicture(testing::LoadPlan(house)));
+    for (int row = 1; row <= kScreenRows; ++row) {
+      const int from = row <= kHouseRows ? kHouseColumns + 1 : 1;
+      for (int column = from; column <= kScreenColumns; ++column) {
+        EXPECT_EQ(console.CellAt(row, column), (Cell{'@', 0x4e})) << row << "," << column;
+      }
+    }
+  }
+}
+
+TEST(HousePicture, WallGlyphsJoinTheirNeighbours) {
+  struct Case {
+    int neighbours;
+    unsigned char glyph;
+  };
+  const Case cases[] = {{1 | 2, 186}, {4 | 8, 205}, {2 | 4, 201}, {2 | 8, 187}, {1 | 4, 200},
+                        {1 | 8, 188}, {1 | 2 | 4, 204}, {1 | 2 | 8, 185}, {2 | 4 | 8, 203},
+                        {1 | 4 | 8, 202}, {15, 206}, {0, 254}};
+  for (const Case& c : cases) EXPECT_EQ(WallGlyph(c.neighbours), c.glyph) << c.neighbours;
+}
+
+TEST(ScreenTemplates, AlibiFrameLeavesTheTableCellsFree) {
+  std::string picture;
+  ASSERT_EQ(RenderScreenTemplate(testing::SourceDataFile("alibi.art"), picture), "");
+  ConsoleModel console = MarkedConsole();
+  console.Write(picture);
+  // The comparison writes rows 3, 5, .. 21: the number at column 2, the name at 6, the partner
+  // (up to "Not Found Yet") at 16 and the room (up to 24 characters) at 30, all on blue.
+  for (int row = 3; row <= 21; row += 2) {
+    for (const auto& [from, to] : {std::pair{2, 4}, {6, 12}, {16, 28}, {30, 53}}) {
+      for (int column = from; column <= to; ++column) {
+        EXPECT_EQ(console.CellAt(row, column).character, ' ') << row << "," << column;
+        EXPECT_EQ(console.CellAt(row, column).attribute >> 4, 1) << row << "," << column;
+      }
+    }
+  }
+  // The frame is drawn; the panel and the message line stay as they were.
+  EXPECT_EQ(console.CellAt(1, 1).character, 201);
+  EXPECT_EQ(console.CellAt(4, 5).character, 197);
+  EXPECT_EQ(console.CellAt(5, 80).character, '@');
+  EXPECT_EQ(console.CellAt(22, 1).character, '@');
+}
+
+TEST(ScreenTemplates, OpeningScreensCoverRowsOneToTwentyThreeOnly) {
+  for (const char* name : {"open1.art", "open2.art"}) {
+    std::string picture;
+    ASSERT_EQ(RenderScreenTemplate(testing::SourceDataFile(name), picture), "") << name;
+    ConsoleModel console = MarkedConsole();
+    console.Write(picture);
+    EXPECT_EQ(console.RowText(1, 1, 1), "\xc9") << name;
+    for (int row = 1; row <= 23; ++row) {
+      const int last = row == 23 ? 79 : 80;
+      EXPECT_EQ(console.RowText(row, 1, last).find('@'), std::string::npos) << name << " " << row;
+    }
+    EXPECT_EQ(console.RowText(24), std::string(80, '@')) << name;
+    EXPECT_NE(console.RowText(1, 1, 80).find("\xcd\xcd\xcd"), std::string::npos) << name;
+  }
+}
+
+TEST(ScreenTemplates, FaultsAreNamed) {
+  std::string picture;
+  EXPECT_EQ(RenderScreenTemplate("art:\nend\n", picture), "size missing or too large");
+  EXPECT_EQ(RenderScreenTemplate("size: 3 1\nart:\nabcd\nend\n", picture),
+            "art row 1 is wider than the size");
+  EXPECT_EQ(RenderScreenTemplate("size: 3 1\nshade: 1\n", picture), "unknown line \"shade: 1\"");
+  ASSERT_EQ(RenderScreenTemplate("size: 3 1\nglyph: # 219 12 1\nart:\na#\nend\n", picture), "");
+  ConsoleModel console;
+  console.Write(picture);
+  EXPECT_EQ(console.CellAt(1, 2), (Cell{219, 0x1c}));
+  EXPECT_EQ(console.CellAt(1, 1).character, 'a');
+}
+
+}  // namespace
+}  // namespace quill
