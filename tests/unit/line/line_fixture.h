@@ -41,6 +41,8 @@ struct LineFixture {
     c.timeLeft = 60;
     c.cursorRow = 1;
     c.cursorCol = 1;
+    // A board that keeps its own account: the session end writes no file from unit tests.
+    c.dropFileKind = dropkind::kGtuserBbs;
     door.link = &link;
     door.terminal = &terminal;
     door.environment = [this](const std::string& name) -> std::optional<std::string> {
