@@ -1,7 +1,7 @@
 // The detective record as stored in the register "user.qlr": 101 bytes of fixed-width text.
 //
 //   offset width field          new record      notes
-//        0    20 ownerName      caller's name   board's user name; "None" in bytes 0-3 = free slot
+//        0    20 ownerName      caller's name   board's user name; "None" + 16 blanks = free slot
 //       20    20 detectiveName  typed name      shown on the panel and in the Hall of Fame
 //       40    10 lastPlayed     "00/00/0000"    MM-DD-YYYY of the last save or case end
 //       50     8 points         "       0"      career points, whole tenths (" 47.7")
@@ -36,7 +36,7 @@ DetectiveRecord DecodeDetective(std::string_view bytes);
 
 /// The register key of a caller: the user name followed by 20 blanks, cut to 20 characters.
 std::string OwnerKey(std::string_view userName);
-/// True for a free slot ("None" in the first four characters of ownerName).
+/// True for a free slot: ownerName "None" followed by blanks only.
 bool IsFreeSlot(const DetectiveRecord& record);
 /// A new detective of `ownerKey` named `detectiveName`, the other fields at their start values.
 DetectiveRecord NewDetective(std::string_view ownerKey, std::string_view detectiveName);
