@@ -2,35 +2,54 @@
 // bytes are recorded, an empty house closed by walls, and a detective with given points.
 #pragma once
 
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "doorkit/door.h"
 #include "game/detective_record.h"
 #include "game/game_state.h"
 #include "unit/doorkit/door_fixture.h"
+#include "unit/line/line_fixture.h"
 
 namespace quill {
 
-struct PlayFixture : DoorFixture {
-  PlayFixture() : game(door) {
-    game.record = NewDetective(OwnerKey("Test Caller"), "Sam Spade");
-    game.record.detectiveName = "Sam Spade           ";  // the 20-character field
-    // A house of plain floor with walls all round the playing area.
-    for (int x = 1; x <= kMapColumns; ++x) {
-      for (int y = 1; y <= kMapRows; ++y) {
-        const bool border = x == 1 || x == kMapColumns || y == 1 || y == kMapRows;
-        game.houseMap.Set(x, y, border ? cell::kWall : cell::kFloor);
-      }
+/// A case in an empty house of plain floor closed by walls; Nadia (10) is the victim, Cyril (3)
+/// the killer, the murder was done in room 4 with the Gun (2). The detective stands at (20, 10).
+inline void PrepareTestCase(Game& game) {
+  game.record = NewDetective(OwnerKey("Test Caller"), "Sam Spade");
+  game.record.detectiveName = "Sam Spade           ";  // the 20-character field
+  game.recordNumber = 1;
+  for (int x = 1; x <= kMapColumns; ++x) {
+    for (int y = 1; y <= kMapRows; ++y) {
+      const bool border = x == 1 || x == kMapColumns || y == 1 || y == kMapRows;
+      game.houseMap.Set(x, y, border ? cell::kWall : cell::kFloor);
     }
-    game.caseData.victim = 10;
-    game.caseData.killer = 3;
-    game.caseData.murderRoom = 4;
-    game.caseData.murderWeapon = 2;
-    for (int r = 1; r <= 30; ++r) game.roomName[r] = "Room" + std::to_string(r);
-    game.roomName[4] = "Library";
-    game.detX = 20;
-    game.detY = 10;
   }
+  CaseData& data = game.caseData;
+  data.victim = 10;
+  data.killer = 3;
+  data.murderRoom = 4;
+  data.murderWeapon = 2;
+  // Everybody names the next suspect and room i; the killer claims Ambrose in the Hall.
+  for (int i = 1; i <= 10; ++i) {
+    data.alibiPartner[i] = i % 10 + 1;
+    data.alibiRoom[i] = i;
+  }
+  data.alibiPartner[3] = 0;
+  data.alibiPartner[0] = 1;
+  for (int r = 1; r <= 30; ++r) game.roomName[r] = "Room" + std::to_string(r);
+  game.roomName[3] = "Hall";
+  game.roomName[4] = "Library";
+  game.detX = 20;
+  game.detY = 10;
+  game.killerAllowance = 350;
+}
+
+struct PlayFixture : DoorFixture {
+  PlayFixture() : game(door) { PrepareTestCase(game); }
 
   /// Characters from..to of a row of the local screen.
   std::string Row(int row, int from = 1, int to = 80) const {
@@ -38,6 +57,48 @@ struct PlayFixture : DoorFixture {
   }
 
   Game game;
+};
+
+}  // namespace quill
+
+namespace quill {
+
+/// A case played by a caller through a fake link, in a game directory of its own (the register
+/// of 50 free records, a one-line house picture and alibi frame).
+struct LivePlayFixture : LineFixture {
+  LivePlayFixture() : game(door) {
+    PrepareTestCase(game);
+    char pattern[] = "/tmp/quill-play-XXXXXX";
+    directory = mkdtemp(pattern);
+    previous = std::filesystem::current_path();
+    std::filesystem::current_path(directory);
+    std::string registerBytes;
+    for (int slot = 1; slot <= kMaxDetectives; ++slot) registerBytes += EncodeDetective(FreeDetective());
+    WriteBytes("user.qlr", registerBytes);
+    WriteBytes("alibi.ans", "\x1b[1;1H\x1b[0;37;44mALIBIS\x1b[0m\x1a");
+    WriteBytes("murder1.ans", "\x1b[1;1H\x1b[0;37;40mHOUSE\x1b[0m\x1a");
+    WriteBytes("murder2.ans", "\x1b[1;1H\x1b[0;37;40mHOUSE\x1b[0m\x1a");
+  }
+  ~LivePlayFixture() {
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(directory);
+  }
+
+  static void WriteBytes(const std::string& name, const std::string& bytes) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+  }
+
+  /// Row `row` of the caller's screen, columns from..to.
+  std::string CallerRow(int row, int from = 1, int to = 80) const {
+    return CallerScreen().RowText(row, from, to);
+  }
+
+  Game game;
+  std::filesystem::path directory;
+  std::filesystem::path previous;
 };
 
 }  // namespace quill

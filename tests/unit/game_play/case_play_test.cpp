@@ -1,0 +1,303 @@
+// The interactive rules of a case, played through a fake caller's link: encounters,
+// questioning, objects, selecting, arresting, the search-type cycle, the alibi table and the
+// killer's turn.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "game/alibi_screen.h"
+#include "game/arrest.h"
+#include "game/detective_record.h"
+#include "game/encounters.h"
+#include "game/killer.h"
+#include "game/movement.h"
+#include "game/panel.h"
+#include "game/register.h"
+#include "game/search_type.h"
+#include "unit/game_play/play_fixture.h"
+
+namespace quill {
+namespace {
+
+TEST(Encounters, NoticeFromAfarThenSpeakWhenAdjacent) {
+  LivePlayFixture f;
+  f.game.houseMap.Set(22, 10, 13);  // Cyril, two squares east
+  f.link.Type("\r");                // Enter after the notice
+  ScanSurroundings(f.game);
+  EXPECT_EQ(f.game.caseData.suspectState[3], 1);
+  EXPECT_NE(f.link.sent.find("You notice "), std::string::npos);
+  EXPECT_EQ(f.CallerRow(10, 22, 22), "3");
+  EXPECT_EQ(f.game.movesMade, 0);
+
+  f.link.Type("Y\r");  // question him, Enter after the alibi
+  MoveDetective(f.game, 1, 0);
+  EXPECT_EQ(f.game.detX, 21);
+  EXPECT_EQ(f.game.caseData.suspectState[3], 2);
+  EXPECT_EQ(f.game.movesMade, 2);  // the move and the questioning
+  EXPECT_NE(f.link.sent.find("You may now speak to "), std::string::npos);
+  EXPECT_NE(f.link.sent.find("Do you question "), std::string::npos);
+  // The killer names his false partner (Ambrose) and the room he claims.
+  EXPECT_NE(f.link.sent.find("Ambrose"), std::string::npos);
+  EXPECT_NE(f.link.sent.find("Hall"), std::string::npos);
+  EXPECT_EQ(f.SentCount("You notice "), 1);  // no second notice
+}
+
+TEST(Encounters, DecliningLeavesTheSuspectToBeOfferedAgain) {
+  LivePlayFixture f;
+  f.game.houseMap.Set(21, 11, 18);  // Hazel, diagonally adjacent
+  f.link.Type("\rxN");              // notice, a stray key, then N
+  ScanSurroundings(f.game);
+  EXPECT_EQ(f.game.caseData.suspectState[8], 1);
+  EXPECT_NE(f.link.sent.find("her?"), std::string::npos);
+  EXPECT_EQ(f.game.movesMade, 0);
+  f.link.Type("N");
+  ScanSurroundings(f.game);  // offered again, without a second notice
+  EXPECT_EQ(f.SentCount("You may now speak to "), 2);
+  EXPECT_EQ(f.SentCount("You notice "), 1);
+}
+
+TEST(Encounters, WallHidesAndTheBodyIsNeverShown) {
+  LivePlayFixture f;
+  f.game.houseMap.Set(22, 10, 13);
+  f.game.houseMap.Set(21, 10, cell::kWall);  // between the detective and Cyril
+  f.game.houseMap.Set(19, 9, 20);            // Nadia, the victim, diagonally adjacent
+  ScanSurroundings(f.game);
+  EXPECT_EQ(f.game.caseData.suspectState[3], 0);
+  EXPECT_EQ(f.game.caseData.suspectState[10], 0);
+  EXPECT_EQ(f.link.sent.find("You "), std::string::npos);
+}
+
+TEST(Encounters, MurderLocationGivesFivePointsOnce) {
+  LivePlayFixture f;
+  SetPointsTenths(f.game.record, 123);
+  f.game.houseMap.Set(24, 13, cell::kMurderLocation);
+  f.link.Type("\r");
+  ScanSurroundings(f.game);
+  EXPECT_EQ(f.game.caseData.foundRoom, 4);
+  EXPECT_EQ(f.game.record.points, "    17.3");
+  EXPECT_EQ(f.CallerRow(13, 24, 24), "!");
+  EXPECT_NE(f.CallerRow(7, 59, 80).find("Where: Library"), std::string::npos);
+  ScanSurroundings(f.game);  // seen again: the mark, no message, no points
+  EXPECT_EQ(f.game.record.points, "    17.3");
+  EXPECT_EQ(f.SentCount("murder location"), 1);
+}
+
+TEST(Objects, PickingUpTheWeaponOrAnotherObject) {
+  const struct {
+    const char* name;
+    int object;
+    const char* keys;
+    int state;
+    int foundWeapon;
+    const char* points;
+    const char* message;
+  } cases[] = {
+      {"the weapon", 2, "\rY\r", 2, 2, "    15.5", "You have found the MURDER WEAPON!"},
+      {"another object", 5, "\rY\r", 2, 0, "    10.5", "No evidence that this was the murder"},
+      {"declined", 2, "\rqN", 1, 0, "    10.5", ""},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    SetPointsTenths(f.game.record, 105);
+    f.game.houseMap.Set(20, 10, 30 + c.object);  // under the detective's feet
+    f.link.Type(c.keys);
+    ScanSurroundings(f.game);
+    EXPECT_EQ(f.game.caseData.objectState[c.object], c.state) << c.name;
+    EXPECT_EQ(f.game.caseData.foundWeapon, c.foundWeapon) << c.name;
+    EXPECT_EQ(f.game.record.points, c.points) << c.name;
+    if (*c.message) EXPECT_NE(f.CallerRow(22).find(c.message), std::string::npos) << c.name;
+  }
+}
+
+TEST(SearchTypeCycle, KeysChooseTheType) {
+  const struct {
+    const char* keys;
+    int type;
+    int range;
+  } cases[] = {
+      {"S", 0, 7}, {"s", 0, 7}, {"xS", 1, 5}, {"x1S", 2, 3}, {"xxxxS", 4, 1}, {"xxxxxS", 0, 7},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    f.game.searchType = 3;  // each use of T starts the cycle at type 0
+    f.game.searchRange = 2;
+    f.link.Type(c.keys);
+    ChooseSearchType(f.game);
+    EXPECT_EQ(f.game.searchType, c.type) << c.keys;
+    EXPECT_EQ(f.game.searchRange, c.range) << c.keys;
+    EXPECT_EQ(f.CallerRow(4, 59, 75), "Move: " + std::to_string(StepsPerMove(c.type)) +
+                                          " Search: " + std::to_string(c.range))
+        << c.keys;
+  }
+}
+
+TEST(Select, OffersEverySuspectButTheVictim) {
+  const struct {
+    int victim;
+    const char* keys;
+    int selected;
+  } cases[] = {
+      {10, "S", 1}, {1, "S", 2}, {3, "xxS", 4}, {10, "xxxxxxxxS", 9}, {10, "xxxxxxxxx", 0},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    f.game.caseData.victim = c.victim;
+    f.game.caseData.selectedSuspect = 7;  // an earlier choice
+    DrawPanel(f.game);
+    f.link.Type(c.keys);
+    SelectSuspect(f.game);
+    EXPECT_EQ(f.game.caseData.selectedSuspect, c.selected) << c.keys;
+    const std::string panel = f.CallerRow(6, 59, 79);
+    if (c.selected == 0) {
+      EXPECT_EQ(panel.rfind("Who: ? ", 0), 0u) << panel;  // the earlier name is gone
+    } else {
+      EXPECT_EQ(panel.rfind("Who: " + std::string(SuspectName[c.selected]), 0), 0u) << panel;
+    }
+  }
+}
+
+TEST(Arrest, EachFailedConditionCostsItsPenalty) {
+  const struct {
+    long long pointsTenths;
+    int foundRoom;
+    int foundWeapon;
+    int selected;
+    const char* reason;
+    int penalty;
+  } cases[] = {
+      {1500, 0, 0, 0, "You need to locate where the murder took place.", 20},
+      {990, 4, 0, 3, "You do not have the murder weapon.", 10},
+      {995, 4, 2, 0, "You need to select the a suspect first.", 20},
+      {8000, 4, 2, 5, "You've accused the wrong suspect, try again.", 120},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    SetPointsTenths(f.game.record, c.pointsTenths);
+    f.game.movesMade = 30;
+    f.game.caseData.foundRoom = c.foundRoom;
+    f.game.caseData.foundWeapon = c.foundWeapon;
+    f.game.caseData.selectedSuspect = c.selected;
+    f.link.Type("\r");
+    Arrest(f.game);
+    EXPECT_EQ(f.game.movesMade, 30 + c.penalty) << c.reason;
+    const std::string row = f.CallerRow(22);
+    EXPECT_EQ(row.rfind(c.reason, 0), 0u) << row;
+    // The penalty stands two columns after the reason as written, markers counted.
+    const size_t markers = 2;
+    const std::string penalty = "Penalized:  " + std::to_string(c.penalty);
+    EXPECT_EQ(row.find(penalty), std::string(c.reason).size() + markers + 1) << row;
+    EXPECT_EQ(f.game.caseOver, "N");
+  }
+}
+
+TEST(Arrest, SolvedCaseScoresAndWritesTheRecord) {
+  LivePlayFixture f;
+  SetPointsTenths(f.game.record, 123);
+  f.game.casesPerDay = 3;
+  f.game.movesMade = 73;
+  f.game.caseData.foundRoom = 4;
+  f.game.caseData.foundWeapon = 2;
+  f.game.caseData.selectedSuspect = 3;
+  f.game.caseData.suspectState[5] = 2;
+  f.link.Type("xY");  // any key after the title, then another case
+  Arrest(f.game);
+  EXPECT_NE(f.link.sent.find("Congratulations"), std::string::npos);
+  EXPECT_NE(f.link.sent.find("Professional"), std::string::npos);
+  EXPECT_EQ(f.game.caseOver, "Y");
+  DetectiveRecord stored;
+  ASSERT_EQ(ReadDetective(1, stored), 0);
+  EXPECT_EQ(stored.points, "    47.7");
+  EXPECT_EQ(stored.casesSolved, "   1");
+  EXPECT_EQ(stored.monthCases, "   1");
+  EXPECT_EQ(stored.caseNumber, " 2");
+  EXPECT_EQ(stored.movesSaved, "  0");
+  EXPECT_EQ(stored.savedX, " 28");
+  EXPECT_EQ(stored.savedY, " 21");
+  EXPECT_EQ(stored.lastPlayed, "12-12-2026");
+  // The next case starts clean.
+  EXPECT_EQ(f.game.movesMade, 0);
+  EXPECT_EQ(f.game.caseData.selectedSuspect, 0);
+  EXPECT_EQ(f.game.caseData.suspectState[5], 0);
+}
+
+TEST(AlibiTable, RowsByWhatTheDetectiveLearned) {
+  LivePlayFixture f;
+  f.game.caseData.suspectState[3] = 2;  // the killer, questioned
+  f.game.caseData.suspectState[1] = 2;  // his claimed partner, questioned
+  f.game.caseData.suspectState[5] = 1;  // only noticed
+  f.link.Type("\r", 1000);  // typed after the frame is shown (keys during it are dropped)
+  CompareAlibis(f.game);
+  const struct {
+    int suspect;
+    const char* text;
+  } rows[] = {
+      {1, " 1: Ambrose   Beryl         Room1"},
+      {3, " 3: Cyril     Ambrose       Hall"},
+      {5, " 5: Emil      Not Found Yet"},
+      {10, "10: Nadia     Murdered"},
+  };
+  for (const auto& r : rows) {
+    const std::string line = f.CallerRow(2 * r.suspect + 1, 2, 60);
+    EXPECT_EQ(line.rfind(r.text, 0), 0u) << line;
+  }
+  EXPECT_EQ(f.SentCount("Not Found Yet"), 7);
+}
+
+// The killer's turn at the moves that matter, for a Beginner (350) and a Master (100), with the
+// dice seeded: below 200 only the moves line, then the warnings, and a murder exactly when the
+// chance beats the draw.
+TEST(KillerTurn, MessagesAndRiskBySeededDice) {
+  const struct {
+    int allowance;
+    int moves;
+  } cases[] = {
+      {350, 199}, {350, 200}, {350, 350}, {350, 400}, {100, 199}, {100, 200}, {100, 150},
+  };
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    for (const auto& c : cases) {
+      LivePlayFixture f;
+      f.game.killerAllowance = c.allowance;
+      f.game.movesMade = c.moves;
+      f.game.random.seed(seed);
+      std::mt19937 dice(seed);
+      const int chance = KillerChance(c.moves, c.allowance);
+      const bool murder =
+          c.moves > 199 && chance > static_cast<int>(((dice() & 0xFFFFFFFFull) * 100) >> 32);
+      f.link.Type("Y");
+      KillerTurn(f.game);
+      const std::string row = f.CallerRow(22);
+      EXPECT_EQ(f.game.caseOver, murder ? "Y" : "N") << seed << " " << c.moves;
+      if (c.moves <= 199) {
+        EXPECT_EQ(row.find("killer"), std::string::npos);
+      } else if (!murder) {
+        EXPECT_EQ(row.rfind(std::string(KillerWarning(chance)), 0), 0u) << row;
+      }
+      EXPECT_NE(f.CallerRow(5, 59, 80).find("Moves made:"), std::string::npos);
+    }
+  }
+}
+
+TEST(KillerTurn, MurderCostsTwentyFivePointsAndOffersAnotherCase) {
+  LivePlayFixture f;
+  SetPointsTenths(f.game.record, 100);
+  f.game.casesPerDay = 3;
+  f.game.killerAllowance = 100;
+  f.game.movesMade = 100 + 50 * 100;  // a chance of 100 %: no draw can save him
+  f.game.random.seed(5);
+  f.link.Type("Y");
+  KillerTurn(f.game);
+  EXPECT_NE(f.link.sent.find("You've just become the latest victim!"), std::string::npos);
+  EXPECT_NE(f.link.sent.find("Would you like to try to solve another one?"), std::string::npos);
+  EXPECT_EQ(f.game.caseOver, "Y");
+  DetectiveRecord stored;
+  ASSERT_EQ(ReadDetective(1, stored), 0);
+  EXPECT_EQ(stored.points, "     -15");
+  EXPECT_EQ(stored.timesMurdered, "   1");
+  EXPECT_EQ(stored.monthCases, "   1");
+  EXPECT_EQ(stored.casesSolved, "   0");
+  EXPECT_EQ(stored.caseNumber, " 2");
+  EXPECT_EQ(f.game.movesMade, 0);
+}
+
+}  // namespace
+}  // namespace quill
