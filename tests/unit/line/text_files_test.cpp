@@ -1,0 +1,170 @@
+// Text files paged for the caller, ANSI-animation text, and ANSI pictures sent whole.
+#include "doorkit/text_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "line_fixture.h"
+
+namespace quill {
+namespace {
+
+class TextFiles : public testing::Test {
+ protected:
+  void SetUp() override {
+    directory_ = std::filesystem::temp_directory_path() /
+                 ("quill-text-" + std::to_string(::getpid()) + "-" +
+                  testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(directory_);
+  }
+  void TearDown() override { std::filesystem::remove_all(directory_); }
+
+  std::string Write(const std::string& name, const std::string& contents) {
+    const std::filesystem::path path = directory_ / name;
+    std::ofstream(path, std::ios::binary) << contents;
+    return path.string();
+  }
+
+  static std::string NumberedLines(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += "This is line " + std::to_string(i) + "\r\n";
+    return text;
+  }
+
+  std::filesystem::path directory_;
+};
+
+TEST_F(TextFiles, FiftyLinesPauseAfterLines21And42) {
+  LineFixture f;
+  const std::string path = Write("fifty.txt", NumberedLines(50));
+  f.link.Type("\r\r\r");
+  ShowTextFile(f.door, path, 1, 1);
+  EXPECT_EQ(f.SentCount("to Exit"), 2);
+  const size_t first = f.link.sent.find("to Exit");
+  const size_t second = f.link.sent.find("to Exit", first + 1);
+  EXPECT_LT(f.link.sent.find("This is line 21\0"), first);
+  EXPECT_GT(f.link.sent.find("This is line 22"), first);
+  EXPECT_LT(f.link.sent.find("This is line 42"), second);
+  EXPECT_GT(f.link.sent.find("This is line 43"), second);
+  EXPECT_NE(f.link.sent.find("This is line 50"), std::string::npos);
+  EXPECT_EQ(f.link.Unread(), 0u);
+}
+
+TEST_F(TextFiles, ExitAfterTheFirstPageStillEndsWithPressEnter) {
+  LineFixture f;
+  const std::string path = Write("fifty.txt", NumberedLines(50));
+  f.link.Type("e\r");
+  ShowTextFile(f.door, path, 1, 1);
+  EXPECT_EQ(f.SentCount("to Exit"), 1);
+  EXPECT_EQ(f.link.sent.find("This is line 22"), std::string::npos);
+  // The sysop's screen showed the exit prompt, then the plain one.
+  const auto& pictures = f.terminal.pictures;
+  size_t exitShown = pictures.size();
+  size_t continueShown = pictures.size();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (exitShown == pictures.size() && pictures[i].find("to Exit") != std::string::npos) {
+      exitShown = i;
+    }
+    if (pictures[i].find("Press (ENTER) to Continue  ") != std::string::npos) continueShown = i;
+  }
+  EXPECT_LT(exitShown, continueShown);
+  EXPECT_LT(continueShown, pictures.size());
+}
+
+TEST_F(TextFiles, APlainCallerGetsThePlainPrompts) {
+  LineFixture f;
+  f.door.caller.ansiOn = 0;
+  const std::string path = Write("short.txt", NumberedLines(3));
+  f.link.Type("\r");
+  ShowTextFile(f.door, path, 1, 1);
+  EXPECT_NE(f.link.sent.find(std::string(27, ' ') + "Press (ENTER) to Continue"), std::string::npos);
+}
+
+TEST_F(TextFiles, AMissingFileIsToldNotFatal) {
+  LineFixture f;
+  ShowTextFile(f.door, (directory_ / "nothing.txt").string(), 1, 1);
+  ShowAnsiFile(f.door, (directory_ / "nothing.ans").string(), 0, 1);
+  EXPECT_EQ(f.SentCount("File not found!"), 2);
+}
+
+TEST_F(TextFiles, FileExistsWhateverTheCase) {
+  Write("Player.INS", "x");
+  EXPECT_TRUE(FileExists((directory_ / "player.ins").string()));
+  EXPECT_FALSE(FileExists((directory_ / "player.txt").string()));
+  EXPECT_FALSE(FileExists(""));
+}
+
+TEST(AnsiAnimation, RecognisedByTheCursorMoves) {
+  struct {
+    const char* line;
+    bool animation;
+  } cases[] = {
+      {"\x1b[2;1Hplain", false}, {"\x1b[s saved", true},  {"up\x1b[A", true},
+      {"\x1b[b", true},          {"\x1b[5C", false},      {"no escape [A", false},
+      {"\x1b[D", true},          {"\x1b[0m\x1b[S", true}, {"\x1b[", false},
+  };
+  for (const auto& k : cases) EXPECT_EQ(IsAnsiAnimationLine(k.line), k.animation) << k.line;
+}
+
+TEST_F(TextFiles, AnimationFilesGoOutInOnePiece) {
+  LineFixture f;
+  const std::string path = Write("anim.txt", "one\x1b[A\r\ntwo\r\nthree\r\n");
+  f.link.Type("\r");
+  ShowTextFile(f.door, path, 1, 1);
+  EXPECT_NE(f.link.sent.find(std::string("one\x1b[Atwothree") + '\0'), std::string::npos);
+  EXPECT_EQ(f.SentCount("to Exit"), 0);
+}
+
+TEST_F(TextFiles, AnAnsiPictureIsSentWholeUpToTheEndOfFileMark) {
+  LineFixture f;
+  std::string picture;
+  for (int i = 0; i < 40; ++i) picture += "\x1b[1;3" + std::to_string(i % 8) + "m" + "row" + std::to_string(i) + "\r\n";
+  picture += "LAST";  // the last byte of the picture must arrive
+  const std::string path = Write("pic.ans", picture + '\x1a' + "SAUCE00 title and author");
+  ShowAnsiFile(f.door, path, 0, 1);
+  EXPECT_EQ(f.link.sent, picture);
+  EXPECT_EQ(f.door.console.WindowBottom(), 23);
+}
+
+TEST_F(TextFiles, AnAnsiPictureWithoutAMarkIsSentToItsLastByte) {
+  LineFixture f;
+  const std::string picture(1000, 'x');
+  const std::string path = Write("plain.ans", picture + "Z");
+  ShowAnsiFile(f.door, path, 0, 0);
+  EXPECT_EQ(f.link.sent, picture + "Z");
+}
+
+TEST_F(TextFiles, TheCallerStopsAPictureWithQOrABlank) {
+  struct {
+    const char* typed;
+    bool stops;
+  } cases[] = {{"q", true}, {"X", true}, {" ", true}, {"a", false}};
+  for (const auto& k : cases) {
+    LineFixture f;
+    const std::string path = Write("big.ans", std::string(2000, 'p'));
+    f.link.Type(k.typed);
+    ShowAnsiFile(f.door, path, 0, 1);
+    EXPECT_EQ(f.link.sent.size() < 2000, k.stops) << k.typed;
+  }
+}
+
+TEST_F(TextFiles, TheSysopStopsAPictureWithAnyKey) {
+  LineFixture f;
+  const std::string path = Write("big.ans", std::string(2000, 'p'));
+  f.terminal.Press('z');
+  ShowAnsiFile(f.door, path, 0, 1);
+  EXPECT_LT(f.link.sent.size(), 2000u);
+}
+
+TEST_F(TextFiles, AHangUpDuringAFileEndsTheSession) {
+  LineFixture f;
+  const std::string path = Write("fifty.txt", NumberedLines(50));
+  f.link.HangUp();
+  EXPECT_EQ(f.ExpectEnd([&] { ShowTextFile(f.door, path, 1, 1); }), 0);
+  EXPECT_TRUE(f.terminal.EverShowed("Carrier lost ..."));
+}
+
+}  // namespace
+}  // namespace quill
