@@ -1,11 +1,11 @@
 #include "platform/directories.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "platform/files.h"
@@ -41,21 +41,28 @@ int MakeDirectories(std::string_view path) {
   return IsDirectory(full) ? 0 : error::kPathNotFound;
 }
 
-int ListFiles(std::string_view path, std::vector<std::string>& names) {
-  names.clear();
-  const std::string directory(path);
-  DIR* dir = ::opendir(directory.c_str());
-  if (dir == nullptr) return ErrorNumberFromErrno(errno);
-  while (dirent* entry = ::readdir(dir)) {
-    const std::string name = entry->d_name;
-    struct stat st{};
-    if (::stat((directory + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
-      names.push_back(name);
+int CreateNewFile(std::string_view name, std::string_view contents) {
+  constexpr int kFileAlreadyExists = 58;
+  if (FileExistsNoCase(name)) return kFileAlreadyExists;
+  const std::string path(name);
+  // O_EXCL: if another program made the file in the meantime, it is left as that program wrote it.
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == EEXIST ? kFileAlreadyExists : ErrorNumberFromErrno(errno);
+  int result = 0;
+  for (size_t done = 0; done < contents.size();) {
+    const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      result = ErrorNumberFromErrno(errno);
+      break;
     }
+    done += static_cast<size_t>(n);
   }
-  ::closedir(dir);
-  std::sort(names.begin(), names.end());
-  return 0;
+  if (result == 0 && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
+  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+  // A file that could not be written whole is removed, so the next run makes it again.
+  if (result != 0) ::unlink(path.c_str());
+  return result;
 }
 
 }  // namespace quill

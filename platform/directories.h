@@ -1,10 +1,10 @@
-// Directories for the installation tools: where the running program lies (its data travels
-// beside it), whether a directory exists, making one, and the names of the files in it.
+// Directories and files for the installation tools: where the running program lies (its data
+// travels beside it), whether a directory exists, making one, and creating a file only when it
+// does not exist yet.
 #pragma once
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace quill {
 
@@ -18,7 +18,8 @@ bool IsDirectory(std::string_view path);
 /// fine. Returns 0 or an error number of the error trap.
 int MakeDirectories(std::string_view path);
 
-/// The names of the regular files directly inside `path`, sorted. Returns 0 or an error number.
-int ListFiles(std::string_view path, std::vector<std::string>& names);
+/// Creates a file that must not exist yet and writes `contents` into it; an existing file (of any
+/// case of the name) is never touched. Returns 0, 58 when the file exists, or an error number.
+int CreateNewFile(std::string_view name, std::string_view contents);
 
 }  // namespace quill

@@ -1,0 +1,150 @@
+#include "setup/game_directory.h"
+
+#include "platform/directories.h"
+#include "platform/files.h"
+#include "platform/locked_file.h"
+
+namespace quill {
+namespace {
+
+constexpr int kRegisterSlots = 50;
+constexpr size_t kRegisterRecordSize = 101;
+constexpr int kFileAlreadyExists = 58;
+constexpr int kCasesPerDay = 3;
+
+std::string Join(const std::string& directory, const std::string& name) {
+  return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+std::string Line(const std::string& text) { return text + "\r\n"; }
+
+// Creates `name` with `contents` unless it exists, and says which.
+void Create(const std::string& gameDirectory, const std::string& name, const std::string& contents,
+            const std::string& what, SetupReport& report) {
+  if (report.error != 0) return;
+  const int result = CreateNewFile(Join(gameDirectory, name), contents);
+  if (result == 0) {
+    report.lines.push_back("created " + name + " (" + what + ")");
+  } else if (result == kFileAlreadyExists) {
+    report.lines.push_back("kept    " + name + " (already there)");
+  } else {
+    report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
+    report.error = result;
+  }
+}
+
+// Adds free records to a register that holds fewer than 50 whole records; never changes the
+// records it has. A register whose size is not a whole number of records is left alone.
+void CompleteRegister(const std::string& path, SetupReport& report) {
+  LockedFile file;
+  off_t size = 0;
+  if (int result = file.Open(path, LockMode::Exclusive, false); result != 0 ||
+      (result = file.Size(size)) != 0) {
+    report.lines.push_back("failed  user.qlr (error " + std::to_string(result) + ")");
+    report.error = result;
+    return;
+  }
+  const size_t records = static_cast<size_t>(size) / kRegisterRecordSize;
+  if (static_cast<size_t>(size) % kRegisterRecordSize != 0) {
+    report.lines.push_back("kept    user.qlr (its size is not a whole number of records: check it)");
+  } else if (records >= kRegisterSlots) {
+    report.lines.push_back("kept    user.qlr (already there)");
+  } else {
+    std::string free;
+    for (size_t n = records; n < kRegisterSlots; ++n) free += FreeRegisterRecord();
+    if (const int result = file.WriteAt(size, free); result != 0) {
+      report.lines.push_back("failed  user.qlr (error " + std::to_string(result) + ")");
+      report.error = result;
+      return;
+    }
+    report.lines.push_back("completed user.qlr (" + std::to_string(kRegisterSlots - records) +
+                           " free records added after its " + std::to_string(records) + ")");
+  }
+}
+
+}  // namespace
+
+const std::vector<std::string> kInstalledDataFiles = {
+    "murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg",
+    "open1.ans",   "open2.ans",   "alibi.ans",   "player.ins"};
+
+const std::vector<SampleKind> kSampleKinds = {
+    {"DOOR.SYS", "doorsys.cfg"},     {"DOOR32.SYS", "door32.cfg"},
+    {"DORINFO1.DEF", "dorinfo.cfg"}, {"CALLINFO.BBS", "callinfo.cfg"},
+    {"SFDOORS.DAT", "sfdoors.cfg"},  {"USERINFO.DAT", "userinfo.cfg"},
+    {"GTUSER.BBS", "gtuser.cfg"},    {"TRIBBS.SYS", "tribbs.cfg"},
+    {"PCBOARD.SYS", "pcboard.cfg"},  {"USERS.SYS", "users.cfg"}};
+
+std::string FindDataDirectory(const std::string& given, const std::string& programDirectory) {
+  auto holdsData = [](const std::string& directory) {
+    return IsDirectory(directory) && FileExistsNoCase(Join(directory, kInstalledDataFiles[0]));
+  };
+  if (!given.empty()) return holdsData(given) ? given : "";
+  if (programDirectory.empty()) return "";
+  for (const char* relative : {"data", "../data", "../share/quillmoor"}) {
+    const std::string candidate = Join(programDirectory, relative);
+    if (holdsData(candidate)) return candidate;
+  }
+  return "";
+}
+
+std::string FreeRegisterRecord() {
+  std::string record = "None";
+  record.resize(kRegisterRecordSize, ' ');
+  return record;
+}
+
+std::string SampleConfiguration(const std::string& dropFileName) {
+  std::string text = Line("/bbs/node1/" + dropFileName) + Line("Quillmoor Sample Board") +
+                     Line("Sysop") + Line("Name");
+  // GTUSER.BBS gives neither port nor node: the configuration does.
+  if (dropFileName == "GTUSER.BBS") text += Line("1") + Line("1");
+  text += Line("Quillmoor settings: this line and the next two are not used by the game;");
+  text += Line("the line after them is the number of cases a detective may play each day");
+  text += Line("(at most 8).");
+  text += Line(std::to_string(kCasesPerDay));
+  return text;
+}
+
+SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
+                               const ClockReading& today) {
+  SetupReport report;
+  if (const int result = MakeDirectories(gameDirectory); result != 0) {
+    report.lines.push_back("failed  " + gameDirectory + " (error " + std::to_string(result) + ")");
+    report.error = result;
+    return report;
+  }
+  for (const std::string& name : kInstalledDataFiles) {
+    std::string contents;
+    if (const int result = ReadWholeFile(Join(dataDirectory, name), contents); result != 0) {
+      report.lines.push_back("failed  " + name + " (cannot read it in " + dataDirectory + ")");
+      report.error = result;
+      return report;
+    }
+    Create(gameDirectory, name, contents, "installation data", report);
+  }
+  const std::string registerPath = Join(gameDirectory, "user.qlr");
+  if (FileExistsNoCase(registerPath)) {
+    CompleteRegister(ResolvePath(registerPath), report);
+  } else {
+    std::string records;
+    for (int n = 0; n < kRegisterSlots; ++n) records += FreeRegisterRecord();
+    Create(gameDirectory, "user.qlr", records, "register of 50 free detectives", report);
+  }
+  Create(gameDirectory, "top.qlr",
+         Line(DateText(today)) + Line("None") + Line("0") + Line("None") + Line("0"),
+         "monthly record", report);
+  Create(gameDirectory, "score.fil", "", "Hall of Fame work file", report);
+  Create(gameDirectory, "open.fil", Line(" 1 "), "first opening screen", report);
+  // No day has been played: the first visit runs the daily maintenance.
+  Create(gameDirectory, "Daily.fil", Line("00-00-0000"), "day of the last maintenance", report);
+  Create(gameDirectory, "caselim.fil", Line(" " + std::to_string(kCasesPerDay) + " "),
+         "cases per day for a daily run by hand", report);
+  for (const SampleKind& kind : kSampleKinds) {
+    Create(gameDirectory, kind.configurationName, SampleConfiguration(kind.dropFileName),
+           "sample door configuration for " + kind.dropFileName, report);
+  }
+  return report;
+}
+
+}  // namespace quill

@@ -1,0 +1,45 @@
+// Making a game directory ready to play, or completing one: the installation's data files, the
+// empty detective register, the monthly record, the start-up files and sample door
+// configuration files. Files that exist are never overwritten: a sysop's register, cases and
+// edited screens stay as they are.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace quill {
+
+/// The data files made by the build, copied into every game directory.
+extern const std::vector<std::string> kInstalledDataFiles;
+
+/// Finds the folder of the build's data files: `given` when not empty, otherwise "data" beside
+/// the program, "../data" from it, or "../share/quillmoor" from it. Returns "" when none of them
+/// holds the data.
+std::string FindDataDirectory(const std::string& given, const std::string& programDirectory);
+
+/// A free register record: "None" followed by blanks, 101 bytes.
+std::string FreeRegisterRecord();
+
+/// The sample door configuration file for a drop-file kind ("DOOR.SYS", "GTUSER.BBS", ...).
+std::string SampleConfiguration(const std::string& dropFileName);
+
+/// The drop-file kinds a sample configuration is made for, with the sample's file name.
+struct SampleKind {
+  std::string dropFileName;
+  std::string configurationName;
+};
+extern const std::vector<SampleKind> kSampleKinds;
+
+/// What setting up did, one line per file ("created ...", "kept ...").
+struct SetupReport {
+  std::vector<std::string> lines;
+  int error = 0;  ///< 0, or the error number of the first failure
+};
+
+/// Creates or completes the game directory `gameDirectory` from `dataDirectory` on day `today`.
+SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
+                               const ClockReading& today);
+
+}  // namespace quill

@@ -1,0 +1,46 @@
+// qsetup: makes a game directory ready to play, or completes one.
+//
+//   qsetup [--data DIR] GAMEDIR
+//
+// The installation's data (house pictures and legends, screens, instructions) is taken from
+// --data, or else from "data" beside the qsetup program (the build directory's data folder),
+// "../data" or "../share/quillmoor" from it. Existing files are never overwritten; each file is
+// reported as created or kept.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/directories.h"
+#include "setup/game_directory.h"
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  std::string given;
+  std::string gameDirectory;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == "--data" && i + 1 < arguments.size()) {
+      given = arguments[++i];
+    } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
+      gameDirectory = arguments[i];
+    } else {
+      gameDirectory.clear();
+      break;
+    }
+  }
+  if (gameDirectory.empty()) {
+    std::fprintf(stderr, "usage: qsetup [--data DIR] GAMEDIR\n");
+    return 2;
+  }
+  const std::string dataDirectory =
+      quill::FindDataDirectory(given, quill::RunningProgramDirectory());
+  if (dataDirectory.empty()) {
+    std::fprintf(stderr, "qsetup: the installation data (murder1.ans and the rest) was not found%s\n",
+                 given.empty() ? " beside the program; name its folder with --data" : " in --data");
+    return 1;
+  }
+  const quill::SetupReport report =
+      quill::SetUpGameDirectory(gameDirectory, dataDirectory, quill::RealClock().Now());
+  for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
+  return report.error == 0 ? 0 : 1;
+}
