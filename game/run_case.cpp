@@ -122,18 +122,21 @@ const CaseCommand* FindCaseCommand(std::string_view key) {
   return nullptr;
 }
 
+bool PlayCommand(Game& game, const CaseCommand& command) {
+  Display(game.door, command.name, 13, 0, 0, 0, 23, 12, 0, 0, 0, 0);
+  Perform(game, command.key);
+  if (command.key == 'R') return false;  // a redraw gives the killer no turn
+  if (game.caseOver != "Y") KillerTurn(game);
+  return game.caseOver == "Y";
+}
+
 void RunCase(Game& game) {
   Door& door = game.door;
   OpenCase(game);
   while (true) {
     Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
     Display(door, "Selection:", 14, 0, 0, 0, 23, 1, 0, 0, 0, 0);
-    const CaseCommand& command = ReadCommand(game);
-    Display(door, command.name, 13, 0, 0, 0, 23, 12, 0, 0, 0, 0);
-    Perform(game, command.key);
-    if (command.key == 'R') continue;  // a redraw gives the killer no turn
-    if (game.caseOver != "Y") KillerTurn(game);
-    if (game.caseOver == "Y") break;
+    if (PlayCommand(game, ReadCommand(game))) break;
   }
   game.caseOver = "N";
   StartCase(game);

@@ -17,6 +17,10 @@ struct CaseCommand {
 /// The command bound to an upper-cased key, or null for keys that are not commands ("5", "-1").
 const CaseCommand* FindCaseCommand(std::string_view key);
 
+/// One turn of the loop after the key was read: the command's name echoed, the command
+/// performed, then the killer's turn (none after "Reprint Screen"). True when the case is over.
+bool PlayCommand(Game& game, const CaseCommand& command);
+
 /// Runs the loaded case until it ends; starts the next case or ends the visit. Never returns.
 [[noreturn]] void RunCase(Game& game);
 

@@ -13,6 +13,7 @@
 #include "game/movement.h"
 #include "game/panel.h"
 #include "game/register.h"
+#include "game/run_case.h"
 #include "game/search_type.h"
 #include "unit/game_play/play_fixture.h"
 
@@ -297,6 +298,36 @@ TEST(KillerTurn, MurderCostsTwentyFivePointsAndOffersAnotherCase) {
   EXPECT_EQ(stored.casesSolved, "   0");
   EXPECT_EQ(stored.caseNumber, " 2");
   EXPECT_EQ(f.game.movesMade, 0);
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// Every command but "Reprint Screen" gives the killer a turn; at move 250 a Beginner's killer
+// only warns, so the warning tells whether he had his turn.
+TEST(CommandLoop, EveryCommandButReprintGivesTheKillerATurn) {
+  const struct {
+    const char* key;
+    const char* answers;
+    int delayMillis;  // answers typed after the screen file was shown
+    int turns;
+  } cases[] = {
+      {"R", "", 0, 0},   {"8", "", 0, 1},       {"T", "S", 0, 1},          {"C", "\r", 1000, 1},
+      {"A", "\r", 0, 1}, {"P", "", 0, 1},        {"S", "xxxxxxxxx", 0, 1},  {"6", "", 0, 1},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    f.game.movesMade = 250;
+    f.game.detY = 2;  // "8" walks into the north wall: refused, yet the killer moves
+    f.link.Type(c.answers, c.delayMillis);
+    const bool over = PlayCommand(f.game, *FindCaseCommand(c.key));
+    EXPECT_FALSE(over) << c.key;
+    EXPECT_EQ(f.SentCount("The killer is stalking you!"), c.turns) << c.key;
+    EXPECT_EQ(f.link.Unread(), 0u) << c.key;
+  }
 }
 
 }  // namespace
