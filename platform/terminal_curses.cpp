@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "platform/cp437.h"
@@ -70,6 +71,9 @@ CursesTerminal::~CursesTerminal() {
   if (!suspended_) endwin();
   DisarmTerminalRestore();
   delscreen(AsScreen(screen_));
+  // What curses wrote to leave full-screen mode must reach the terminal before anything the
+  // door prints afterwards, or that text would land on the screen being left.
+  std::fflush(stdout);
 }
 
 void CursesTerminal::SetUpColors() {

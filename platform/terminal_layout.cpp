@@ -1,7 +1,5 @@
 #include "platform/terminal_layout.h"
 
-#include <sstream>
-
 #include "platform/console_model.h"
 
 namespace quill {
@@ -24,15 +22,31 @@ int MirroredModelRows(MirrorMode mode) {
 }
 
 std::vector<std::string> TooSmallMessage(int lines, int columns) {
-  std::ostringstream text;
-  text << "This window is " << columns << " x " << lines << "; the door's screen needs at least "
-       << kScreenColumns << " x " << kScreenRows - 1 << ". Enlarge the window to see it.";
+  auto size = [](int width, int height) {
+    return std::to_string(width) + " x " + std::to_string(height);
+  };
+  // A size is one word, so that a line break never falls inside it.
+  std::vector<std::string> words = {"This",
+                                    "window",
+                                    "is",
+                                    size(columns, lines) + ";",
+                                    "the",
+                                    "door's",
+                                    "screen",
+                                    "needs",
+                                    "at",
+                                    "least",
+                                    size(kScreenColumns, kScreenRows - 1) + ".",
+                                    "Enlarge",
+                                    "the",
+                                    "window",
+                                    "to",
+                                    "see",
+                                    "it."};
   std::vector<std::string> wrapped;
   if (columns < 1 || lines < 1) return wrapped;
-  std::istringstream words(text.str());
-  std::string word;
   std::string line;
-  while (words >> word) {
+  for (std::string word : words) {
     // A word longer than the whole line is cut into pieces of the line's width.
     while (static_cast<int>(word.size()) > columns) {
       if (!line.empty()) {

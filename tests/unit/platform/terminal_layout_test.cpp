@@ -28,15 +28,14 @@ TEST(TerminalLayoutTest, TooSmallMessageNamesBothSizesAndFitsTheWindow) {
   for (const auto& [lines, columns] : {std::pair{20, 60}, std::pair{10, 30}, std::pair{24, 79}}) {
     const std::vector<std::string> message = TooSmallMessage(lines, columns);
     ASSERT_FALSE(message.empty());
-    std::string joined;
-    for (const std::string& line : message) {
-      EXPECT_LE(static_cast<int>(line.size()), columns);
-      joined += line + " ";
+    for (const std::string& line : message) EXPECT_LE(static_cast<int>(line.size()), columns);
+    // Each size stays whole on one line.
+    for (const std::string& size :
+         {std::string("80 x 24"), std::to_string(columns) + " x " + std::to_string(lines)}) {
+      bool found = false;
+      for (const std::string& line : message) found = found || line.find(size) != std::string::npos;
+      EXPECT_TRUE(found) << size << " in a window of " << columns << " x " << lines;
     }
-    EXPECT_NE(joined.find("80 x 24"), std::string::npos) << joined;
-    EXPECT_NE(joined.find(std::to_string(columns) + " x " + std::to_string(lines)),
-              std::string::npos)
-        << joined;
   }
 }
 

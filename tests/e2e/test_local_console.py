@@ -1,0 +1,153 @@
+"""The door on the sysop's own terminal (local mode and the start-up error), inside tmux.
+
+Every pane runs without a UTF-8 locale (LANG=C or LANG unset, LC_ALL unset), as on a fresh
+system: code page 437 must still come out as box, block and arrow characters.
+"""
+import os
+import re
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import tmuxlib  # noqa: E402
+
+BUILD = os.environ.get("QUILL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
+QUILLMOOR = os.path.abspath(os.path.join(BUILD, "quillmoor"))
+NO_UTF8 = dict(env={"LANG": "C"}, unset=["LC_ALL", "LC_CTYPE"])
+NO_LOCALE = dict(unset=["LANG", "LC_ALL", "LC_CTYPE"])
+
+
+class NoConfigurationTest(unittest.TestCase):
+    def test_banner_message_then_ends_without_writing_files(self):
+        with tempfile.TemporaryDirectory(prefix="quill-local-") as directory, \
+                tmuxlib.Pane([QUILLMOOR], directory, shell=True, **NO_UTF8) as pane:
+            pane.wait_for("No Configuration file has been specified!", row=20)
+            screen = pane.capture()
+            self.assertEqual(screen[19].index("No Configuration"), 19, "row 20, column 20")
+            # "ERROR!" in 8 x 8 letters of '#': rows 8-15, six letters from column 20 on.
+            banner = [row[19:67] for row in screen[7:15]]
+            self.assertTrue(all(set(row) <= {"#", " "} for row in banner), "\n".join(banner))
+            for letter in range(6):
+                dots = sum(row[letter * 8:letter * 8 + 8].count("#") for row in banner)
+                self.assertGreater(dots, 4, "letter %d of the banner" % (letter + 1))
+            self.assertTrue(banner[0].startswith("#######"), "the E's top bar at row 8, column 20")
+            self.assertTrue(all(row[:19].strip() == "" for row in screen[7:15]))
+            # Blinking bright white on red.
+            coloured = pane.capture(colours=True)[7]
+            self.assertIn("\x1b[5m", coloured)
+            self.assertIn("\x1b[41m", coloured)
+            self.assertFalse(pane.dead())
+
+            # It ends by itself and gives the shell back, with the message left on the screen.
+            pane.wait_until(lambda: pane.text().rstrip().endswith("qshell$"), timeout=15,
+                            what="the shell prompt")
+            self.assertIn("No Configuration file has been specified!", pane.text())
+            self.assertFalse(pane.alternate_screen())
+            self.assertEqual(os.listdir(directory), [])
+
+
+class LocalSessionTest(unittest.TestCase):
+    """`quillmoor LOCAL` in a game directory, 80 x 25."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory(prefix="quill-local-")
+        tmuxlib.prepare_game_directory(BUILD, self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def test_status_legend_and_end_of_session(self):
+        with tmuxlib.Pane([QUILLMOOR, "LOCAL"], self.directory.name, shell=True,
+                          **NO_UTF8) as pane:
+            pane.wait_for("HOME=Help", row=25)
+            tmuxlib.wait_stable(pane)
+            row24, row25 = pane.row(24), pane.row(25)
+            self.assertTrue(row24.startswith("1 (LOCAL) SysOp"), row24)
+            self.assertIn("Quillmoor 2.07W", row24)
+            self.assertEqual(row25[70:73], "999", row25)
+
+            pane.send("Home")
+            pane.wait_for("F3=Print[N]", row=25)
+            row24 = pane.row(24)
+            # The arrows are code page 437 characters 24-27, drawn as arrows without UTF-8.
+            for arrow in "↑↓→←":
+                self.assertIn(arrow + " = ", row24)
+            self.assertNotIn("?", row24)
+            self.assertTrue(pane.row(25).startswith("  F3=Print[N]  F4=Page[N]  F5=Shell"))
+
+            pane.send("Home")
+            pane.wait_for("HOME=Help", row=25)
+            self.assertTrue(pane.row(24).startswith("1 (LOCAL) SysOp"))
+
+            pane.send("F8")
+            pane.wait_until(lambda: pane.text().rstrip().endswith("qshell$"), timeout=15,
+                            what="the shell prompt")
+            self.assertIn("Returning you to DOS", pane.text())
+            self.assertFalse(pane.alternate_screen())
+            pane.type_line("stty -a")
+            pane.wait_for("icanon")
+            settings = pane.text().split("stty -a", 1)[1]
+            self.assertRegex(settings, r"(^|\s)icanon(\s|$)")
+            self.assertRegex(settings, r"(^|\s)echo(\s|$)")
+
+
+class WindowSizeTest(unittest.TestCase):
+    """The mirror in windows of other sizes, with LANG unset as in a fresh terminal."""
+
+    def setUp(self):
+        self.directories = []
+
+    def tearDown(self):
+        for directory in self.directories:
+            directory.cleanup()
+
+    def game_pane(self, columns, rows):
+        directory = tempfile.TemporaryDirectory(prefix="quill-local-")
+        self.directories.append(directory)
+        tmuxlib.prepare_game_directory(BUILD, directory.name)
+        pane = tmuxlib.Pane([QUILLMOOR, "LOCAL"], directory.name, columns=columns, rows=rows,
+                            **NO_LOCALE)
+        self.addCleanup(pane.close)
+        return pane
+
+    def test_80x24_keeps_rows_1_to_23_and_one_status_row(self):
+        full = self.game_pane(80, 25)
+        small = self.game_pane(80, 24)
+        full.wait_for("HOME=Help", row=25)
+        small.wait_for("Left:999 min", row=24)
+        full_screen = tmuxlib.wait_stable(full).split("\n")
+        small_screen = tmuxlib.wait_stable(small).split("\n")
+        self.assertEqual(small_screen[:23], full_screen[:23])
+        self.assertIn("╔", "".join(small_screen[:23]) + "".join(full_screen[:23]))
+        status = small.row(24)
+        self.assertTrue(status.startswith("1 (LOCAL) SysOp"), status)
+        self.assertIn("Quillmoor 2.07W", status)
+        self.assertRegex(status, r"Left:999 min  \d\d:\d\d$")
+
+        small.send("Home")
+        small.wait_for("F3=Print[N] F4=Page[N] F5=Shell F7=Alarm[N] F8=Dump", row=24)
+        small.send("Home")
+        small.wait_for("Left:999 min", row=24)
+
+        small.resize(80, 25)
+        small.wait_for("HOME=Help", row=25)
+        self.assertTrue(small.row(24).startswith("1 (LOCAL) SysOp"))
+        self.assertEqual(small.capture()[:23], full_screen[:23])
+        small.resize(80, 24)
+        small.wait_for("Left:999 min", row=24)
+        self.assertEqual(small.capture()[:23], full_screen[:23])
+
+    def test_too_small_window_names_the_size_and_recovers(self):
+        pane = self.game_pane(60, 20)
+        pane.wait_for("80 x 24")
+        self.assertIn("60 x 20", re.sub(r"\s+", " ", pane.text()))
+        self.assertFalse(pane.dead(), "the door keeps running")
+        pane.resize(80, 25)
+        pane.wait_for("HOME=Help", row=25)
+        self.assertTrue(pane.row(24).startswith("1 (LOCAL) SysOp"))
+        self.assertNotIn("80 x 24", pane.text())
+
+
+if __name__ == "__main__":
+    unittest.main()
