@@ -1,0 +1,84 @@
+// libFuzzer target of the drop-file readers: the bytes are read as the format named by
+// QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS), then written back by the format's writer.
+// Any crash, read out of bounds, undefined behaviour or hang is a finding.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "doorkit/dropfiles/callinfo_bbs.h"
+#include "doorkit/dropfiles/door32_sys.h"
+#include "doorkit/dropfiles/door_sys.h"
+#include "doorkit/dropfiles/dorinfo_def.h"
+#include "doorkit/dropfiles/gtuser_bbs.h"
+#include "doorkit/dropfiles/pcboard_sys.h"
+#include "doorkit/dropfiles/pcboard_user_record.h"
+#include "doorkit/dropfiles/sfdoors_dat.h"
+#include "doorkit/dropfiles/tribbs_sys.h"
+#include "doorkit/dropfiles/userinfo_dat.h"
+#include "doorkit/dropfiles/users_sys.h"
+#include "doorkit/process_end.h"
+
+namespace quill {
+namespace {
+
+void Fuzz(const std::string& format, std::string_view bytes) {
+  CallerRecord c;
+  DropReadContext context;
+  context.now = {2026, 12, 12, 23, 59, 30};
+  context.path = "C:\\BBS\\DORINFO4.DEF";
+  context.isOpenSocket = [](int) { return false; };  // no real descriptor is ever probed
+  c.timeLeft = 17;
+  if (format == "DOOR.SYS") {
+    ParseDoorSys(bytes, c, context);
+    FormatDoorSys(c);
+  } else if (format == "CALLINFO.BBS") {
+    ParseCallInfo(bytes, c, context);
+    FormatCallInfo(c);
+  } else if (format == "USERINFO.DAT") {
+    ParseDoorSys(bytes, c, context);
+    ParseUserInfo(bytes, c, context);
+    FormatUserInfo(c);
+  } else if (format == "DORINFOx.DEF") {
+    ParseDorInfo(bytes, c, context);
+    FormatDorInfo(c);
+  } else if (format == "SFDOORS.DAT") {
+    ParseSfDoors(bytes, c, context);
+    FormatSfDoors(c);
+  } else if (format == "TRIBBS.SYS") {
+    ParseTriBbs(bytes, c, context);
+    FormatTriBbs(c);
+  } else if (format == "GTUSER.BBS") {
+    ParseGtUser(bytes, c, context);
+  } else if (format == "PCBOARD.SYS") {
+    ParsePcbSys(bytes, c, dropkind::kPcboardSys);
+    ParseUserFileRecord(bytes, c, dropkind::kPcboardSys);
+    FormatPcbSys(c, std::string(bytes), dropkind::kPcboardSys);
+    FormatUserFileRecord(c, std::string(bytes));
+    ExpirationDayNumber(c.expirationDate);
+  } else if (format == "USERS.SYS") {
+    ParseUsersSys(bytes, c);
+    ParseUserFileRecord(bytes, c, dropkind::kUsersSys);
+    FormatUsersSys(c, std::string(bytes), context.now);
+  } else if (format == "DOOR32.SYS") {
+    ParseDoor32(bytes, c, context);
+  } else {
+    std::abort();  // an unknown format name is a mistake in the test's set-up
+  }
+}
+
+}  // namespace
+}  // namespace quill
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const std::string format = [] {
+    const char* name = std::getenv("QUILL_FUZZ_FORMAT");
+    return std::string(name != nullptr ? name : "DOOR.SYS");
+  }();
+  try {
+    quill::Fuzz(format, std::string_view(reinterpret_cast<const char*>(data), size));
+  } catch (const quill::ProcessEnd&) {
+    // A fatal error ends the program in the door; here it only ends this input.
+  }
+  return 0;
+}
