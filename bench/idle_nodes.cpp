@@ -1,0 +1,206 @@
+// Benchmark: what eight quillmoor nodes cost while their callers sit at a prompt. Starts eight
+// doors on one fresh game directory, each with a caller on a telnet socket (DOOR32.SYS comm type
+// 2), waits until every node shows its first prompt, then measures the processor time the eight
+// processes use over a quiet stretch, as a percentage of one core.
+//
+// Usage: bench_idle_nodes [seconds]   (default 10; quillmoor and qsetup are looked up beside
+// this program, as the build puts them).
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kNodes = 8;
+constexpr double kGoalPercent = 2.0;
+// What every node shows at its first prompt (the instructions question).
+constexpr std::string_view kPromptText = "instructions?";
+constexpr auto kStartLimit = std::chrono::seconds(120);
+
+struct Node {
+  int number = 0;
+  pid_t pid = -1;
+  int caller = -1;  ///< the caller's end of the socket
+  std::string screen;
+  bool atPrompt = false;
+};
+
+fs::path ProgramDirectory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+// Starts `program` with `arguments` in `directory`; standard streams on /dev/null, only `keep`
+// inherited besides them.
+pid_t Start(const fs::path& program, const std::vector<std::string>& arguments,
+            const fs::path& directory, int keep) {
+  const pid_t pid = ::fork();
+  if (pid != 0) return pid;
+  if (::chdir(directory.c_str()) != 0) ::_exit(127);
+  const int null = ::open("/dev/null", O_RDWR);
+  for (int fd = 0; fd < 3; ++fd) ::dup2(null, fd);
+  for (int fd = 3; fd < 1024; ++fd)
+    if (fd != keep) ::close(fd);
+  std::vector<char*> argv;
+  std::string name = program.string();
+  argv.push_back(name.data());
+  std::vector<std::string> copies = arguments;
+  for (std::string& a : copies) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  ::execv(name.c_str(), argv.data());
+  ::_exit(127);
+}
+
+int Wait(pid_t pid) {
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void WriteFile(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+// Processor time (user + system) of a live process, in clock ticks.
+long long CpuTicks(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // The command name may hold blanks; the fields after it are counted from its closing ")".
+  const size_t close = text.rfind(')');
+  if (close == std::string::npos) return 0;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  long long utime = 0;
+  long long stime = 0;
+  for (int index = 3; fields >> field; ++index) {
+    if (index == 14) utime = std::stoll(field);
+    if (index == 15) {
+      stime = std::stoll(field);
+      break;
+    }
+  }
+  return utime + stime;
+}
+
+// Reads what a node sent; answers the ANSI probe as a terminal would and notes the prompt.
+void Drain(Node& node) {
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::recv(node.caller, buffer, sizeof buffer, MSG_DONTWAIT);
+    if (n <= 0) return;
+    node.screen.append(buffer, static_cast<size_t>(n));
+    if (node.screen.find("\x1b[6n") != std::string::npos) {
+      node.screen.replace(node.screen.find("\x1b[6n"), 4, "");
+      ::send(node.caller, "\x1b[1;1R", 6, MSG_NOSIGNAL);
+    }
+    if (node.screen.find(kPromptText) != std::string::npos) node.atPrompt = true;
+  }
+}
+
+void DrainAll(std::vector<Node>& nodes, int millis) {
+  std::vector<pollfd> fds;
+  for (const Node& node : nodes) fds.push_back({node.caller, POLLIN, 0});
+  ::poll(fds.data(), fds.size(), millis);
+  for (Node& node : nodes) Drain(node);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  const fs::path bin = ProgramDirectory();
+  const fs::path quillmoor = bin / "quillmoor";
+  const fs::path qsetup = bin / "qsetup";
+  if (!fs::exists(quillmoor) || !fs::exists(qsetup)) {
+    std::fprintf(stderr, "quillmoor and qsetup must be built beside this program\n");
+    return 1;
+  }
+  char pattern[] = "/tmp/quill-idle-XXXXXX";
+  if (::mkdtemp(pattern) == nullptr) return 1;
+  const fs::path game = pattern;
+  const pid_t setup = Start(qsetup, {game.string()}, game, -1);
+  if (Wait(setup) != 0) {
+    std::fprintf(stderr, "qsetup failed in %s\n", game.c_str());
+    return 1;
+  }
+
+  std::vector<Node> nodes(kNodes);
+  for (int i = 0; i < kNodes; ++i) {
+    Node& node = nodes[i];
+    node.number = i + 1;
+    int pair[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM, 0, pair) != 0) return 1;
+    node.caller = pair[0];
+    const std::string n = std::to_string(node.number);
+    const fs::path dropDirectory = game / ("node" + n);
+    fs::create_directories(dropDirectory);
+    // DOOR32.SYS: comm type 2 (telnet), the socket, then the caller.
+    WriteFile(dropDirectory / "DOOR32.SYS", "2\r\n" + std::to_string(pair[1]) +
+                                                "\r\n38400\r\nBench BBS\r\n" + n +
+                                                "\r\nIdle Caller " + n + "\r\nIdle" + n +
+                                                "\r\n10\r\n60\r\n1\r\n" + n + "\r\n");
+    const fs::path configuration = game / ("node" + n + ".cfg");
+    WriteFile(configuration, (dropDirectory / "DOOR32.SYS").string() +
+                                 "\r\nBench BBS\r\nSys\r\nOp\r\n\r\n\r\n\r\n3\r\n");
+    node.pid = Start(quillmoor, {configuration.string()}, game, pair[1]);
+    ::close(pair[1]);
+  }
+
+  const auto startLimit = std::chrono::steady_clock::now() + kStartLimit;
+  auto allAtPrompt = [&] {
+    for (const Node& node : nodes)
+      if (!node.atPrompt) return false;
+    return true;
+  };
+  while (!allAtPrompt() && std::chrono::steady_clock::now() < startLimit) DrainAll(nodes, 100);
+  int ready = 0;
+  for (const Node& node : nodes) ready += node.atPrompt ? 1 : 0;
+  // Let the last node settle (its prompt may be followed by a few more bytes).
+  DrainAll(nodes, 500);
+
+  std::vector<long long> before;
+  for (const Node& node : nodes) before.push_back(CpuTicks(node.pid));
+  const auto begin = std::chrono::steady_clock::now();
+  const auto end = begin + std::chrono::seconds(seconds);
+  while (std::chrono::steady_clock::now() < end) DrainAll(nodes, 200);
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  long long used = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) used += CpuTicks(nodes[i].pid) - before[i];
+  const double percent = 100.0 * static_cast<double>(used) /
+                         static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsed;
+
+  std::printf("idle nodes: %d of %d at the prompt, %.1f s measured\n", ready, kNodes, elapsed);
+  std::printf("processor time of all nodes: %.2f %% of one core (goal below %.0f %%)\n", percent,
+              kGoalPercent);
+
+  // Hanging up ends every node the way a dropped caller does.
+  for (Node& node : nodes) ::close(node.caller);
+  for (Node& node : nodes) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    int status = 0;
+    while (::waitpid(node.pid, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        ::kill(node.pid, SIGKILL);
+        ::waitpid(node.pid, &status, 0);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  fs::remove_all(game);
+  return ready == kNodes ? 0 : 1;
+}
