@@ -128,3 +128,14 @@ class Caller:
 def game_directory():
     """A fresh temporary directory (removed by the caller's TemporaryDirectory)."""
     return tempfile.TemporaryDirectory(prefix="quill-e2e-")
+
+
+def answer_probe(caller):
+    """Lets the caller's terminal answer the door's cursor-position requests (ESC [6n), as
+    real terminals do, now and for the rest of the call."""
+    def reply(data):
+        if caller.master is not None:
+            os.write(caller.master, data.encode("latin-1"))
+    caller.screen.write_process_input = reply
+    if b"\x1b[6n" in caller.raw:
+        reply("\x1b[%d;%dR" % (caller.screen.cursor.y + 1, caller.screen.cursor.x + 1))
