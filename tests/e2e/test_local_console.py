@@ -5,6 +5,7 @@ system: code page 437 must still come out as box, block and arrow characters.
 """
 import os
 import re
+import signal
 import sys
 import tempfile
 import unittest
@@ -84,6 +85,53 @@ class LocalSessionTest(unittest.TestCase):
             pane.wait_until(lambda: pane.text().rstrip().endswith("qshell$"), timeout=15,
                             what="the shell prompt")
             self.assertIn("Returning you to DOS", pane.text())
+            self.assertFalse(pane.alternate_screen())
+            pane.type_line("stty -a")
+            pane.wait_for("icanon")
+            settings = pane.text().split("stty -a", 1)[1]
+            self.assertRegex(settings, r"(^|\s)icanon(\s|$)")
+            self.assertRegex(settings, r"(^|\s)echo(\s|$)")
+
+
+class TerminalHandOverTest(unittest.TestCase):
+    """The terminal handed to the sysop's shell and taken back, and restored after a crash."""
+
+    def setUp(self):
+        self.directory = tempfile.TemporaryDirectory(prefix="quill-local-")
+        tmuxlib.prepare_game_directory(BUILD, self.directory.name)
+
+    def tearDown(self):
+        self.directory.cleanup()
+
+    def test_shell_gets_the_terminal_and_gives_it_back(self):
+        env = dict(NO_UTF8["env"], SHELL="/bin/sh", PS1="sysop$ ")
+        with tmuxlib.Pane([QUILLMOOR, "LOCAL"], self.directory.name, env=env,
+                          unset=NO_UTF8["unset"]) as pane:
+            pane.wait_for("HOME=Help", row=25)
+            before = tmuxlib.wait_stable(pane).split("\n")
+            pane.send("F5")
+            pane.wait_for("sysop$")
+            self.assertFalse(pane.alternate_screen(), "the shell runs on the normal screen")
+            self.assertNotIn("HOME=Help", pane.text())
+            pane.type_line("exit")
+            pane.wait_for("I'm back")
+            self.assertTrue(pane.alternate_screen())
+            self.assertNotIn("sysop$", pane.text(), "the whole mirror is drawn again")
+            pane.send("Enter")
+            pane.wait_until(lambda: pane.capture()[:23] == before[:23], what="the screen back")
+            pane.wait_for("HOME=Help", row=25)
+
+    def test_fatal_signal_restores_the_terminal(self):
+        with tmuxlib.Pane([QUILLMOOR, "LOCAL"], self.directory.name, shell=True,
+                          **NO_UTF8) as pane:
+            pane.wait_for("HOME=Help", row=25)
+            self.assertTrue(pane.alternate_screen())
+            shell = pane.pid()
+            with open("/proc/%d/task/%d/children" % (shell, shell)) as f:
+                door = int(f.read().split()[0])
+            os.kill(door, signal.SIGABRT)
+            pane.wait_until(lambda: pane.text().rstrip().endswith("qshell$"), timeout=15,
+                            what="the shell prompt")
             self.assertFalse(pane.alternate_screen())
             pane.type_line("stty -a")
             pane.wait_for("icanon")

@@ -72,6 +72,10 @@ class Pane:
     def alternate_screen(self):
         return self._run("display-message", "-p", "#{alternate_on}").strip() == "1"
 
+    def pid(self):
+        """The process the pane runs (the shell, when the pane has one)."""
+        return int(self._run("display-message", "-p", "#{pane_pid}").strip())
+
     def dead(self):
         return self._run("display-message", "-p", "#{pane_dead}").strip() == "1"
 
