@@ -75,25 +75,28 @@ void WriteFile(const fs::path& path, const std::string& text) {
   out << text;
 }
 
-// Processor time (user + system) of a live process, in clock ticks.
-long long CpuTicks(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// Processor time of a live process in seconds: the scheduler's nanosecond count when the
+// kernel keeps it, else user + system time in clock ticks (10 ms steps, too coarse for an idle
+// door).
+double CpuSeconds(pid_t pid) {
+  const std::string base = "/proc/" + std::to_string(pid);
+  {
+    std::ifstream in(base + "/schedstat");
+    long long nanoseconds = 0;
+    if (in >> nanoseconds) return static_cast<double>(nanoseconds) / 1e9;
+  }
+  std::ifstream in(base + "/stat");
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // The command name may hold blanks; the fields after it are counted from its closing ")".
   const size_t close = text.rfind(')');
   if (close == std::string::npos) return 0;
   std::istringstream fields(text.substr(close + 2));
   std::string field;
-  long long utime = 0;
-  long long stime = 0;
-  for (int index = 3; fields >> field; ++index) {
-    if (index == 14) utime = std::stoll(field);
-    if (index == 15) {
-      stime = std::stoll(field);
-      break;
-    }
+  long long ticks = 0;
+  for (int index = 3; fields >> field && index <= 15; ++index) {
+    if (index == 14 || index == 15) ticks += std::stoll(field);
   }
-  return utime + stime;
+  return static_cast<double>(ticks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
 // Reads what a node sent; answers the ANSI probe as a terminal would and notes the prompt.
@@ -172,20 +175,22 @@ int main(int argc, char** argv) {
   // Let the last node settle (its prompt may be followed by a few more bytes).
   DrainAll(nodes, 500);
 
-  std::vector<long long> before;
-  for (const Node& node : nodes) before.push_back(CpuTicks(node.pid));
+  std::vector<double> before;
+  for (const Node& node : nodes) before.push_back(CpuSeconds(node.pid));
+  double startUp = 0;
+  for (double spent : before) startUp += spent;
   const auto begin = std::chrono::steady_clock::now();
   const auto end = begin + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) DrainAll(nodes, 200);
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
-  long long used = 0;
-  for (size_t i = 0; i < nodes.size(); ++i) used += CpuTicks(nodes[i].pid) - before[i];
-  const double percent = 100.0 * static_cast<double>(used) /
-                         static_cast<double>(::sysconf(_SC_CLK_TCK)) / elapsed;
+  double used = 0;
+  for (size_t i = 0; i < nodes.size(); ++i) used += CpuSeconds(nodes[i].pid) - before[i];
+  const double percent = 100.0 * used / elapsed;
 
   std::printf("idle nodes: %d of %d at the prompt, %.1f s measured\n", ready, kNodes, elapsed);
-  std::printf("processor time of all nodes: %.2f %% of one core (goal below %.0f %%)\n", percent,
-              kGoalPercent);
+  std::printf("processor time of all nodes to reach the prompt: %.3f s\n", startUp);
+  std::printf("processor time of all nodes at the prompt: %.3f %% of one core (goal below %.0f %%)\n",
+              percent, kGoalPercent);
 
   // Hanging up ends every node the way a dropped caller does.
   for (Node& node : nodes) ::close(node.caller);
