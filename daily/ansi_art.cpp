@@ -162,7 +162,8 @@ std::string RenderScreenTemplate(const std::string& templateText, std::string& p
     // terminals scroll.
     const int last = (columns == 80 && y == 23) ? 79 : columns;
     for (int x = 1; x <= last; ++x) {
-      const auto source = static_cast<unsigned char>(x <= static_cast<int>(row.size()) ? row[x - 1] : ' ');
+      const auto source =
+          static_cast<unsigned char>(x <= static_cast<int>(row.size()) ? row[x - 1] : ' ');
       int cellFore = fore;
       int cellBack = back;
       for (const Paint& paint : paints) {

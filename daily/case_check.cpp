@@ -10,7 +10,9 @@ std::string Square(int x, int y) {
   return "column " + std::to_string(x) + ", row " + std::to_string(y);
 }
 
-bool IsSuspect(int value) { return value >= 1 && value <= kSuspects; }
+bool IsSuspect(int value) {
+  return value >= 1 && value <= kSuspects;
+}
 bool IsRoom(const HouseLegend& legend, int value) {
   return value >= 1 && value <= static_cast<int>(legend.rooms.size());
 }
@@ -27,11 +29,10 @@ void CheckAlibis(const HouseLegend& legend, const MasterCase& c, std::vector<std
     if (!IsSuspect(partner) || partner == i || partner == victim || partner == killer) {
       faults.push_back(who + " has no proper alibi partner (" + std::to_string(partner) + ")");
     } else if (c.alibiPartner[partner] != i) {
-      faults.push_back(who + " names suspect " + std::to_string(partner) +
-                       ", who does not name " + who + " in turn");
+      faults.push_back(who + " names suspect " + std::to_string(partner) + ", who does not name " +
+                       who + " in turn");
     } else if (c.alibiRoom[partner] != room) {
-      faults.push_back(who + " and suspect " + std::to_string(partner) +
-                       " name different rooms");
+      faults.push_back(who + " and suspect " + std::to_string(partner) + " name different rooms");
     }
     if (!IsRoom(legend, room)) {
       faults.push_back(who + " claims no room of the house (" + std::to_string(room) + ")");
@@ -102,7 +103,7 @@ void CheckMap(const HouseLegend& legend, const MasterCase& c, std::vector<std::s
       }
       places[code].emplace_back(x, y);
       const std::string what = code == kMurderLocationCode ? std::string("the murder location")
-                               : code < 30 ? "suspect " + std::to_string(code - 10)
+                               : code < 30                 ? "suspect " + std::to_string(code - 10)
                                : code - 30 == c.murderWeapon
                                    ? "object " + std::to_string(code - 30) + " (the weapon)"
                                    : "object " + std::to_string(code - 30);
@@ -112,8 +113,7 @@ void CheckMap(const HouseLegend& legend, const MasterCase& c, std::vector<std::s
         faults.push_back(what + " at " + Square(x, y) + " cannot be reached on foot");
       }
       if (!SquareCanBeSeen(x, y)) {
-        faults.push_back(what + " at " + Square(x, y) +
-                         " lies where the look-around never looks");
+        faults.push_back(what + " at " + Square(x, y) + " lies where the look-around never looks");
       }
     }
   }
@@ -130,8 +130,9 @@ void CheckMap(const HouseLegend& legend, const MasterCase& c, std::vector<std::s
     const Room& room = legend.rooms[c.murderRoom - 1];
     for (const auto& [x, y] : places[kMurderLocationCode]) {
       if (!room.Contains(x, y)) {
-        faults.push_back("the murder location at " + Square(x, y) + " lies outside the murder room " +
-                         std::to_string(c.murderRoom) + " (" + room.name + ")");
+        faults.push_back("the murder location at " + Square(x, y) +
+                         " lies outside the murder room " + std::to_string(c.murderRoom) + " (" +
+                         room.name + ")");
       }
     }
   }
@@ -142,13 +143,15 @@ void CheckMap(const HouseLegend& legend, const MasterCase& c, std::vector<std::s
 std::vector<std::string> CheckHouse(const HouseLegend& legend) {
   std::vector<std::string> faults;
   for (int y = 1; y <= kHouseRows; ++y) {
-    if (!legend.grid.IsWall(1, y)) faults.push_back("house open on the left at row " + std::to_string(y));
+    if (!legend.grid.IsWall(1, y))
+      faults.push_back("house open on the left at row " + std::to_string(y));
     if (!legend.grid.IsWall(kHouseColumns, y)) {
       faults.push_back("house open on the right at row " + std::to_string(y));
     }
   }
   for (int x = 1; x <= kHouseColumns; ++x) {
-    if (!legend.grid.IsWall(x, 1)) faults.push_back("house open at the top at column " + std::to_string(x));
+    if (!legend.grid.IsWall(x, 1))
+      faults.push_back("house open at the top at column " + std::to_string(x));
   }
   if (legend.grid.IsWall(kStartColumn, kStartRow)) faults.push_back("the start square is a wall");
   if (legend.rooms.size() != static_cast<size_t>(kRoomCount)) {
@@ -159,9 +162,12 @@ std::vector<std::string> CheckHouse(const HouseLegend& legend) {
 
 std::vector<std::string> CheckCase(const HouseLegend& legend, const MasterCase& c) {
   std::vector<std::string> faults = CheckHouse(legend);
-  if (!IsSuspect(c.victim)) faults.push_back("victim " + std::to_string(c.victim) + " is not a suspect");
-  if (!IsSuspect(c.killer)) faults.push_back("killer " + std::to_string(c.killer) + " is not a suspect");
-  if (c.killer == c.victim) faults.push_back("the killer is the victim (" + std::to_string(c.victim) + ")");
+  if (!IsSuspect(c.victim))
+    faults.push_back("victim " + std::to_string(c.victim) + " is not a suspect");
+  if (!IsSuspect(c.killer))
+    faults.push_back("killer " + std::to_string(c.killer) + " is not a suspect");
+  if (c.killer == c.victim)
+    faults.push_back("the killer is the victim (" + std::to_string(c.victim) + ")");
   if (!IsRoom(legend, c.murderRoom)) {
     faults.push_back("murder room " + std::to_string(c.murderRoom) + " is not a room of the house");
   }

@@ -37,7 +37,8 @@ std::string GenerateCase(const HouseLegend& legend, CaseRandom& random, MasterCa
   for (int x = 1; x <= kHouseColumns; ++x) {
     for (int y = 1; y <= kHouseRows; ++y) {
       c.Cell(x, y) = legend.grid.IsWall(x, y) ? 1 : 0;
-      if (c.Cell(x, y) == 0 && SquareCanBeSeen(x, y) && reached[(y - 1) * kHouseColumns + (x - 1)]) {
+      if (c.Cell(x, y) == 0 && SquareCanBeSeen(x, y) &&
+          reached[(y - 1) * kHouseColumns + (x - 1)]) {
         usable.emplace_back(x, y);
       }
     }

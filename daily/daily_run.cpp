@@ -14,7 +14,9 @@ std::string InDirectory(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-std::string LegendName(int houseNumber) { return "murder" + std::to_string(houseNumber) + ".leg"; }
+std::string LegendName(int houseNumber) {
+  return "murder" + std::to_string(houseNumber) + ".leg";
+}
 
 int LoadLegend(const std::string& directory, int houseNumber, HouseLegend& legend,
                std::string& message) {
@@ -33,7 +35,9 @@ int LoadLegend(const std::string& directory, int houseNumber, HouseLegend& legen
 
 }  // namespace
 
-int HouseNumberOfDay(const ClockReading& day) { return day.day % 2 == 0 ? 1 : 2; }
+int HouseNumberOfDay(const ClockReading& day) {
+  return day.day % 2 == 0 ? 1 : 2;
+}
 
 std::string MasterCaseName(int caseNumber) {
   return "case" + std::to_string(caseNumber % 10) + ".mas";

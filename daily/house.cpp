@@ -76,8 +76,8 @@ std::string ParseLegend(const std::string& text, HouseLegend& legend) {
   const size_t gridValues = kHouseColumns * kHouseRows;
   const size_t needed = gridValues + kRoomCount * 5;
   if (values.size() < needed) {
-    return "legend holds " + std::to_string(values.size()) + " values, " +
-           std::to_string(needed) + " needed";
+    return "legend holds " + std::to_string(values.size()) + " values, " + std::to_string(needed) +
+           " needed";
   }
   size_t next = 0;
   for (int x = 1; x <= kHouseColumns; ++x) {

@@ -70,6 +70,8 @@ std::string ParseLegend(const std::string& text, HouseLegend& legend);
 std::vector<bool> ReachableSquares(const HouseGrid& grid);
 
 /// True for the squares the look-around can see (rows 2-20, columns 2-54 of the house).
-inline bool SquareCanBeSeen(int x, int y) { return x >= 2 && x <= 54 && y >= 2 && y <= 20; }
+inline bool SquareCanBeSeen(int x, int y) {
+  return x >= 2 && x <= 54 && y >= 2 && y <= 20;
+}
 
 }  // namespace quill

@@ -20,8 +20,7 @@ std::string WithoutComment(const std::string& line) {
 
 bool ParseColours(const std::string& value, int& fore, int& back) {
   std::istringstream in(value);
-  return static_cast<bool>(in >> fore >> back) && fore >= 0 && fore <= 15 && back >= 0 &&
-         back <= 7;
+  return static_cast<bool>(in >> fore >> back) && fore >= 0 && fore <= 15 && back >= 0 && back <= 7;
 }
 
 std::string ParseRoomLine(const std::string& line, PlanRoom& entry) {
@@ -97,8 +96,8 @@ std::string ParsePlan(const std::string& text, HousePlan& plan) {
   }
   for (size_t row = 0; row < plan.map.size(); ++row) {
     if (plan.map[row].size() != static_cast<size_t>(kHouseColumns)) {
-      return "map row " + std::to_string(row + 1) + " has " +
-             std::to_string(plan.map[row].size()) + " characters, not 55";
+      return "map row " + std::to_string(row + 1) + " has " + std::to_string(plan.map[row].size()) +
+             " characters, not 55";
     }
   }
   return "";
@@ -189,7 +188,8 @@ std::vector<std::string> CheckPlan(const HousePlan& plan) {
   }
   for (int y = 1; y <= kHouseRows; ++y) {
     for (int x = 1; x <= kHouseColumns; ++x) {
-      if (IsFloor(plan, x, y) && !plan.IsDoor(x, y) && owner[(y - 1) * kHouseColumns + (x - 1)] == 0) {
+      if (IsFloor(plan, x, y) && !plan.IsDoor(x, y) &&
+          owner[(y - 1) * kHouseColumns + (x - 1)] == 0) {
         faults.push_back("floor square at " + at(x, y) + " belongs to no room");
       }
     }

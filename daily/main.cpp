@@ -48,10 +48,11 @@ bool ParseDate(const std::string& text, quill::ClockReading& day) {
 }
 
 int Usage(const std::string& fault) {
-  std::fprintf(stderr,
-               "daily: %s\nusage: daily [--seed N] [--cases N] [--date MM-DD-YYYY] [--house 1|2] "
-               "[--dir DIR]\n       daily --check N [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n",
-               fault.c_str());
+  std::fprintf(
+      stderr,
+      "daily: %s\nusage: daily [--seed N] [--cases N] [--date MM-DD-YYYY] [--house 1|2] "
+      "[--dir DIR]\n       daily --check N [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n",
+      fault.c_str());
   return kExitUsage;
 }
 

@@ -5,7 +5,9 @@
 namespace quill {
 namespace {
 
-void AddNumber(std::string& text, int value) { text += IntegerText(value) + " \r\n"; }
+void AddNumber(std::string& text, int value) {
+  text += IntegerText(value) + " \r\n";
+}
 
 void AddStates(std::string& text, const std::array<int, 11>& suspects,
                const std::array<int, 11>& objects) {
@@ -54,8 +56,7 @@ std::string FormatMapFile(const MasterCase& c) {
   return text;
 }
 
-std::string ParseCaseFiles(const std::string& caseText, const std::string& mapText,
-                           MasterCase& c) {
+std::string ParseCaseFiles(const std::string& caseText, const std::string& mapText, MasterCase& c) {
   std::vector<int> v;
   if (std::string fault = ReadNumbers(caseText, "case file", 50, v); !fault.empty()) return fault;
   size_t next = 0;

@@ -31,8 +31,8 @@ struct MasterCase {
   int selectedSuspect = 0;
   int foundRoom = 0;
   int foundWeapon = 0;
-  std::array<int, 11> suspectState{};  ///< [1..10] from the case file
-  std::array<int, 11> objectState{};   ///< [1..10] from the case file
+  std::array<int, 11> suspectState{};     ///< [1..10] from the case file
+  std::array<int, 11> objectState{};      ///< [1..10] from the case file
   std::array<int, 11> mapSuspectState{};  ///< [1..10] from the map file
   std::array<int, 11> mapObjectState{};   ///< [1..10] from the map file
   /// Cell codes, indexed [(y-1)*55 + (x-1)].

@@ -61,7 +61,8 @@ int main(int argc, char** argv) {
       return Fail(planName + ": " + fault);
     }
     const std::vector<std::string> faults = quill::CheckPlan(plan);
-    for (const std::string& fault : faults) std::fprintf(stderr, "%s: %s\n", planName.c_str(), fault.c_str());
+    for (const std::string& fault : faults)
+      std::fprintf(stderr, "%s: %s\n", planName.c_str(), fault.c_str());
     if (!faults.empty()) return Fail(planName + " does not make a playable house");
     const std::string stem = output + "/murder" + std::to_string(house);
     if (!WriteBytes(stem + ".ans", quill::RenderHousePicture(plan)) ||

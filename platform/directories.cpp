@@ -22,7 +22,7 @@ std::string RunningProgramDirectory() {
 }
 
 bool IsDirectory(std::string_view path) {
-  struct stat st{};
+  struct stat st {};
   return ::stat(std::string(path).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
@@ -30,7 +30,7 @@ int MakeDirectories(std::string_view path) {
   const std::string full(path);
   if (full.empty()) return error::kBadFileName;
   // Each prefix ending before a slash is made in turn, so "a/b/c" works on an empty disk.
-  for (size_t slash = full.find('/', 1); ; slash = full.find('/', slash + 1)) {
+  for (size_t slash = full.find('/', 1);; slash = full.find('/', slash + 1)) {
     const std::string part = full.substr(0, slash);
     if (!part.empty() && !IsDirectory(part) && ::mkdir(part.c_str(), 0755) != 0 &&
         errno != EEXIST) {

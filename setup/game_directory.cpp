@@ -16,7 +16,9 @@ std::string Join(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
 }
 
-std::string Line(const std::string& text) { return text + "\r\n"; }
+std::string Line(const std::string& text) {
+  return text + "\r\n";
+}
 
 // Creates `name` with `contents` unless it exists, and says which.
 void Create(const std::string& gameDirectory, const std::string& name, const std::string& contents,
@@ -38,15 +40,16 @@ void Create(const std::string& gameDirectory, const std::string& name, const std
 void CompleteRegister(const std::string& path, SetupReport& report) {
   LockedFile file;
   off_t size = 0;
-  if (int result = file.Open(path, LockMode::Exclusive, false); result != 0 ||
-      (result = file.Size(size)) != 0) {
+  if (int result = file.Open(path, LockMode::Exclusive, false);
+      result != 0 || (result = file.Size(size)) != 0) {
     report.lines.push_back("failed  user.qlr (error " + std::to_string(result) + ")");
     report.error = result;
     return;
   }
   const size_t records = static_cast<size_t>(size) / kRegisterRecordSize;
   if (static_cast<size_t>(size) % kRegisterRecordSize != 0) {
-    report.lines.push_back("kept    user.qlr (its size is not a whole number of records: check it)");
+    report.lines.push_back(
+        "kept    user.qlr (its size is not a whole number of records: check it)");
   } else if (records >= kRegisterSlots) {
     report.lines.push_back("kept    user.qlr (already there)");
   } else {
@@ -64,9 +67,9 @@ void CompleteRegister(const std::string& path, SetupReport& report) {
 
 }  // namespace
 
-const std::vector<std::string> kInstalledDataFiles = {
-    "murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg",
-    "open1.ans",   "open2.ans",   "alibi.ans",   "player.ins"};
+const std::vector<std::string> kInstalledDataFiles = {"murder1.ans", "murder1.leg", "murder2.ans",
+                                                      "murder2.leg", "open1.ans",   "open2.ans",
+                                                      "alibi.ans",   "player.ins"};
 
 const std::vector<SampleKind> kSampleKinds = {
     {"DOOR.SYS", "doorsys.cfg"},     {"DOOR32.SYS", "door32.cfg"},

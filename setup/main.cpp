@@ -35,7 +35,8 @@ int main(int argc, char** argv) {
   const std::string dataDirectory =
       quill::FindDataDirectory(given, quill::RunningProgramDirectory());
   if (dataDirectory.empty()) {
-    std::fprintf(stderr, "qsetup: the installation data (murder1.ans and the rest) was not found%s\n",
+    std::fprintf(stderr,
+                 "qsetup: the installation data (murder1.ans and the rest) was not found%s\n",
                  given.empty() ? " beside the program; name its folder with --data" : " in --data");
     return 1;
   }

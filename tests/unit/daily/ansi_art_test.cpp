@@ -13,14 +13,15 @@ namespace {
 
 // The code page 437 characters a caller recognises as walls: the double-line box pieces and
 // the block used for a lone pillar.
-const std::set<unsigned char> kWallGlyphs = {185, 186, 187, 188, 200, 201, 202, 203, 204, 205, 206,
-                                             254};
+const std::set<unsigned char> kWallGlyphs = {185, 186, 187, 188, 200, 201,
+                                             202, 203, 204, 205, 206, 254};
 
 // A console filled with a marker, so cells a picture leaves alone can be told apart.
 ConsoleModel MarkedConsole() {
   ConsoleModel console;
   for (int row = 1; row <= kScreenRows; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column) console.PutCell(row, column, '@', 0x4e);
+    for (int column = 1; column <= kScreenColumns; ++column)
+      console.PutCell(row, column, '@', 0x4e);
   }
   return console;
 }
@@ -59,9 +60,9 @@ TEST(HousePicture, WallGlyphsJoinTheirNeighbours) {
     int neighbours;
     unsigned char glyph;
   };
-  const Case cases[] = {{1 | 2, 186}, {4 | 8, 205}, {2 | 4, 201}, {2 | 8, 187}, {1 | 4, 200},
-                        {1 | 8, 188}, {1 | 2 | 4, 204}, {1 | 2 | 8, 185}, {2 | 4 | 8, 203},
-                        {1 | 4 | 8, 202}, {15, 206}, {0, 254}};
+  const Case cases[] = {{1 | 2, 186},     {4 | 8, 205},     {2 | 4, 201},     {2 | 8, 187},
+                        {1 | 4, 200},     {1 | 8, 188},     {1 | 2 | 4, 204}, {1 | 2 | 8, 185},
+                        {2 | 4 | 8, 203}, {1 | 4 | 8, 202}, {15, 206},        {0, 254}};
   for (const Case& c : cases) EXPECT_EQ(WallGlyph(c.neighbours), c.glyph) << c.neighbours;
 }
 

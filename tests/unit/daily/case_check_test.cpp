@@ -89,10 +89,13 @@ TEST(CaseCheck, HandBrokenCasesAreRejectedWithTheirFault) {
        [](HouseLegend&, MasterCase& c) {
          MoveItem(c, 30 + c.murderWeapon, kStartColumn, kStartRow);
        },
-       [](const MasterCase&) { return std::string("row 21 lies where the look-around never looks"); }},
-      {"suspect on a wall",
-       [](HouseLegend&, MasterCase& c) { MoveItem(c, 13, 1, 10); },
-       [](const MasterCase&) { return std::string("suspect 3 stands on a wall at column 1, row 10"); }},
+       [](const MasterCase&) {
+         return std::string("row 21 lies where the look-around never looks");
+       }},
+      {"suspect on a wall", [](HouseLegend&, MasterCase& c) { MoveItem(c, 13, 1, 10); },
+       [](const MasterCase&) {
+         return std::string("suspect 3 stands on a wall at column 1, row 10");
+       }},
       {"suspect twice",
        [](HouseLegend& legend, MasterCase& c) {
          const auto [x, y] = FreeSquareIn(c, legend.rooms[5]);

@@ -15,9 +15,10 @@ namespace {
 class GameDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
-    directory_ = std::filesystem::temp_directory_path() /
-                 ("quill-daily-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                  "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    directory_ =
+        std::filesystem::temp_directory_path() /
+        ("quill-daily-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+         ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(directory_);
   }
   void TearDown() override { std::filesystem::remove_all(directory_); }
@@ -53,7 +54,7 @@ TEST_F(GameDirectory, CaseLimitIsReadWithItsBlanks) {
     int error;
     int cases;
   };
-  const Case cases[] = {{" 3 \r\n", 0, 3}, {"5", 0, 5}, {"  8\n", 0, 8},
+  const Case cases[] = {{" 3 \r\n", 0, 3}, {"5", 0, 5},      {"  8\n", 0, 8},
                         {"", 5, 0},        {"0 \r\n", 5, 0}, {"three\r\n", 5, 0}};
   for (const Case& c : cases) {
     Write("caselim.fil", c.text);

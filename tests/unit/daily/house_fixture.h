@@ -26,6 +26,8 @@ inline HousePlan LoadPlan(int house) {
   return plan;
 }
 
-inline HouseLegend LoadLegend(int house) { return LegendFromPlan(LoadPlan(house)); }
+inline HouseLegend LoadLegend(int house) {
+  return LegendFromPlan(LoadPlan(house));
+}
 
 }  // namespace quill::testing

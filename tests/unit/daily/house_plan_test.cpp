@@ -63,8 +63,8 @@ TEST(HousePlan, FaultsOfBrokenPlansAreNamed) {
        "no wall on the left at column 1, row 6"},
       {"open at the top", [](std::vector<std::string>& m) { m[0][9] = ' '; }, SmallRooms(2),
        "no wall at the top at column 10, row 1"},
-      {"start square walled", [](std::vector<std::string>& m) { m[20][27] = '#'; },
-       SmallRooms(2), "the start square is a wall"},
+      {"start square walled", [](std::vector<std::string>& m) { m[20][27] = '#'; }, SmallRooms(2),
+       "the start square is a wall"},
       {"upstairs cut off", [](std::vector<std::string>& m) { m[10][27] = '#'; }, SmallRooms(2),
        "floor square at column 2, row 2 cannot be reached"},
       {"wrong rectangle", [](std::vector<std::string>&) {},
@@ -116,7 +116,8 @@ TEST(HouseLegend, RoundTripsThroughItsTextFormat) {
     EXPECT_EQ(back.rooms[r].y1, legend.rooms[r].y1);
   }
   for (int x = 1; x <= kHouseColumns; ++x) {
-    for (int y = 1; y <= kHouseRows; ++y) EXPECT_EQ(back.grid.IsWall(x, y), legend.grid.IsWall(x, y));
+    for (int y = 1; y <= kHouseRows; ++y)
+      EXPECT_EQ(back.grid.IsWall(x, y), legend.grid.IsWall(x, y));
   }
 }
 
