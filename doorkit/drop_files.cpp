@@ -30,8 +30,10 @@ void ReadText(Door& door, const std::string& path, int location, Parser parse) {
 
 // GT Power leaves the port and the node to the door's configuration (lines 5 and 6).
 void ReadGtUserConfiguration(Door& door) {
-  if (const auto port = door.configuration.NextLine()) door.caller.comPort = GtUserConfigurationNumber(*port);
-  if (const auto node = door.configuration.NextLine()) door.caller.nodeNumber = GtUserConfigurationNumber(*node);
+  if (const auto port = door.configuration.NextLine())
+    door.caller.comPort = GtUserConfigurationNumber(*port);
+  if (const auto node = door.configuration.NextLine())
+    door.caller.nodeNumber = GtUserConfigurationNumber(*node);
   if (door.caller.comPort <= 0) door.caller.comPort = 1;
   if (door.caller.nodeNumber <= 0) door.caller.nodeNumber = 1;
 }
@@ -109,7 +111,7 @@ bool WriteDropFile(Door& door) {
       return true;
     case dropkind::kGtuserBbs:  // GT Power and DOOR32.SYS boards keep their own account
     case dropkind::kDoor32Sys:
-    case 5:                     // a kind without a file of its own
+    case 5:  // a kind without a file of its own
       return true;
     default:
       return false;

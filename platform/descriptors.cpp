@@ -12,6 +12,8 @@ bool IsOpenSocket(int fd) {
   return ::fstat(fd, &st) == 0 && S_ISSOCK(st.st_mode);
 }
 
-bool IsOpenDescriptor(int fd) { return fd >= 0 && ::fcntl(fd, F_GETFD) != -1; }
+bool IsOpenDescriptor(int fd) {
+  return fd >= 0 && ::fcntl(fd, F_GETFD) != -1;
+}
 
 }  // namespace quill

@@ -29,7 +29,8 @@ std::int16_t GetInt16(std::string_view record, size_t offset) {
 std::int32_t GetInt32(std::string_view record, size_t offset) {
   if (!Inside(record, offset, 4)) return 0;
   std::uint32_t bits = 0;
-  for (size_t i = 0; i < 4; ++i) bits |= static_cast<std::uint32_t>(At(record, offset + i)) << (8 * i);
+  for (size_t i = 0; i < 4; ++i)
+    bits |= static_cast<std::uint32_t>(At(record, offset + i)) << (8 * i);
   return static_cast<std::int32_t>(bits);
 }
 

@@ -25,7 +25,8 @@ std::string RateOfCode(const std::string& code) {
 std::string CodeOfRate(const CallerRecord& c) {
   for (int i = 0; i < 6; ++i)
     if (c.baudText == kRates[i]) return std::to_string(i);
-  // A rate outside the table goes back as the code the board wrote, so later lines keep their places.
+  // A rate outside the table goes back as the code the board wrote, so later lines keep their
+  // places.
   return KeptText(c, 2);
 }
 

@@ -27,7 +27,9 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
   c.alias = in[7];
   c.securityLevel = Number32(in[8]);
   const std::int32_t minutes = Number32(in[9]);
-  c.timeAllowed = static_cast<std::int16_t>(minutes > kMostMinutes ? kMostMinutes : minutes < 0 ? 0 : minutes);
+  c.timeAllowed = static_cast<std::int16_t>(minutes > kMostMinutes ? kMostMinutes
+                                            : minutes < 0          ? 0
+                                                                   : minutes);
   c.graphicsText = in[10];
   const std::int32_t emulation = Number32(in[10]);
   c.ansiOn = c.colorOn = emulation >= 1 && emulation <= 4 ? -1 : 0;

@@ -12,7 +12,9 @@ namespace {
 constexpr int kKeptTextLines[] = {18, 23, 24, 33, 34, 35, 37, 39, 40, 43, 45};
 constexpr int kKeptNumberLines[] = {3, 30, 31, 41, 42, 46, 47, 48, 49, 51, 52};
 
-const char* YesNo(int flag) { return flag == -1 ? "Y" : "N"; }
+const char* YesNo(int flag) {
+  return flag == -1 ? "Y" : "N";
+}
 
 // "COM0:STDIO" and "COM0:SOCKETn" name the caller's link in the port line.
 std::string LinkOfPortLine(const std::string& line, int& telnetFilter) {
@@ -24,7 +26,8 @@ std::string LinkOfPortLine(const std::string& line, int& telnetFilter) {
   const std::string socketPrefix = "COM0:SOCKET";
   if (upper.rfind(socketPrefix, 0) != 0) return "";
   const std::string digits = upper.substr(socketPrefix.size());
-  if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos)
     return "";
   telnetFilter = 1;
   return "fd:" + std::to_string(std::stoi(digits));

@@ -11,7 +11,9 @@ namespace {
 constexpr int kKeptTextLines[] = {2, 3, 5, 6};
 
 // Levels and minutes are written as BASIC printed them: a blank in the sign position.
-std::string SignedField(long long value) { return (value < 0 ? "" : " ") + NumberLine(value); }
+std::string SignedField(long long value) {
+  return (value < 0 ? "" : " ") + NumberLine(value);
+}
 
 }  // namespace
 

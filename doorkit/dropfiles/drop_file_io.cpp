@@ -49,7 +49,8 @@ void FinishDropFileRead(Door& door, const DropReadContext& context, const DropRe
   }
 }
 
-void RewriteDropFile(Door& door, const std::string& path, const std::string& contents, int location) {
+void RewriteDropFile(Door& door, const std::string& path, const std::string& contents,
+                     int location) {
   if (const int error = RewriteFile(path, contents); error != 0)
     ErrorTrap(door, location, error, "Cannot write " + path);
 }

@@ -31,6 +31,7 @@ void FinishDropFileRead(Door& door, const DropReadContext& context, const DropRe
                         int location, const std::string& path);
 
 /// Replaces the drop file's contents at once; a failure ends in the error trap.
-void RewriteDropFile(Door& door, const std::string& path, const std::string& contents, int location);
+void RewriteDropFile(Door& door, const std::string& path, const std::string& contents,
+                     int location);
 
 }  // namespace quill

@@ -67,7 +67,8 @@ DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadC
   // Minutes since the logon; a call that began before midnight counts across it.
   int sinceLogon = context.now.hour * 60 + context.now.minute - c.logonMinute;
   if (sinceLogon < 0) sinceLogon += 1440;
-  const long long allowed = static_cast<long long>(std::min(allowedThisCall, leftToday)) - sinceLogon;
+  const long long allowed =
+      static_cast<long long>(std::min(allowedThisCall, leftToday)) - sinceLogon;
   c.timeAllowed = static_cast<std::int16_t>(std::clamp<long long>(allowed, -32768, 32767));
   c.localDisplay = -1;
   return {};

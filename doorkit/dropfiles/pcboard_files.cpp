@@ -34,7 +34,8 @@ off_t OpenUserRecord(Door& door, LockedFile& file, LockMode mode, int location) 
   if (const int error = file.Open(path, mode, false); error != 0)
     ErrorTrap(door, location, error, "User file " + path);
   off_t size = 0;
-  if (const int error = file.Size(size); error != 0) ErrorTrap(door, location, error, "User file " + path);
+  if (const int error = file.Size(size); error != 0)
+    ErrorTrap(door, location, error, "User file " + path);
   const long long record = door.caller.userRecord;
   if (record < 1 || record * static_cast<long long>(kUserFileRecordSize) > size)
     ErrorTrap(door, location, error::kBadRecordNumber,
@@ -72,7 +73,8 @@ std::string PcboardDatPath(const Door& door) {
   const std::string fromEnvironment = EnvironmentValue(door, "PCBDAT");
   if (!fromEnvironment.empty()) return fromEnvironment;
   const std::string path = TrimBlanks(door.caller.dropFilePath);
-  if (door.caller.dropFileKind == dropkind::kUsersSys) return UsersSysDirectory(path) + "PCBOARD.DAT";
+  if (door.caller.dropFileKind == dropkind::kUsersSys)
+    return UsersSysDirectory(path) + "PCBOARD.DAT";
   return path.substr(0, path.size() > 3 ? path.size() - 3 : 0) + "DAT";
 }
 
@@ -132,8 +134,8 @@ void WritePcbSys(Door& door) {
 void WriteUsersSys(Door& door) {
   CallerRecord& c = door.caller;
   WriteUserRecord(door, kUsersSysLocation);
-  RewriteDropFile(door, CompanionPcbSysPath(door), FormatPcbSys(c, c.keptRecord, dropkind::kUsersSys),
-                  kPcbSysLocation);
+  RewriteDropFile(door, CompanionPcbSysPath(door),
+                  FormatPcbSys(c, c.keptRecord, dropkind::kUsersSys), kPcbSysLocation);
   RewriteDropFile(door, c.dropFilePath, FormatUsersSys(c, c.keptUsersSys, door.clock.Now()),
                   kUsersSysLocation);
 }

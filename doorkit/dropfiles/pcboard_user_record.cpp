@@ -58,7 +58,8 @@ std::int16_t ExpirationDayNumber(const std::string& yymmdd) {
   const long long year = Number32(Left(yymmdd, 2));
   const int month = Number32(Left(After(yymmdd, 2), 2));
   const long long day = Number32(Left(After(yymmdd, 4), 2));
-  const long long number = year * 36525 / 100 + day + (month >= 1 && month <= 12 ? kDaysBefore[month - 1] : 0);
+  const long long number =
+      year * 36525 / 100 + day + (month >= 1 && month <= 12 ? kDaysBefore[month - 1] : 0);
   // The board keeps the day number in 16 bits: days from 1990 on pass 32767 and wrap, as there.
   return static_cast<std::int16_t>(static_cast<std::uint16_t>(number & 0xFFFF));
 }

@@ -12,9 +12,9 @@
 namespace quill {
 
 struct DropReadContext {
-  ClockReading now;       ///< the clock when the door started
-  std::string path;       ///< the configured drop-file path (DORINFOx.DEF takes its node from it)
-  std::string doorLink;   ///< DOOR_LINK, "" when unset: the sysop named the caller's link
+  ClockReading now;      ///< the clock when the door started
+  std::string path;      ///< the configured drop-file path (DORINFOx.DEF takes its node from it)
+  std::string doorLink;  ///< DOOR_LINK, "" when unset: the sysop named the caller's link
   /// Whether a descriptor is an open socket (DOOR32.SYS telnet handles); the platform's answer.
   std::function<bool(int)> isOpenSocket;
 

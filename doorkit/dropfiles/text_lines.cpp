@@ -12,7 +12,9 @@ namespace {
 
 const std::string kEmpty;
 
-bool IsBlank(char c) { return c == ' '; }
+bool IsBlank(char c) {
+  return c == ' ';
+}
 
 double RoundedValue(std::string_view text) {
   const double value = NumberValue(text);
@@ -39,7 +41,9 @@ const std::string& DropLines::operator[](int number) const {
   return Has(number) ? lines_[static_cast<size_t>(number - 1)] : kEmpty;
 }
 
-std::string TrimBlanks(std::string_view text) { return TrimTrailingBlanks(TrimLeadingBlanks(text)); }
+std::string TrimBlanks(std::string_view text) {
+  return TrimTrailingBlanks(TrimLeadingBlanks(text));
+}
 
 std::string TrimLeadingBlanks(std::string_view text) {
   size_t first = 0;
@@ -64,7 +68,9 @@ std::string After(std::string_view text, size_t count) {
   return count >= text.size() ? std::string() : std::string(text.substr(count));
 }
 
-std::string Left(std::string_view text, size_t count) { return std::string(text.substr(0, count)); }
+std::string Left(std::string_view text, size_t count) {
+  return std::string(text.substr(0, count));
+}
 
 std::string Right(std::string_view text, size_t count) {
   return count >= text.size() ? std::string(text) : std::string(text.substr(text.size() - count));
@@ -72,27 +78,37 @@ std::string Right(std::string_view text, size_t count) {
 
 std::int32_t Number32(std::string_view text) {
   const double value = RoundedValue(text);
-  if (value <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
-  if (value >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  if (value <= std::numeric_limits<std::int32_t>::min())
+    return std::numeric_limits<std::int32_t>::min();
+  if (value >= std::numeric_limits<std::int32_t>::max())
+    return std::numeric_limits<std::int32_t>::max();
   return static_cast<std::int32_t>(value);
 }
 
 std::int16_t Number16(std::string_view text) {
   const double value = RoundedValue(text);
-  if (value <= std::numeric_limits<std::int16_t>::min()) return std::numeric_limits<std::int16_t>::min();
-  if (value >= std::numeric_limits<std::int16_t>::max()) return std::numeric_limits<std::int16_t>::max();
+  if (value <= std::numeric_limits<std::int16_t>::min())
+    return std::numeric_limits<std::int16_t>::min();
+  if (value >= std::numeric_limits<std::int16_t>::max())
+    return std::numeric_limits<std::int16_t>::max();
   return static_cast<std::int16_t>(value);
 }
 
-std::int16_t YesFlag(std::string_view text) { return TrimBlanks(text) == "Y" ? -1 : 0; }
+std::int16_t YesFlag(std::string_view text) {
+  return TrimBlanks(text) == "Y" ? -1 : 0;
+}
 
-std::string NumberLine(long long value) { return std::to_string(value); }
+std::string NumberLine(long long value) {
+  return std::to_string(value);
+}
 
 std::int16_t MinuteOfTimeText(std::string_view text) {
   return static_cast<std::int16_t>(Number16(Left(text, 2)) * 60 + Number16(Right(text, 2)));
 }
 
-std::string ClockHhMm(const ClockReading& now) { return TimeText(now).substr(0, 5); }
+std::string ClockHhMm(const ClockReading& now) {
+  return TimeText(now).substr(0, 5);
+}
 
 std::string DateMmDdYy(const ClockReading& now) {
   const std::string date = DateText(now);  // MM-DD-YYYY
@@ -105,7 +121,9 @@ std::string JoinCrLf(const std::vector<std::string>& lines) {
   return text;
 }
 
-void KeepText(CallerRecord& c, int line, std::string text) { c.keptLines[line] = std::move(text); }
+void KeepText(CallerRecord& c, int line, std::string text) {
+  c.keptLines[line] = std::move(text);
+}
 
 void KeepNumber(CallerRecord& c, int line, std::string_view text) {
   c.keptLines[line] = NumberLine(Number32(text));

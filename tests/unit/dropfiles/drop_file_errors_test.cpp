@@ -13,7 +13,9 @@ namespace quill::droptest {
 namespace {
 
 // A number as the error log writes it: a sign blank, the digits, a blank.
-std::string Logged(int number) { return " " + std::to_string(number) + " "; }
+std::string Logged(int number) {
+  return " " + std::to_string(number) + " ";
+}
 
 class DropFileErrorTest : public DropFileTest {
  protected:
@@ -31,11 +33,13 @@ class DropFileErrorTest : public DropFileTest {
     ASSERT_TRUE(ended.has_value()) << path;
     EXPECT_EQ(*ended, 1);
     const std::string log = ErrorLog();
-    EXPECT_NE(log.find("ERROR # " + Logged(error) + " in Line" + Logged(location)), std::string::npos)
+    EXPECT_NE(log.find("ERROR # " + Logged(error) + " in Line" + Logged(location)),
+              std::string::npos)
         << log;
     // The caller's password never reaches the log or the local screen.
     EXPECT_EQ(log.find("SECRET"), std::string::npos);
-    for (int row = 1; row <= 25; ++row) EXPECT_EQ(door.console.RowText(row).find("SECRET"), std::string::npos);
+    for (int row = 1; row <= 25; ++row)
+      EXPECT_EQ(door.console.RowText(row).find("SECRET"), std::string::npos);
   }
   // Empties the test's directory (it stays the current directory).
   void ClearDirectory() {
@@ -50,15 +54,11 @@ TEST_F(DropFileErrorTest, MissingTextDropFilesAreError53AtTheirLocation) {
     const char* path;
     int location;
     const char* named;  ///< the file the message names
-  } cases[] = {{"DOOR.SYS", 30, "DOOR.SYS"},
-               {"CALLINFO.BBS", 20, "CALLINFO.BBS"},
+  } cases[] = {{"DOOR.SYS", 30, "DOOR.SYS"},         {"CALLINFO.BBS", 20, "CALLINFO.BBS"},
                {"USERINFO.DAT", 30, "DOOR.SYS"},  // its DOOR.SYS is read first
-               {"DORINFO1.DEF", 40, "DORINFO1.DEF"},
-               {"SFDOORS.DAT", 120, "SFDOORS.DAT"},
-               {"GTUSER.BBS", 45, "GTUSER.BBS"},
-               {"TRIBBS.SYS", 73, "TRIBBS.SYS"},
-               {"DOOR32.SYS", 32, "DOOR32.SYS"},
-               {"PCBOARD.SYS", 50, "PCBOARD.SYS"}};
+               {"DORINFO1.DEF", 40, "DORINFO1.DEF"}, {"SFDOORS.DAT", 120, "SFDOORS.DAT"},
+               {"GTUSER.BBS", 45, "GTUSER.BBS"},     {"TRIBBS.SYS", 73, "TRIBBS.SYS"},
+               {"DOOR32.SYS", 32, "DOOR32.SYS"},     {"PCBOARD.SYS", 50, "PCBOARD.SYS"}};
   for (const auto& test : cases) {
     std::filesystem::remove(directory / "VANTRY.ERR");
     ExpectTrap(test.path, 53, test.location);
@@ -163,7 +163,8 @@ TEST_F(DropFileErrorTest, PcbdatNamesTheBoardConfiguration) {
 }
 
 TEST_F(DropFileErrorTest, Door32TelnetHandleThatIsNotASocket) {
-  WriteBytes(directory / "door32.sys", "2\r\n0\r\n38400\r\nBoard\r\n1\r\nJohn\r\nJ\r\n10\r\n30\r\n1\r\n1\r\n");
+  WriteBytes(directory / "door32.sys",
+             "2\r\n0\r\n38400\r\nBoard\r\n1\r\nJohn\r\nJ\r\n10\r\n30\r\n1\r\n1\r\n");
   ExpectTrap("DOOR32.SYS", 68, 32);
   EXPECT_NE(DetailRow().find("line 2"), std::string::npos) << DetailRow();
 }

@@ -63,6 +63,8 @@ void DropFileTest::FinishStartup() {
   c.localMode = c.baudText == "LOCAL" ? 1 : 0;
 }
 
-std::string DropFileTest::ErrorLog() const { return ReadBytes(directory / "VANTRY.ERR"); }
+std::string DropFileTest::ErrorLog() const {
+  return ReadBytes(directory / "VANTRY.ERR");
+}
 
 }  // namespace quill::droptest

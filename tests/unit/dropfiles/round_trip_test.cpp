@@ -34,7 +34,9 @@ void SysopPressesAltXAndRaisesLevel(CallerRecord& c) {
   c.securityLevel += 1;
 }
 
-void SysopAddsFiveMinutes(CallerRecord& c) { c.timeAdjust = -5; }
+void SysopAddsFiveMinutes(CallerRecord& c) {
+  c.timeAdjust = -5;
+}
 
 const RoundTripCase kCases[] = {
     {"door_sys_full", "door.sys", "", {}, 5, SysopRaisesLevelAndPrinter},

@@ -1,6 +1,5 @@
 // Field-level rules of the text drop-file readers and writers, as tables of cases.
 #include <gtest/gtest.h>
-
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -33,8 +32,10 @@ TEST(DropNumbers, ReadAsTheBoardsWroteThem) {
     std::int32_t number32;
     std::int16_t number16;
   } cases[] = {
-      {"42", 42, 42},         {" 12 ", 12, 12},     {"4.5", 4, 4},          {"5.5", 6, 6},
-      {"-3", -3, -3},         {"1:", 1, 1},         {"abc", 0, 0},          {"", 0, 0},
+      {"42", 42, 42},          {" 12 ", 12, 12},
+      {"4.5", 4, 4},           {"5.5", 6, 6},
+      {"-3", -3, -3},          {"1:", 1, 1},
+      {"abc", 0, 0},           {"", 0, 0},
       {"40000", 40000, 32767}, {"-99999999999", std::numeric_limits<std::int32_t>::min(), -32768},
       {"\x94\x81", 0, 0},
   };
@@ -78,7 +79,8 @@ TEST(DoorSysReader, PortLineDecidesLocalOrTheLink) {
     EXPECT_EQ(c.baudText, test.baudText) << test.portLine;
     EXPECT_EQ(context.dropFileLink, test.dropFileLink) << test.portLine;
     EXPECT_EQ(context.telnetFilter, test.telnetFilter) << test.portLine;
-    EXPECT_NE(FormatDoorSys(c).find(std::string(test.portLine) + "\r\n19200\r\n"), std::string::npos);
+    EXPECT_NE(FormatDoorSys(c).find(std::string(test.portLine) + "\r\n19200\r\n"),
+              std::string::npos);
   }
 }
 
@@ -113,7 +115,8 @@ TEST(CallInfoReader, RateCodes) {
     const char* code;
     const char* baudText;
     std::int16_t localMode;
-  } cases[] = {{"0", "2400", 0}, {"1", "300", 0}, {"4", "19200", 0}, {"5", "LOCAL", 1}, {"7", "7", 0}};
+  } cases[] = {
+      {"0", "2400", 0}, {"1", "300", 0}, {"4", "19200", 0}, {"5", "LOCAL", 1}, {"7", "7", 0}};
   for (const auto& test : cases) {
     CallerRecord c;
     DropReadContext context = Context();
@@ -138,8 +141,9 @@ TEST(DorInfoReader, RateBeforeTheBlankAndLevelsWithASignBlank) {
   CallerRecord c;
   DropReadContext context = Context();
   context.path = "DORINFO2.DEF";
-  ParseDorInfo("B\r\nS\r\nO\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nPUBLIC\r\nX\r\n1\r\n100\r\n30\r\n", c,
-               context);
+  ParseDorInfo(
+      "B\r\nS\r\nO\r\nCOM1\r\n2400 BAUD,N,8,1\r\n0\r\nJOHN\r\nPUBLIC\r\nX\r\n1\r\n100\r\n30\r\n", c,
+      context);
   EXPECT_EQ(c.baudText, "2400");
   EXPECT_EQ(c.userName, "JOHN PUBLIC");
   EXPECT_EQ(c.nodeNumber, 2);
@@ -160,7 +164,8 @@ TEST(SfDoorsReader, LogonSecondsBecomeHoursAndMinutesWithoutZeros) {
 }
 
 TEST(TriBbsReader, RateZeroIsLocalAndSysopNameSplits) {
-  std::string file = "1\r\nJohn Public\r\npw\r\n10\r\nY\r\nY\r\n30\r\n\r\n\r\n\r\n1\r\n0\r\n0\r\n0\r\n";
+  std::string file =
+      "1\r\nJohn Public\r\npw\r\n10\r\nY\r\nY\r\n30\r\n\r\n\r\n\r\n1\r\n0\r\n0\r\n0\r\n";
   file += "\r\nN\r\nBoard\r\n Sally Sysop \r\n";
   CallerRecord c;
   DropReadContext context = Context();
@@ -177,9 +182,11 @@ TEST(GtUserReader, LevelCharacters) {
   const struct {
     char character;
     std::int32_t level;
-  } cases[] = {{'A', 52}, {'Z', 27}, {'a', 26}, {'z', 1}, {'0', 62}, {'9', 53}, {'#', 63}, {'\xE9', 63}};
+  } cases[] = {{'A', 52}, {'Z', 27}, {'a', 26}, {'z', 1},
+               {'0', 62}, {'9', 53}, {'#', 63}, {'\xE9', 63}};
   for (const auto& test : cases)
-    EXPECT_EQ(GtUserLevel(static_cast<unsigned char>(test.character)), test.level) << test.character;
+    EXPECT_EQ(GtUserLevel(static_cast<unsigned char>(test.character)), test.level)
+        << test.character;
 }
 
 TEST(GtUserReader, FieldsAtTheBlanks) {
@@ -236,15 +243,16 @@ TEST(Door32Reader, CommTypesMinutesAndLineEnds) {
        "LOCAL", "", -1, 60, 2},
       {"stdio", "0\r\n-1\r\n38400\r\nBoard\r\n5\r\nJohn Public\r\nJQ\r\n100\r\n60\r\n1\r\n3\r\n",
        "stdio", "38400", "", -1, 60, 3},
-      {"telnet", "2\r\n" + socket + "\r\n115200\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n60\r\n1\r\n1\r\n",
-       "", "115200", "fd:" + socket, 1, 60, 1},
-      {"serial", "1\r\n5\r\n2400\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n60\r\n1\r\n1\r\n", "", "2400",
-       "fd:5", 0, 60, 1},
-      {"seconds", "0\r\n0\r\n0\r\nWWIV\r\n5\r\nJohn\r\nJQ\r\n100\r\n3600\r\n1\r\n1\r\n", "", "LOCAL", "",
-       -1, 1440, 1},
+      {"telnet",
+       "2\r\n" + socket + "\r\n115200\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n60\r\n1\r\n1\r\n", "",
+       "115200", "fd:" + socket, 1, 60, 1},
+      {"serial", "1\r\n5\r\n2400\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n60\r\n1\r\n1\r\n", "",
+       "2400", "fd:5", 0, 60, 1},
+      {"seconds", "0\r\n0\r\n0\r\nWWIV\r\n5\r\nJohn\r\nJQ\r\n100\r\n3600\r\n1\r\n1\r\n", "",
+       "LOCAL", "", -1, 1440, 1},
       {"lf_ends", "0\n0\n0\nBoard\n5\nJohn\nJQ\n100\n45\n0\n4\n", "", "LOCAL", "", -1, 45, 4},
-      {"no_last_line", "0\r\n0\r\n0\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n45\r\n1", "", "LOCAL", "", -1,
-       45, 1},
+      {"no_last_line", "0\r\n0\r\n0\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n45\r\n1", "", "LOCAL", "",
+       -1, 45, 1},
   };
   for (const auto& test : cases) {
     CallerRecord c;
@@ -266,7 +274,8 @@ TEST(Door32Reader, CommTypesMinutesAndLineEnds) {
 TEST(Door32Reader, TelnetHandleThatIsNoSocketIsAnError) {
   int pipeEnds[2];
   ASSERT_EQ(::pipe(pipeEnds), 0);
-  for (const std::string& handle : {std::to_string(pipeEnds[0]), std::string("-1"), std::string("999")}) {
+  for (const std::string& handle :
+       {std::to_string(pipeEnds[0]), std::string("-1"), std::string("999")}) {
     CallerRecord c;
     DropReadContext context = Context();
     const DropReadResult result = ParseDoor32("2\r\n" + handle + "\r\n38400\r\n", c, context);
