@@ -8,7 +8,10 @@
 #include "game/alibi_screen.h"
 #include "game/arrest.h"
 #include "game/detective_record.h"
+#include "doorkit/color_codes.h"
 #include "game/encounters.h"
+#include "game/game_random.h"
+#include "game/house_map_view.h"
 #include "game/killer.h"
 #include "game/movement.h"
 #include "game/panel.h"
@@ -328,6 +331,51 @@ TEST(CommandLoop, EveryCommandButReprintGivesTheKillerATurn) {
     EXPECT_EQ(f.SentCount("The killer is stalking you!"), c.turns) << c.key;
     EXPECT_EQ(f.link.Unread(), 0u) << c.key;
   }
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST(GameRandom, TheSeedSettingReplaysTheDice) {
+  const struct {
+    const char* setting;
+    bool replayed;
+  } cases[] = {{"42", true}, {"4000000000", true}, {"", false}, {"abc", false}, {"12x", false}};
+  for (const auto& c : cases) {
+    LivePlayFixture a;
+    LivePlayFixture b;
+    if (*c.setting) {
+      a.environment["QUILLMOOR_SEED"] = c.setting;
+      b.environment["QUILLMOOR_SEED"] = c.setting;
+    }
+    SeedGameRandom(a.game);
+    SeedGameRandom(b.game);
+    bool same = true;
+    for (int i = 0; i < 8; ++i) same = same && DrawPercent(a.game) == DrawPercent(b.game);
+    EXPECT_EQ(same, c.replayed) << c.setting;
+  }
+}
+
+TEST(ReprintScreen, DrawsTheTrailSeenItemsAndTheDetectiveAgain) {
+  LivePlayFixture f;
+  HouseMap& map = f.game.houseMap;
+  map.Set(5, 5, cell::kTrail);
+  map.Set(6, 5, 20);  // Nadia, seen: her digit is "0"
+  map.Set(7, 5, 31);  // the Axe, never seen
+  map.Set(8, 5, 40);  // the Poker, seen
+  map.Set(9, 5, cell::kMurderLocation);
+  f.game.caseData.victim = 1;
+  f.game.caseData.suspectState[10] = 1;
+  f.game.caseData.objectState[10] = 2;
+  f.game.caseData.foundRoom = 4;
+  RedrawMap(f.game);
+  EXPECT_EQ(f.CallerRow(5, 5, 9), ".0 0 ");
+  EXPECT_EQ(f.CallerRow(10, 20, 20), "*");
+  EXPECT_EQ(f.CallerScreen().CellAt(5, 6).attribute, MakeAttribute(14, 0));
+  EXPECT_EQ(f.CallerScreen().CellAt(5, 8).attribute, MakeAttribute(12, 0));
 }
 
 }  // namespace
