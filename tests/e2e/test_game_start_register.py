@@ -1,0 +1,101 @@
+"""The register through whole visits: a new caller's detective in the lowest free slot, a known
+caller's own slot, a full register, and two new callers at the same moment."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import doorlib  # noqa: E402
+import gamelib  # noqa: E402
+
+
+class RegisterVisitTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = doorlib.game_directory()
+        self.addCleanup(self.directory.cleanup)
+        self.game = self.directory.name
+        gamelib.make_game_directory(self.game)
+        gamelib.run_daily(self.game, seed=5)
+        self.callers = []
+
+    def tearDown(self):
+        for caller in self.callers:
+            caller.close()
+
+    def start(self, user_name, node=1):
+        caller = gamelib.start_caller(self.game, user_name, node=node)
+        self.callers.append(caller)
+        return caller
+
+    def test_new_caller_gets_the_lowest_free_slot_and_case_one(self):
+        gamelib.put_record(self.game, 1, gamelib.detective_record("Someone", "Other"))
+        gamelib.put_record(self.game, 3, gamelib.detective_record("Someone Else", "Other"))
+        caller = self.start("John Caller")
+        gamelib.start_to_name_prompt(caller)
+        caller.send("\r")  # an empty name is asked again
+        caller.pump(0.5)
+        caller.wait_for("Enter the name of your Detective:")
+        caller.send("Sam Spade\r")
+        gamelib.wait_for_selection(caller)
+        caller.pump(0.3)
+        self.assertEqual(caller.row(21)[27], "*")
+        self.assertIn("Sam Spade", caller.row(2))
+        self.assertIn("Pts: 1", caller.text())
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+
+        expected = gamelib.detective_record("John Caller", "Sam Spade",
+                                            last_played=gamelib.today_text(), points=" 1",
+                                            moves=" 0")
+        self.assertEqual(gamelib.record(self.game, 2), expected)
+        self.assertEqual(gamelib.record(self.game, 4)[:4], b"None")
+        self.assertEqual(len(gamelib.read_register(self.game)), 50 * 101)
+
+    def test_known_caller_plays_his_own_lower_slot(self):
+        gamelib.put_record(self.game, 1, gamelib.detective_record("Someone", "Other"))
+        gamelib.put_record(self.game, 7, gamelib.detective_record("Ann Reader", "Marple"))
+        gamelib.put_record(self.game, 9, gamelib.detective_record("Ann Reader", "Second"))
+        before_nine = gamelib.record(self.game, 9)
+        caller = self.start("Ann Reader")
+        gamelib.start_to_case(caller)
+        self.assertIn("Marple", caller.row(2))
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+        self.assertEqual(gamelib.field(gamelib.record(self.game, 7), 40, 10), gamelib.today_text())
+        self.assertEqual(gamelib.record(self.game, 3)[:4], b"None")
+        self.assertEqual(gamelib.record(self.game, 9), before_nine)
+
+    def test_full_register_shows_the_hall_of_fame_and_writes_nothing(self):
+        for slot in range(1, 51):
+            gamelib.put_record(self.game, slot,
+                               gamelib.detective_record("Caller %d" % slot, "Det %d" % slot,
+                                                        points=" %d" % slot))
+        before = gamelib.read_register(self.game)
+        caller = self.start("Late Caller")
+        caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
+        caller.send("\r")
+        caller.wait_for("Top Scores", timeout=30)
+        self.assertIn(b"This game is full, ask your", caller.raw)
+        self.assertIn("Det 50", caller.text())
+        self.assertEqual(gamelib.enter_until_exit(caller), 0)
+        self.assertIn(b"Thank you for using", caller.raw)
+        self.assertNotIn(b"Enter the name of your Detective", caller.raw)
+        self.assertEqual(gamelib.read_register(self.game), before)
+
+    def test_two_new_callers_at_the_same_moment_get_different_slots(self):
+        first = self.start("First Caller", node=1)
+        second = self.start("Second Caller", node=2)
+        gamelib.start_to_name_prompt(first)
+        gamelib.start_to_name_prompt(second)
+        first.send("Holmes\r")
+        second.send("Watson\r")
+        gamelib.wait_for_selection(first)
+        gamelib.wait_for_selection(second)
+        records = {gamelib.record(self.game, slot) for slot in (1, 2)}
+        self.assertEqual(records, {gamelib.new_detective_bytes("First Caller", "Holmes"),
+                                   gamelib.new_detective_bytes("Second Caller", "Watson")})
+        self.assertEqual(gamelib.record(self.game, 3)[:4], b"None")
+        self.assertEqual(gamelib.quit_to_goodbye(first), 0)
+        self.assertEqual(gamelib.quit_to_goodbye(second), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
