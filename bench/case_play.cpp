@@ -141,6 +141,7 @@ int main(int argc, char** argv) {
   const std::string moves = "12346789";
   std::mt19937 script(300);
   std::vector<size_t> bytes;
+  std::vector<char> keys;
   const auto start = std::chrono::steady_clock::now();
   for (int turn = 0; turn < 300; ++turn) {
     char key = moves[script() % moves.size()];
@@ -152,6 +153,7 @@ int main(int argc, char** argv) {
     const size_t before = link.sent.size();
     if (PlayCommand(game, *FindCaseCommand(std::string(1, key)))) PrepareCase(game);
     bytes.push_back(link.sent.size() - before);
+    keys.push_back(key);
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -165,6 +167,16 @@ int main(int argc, char** argv) {
   std::printf("commands played:            %zu\n", bytes.size());
   std::printf("bytes to the caller:        median %zu, maximum %zu, total %zu\n", median,
               maximum, total);
+  std::vector<size_t> moveBytes;
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    if (keys[i] >= '1' && keys[i] <= '9') moveBytes.push_back(bytes[i]);
+  }
+  std::sort(moveBytes.begin(), moveBytes.end());
+  const size_t largest =
+      static_cast<size_t>(std::max_element(bytes.begin(), bytes.end()) - bytes.begin());
+  std::printf("largest command:            \"%c\"\n", keys[largest]);
+  std::printf("move commands:              median %zu, maximum %zu bytes\n",
+              moveBytes[moveBytes.size() / 2], moveBytes.back());
   std::printf("at 2400 bit/s:              median %.2f s, maximum %.2f s per command\n",
               median * 10.0 / 2400, maximum * 10.0 / 2400);
   std::printf("processor time of the door: %.3f ms per command\n", seconds * 1000 / bytes.size());
