@@ -255,7 +255,8 @@ TEST(KillerTurn, MessagesAndRiskBySeededDice) {
     int allowance;
     int moves;
   } cases[] = {
-      {350, 199}, {350, 200}, {350, 350}, {350, 400}, {100, 199}, {100, 200}, {100, 150},
+      {350, 199}, {350, 200}, {350, 350}, {350, 400},
+      {100, 100}, {100, 150}, {100, 199}, {100, 200}, {100, 250},
   };
   for (unsigned seed = 1; seed <= 40; ++seed) {
     for (const auto& c : cases) {
