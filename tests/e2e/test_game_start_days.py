@@ -1,0 +1,119 @@
+"""The day's rhythm through whole visits: the daily program once a day (also for two first
+callers at once), a case quit and resumed the same day, and the next day's fresh start."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import doorlib  # noqa: E402
+import gamelib  # noqa: E402
+
+
+class DaysTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = doorlib.game_directory()
+        self.addCleanup(self.directory.cleanup)
+        self.game = self.directory.name
+        gamelib.make_game_directory(self.game)
+        gamelib.install_logging_daily(self.game, seed=11)
+        self.callers = []
+
+    def tearDown(self):
+        for caller in self.callers:
+            caller.close()
+
+    def start(self, user_name, node=1):
+        caller = gamelib.start_caller(self.game, user_name, node=node)
+        self.callers.append(caller)
+        return caller
+
+    def visit_and_quit(self, user_name, keys="", name=None):
+        """One visit: (a name for a new detective,) the keys in the case, then quit."""
+        caller = self.start(user_name)
+        if name is not None:
+            gamelib.start_to_name_prompt(caller)
+            caller.send(name + "\r")
+            gamelib.wait_for_selection(caller)
+        else:
+            gamelib.start_to_case(caller)
+        for key in keys:
+            caller.send(key)
+            caller.pump(0.2)
+            gamelib.wait_for_selection(caller)
+        screen = caller.text()
+        rows = list(caller.screen.display)
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+        return screen, rows, caller
+
+    def test_daily_runs_for_the_first_caller_of_the_day_only(self):
+        _, _, first = self.visit_and_quit("First Caller", name="Holmes")
+        self.assertIn(b"Performing Daily Maintance, please wait.", first.raw)
+        self.assertEqual(gamelib.daily_runs(self.game), 1)
+        self.assertTrue(os.path.exists(os.path.join(self.game, "case3.mas")))
+        self.assertFalse(os.path.exists(os.path.join(self.game, "caselim.fil")))
+        self.assertEqual(gamelib.read_file(self.game, "Daily.fil"),
+                         (gamelib.today_text() + "\r\n").encode())
+
+        _, _, second = self.visit_and_quit("Second Caller", name="Watson")
+        self.assertNotIn(b"Performing Daily Maintance", second.raw)
+        self.assertEqual(gamelib.daily_runs(self.game), 1)
+
+    def test_two_first_callers_together_run_daily_once(self):
+        first = self.start("First Caller", node=1)
+        second = self.start("Second Caller", node=2)
+        gamelib.start_to_name_prompt(first)
+        gamelib.start_to_name_prompt(second)
+        self.assertEqual(gamelib.daily_runs(self.game), 1)
+        for caller, name in ((first, "Holmes"), (second, "Watson")):
+            caller.send(name + "\r")
+            gamelib.wait_for_selection(caller)
+            self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+
+    def test_quit_case_two_and_resume_it_the_same_day_then_start_fresh_next_day(self):
+        self.visit_and_quit("Ann Reader", name="Marple")
+        # As if case 1 had been solved: the record moves on to case 2.
+        slot_one = bytearray(gamelib.record(self.game, 1))
+        slot_one[73:75] = b" 2"
+        gamelib.put_record(self.game, 1, bytes(slot_one))
+        master_map = gamelib.read_file(self.game, "cord2.mas")
+
+        played, _, _ = self.visit_and_quit("Ann Reader", keys="888")
+        saved_map = gamelib.read_file(self.game, "cord2.1")
+        saved_case = gamelib.read_file(self.game, "case2.1")
+        saved = gamelib.record(self.game, 1)
+        self.assertNotEqual(saved_map, master_map)
+        self.assertEqual(gamelib.field(saved, 73, 2), " 2")
+        moves = int(gamelib.field(saved, 70, 3))
+        x, y = int(gamelib.field(saved, 75, 3)), int(gamelib.field(saved, 78, 3))
+        self.assertGreater(moves, 0)
+        self.assertLess(y, 21)
+
+        resumed, rows, _ = self.visit_and_quit("Ann Reader")
+        self.assertEqual(rows[y - 1][x - 1], "*")
+        self.assertIn("Moves made: %3d" % moves, resumed)
+        victim_line = [row for row in played.splitlines() if "MURDERED" in row]
+        self.assertTrue(victim_line and victim_line[0] in resumed)
+        # Loading changed nothing; quitting again saved the same case.
+        self.assertEqual(gamelib.read_file(self.game, "cord2.1"), saved_map)
+        self.assertEqual(gamelib.read_file(self.game, "case2.1"), saved_case)
+        trail_row = rows[y]  # the square walked from, one row further south
+        self.assertEqual(trail_row[x - 1], ".")
+
+        # The next day: one bonus point, case 1 at the front door, fresh copies.
+        record = bytearray(gamelib.record(self.game, 1))
+        record[40:50] = gamelib.yesterday_text().encode()
+        gamelib.put_record(self.game, 1, bytes(record))
+        points_before = float(gamelib.field(record, 50, 8))
+        caller = self.start("Ann Reader")
+        gamelib.start_to_case(caller)
+        self.assertEqual(caller.row(21)[27], "*")
+        self.assertEqual(gamelib.read_file(self.game, "cord2.1"),
+                         gamelib.read_file(self.game, "cord2.mas"))
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+        after = gamelib.record(self.game, 1)
+        self.assertEqual(float(gamelib.field(after, 50, 8)), points_before + 1)
+        self.assertEqual(gamelib.field(after, 73, 2), " 1")
+
+
+if __name__ == "__main__":
+    unittest.main()
