@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "fakes/fake_clock.h"
 #include "game/detective_record.h"
 #include "game/game_state.h"
 #include "game/panel.h"
 #include "game/run_case.h"
-#include "fakes/fake_clock.h"
 
 namespace quill {
 namespace {
@@ -145,11 +145,16 @@ int main(int argc, char** argv) {
   const auto start = std::chrono::steady_clock::now();
   for (int turn = 0; turn < 300; ++turn) {
     char key = moves[script() % moves.size()];
-    if (turn % 50 == 49) key = 'R';
-    else if (turn % 40 == 39) key = 'C';
-    else if (turn % 30 == 29) key = 'T';
-    else if (turn % 75 == 74) key = 'S';
-    else if (turn % 100 == 99) key = 'A';
+    if (turn % 50 == 49)
+      key = 'R';
+    else if (turn % 40 == 39)
+      key = 'C';
+    else if (turn % 30 == 29)
+      key = 'T';
+    else if (turn % 75 == 74)
+      key = 'S';
+    else if (turn % 100 == 99)
+      key = 'A';
     const size_t before = link.sent.size();
     if (PlayCommand(game, *FindCaseCommand(std::string(1, key)))) PrepareCase(game);
     bytes.push_back(link.sent.size() - before);
@@ -165,8 +170,8 @@ int main(int argc, char** argv) {
   size_t total = 0;
   for (size_t b : bytes) total += b;
   std::printf("commands played:            %zu\n", bytes.size());
-  std::printf("bytes to the caller:        median %zu, maximum %zu, total %zu\n", median,
-              maximum, total);
+  std::printf("bytes to the caller:        median %zu, maximum %zu, total %zu\n", median, maximum,
+              total);
   std::vector<size_t> moveBytes;
   for (size_t i = 0; i < bytes.size(); ++i) {
     if (keys[i] >= '1' && keys[i] <= '9') moveBytes.push_back(bytes[i]);

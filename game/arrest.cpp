@@ -46,7 +46,9 @@ void SolveCase(Game& game) {
 
 }  // namespace
 
-long long CasePointsTenths(int movesMade) { return 500 - 2LL * movesMade; }
+long long CasePointsTenths(int movesMade) {
+  return 500 - 2LL * movesMade;
+}
 
 std::string_view PerformanceTitle(long long casePointsTenths) {
   if (casePointsTenths < 0) return "Beginner";
@@ -77,12 +79,12 @@ void SelectSuspect(Game& game) {
   CaseData& data = game.caseData;
   data.selectedSuspect = 0;
   ClearMessageRows(door);
-  Display(door, "Press ^S^ to select your main suspect, }any other key} to continue.", 11, 0, 0,
-          0, 23, 1, 0, 0, 0, 1);
+  Display(door, "Press ^S^ to select your main suspect, }any other key} to continue.", 11, 0, 0, 0,
+          23, 1, 0, 0, 0, 1);
   for (int suspect = 1; suspect <= 10 && data.selectedSuspect == 0; ++suspect) {
     if (suspect == data.victim) continue;
-    Display(door, "Do you select: ~" + std::string(SuspectName[suspect]) + "~              ", 15,
-            0, 0, 0, 22, 1, 0, 0, 0, 1);
+    Display(door, "Do you select: ~" + std::string(SuspectName[suspect]) + "~              ", 15, 0,
+            0, 0, 22, 1, 0, 0, 0, 1);
     if (ReadAnswerKey(game) == "S") {
       data.selectedSuspect = suspect;
       ShowWho(game);
@@ -136,8 +138,8 @@ void FinishCase(Game& game) {
   if (nextCase > kLastCaseOfDay || nextCase > game.casesPerDay) EndGame(game);
 
   ClearMessageRows(door);
-  Display(door, "Would you like to try to solve another one? (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0,
-          0, 1);
+  Display(door, "Would you like to try to solve another one? (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0, 0,
+          1);
   std::string key;
   do {
     key = ReadAnswerKey(game);

@@ -19,10 +19,11 @@ namespace quill {
 namespace {
 
 // The offsets from 0 (excluded) to `end` (included), walking towards `end`.
-int Step(int end) { return end > 0 ? 1 : -1; }
+int Step(int end) {
+  return end > 0 ? 1 : -1;
+}
 
-bool SquaresClear(const HouseMap& map, int detX, int detY, int fromK, int toK, int fromM,
-                  int toM) {
+bool SquaresClear(const HouseMap& map, int detX, int detY, int fromK, int toK, int fromM, int toM) {
   const int stepK = fromK <= toK ? 1 : -1;
   const int stepM = fromM <= toM ? 1 : -1;
   for (int k = fromK;; k += stepK) {
@@ -120,8 +121,8 @@ void NoticeCell(Game& game, int dx, int dy) {
     }
     if (adjacent && data.suspectState[item] == 1) {
       game.encounterKind = 4;
-      Report(game, "You may now speak to @" + std::string(SuspectName[item]) + "@ ({" + number +
-                       "{).");
+      Report(game,
+             "You may now speak to @" + std::string(SuspectName[item]) + "@ ({" + number + "{).");
       data.suspectState[item] = 2;
     }
   } else if (game.encounterKind == 2) {
@@ -133,8 +134,8 @@ void NoticeCell(Game& game, int dx, int dy) {
     }
     if (dx == 0 && dy == 0 && data.objectState[item] == 1) {
       game.encounterKind = 5;
-      Report(game, "You may now inspect the @" + std::string(WeaponName[item]) + "@ (^" +
-                       number + "^).");
+      Report(game,
+             "You may now inspect the @" + std::string(WeaponName[item]) + "@ (^" + number + "^).");
       data.objectState[item] = 2;
     }
   } else {

@@ -11,13 +11,17 @@
 
 namespace quill {
 
-int HouseNumberToday(const Game& game) { return game.door.clock.Now().day % 2 == 0 ? 1 : 2; }
+int HouseNumberToday(const Game& game) {
+  return game.door.clock.Now().day % 2 == 0 ? 1 : 2;
+}
 
 void DrawDetective(Game& game) {
   Display(game.door, "*", 15, 1, 0, 0, game.detY, game.detX, 0, 0, 0, 0);
 }
 
-void DrawTrail(Game& game, int x, int y) { Display(game.door, ".", 12, 1, 0, 0, y, x, 0, 0, 0, 0); }
+void DrawTrail(Game& game, int x, int y) {
+  Display(game.door, ".", 12, 1, 0, 0, y, x, 0, 0, 0, 0);
+}
 
 void DrawMarker(Game& game, int x, int y) {
   const int code = game.houseMap.At(x, y);

@@ -120,10 +120,20 @@ void DrawPanel(Game& game) {
   }
 }
 
-void ShowSearchLine(Game& game) { PanelText(game, 4, SearchTypeLabel(game.searchType), 15, true); }
-void ShowMovesMade(Game& game) { PanelText(game, 5, MovesMadeText(game.movesMade), 15, true); }
-void ShowWho(Game& game) { PanelText(game, 6, WhoText(game), 15, true); }
-void ShowWhere(Game& game) { PanelText(game, 7, WhereText(game), 15, true); }
-void ShowWeapon(Game& game) { PanelText(game, 8, WeaponText(game), 15, true); }
+void ShowSearchLine(Game& game) {
+  PanelText(game, 4, SearchTypeLabel(game.searchType), 15, true);
+}
+void ShowMovesMade(Game& game) {
+  PanelText(game, 5, MovesMadeText(game.movesMade), 15, true);
+}
+void ShowWho(Game& game) {
+  PanelText(game, 6, WhoText(game), 15, true);
+}
+void ShowWhere(Game& game) {
+  PanelText(game, 7, WhereText(game), 15, true);
+}
+void ShowWeapon(Game& game) {
+  PanelText(game, 8, WeaponText(game), 15, true);
+}
 
 }  // namespace quill

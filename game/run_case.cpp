@@ -101,14 +101,28 @@ void Perform(Game& game, char key) {
     return;
   }
   switch (key) {
-    case 'S': SelectSuspect(game); break;
-    case 'A': Arrest(game); break;
-    case 'C': CompareAlibis(game); break;
-    case 'Q': QuitGame(game);
-    case 'R': RedrawMap(game); break;
-    case 'T': ChooseSearchType(game); break;
-    case 'P': PlayersDocs(game); break;
-    default: break;
+    case 'S':
+      SelectSuspect(game);
+      break;
+    case 'A':
+      Arrest(game);
+      break;
+    case 'C':
+      CompareAlibis(game);
+      break;
+    case 'Q':
+      QuitGame(game);
+    case 'R':
+      RedrawMap(game);
+      break;
+    case 'T':
+      ChooseSearchType(game);
+      break;
+    case 'P':
+      PlayersDocs(game);
+      break;
+    default:
+      break;
   }
 }
 

@@ -22,7 +22,9 @@ int StepsPerMove(int searchType) {
   return steps < 1 ? 1 : steps;
 }
 
-int NextSearchType(int searchType) { return (ValidType(searchType) + 1) % kSearchTypes; }
+int NextSearchType(int searchType) {
+  return (ValidType(searchType) + 1) % kSearchTypes;
+}
 
 std::string SearchTypeLabel(int searchType) {
   const int type = ValidType(searchType);

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "doorkit/color_codes.h"
 #include "game/alibi_screen.h"
 #include "game/arrest.h"
 #include "game/detective_record.h"
-#include "doorkit/color_codes.h"
 #include "game/encounters.h"
 #include "game/game_random.h"
 #include "game/house_map_view.h"
@@ -255,8 +255,8 @@ TEST(KillerTurn, MessagesAndRiskBySeededDice) {
     int allowance;
     int moves;
   } cases[] = {
-      {350, 199}, {350, 200}, {350, 350}, {350, 400},
-      {100, 100}, {100, 150}, {100, 199}, {100, 200}, {100, 250},
+      {350, 199}, {350, 200}, {350, 350}, {350, 400}, {100, 100},
+      {100, 150}, {100, 199}, {100, 200}, {100, 250},
   };
   for (unsigned seed = 1; seed <= 40; ++seed) {
     for (const auto& c : cases) {
@@ -319,8 +319,8 @@ TEST(CommandLoop, EveryCommandButReprintGivesTheKillerATurn) {
     int delayMillis;  // answers typed after the screen file was shown
     int turns;
   } cases[] = {
-      {"R", "", 0, 0},   {"8", "", 0, 1},       {"T", "S", 0, 1},          {"C", "\r", 1000, 1},
-      {"A", "\r", 0, 1}, {"P", "", 0, 1},        {"S", "xxxxxxxxx", 0, 1},  {"6", "", 0, 1},
+      {"R", "", 0, 0},   {"8", "", 0, 1}, {"T", "S", 0, 1},         {"C", "\r", 1000, 1},
+      {"A", "\r", 0, 1}, {"P", "", 0, 1}, {"S", "xxxxxxxxx", 0, 1}, {"6", "", 0, 1},
   };
   for (const auto& c : cases) {
     LivePlayFixture f;

@@ -15,9 +15,9 @@ TEST(CareerRank, TitleAndAllowanceByPoints) {
     std::string title;
     int allowance;
   } cases[] = {
-      {-150, "Beginner", 350},   {0, "Beginner", 350},       {999, "Beginner", 350},
-      {1000, "Amateur", 300},    {1999, "Amateur", 300},     {2000, "Rookie", 250},
-      {3999, "Rookie", 250},     {4000, "Average", 200},     {7999, "Average", 200},
+      {-150, "Beginner", 350},     {0, "Beginner", 350},         {999, "Beginner", 350},
+      {1000, "Amateur", 300},      {1999, "Amateur", 300},       {2000, "Rookie", 250},
+      {3999, "Rookie", 250},       {4000, "Average", 200},       {7999, "Average", 200},
       {8000, "Professional", 150}, {15999, "Professional", 150}, {16000, "Master", 100},
       {123456, "Master", 100},
   };

@@ -73,7 +73,8 @@ struct LivePlayFixture : LineFixture {
     previous = std::filesystem::current_path();
     std::filesystem::current_path(directory);
     std::string registerBytes;
-    for (int slot = 1; slot <= kMaxDetectives; ++slot) registerBytes += EncodeDetective(FreeDetective());
+    for (int slot = 1; slot <= kMaxDetectives; ++slot)
+      registerBytes += EncodeDetective(FreeDetective());
     WriteBytes("user.qlr", registerBytes);
     WriteBytes("alibi.ans", "\x1b[1;1H\x1b[0;37;44mALIBIS\x1b[0m\x1a");
     WriteBytes("murder1.ans", "\x1b[1;1H\x1b[0;37;40mHOUSE\x1b[0m\x1a");

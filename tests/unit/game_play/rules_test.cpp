@@ -42,10 +42,10 @@ TEST(Scoring, CasePointsAndPerformanceTitle) {
     long long tenths;
     const char* title;
   } cases[] = {
-      {0, 500, "Master"},   {50, 400, "Master"},    {51, 398, "Professional"},
-      {73, 354, "Professional"}, {150, 200, "Average"}, {151, 198, "Rookie"},
-      {200, 100, "Rookie"}, {201, 98, "Amateur"},   {250, 0, "Amateur"},
-      {251, -2, "Beginner"}, {260, -20, "Beginner"},
+      {0, 500, "Master"},        {50, 400, "Master"},    {51, 398, "Professional"},
+      {73, 354, "Professional"}, {150, 200, "Average"},  {151, 198, "Rookie"},
+      {200, 100, "Rookie"},      {201, 98, "Amateur"},   {250, 0, "Amateur"},
+      {251, -2, "Beginner"},     {260, -20, "Beginner"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(CasePointsTenths(c.moves), c.tenths) << c.moves;
@@ -65,9 +65,9 @@ TEST(Penalty, MovesByCareerPoints) {
     long long tenths;
     int moves;
   } cases[] = {
-      {-300, 10}, {0, 10},     {990, 10},   {995, 20},   {1000, 20},  {1500, 20},
-      {1995, 40}, {2990, 40},  {2995, 60},  {3995, 80},  {5995, 100}, {7990, 100},
-      {7995, 120}, {8000, 120}, {99999, 120},
+      {-300, 10},  {0, 10},     {990, 10},   {995, 20},   {1000, 20},
+      {1500, 20},  {1995, 40},  {2990, 40},  {2995, 60},  {3995, 80},
+      {5995, 100}, {7990, 100}, {7995, 120}, {8000, 120}, {99999, 120},
   };
   for (const auto& c : cases) EXPECT_EQ(PenaltyMoves(c.tenths), c.moves) << c.tenths;
 }
@@ -79,15 +79,15 @@ TEST(Killer, ChanceAndWarningByMovesAndAllowance) {
     int chance;
     const char* warning;
   } cases[] = {
-      {200, 350, -3, "The killer is stalking you!"},   // Beginner: no risk yet
+      {200, 350, -3, "The killer is stalking you!"},  // Beginner: no risk yet
       {349, 350, -1, "The killer is stalking you!"},
       {350, 350, 0, "The killer is getting nervous."},
       {399, 350, 0, "The killer is getting nervous."},
-      {400, 350, 1, "The killer is stalking you!"},    // 1 % per turn
+      {400, 350, 1, "The killer is stalking you!"},  // 1 % per turn
       {200, 200, 0, "The killer is getting nervous."},
       {250, 200, 1, "The killer is stalking you!"},
       {200, 150, 1, "The killer is stalking you!"},
-      {200, 100, 2, "The killer is stalking you!"},    // Master: 2 % at once
+      {200, 100, 2, "The killer is stalking you!"},  // Master: 2 % at once
       {250, 100, 3, "The killer is stalking you!"},
   };
   for (const auto& c : cases) {
@@ -114,9 +114,9 @@ TEST(CommandTable, KeysAndEchoedNames) {
     const char* key;
     const char* name;
   } cases[] = {
-      {"8", "North"},      {"2", "South"},         {"6", "East"},      {"4", "West"},
-      {"7", "North/West"}, {"9", "North/East"},    {"1", "South/West"}, {"3", "South/East"},
-      {"S", "Select Killer"}, {"A", "Arrest"},     {"C", "Compare"},   {"Q", "Quit"},
+      {"8", "North"},          {"2", "South"},          {"6", "East"},         {"4", "West"},
+      {"7", "North/West"},     {"9", "North/East"},     {"1", "South/West"},   {"3", "South/East"},
+      {"S", "Select Killer"},  {"A", "Arrest"},         {"C", "Compare"},      {"Q", "Quit"},
       {"R", "Reprint Screen"}, {"T", "Type of Search"}, {"P", "Players Docs"},
   };
   for (const auto& c : cases) {

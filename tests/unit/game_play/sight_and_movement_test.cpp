@@ -106,7 +106,7 @@ TEST(Walk, LeavesATrailOnFloorOnly) {
   EXPECT_EQ(f.game.houseMap.At(22, 10), 13);  // keeps its code
   EXPECT_EQ(f.game.houseMap.At(23, 10), cell::kTrail);
   EXPECT_EQ(f.game.houseMap.At(24, 10), cell::kFloor);  // where he stands
-  EXPECT_EQ(f.Row(10, 20, 23), "....");  // every square left behind shows the trail
+  EXPECT_EQ(f.Row(10, 20, 23), "....");                 // every square left behind shows the trail
 }
 
 TEST(Walk, NeverLeavesThePlayingArea) {
