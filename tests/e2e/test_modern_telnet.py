@@ -1,0 +1,331 @@
+"""The door on a telnet socket, as today's boards start it: a DOOR32.SYS of comm type 2 names
+the accepted TCP socket, which the door inherits. The test holds the other end and speaks telnet
+as a scripted client: it sends its negotiation at connect and answers nothing further. Also the
+UTF-8 caller (DOOR_CHARSET=utf8), whose screen must show what a code page 437 terminal shows."""
+import codecs
+import os
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+import pyte
+
+sys.path.insert(0, os.path.dirname(__file__))
+import doorlib  # noqa: E402
+import gamelib  # noqa: E402
+
+IAC, DONT, DO, WONT, WILL, SB, SE, NOP, AYT = 255, 254, 253, 252, 251, 250, 240, 241, 246
+ECHO, SGA, TTYPE, NAWS = 1, 3, 24, 31
+# What common clients say as soon as they connect.
+CONNECT_NEGOTIATION = bytes([IAC, DO, ECHO, IAC, WILL, TTYPE, IAC, WILL, NAWS])
+
+INSTRUCTIONS = "Do you wish to read the player's instructions?"
+NAME_PROMPT = "Enter the name of your Detective:"
+
+
+class TelnetDecoder:
+    """The client's side of the protocol: data bytes out, commands kept in `commands`."""
+
+    def __init__(self):
+        self.state = "data"
+        self.commands = []
+        self.verb = 0
+        self.sub = bytearray()
+
+    def feed(self, data):
+        out = bytearray()
+        for b in data:
+            if self.state == "data":
+                if b == IAC:
+                    self.state = "iac"
+                else:
+                    out.append(b)
+            elif self.state == "iac":
+                if b == IAC:
+                    out.append(IAC)
+                    self.state = "data"
+                elif b in (WILL, WONT, DO, DONT):
+                    self.verb = b
+                    self.state = "option"
+                elif b == SB:
+                    self.sub = bytearray()
+                    self.state = "sub"
+                else:
+                    self.commands.append((b,))
+                    self.state = "data"
+            elif self.state == "option":
+                self.commands.append((self.verb, b))
+                self.state = "data"
+            elif self.state == "sub":
+                if b == IAC:
+                    self.state = "sub-iac"
+                else:
+                    self.sub.append(b)
+            elif self.state == "sub-iac":
+                if b == SE:
+                    self.commands.append((SB, bytes(self.sub)))
+                    self.state = "data"
+                else:
+                    self.sub.append(b)
+                    self.state = "sub"
+        return bytes(out)
+
+
+class TelnetCaller:
+    """A caller on a TCP socket whose other end the door inherits through DOOR32.SYS.
+
+    Offers what doorlib.Caller offers (screen, process, pump, text, row, wait_for, send, kill,
+    close), so gamelib's helpers drive it too. `telnet` False is a board that already cleaned
+    the stream: nothing is decoded or escaped on this side either. `keep_door_end` keeps this
+    side's copy of the door's socket open, as a board that takes the caller back does."""
+
+    def __init__(self, game, user, node=1, env=None, charset="cp437", telnet=True,
+                 greeting=CONNECT_NEGOTIATION, keep_door_end=False, cases=3):
+        self.telnet = telnet
+        self.decoder = TelnetDecoder()
+        self.raw = bytearray()
+        self.data = bytearray()
+        self.screen = pyte.Screen(80, 25)
+        self.screen.write_process_input = self._answer_terminal_query
+        self.stream = pyte.Stream(self.screen)
+        self.text_decoder = codecs.getincrementaldecoder(
+            "utf-8" if charset == "utf8" else "cp437")(errors="replace")
+
+        listener = socket.create_server(("127.0.0.1", 0))
+        self.sock = socket.create_connection(listener.getsockname())
+        door_end, _ = listener.accept()
+        listener.close()
+        node_dir = os.path.join(game, "node%d" % node)
+        os.makedirs(node_dir, exist_ok=True)
+        drop = os.path.join(node_dir, "DOOR32.SYS")
+        # Comm type 2 (telnet), the socket, speed, board, record, real name, alias, security,
+        # minutes left, emulation 1 (ANSI), node.
+        lines = ["2", str(door_end.fileno()), "38400", "Test Board 1.0", str(node), user,
+                 user.split()[0], "10", "60", "1", str(node)]
+        gamelib.write_file(node_dir, "DOOR32.SYS", ("\r\n".join(lines) + "\r\n").encode())
+        config = gamelib.write_door_config(game, cases=cases, drop_file=drop,
+                                           name="door32-%d.cfg" % node)
+        if greeting:
+            self.sock.sendall(greeting)
+        full_env = {k: v for k, v in os.environ.items()
+                    if k not in ("DOOR_LINK", "DOOR_TELNET", "DOOR_CHARSET", "QUILLMOOR_SEED")}
+        full_env.update(env or {})
+        self.process = subprocess.Popen(
+            [doorlib.program("quillmoor"), config], cwd=game, env=full_env,
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            pass_fds=(door_end.fileno(),), start_new_session=True)
+        if keep_door_end:
+            self.door_end = door_end
+        else:
+            door_end.close()
+            self.door_end = None
+        self.master = self.sock  # gamelib's helpers test this to see whether the line is up
+
+    def _answer_terminal_query(self, text):
+        if self.sock is not None:
+            self.send(text)
+
+    def pump(self, seconds=0.05):
+        end = time.monotonic() + seconds
+        while self.sock is not None:
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            self.sock.settimeout(left)
+            try:
+                data = self.sock.recv(65536)
+            except socket.timeout:
+                return
+            except OSError:
+                return
+            if not data:
+                time.sleep(max(0.0, end - time.monotonic()))
+                return
+            self.raw += data
+            decoded = self.decoder.feed(data) if self.telnet else data
+            self.data += decoded
+            self.stream.feed(self.text_decoder.decode(decoded))
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def row(self, number):
+        return self.screen.display[number - 1]
+
+    def wait_for(self, needle, timeout=30.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if needle in self.text():
+                return
+            if self.process.poll() is not None:
+                self.pump(0.3)
+                if needle in self.text():
+                    return
+                break
+            self.pump(0.05)
+        raise AssertionError("%r not shown; screen:\n%s" % (needle, self.text()))
+
+    def send(self, keys):
+        """Types `keys` as a telnet client does: Enter as CR LF, 255 as IAC IAC."""
+        data = keys.encode("latin-1") if isinstance(keys, str) else bytes(keys)
+        if self.telnet:
+            data = data.replace(b"\xff", b"\xff\xff").replace(b"\r", b"\r\n")
+        self.sock.sendall(data)
+
+    def send_raw(self, data):
+        self.sock.sendall(data)
+
+    def hang_up(self):
+        self.sock.close()
+        self.sock = None
+        self.master = None
+
+    def wait_exit(self, timeout=30.0):
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            if self.process.poll() is not None:
+                return self.process.returncode
+            if self.sock is not None:
+                self.pump(0.05)
+            else:
+                time.sleep(0.05)
+        self.kill()
+        raise AssertionError("the door did not end; screen:\n" + self.text())
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, 9)
+            self.process.wait()
+
+    def close(self):
+        self.kill()
+        if self.sock is not None:
+            self.hang_up()
+        if self.door_end is not None:
+            self.door_end.close()
+            self.door_end = None
+
+
+def enter_until(caller, needle, timeout=60.0):
+    """Presses Enter at every pause (what the detective notices on arrival) until `needle`
+    shows."""
+    end = time.monotonic() + timeout
+    while needle not in caller.text():
+        if time.monotonic() > end or caller.process.poll() is not None:
+            raise AssertionError("%r not shown; screen:\n%s" % (needle, caller.text()))
+        if "Press (ENTER) to Continue" in caller.text():
+            caller.send("\r")
+            caller.pump(0.3)
+        caller.pump(0.1)
+
+
+def new_game():
+    """A fresh game directory (removed when the test ends) made by qsetup."""
+    directory = tempfile.TemporaryDirectory(prefix="quill-modern-")
+    gamelib.make_game_directory(directory.name)
+    return directory
+
+
+# A small opening picture holding byte 255 (a blank on the PC) between two frame pieces.
+PICTURE_WITH_255 = (b"\x1b[0m\x1b[2J\x1b[1;1H\x1b[1;33m\xc9\xcd\xff\xcd\xbb\r\n"
+                    b"\xba\xff\xdb\xff\xba\r\n\xc8\xcd\xcd\xcd\xbc\x1b[0m\r\n")
+
+
+class TelnetSocketTest(unittest.TestCase):
+    def start(self, game, **kwargs):
+        caller = TelnetCaller(game, kwargs.pop("user", "Tessa Telnet"), **kwargs)
+        self.addCleanup(caller.close)
+        return caller
+
+    def test_negotiation_is_answered_and_never_taken_for_keys(self):
+        with new_game() as game:
+            caller = self.start(game)
+            caller.wait_for(INSTRUCTIONS)
+            commands = caller.decoder.commands
+            # The door puts the terminal in character mode and refuses what it has no use for,
+            # without waiting for anything.
+            self.assertIn((WILL, ECHO), commands)
+            self.assertIn((WILL, SGA), commands)
+            self.assertIn((DONT, TTYPE), commands)
+            self.assertIn((DONT, NAWS), commands)
+            # A window-size report whose width byte is "Y" (89 columns), then "N": if the report
+            # reached the door as keys, "Y" would open the instructions.
+            caller.send_raw(bytes([IAC, SB, NAWS, 0, ord("Y"), 0, 25, IAC, SE]) + b"N")
+            caller.wait_for(NAME_PROMPT)
+            self.assertNotIn("Press (ENTER)", caller.text())
+            # Commands in the middle of a typed name are not echoed as part of it.
+            caller.send_raw(b"Hol" + bytes([IAC, NOP, IAC, AYT, IAC, DO, SGA]) + b"mes")
+            caller.wait_for(NAME_PROMPT + "Holmes")
+            # BlankLine clears columns 1-77 of the prompt row; the picture may keep the rest.
+            self.assertEqual(caller.row(22)[:77].rstrip(), NAME_PROMPT + "Holmes")
+            # The line drops before Enter: the door ends, and no detective was made.
+            caller.hang_up()
+            self.assertEqual(caller.wait_exit(), 0)
+            self.assertNotIn(b"Holmes", gamelib.read_register(game))
+
+    def test_byte_255_of_a_picture_is_escaped_only_when_the_door_filters(self):
+        cases = [
+            # (what, environment, telnet on the line, bytes on the wire, first picture row)
+            ("telnet", {}, True, b"\xc9\xcd\xff\xff\xcd\xbb", "\u2554\u2550\u00a0\u2550\u2557"),
+            ("board cleaned the stream", {"DOOR_TELNET": "off"}, False, b"\xc9\xcd\xff\xcd\xbb",
+             "\u2554\u2550\u00a0\u2550\u2557"),
+        ]
+        for what, env, telnet, wire, first_row in cases:
+            with self.subTest(what), new_game() as game:
+                gamelib.write_file(game, "open1.ans", PICTURE_WITH_255)
+                caller = self.start(game, env=env, telnet=telnet,
+                                    greeting=CONNECT_NEGOTIATION if telnet else b"")
+                caller.wait_for(INSTRUCTIONS)
+                self.assertIn(wire, caller.raw)
+                self.assertIn(b"\xba\xff\xdb\xff\xba", caller.data)
+                self.assertEqual(caller.row(1).rstrip(), first_row)
+                # Only a filtering door speaks telnet at all.
+                self.assertEqual(bytes([IAC, WILL, ECHO]) in caller.raw, telnet)
+                caller.hang_up()
+                self.assertEqual(caller.wait_exit(), 0)
+
+    def test_a_whole_visit_leaves_the_socket_to_the_board(self):
+        with new_game() as game:
+            caller = self.start(game, keep_door_end=True)
+            gamelib.start_to_name_prompt(caller)
+            caller.send("Sam Spade\r")
+            enter_until(caller, "Selection:")
+            self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+            # The door has ended; the board's copy of the socket still carries the call both ways.
+            caller.sock.sendall(b"back on the board")
+            caller.door_end.settimeout(5)
+            self.assertEqual(caller.door_end.recv(100), b"back on the board")
+            caller.door_end.sendall(b"main menu")
+            caller.sock.settimeout(5)
+            received = b""
+            while not received.endswith(b"main menu"):
+                chunk = caller.sock.recv(100)
+                self.assertTrue(chunk, "the connection was shut down")
+                received += chunk
+
+
+class Utf8CallerTest(unittest.TestCase):
+    def test_opening_picture_looks_the_same_as_on_a_code_page_437_terminal(self):
+        screens = {}
+        for charset, env in (("cp437", {}), ("utf8", {"DOOR_CHARSET": "utf8"})):
+            with new_game() as game:
+                caller = TelnetCaller(game, "Ursula Eight", env=env, charset=charset)
+                self.addCleanup(caller.close)
+                caller.wait_for(INSTRUCTIONS)
+                screens[charset] = caller.screen.display[:21]
+                if charset == "utf8":
+                    # Every byte the door sent is valid UTF-8 (the picture was translated).
+                    caller.data.decode("utf-8")
+                caller.hang_up()
+                self.assertEqual(caller.wait_exit(), 0)
+        self.assertEqual(screens["utf8"], screens["cp437"])
+        picture = "".join(screens["cp437"])
+        self.assertTrue(any("\u2500" <= ch <= "\u259f" for ch in picture),
+                        "the opening picture holds box-drawing and block characters")
+
+
+if __name__ == "__main__":
+    unittest.main()
