@@ -109,7 +109,9 @@ TEST(Objects, PickingUpTheWeaponOrAnotherObject) {
     EXPECT_EQ(f.game.caseData.objectState[c.object], c.state) << c.name;
     EXPECT_EQ(f.game.caseData.foundWeapon, c.foundWeapon) << c.name;
     EXPECT_EQ(f.game.record.points, c.points) << c.name;
-    if (*c.message) EXPECT_NE(f.CallerRow(22).find(c.message), std::string::npos) << c.name;
+    if (*c.message) {
+      EXPECT_NE(f.CallerRow(22).find(c.message), std::string::npos) << c.name;
+    }
   }
 }
 
