@@ -67,6 +67,10 @@ class LocalSessionTest(unittest.TestCase):
             self.assertTrue(row24.startswith("1 (LOCAL) SysOp"), row24)
             self.assertIn("Quillmoor 2.07W", row24)
             self.assertEqual(row25[70:73], "999", row25)
+            # The node in yellow on red, the rest black on white.
+            coloured = pane.capture(colours=True)[23]
+            self.assertRegex(coloured, r"\x1b\[(93|33)m\x1b\[41m1 ")
+            self.assertRegex(coloured, r"\x1b\[30m\x1b\[47m\(LOCAL\) SysOp")
 
             pane.send("Home")
             pane.wait_for("F3=Print[N]", row=25)
@@ -91,6 +95,16 @@ class LocalSessionTest(unittest.TestCase):
             settings = pane.text().split("stty -a", 1)[1]
             self.assertRegex(settings, r"(^|\s)icanon(\s|$)")
             self.assertRegex(settings, r"(^|\s)echo(\s|$)")
+
+
+    def test_bright_colours_on_a_terminal_with_sixteen(self):
+        env = dict(NO_UTF8["env"], TERM="tmux-256color")
+        with tmuxlib.Pane([QUILLMOOR, "LOCAL"], self.directory.name, env=env,
+                          unset=NO_UTF8["unset"]) as pane:
+            pane.wait_for("HOME=Help", row=25)
+            tmuxlib.wait_stable(pane)
+            # Yellow is the PC's bright brown: colour 11 of sixteen, not bold brown.
+            self.assertIn("\x1b[93m\x1b[41m1 ", pane.capture(colours=True)[23])
 
 
 class TerminalHandOverTest(unittest.TestCase):
