@@ -5,9 +5,11 @@
 #include <langinfo.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "platform/environment.h"
 #include "platform/terminal_curses.h"
@@ -37,10 +39,16 @@ bool ChooseUtf8Locale() {
   return utf8;
 }
 
-// The caller's link on standard input or output: the door's screen must not go there.
+// The caller's link on standard input or output (DOOR_LINK "stdio", "fd:0", "fd:1", in any
+// case): the door's screen must not go there.
 bool CallerOnStandardStreams() {
-  const std::string link = GetEnvironment("DOOR_LINK").value_or("");
-  return link == "stdio" || link == "fd:0" || link == "fd:1";
+  std::string link = GetEnvironment("DOOR_LINK").value_or("");
+  for (char& c : link) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (link == "stdio") return true;
+  if (link.size() < 4 || link.size() > 12 || link.compare(0, 3, "fd:") != 0) return false;
+  if (link.find_first_not_of("0123456789", 3) != std::string::npos) return false;
+  const long descriptor = std::stol(link.substr(3));
+  return descriptor == STDIN_FILENO || descriptor == STDOUT_FILENO;
 }
 
 }  // namespace

@@ -48,6 +48,29 @@ class NoConfigurationTest(unittest.TestCase):
             self.assertEqual(os.listdir(directory), [])
 
 
+    def test_caller_on_standard_streams_leaves_them_alone(self):
+        # The console is then kept in memory only: nothing but the caller's link may write there.
+        for link in ("STDIO", "fd:1"):
+            env = dict(NO_UTF8["env"], DOOR_LINK=link)
+            with tempfile.TemporaryDirectory(prefix="quill-local-") as directory, \
+                    tmuxlib.Pane([QUILLMOOR], directory, shell=True, env=env,
+                                 unset=NO_UTF8["unset"]) as pane:
+                pane.wait_for("quillmoor")
+                seen = []
+
+                def ended():
+                    # Everything the pane shows while the door runs, until the prompt is back.
+                    seen.append((pane.alternate_screen(), pane.text()))
+                    return seen[-1][1].rstrip().endswith("qshell$")
+
+                pane.wait_until(ended, timeout=15, what="the shell prompt")
+                self.assertGreater(len(seen), 3, "the door ran a while (its three seconds)")
+                for alternate, text in seen:
+                    self.assertFalse(alternate, link)
+                    self.assertNotIn("#", text, link)
+                    self.assertNotIn("No Configuration", text, link)
+
+
 class LocalSessionTest(unittest.TestCase):
     """`quillmoor LOCAL` in a game directory, 80 x 25."""
 
