@@ -1,0 +1,80 @@
+"""The end of a visit: the Hall of Fame made by qscore with the detective's current points,
+a clean goodbye when qscore fails, and whole pages for two visits that end together."""
+import os
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import doorlib  # noqa: E402
+import gamelib  # noqa: E402
+
+
+class EndGameTest(unittest.TestCase):
+    def setUp(self):
+        self.directory = doorlib.game_directory()
+        self.addCleanup(self.directory.cleanup)
+        self.game = self.directory.name
+        gamelib.make_game_directory(self.game)
+        gamelib.run_daily(self.game, seed=7)
+        self.callers = []
+        for slot, (owner, name, points) in enumerate(
+                [("Ann Reader", "Marple", " 47.7"), ("Bob Reader", "Poirot", " 12.3")], start=1):
+            gamelib.put_record(self.game, slot, gamelib.detective_record(
+                owner, name, last_played=gamelib.yesterday_text(), points=points))
+
+    def tearDown(self):
+        for caller in self.callers:
+            caller.close()
+
+    def start(self, user_name, node=1):
+        caller = gamelib.start_caller(self.game, user_name, node=node)
+        self.callers.append(caller)
+        return caller
+
+    def test_quit_shows_the_hall_of_fame_with_the_current_points(self):
+        caller = self.start("Ann Reader")
+        gamelib.start_to_case(caller)
+        caller.send("q")
+        caller.wait_for("Top Scores", timeout=30)
+        self.assertIn(b"wait while making the", caller.raw)
+        lines = [line for line in caller.text().splitlines() if line.startswith("Marple")]
+        # The day's bonus point is in: the quit saved the record before qscore read it.
+        self.assertTrue(lines and "48.7" in lines[0], caller.text())
+        self.assertEqual(gamelib.enter_until_exit(caller), 0)
+        self.assertIn(b"Thank you for using", caller.raw)
+        self.assertFalse(os.path.exists(os.path.join(self.game, "swap.$")))
+        self.assertEqual([name for name in os.listdir(self.game) if name.startswith("hof")], [])
+
+    def test_failing_qscore_still_ends_the_visit_cleanly(self):
+        for script in ("#!/bin/sh\nexit 3\n", "#!/nonexistent/interpreter\n"):
+            with self.subTest(script=script):
+                gamelib.write_file(self.game, "score.txt", b"AN OLD PAGE\r\n")
+                gamelib.install_script(self.game, "qscore", script)
+                caller = self.start("Ann Reader")
+                gamelib.start_to_case(caller)
+                caller.send("q")
+                caller.wait_for("File not found!", timeout=30)
+                self.assertEqual(gamelib.enter_until_exit(caller), 0)
+                self.assertIn(b"Thank you for using", caller.raw)
+                self.assertNotIn(b"AN OLD PAGE", caller.raw)
+
+    def test_two_visits_ending_together_each_see_a_whole_page(self):
+        first = self.start("Ann Reader", node=1)
+        second = self.start("Bob Reader", node=2)
+        gamelib.start_to_case(first)
+        gamelib.start_to_case(second)
+        first.send("q")
+        second.send("q")
+        for caller in (first, second):
+            caller.wait_for("Top Scores", timeout=30)
+            caller.pump(0.5)
+            text = caller.text()
+            self.assertIn("Marple", text)
+            self.assertIn("Poirot", text)
+            self.assertEqual(sum(1 for line in text.splitlines() if "Beginner" in line), 10, text)
+        for caller in (first, second):
+            self.assertEqual(gamelib.enter_until_exit(caller), 0)
+
+
+if __name__ == "__main__":
+    unittest.main()
