@@ -1,5 +1,4 @@
-// Seeding the game's dice. A sysop or a test sets QUILLMOOR_SEED to replay a game exactly; an
-// unset or unreadable value leaves the dice to the system's entropy, so each start differs.
+// Seeding the game's random generator.
 #include "game/game_random.h"
 
 #include <charconv>
@@ -13,17 +12,17 @@
 namespace quill {
 
 void SeedGameRandom(Game& game) {
-  const std::string text = EnvironmentValue(game.door, "QUILLMOOR_SEED");
-  std::uint32_t seed = 0;
-  const char* end = text.data() + text.size();
-  const auto [rest, error] = std::from_chars(text.data(), end, seed);
-  if (!text.empty() && error == std::errc() && rest == end) {
-    game.random.seed(seed);
-    return;
+  const std::string seed = EnvironmentValue(game.door, "QUILLMOOR_SEED");
+  std::uint32_t value = 0;
+  const char* end = seed.data() + seed.size();
+  const auto [stop, status] = std::from_chars(seed.data(), end, value);
+  if (!seed.empty() && status == std::errc() && stop == end) {
+    game.random.seed(value);
+  } else {
+    // Not a whole number 0..4294967295: every start draws differently.
+    std::random_device device;
+    game.random.seed(device());
   }
-  std::random_device entropy;
-  std::seed_seq sequence{entropy(), entropy(), entropy(), entropy()};
-  game.random.seed(sequence);
 }
 
 }  // namespace quill

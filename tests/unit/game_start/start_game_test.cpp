@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doorkit/process_end.h"
+#include "game/game_random.h"
 #include "unit/game_start/game_directory.h"
 
 namespace quill {
@@ -37,6 +38,31 @@ TEST(StartGame, MissingOpenFilIsFatal) {
   GameDirectory directory;
   GameFixture node;
   EXPECT_THROW(TakeOpeningScreen(node.door), ProcessEnd);
+}
+
+TEST(StartGame, SeedReplaysTheGamesDice) {
+  const struct {
+    const char* seed;
+    bool replayed;
+  } cases[] = {{"42", true}, {"4294967295", true}, {"-1", false}, {"12x", false}, {"", false}};
+  for (const auto& c : cases) {
+    GameFixture first;
+    GameFixture second;
+    for (GameFixture* node : {&first, &second})
+      node->door.environment = [&c](const std::string& name) -> std::optional<std::string> {
+        if (name == "QUILLMOOR_SEED") return std::string(c.seed);
+        return std::nullopt;
+      };
+    SeedGameRandom(first.game);
+    SeedGameRandom(second.game);
+    std::vector<std::uint32_t> a;
+    std::vector<std::uint32_t> b;
+    for (int i = 0; i < 4; ++i) {
+      a.push_back(first.game.random());
+      b.push_back(second.game.random());
+    }
+    EXPECT_EQ(a == b, c.replayed) << c.seed;
+  }
 }
 
 }  // namespace
