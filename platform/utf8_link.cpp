@@ -10,10 +10,34 @@ namespace {
 
 // At most this many raw bytes are decoded per call, so a flood cannot hold the door forever.
 constexpr std::size_t kPumpLimit = 65536;
+// Parameters of a control sequence kept to recognise a clear screen; longer ones are no clear.
+constexpr std::size_t kLongestParameters = 8;
 
 }  // namespace
 
 Utf8Link::Utf8Link(std::unique_ptr<Link> inner) : inner_(std::move(inner)) {}
+
+void Utf8Link::WatchOutput(char byte, std::string& out) {
+  switch (escape_) {
+    case Escape::kNone:
+      if (byte == '\x1b') escape_ = Escape::kEsc;
+      return;
+    case Escape::kEsc:
+      escape_ = byte == '[' ? Escape::kCsi : Escape::kNone;
+      csiParameters_.clear();
+      return;
+    case Escape::kCsi:
+      if (byte >= 0x30 && byte <= 0x3f) {
+        if (csiParameters_.size() < kLongestParameters) csiParameters_ += byte;
+        return;
+      }
+      if (byte >= 0x40 && byte <= 0x7e) {
+        escape_ = Escape::kNone;
+        if (byte == 'J' && csiParameters_ == "2") out += "\x1b[H";
+      }
+      return;
+  }
+}
 
 bool Utf8Link::SendText(std::string_view bytes) {
   std::string out;
@@ -22,8 +46,10 @@ bool Utf8Link::SendText(std::string_view bytes) {
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x80) {
       out += c;
+      WatchOutput(c, out);
     } else {
       out += Utf8(Cp437ToUnicode(byte));
+      escape_ = Escape::kNone;
     }
   }
   return inner_->SendText(out);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/link.h"
@@ -17,7 +18,9 @@ class Utf8Link final : public Link {
   explicit Utf8Link(std::unique_ptr<Link> inner);
 
   /// Sends code page 437 text as UTF-8. Bytes below 128 go unchanged, so ANSI sequences (pure
-  /// ASCII) pass intact.
+  /// ASCII) pass intact. A clear screen (ESC [2J) is followed by ESC [H: the door counts on the
+  /// cursor going home with it, as ANSI.SYS and board terminals do, while the terminals that
+  /// speak UTF-8 (xterm and its kin) leave the cursor where it was.
   bool SendText(std::string_view bytes) override;
   /// True when a whole typed character with a code page 437 byte waits.
   bool CharactersWaiting() override;
@@ -34,8 +37,13 @@ class Utf8Link final : public Link {
   void Decode(std::uint8_t byte);
   void Finish(char32_t character);
 
+  /// Follows the escape sequences being sent (they may be split over calls) to find clears.
+  void WatchOutput(char byte, std::string& out);
+
   std::unique_ptr<Link> inner_;
   std::deque<std::uint8_t> decoded_;
+  enum class Escape { kNone, kEsc, kCsi } escape_ = Escape::kNone;
+  std::string csiParameters_;
   // The UTF-8 sequence being read: the character so far, the continuation bytes still
   // expected, and the smallest value its length may encode (longer forms are refused).
   char32_t partial_ = 0;

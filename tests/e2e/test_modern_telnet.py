@@ -74,6 +74,16 @@ class TelnetDecoder:
         return bytes(out)
 
 
+class BoardTerminalScreen(pyte.Screen):
+    """A board caller's terminal: like ANSI.SYS, clearing the screen also sends the cursor
+    home, which doors count on. (pyte itself behaves as xterm does.)"""
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        super().erase_in_display(how, *args, **kwargs)
+        if how == 2:
+            self.cursor_position()
+
+
 class TelnetCaller:
     """A caller on a TCP socket whose other end the door inherits through DOOR32.SYS.
 
@@ -88,7 +98,8 @@ class TelnetCaller:
         self.decoder = TelnetDecoder()
         self.raw = bytearray()
         self.data = bytearray()
-        self.screen = pyte.Screen(80, 25)
+        # A code page 437 caller uses a board terminal; a UTF-8 caller an ordinary Linux one.
+        self.screen = (pyte.Screen if charset == "utf8" else BoardTerminalScreen)(80, 25)
         self.screen.write_process_input = self._answer_terminal_query
         self.stream = pyte.Stream(self.screen)
         self.text_decoder = codecs.getincrementaldecoder(
@@ -210,16 +221,24 @@ class TelnetCaller:
 
 
 def enter_until(caller, needle, timeout=60.0):
-    """Presses Enter at every pause (what the detective notices on arrival) until `needle`
-    shows."""
+    """Answers what the case asks on arrival (Enter at a pause, "N" to a yes/no question such
+    as whether to question a suspect close by), each prompt once, until `needle` is the prompt
+    on row 23 and nothing was asked after it."""
+    mark = len(caller.data)
+    handled = {b"ENTER": 0, b"Y/N": 0}
     end = time.monotonic() + timeout
-    while needle not in caller.text():
-        if time.monotonic() > end or caller.process.poll() is not None:
-            raise AssertionError("%r not shown; screen:\n%s" % (needle, caller.text()))
-        if "Press (ENTER) to Continue" in caller.text():
-            caller.send("\r")
-            caller.pump(0.3)
-        caller.pump(0.1)
+    while time.monotonic() < end and caller.process.poll() is None:
+        caller.pump(0.15)
+        sent = bytes(caller.data[mark:])
+        for prompt, answer in ((b"ENTER", "\r"), (b"Y/N", "N")):
+            while handled[prompt] < sent.count(prompt):
+                handled[prompt] += 1
+                caller.send(answer)
+        last_question = max(sent.rfind(b"ENTER"), sent.rfind(b"Y/N"))
+        if sent.rfind(needle.encode()) > last_question and \
+                caller.row(23).strip().startswith(needle):
+            return
+    raise AssertionError("%r not shown; screen:\n%s" % (needle, caller.text()))
 
 
 def new_game():
@@ -308,21 +327,28 @@ class TelnetSocketTest(unittest.TestCase):
 
 
 class Utf8CallerTest(unittest.TestCase):
-    def test_opening_picture_looks_the_same_as_on_a_code_page_437_terminal(self):
-        screens = {}
+    def test_screens_look_the_same_as_on_a_code_page_437_board_terminal(self):
+        pictures = {}
+        instructions = {}
         for charset, env in (("cp437", {}), ("utf8", {"DOOR_CHARSET": "utf8"})):
             with new_game() as game:
                 caller = TelnetCaller(game, "Ursula Eight", env=env, charset=charset)
                 self.addCleanup(caller.close)
                 caller.wait_for(INSTRUCTIONS)
-                screens[charset] = caller.screen.display[:21]
+                pictures[charset] = caller.screen.display[:21]
+                # The instructions come on a cleared screen, from its top left corner.
+                caller.send("Y")
+                caller.wait_for("Press (ENTER)")
+                instructions[charset] = caller.screen.display[:23]
                 if charset == "utf8":
                     # Every byte the door sent is valid UTF-8 (the picture was translated).
                     caller.data.decode("utf-8")
                 caller.hang_up()
                 self.assertEqual(caller.wait_exit(), 0)
-        self.assertEqual(screens["utf8"], screens["cp437"])
-        picture = "".join(screens["cp437"])
+        self.assertEqual(pictures["utf8"], pictures["cp437"])
+        self.assertEqual(instructions["utf8"], instructions["cp437"])
+        self.assertNotEqual(instructions["cp437"][0].strip(), "")
+        picture = "".join(pictures["cp437"])
         self.assertTrue(any("\u2500" <= ch <= "\u259f" for ch in picture),
                         "the opening picture holds box-drawing and block characters")
 

@@ -48,12 +48,31 @@ TEST(Utf8Link, SendsCodePage437AsUnicode) {
       {"\xff", "\u00a0"},
       // ANSI sequences and the other bytes below 128 go as they are, controls included.
       {"\x1b[1;33;44mHi\x1b[0m\r\n\x07\x08 \x08", "\x1b[1;33;44mHi\x1b[0m\r\n\x07\x08 \x08"},
-      {"\x1b[2J\x1b[10;20H\xdb\x1b[s", "\x1b[2J\x1b[10;20H█\x1b[s"},
+      {"\x1b[10;20H\xdb\x1b[s\x1b[K", "\x1b[10;20H█\x1b[s\x1b[K"},
   };
   for (const auto& c : cases) {
     Terminal terminal;
     EXPECT_TRUE(terminal.link->SendText(c.text));
     EXPECT_EQ(terminal.raw->sent, c.wire) << c.text;
+  }
+}
+
+TEST(Utf8Link, SendsTheCursorHomeAfterAClearScreen) {
+  // Board terminals home the cursor on a clear screen, as ANSI.SYS did; UTF-8 terminals do not.
+  struct {
+    std::vector<std::string> pieces;
+    std::string wire;
+  } const cases[] = {
+      {{"\x1b[0;37;40m\x1b[2JHello"}, "\x1b[0;37;40m\x1b[2J\x1b[HHello"},
+      {{"\x1b[", "2", "J", "\xdb"}, "\x1b[2J\x1b[H█"},
+      {{"\x1b[2J\x1b[2J"}, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {{"\x1b[J\x1b[0J\x1b[1J\x1b[2K\x1b[12J"}, "\x1b[J\x1b[0J\x1b[1J\x1b[2K\x1b[12J"},
+      {{"[2J\x1b" "2J\x1b[\xcd" "2J"}, "[2J\x1b" "2J\x1b[═2J"},
+  };
+  for (const auto& c : cases) {
+    Terminal terminal;
+    for (const std::string& piece : c.pieces) EXPECT_TRUE(terminal.link->SendText(piece));
+    EXPECT_EQ(terminal.raw->sent, c.wire) << c.pieces.front();
   }
 }
 
