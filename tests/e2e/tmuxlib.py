@@ -1,14 +1,15 @@
 """Runs a program in a tmux pane of a given size, as a sysop would at the console.
 
-Each pane lives on its own tmux server (a socket of its own, no user configuration), so tests
-never meet the sysop's own tmux sessions or each other. The pane's screen is read back with
+Each pane lives on its own tmux server (a socket in a temporary directory of its own, no user
+configuration), so tests never meet the sysop's own tmux sessions or each other. The pane's screen is read back with
 capture-pane: the text as tmux's own terminal emulator shows it.
 """
 import os
 import shlex
+import shutil
 import subprocess
+import tempfile
 import time
-import uuid
 
 TMUX = "tmux"
 
@@ -22,7 +23,8 @@ class Pane:
     """
 
     def __init__(self, command, cwd, columns=80, rows=25, env=None, unset=(), shell=False):
-        self.socket = "quill-test-%d-%s" % (os.getpid(), uuid.uuid4().hex[:8])
+        self._socket_dir = tempfile.mkdtemp(prefix="quill-tmux-")
+        self.socket = os.path.join(self._socket_dir, "server")
         self.cwd = cwd
         # tmux itself runs in a UTF-8 locale so that capture-pane hands back what the pane shows
         # (box and block characters included) whatever locale the program in the pane has.
@@ -49,7 +51,7 @@ class Pane:
             self.type_line(" ".join(shlex.quote(part) for part in command))
 
     def _run(self, *args):
-        return subprocess.run([TMUX, "-L", self.socket] + list(args), env=self._tmux_env,
+        return subprocess.run([TMUX, "-S", self.socket] + list(args), env=self._tmux_env,
                               check=True, capture_output=True, text=True).stdout
 
     def capture(self, colours=False):
@@ -107,8 +109,9 @@ class Pane:
             time.sleep(0.1)
 
     def close(self):
-        subprocess.run([TMUX, "-L", self.socket, "kill-server"], env=self._tmux_env,
+        subprocess.run([TMUX, "-S", self.socket, "kill-server"], env=self._tmux_env,
                        capture_output=True)
+        shutil.rmtree(self._socket_dir, ignore_errors=True)
 
     def __enter__(self):
         return self
