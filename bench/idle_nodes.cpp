@@ -41,7 +41,9 @@ struct Node {
   bool atPrompt = false;
 };
 
-fs::path ProgramDirectory() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+fs::path ProgramDirectory() {
+  return fs::read_symlink("/proc/self/exe").parent_path();
+}
 
 // Starts `program` with `arguments` in `directory`; standard streams on /dev/null, only `keep`
 // inherited besides them.
@@ -152,10 +154,9 @@ int main(int argc, char** argv) {
     const fs::path dropDirectory = game / ("node" + n);
     fs::create_directories(dropDirectory);
     // DOOR32.SYS: comm type 2 (telnet), the socket, then the caller.
-    WriteFile(dropDirectory / "DOOR32.SYS", "2\r\n" + std::to_string(pair[1]) +
-                                                "\r\n38400\r\nBench BBS\r\n" + n +
-                                                "\r\nIdle Caller " + n + "\r\nIdle" + n +
-                                                "\r\n10\r\n60\r\n1\r\n" + n + "\r\n");
+    WriteFile(dropDirectory / "DOOR32.SYS",
+              "2\r\n" + std::to_string(pair[1]) + "\r\n38400\r\nBench BBS\r\n" + n +
+                  "\r\nIdle Caller " + n + "\r\nIdle" + n + "\r\n10\r\n60\r\n1\r\n" + n + "\r\n");
     const fs::path configuration = game / ("node" + n + ".cfg");
     WriteFile(configuration, (dropDirectory / "DOOR32.SYS").string() +
                                  "\r\nBench BBS\r\nSys\r\nOp\r\n\r\n\r\n\r\n3\r\n");
@@ -182,15 +183,17 @@ int main(int argc, char** argv) {
   const auto begin = std::chrono::steady_clock::now();
   const auto end = begin + std::chrono::seconds(seconds);
   while (std::chrono::steady_clock::now() < end) DrainAll(nodes, 200);
-  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+  const double elapsed =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
   double used = 0;
   for (size_t i = 0; i < nodes.size(); ++i) used += CpuSeconds(nodes[i].pid) - before[i];
   const double percent = 100.0 * used / elapsed;
 
   std::printf("idle nodes: %d of %d at the prompt, %.1f s measured\n", ready, kNodes, elapsed);
   std::printf("processor time of all nodes to reach the prompt: %.3f s\n", startUp);
-  std::printf("processor time of all nodes at the prompt: %.3f %% of one core (goal below %.0f %%)\n",
-              percent, kGoalPercent);
+  std::printf(
+      "processor time of all nodes at the prompt: %.3f %% of one core (goal below %.0f %%)\n",
+      percent, kGoalPercent);
 
   // Hanging up ends every node the way a dropped caller does.
   for (Node& node : nodes) ::close(node.caller);

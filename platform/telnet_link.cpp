@@ -35,7 +35,9 @@ TelnetLink::TelnetLink(std::unique_ptr<Link> inner, bool offerCharacterMode)
   }
 }
 
-TelnetLink::~TelnetLink() { telnet_free(telnet_); }
+TelnetLink::~TelnetLink() {
+  telnet_free(telnet_);
+}
 
 void TelnetLink::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self) {
   auto* link = static_cast<TelnetLink*>(self);
@@ -107,10 +109,16 @@ void TelnetLink::DiscardInput() {
   decoded_.clear();
 }
 
-bool TelnetLink::CarrierMissing() { return inner_->CarrierMissing(); }
+bool TelnetLink::CarrierMissing() {
+  return inner_->CarrierMissing();
+}
 
-void TelnetLink::ClosePort() { inner_->ClosePort(); }
+void TelnetLink::ClosePort() {
+  inner_->ClosePort();
+}
 
-int TelnetLink::Descriptor() const { return inner_->Descriptor(); }
+int TelnetLink::Descriptor() const {
+  return inner_->Descriptor();
+}
 
 }  // namespace quill

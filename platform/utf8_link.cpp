@@ -121,10 +121,16 @@ void Utf8Link::DiscardInput() {
   pending_ = 0;
 }
 
-bool Utf8Link::CarrierMissing() { return inner_->CarrierMissing(); }
+bool Utf8Link::CarrierMissing() {
+  return inner_->CarrierMissing();
+}
 
-void Utf8Link::ClosePort() { inner_->ClosePort(); }
+void Utf8Link::ClosePort() {
+  inner_->ClosePort();
+}
 
-int Utf8Link::Descriptor() const { return inner_->Descriptor(); }
+int Utf8Link::Descriptor() const {
+  return inner_->Descriptor();
+}
 
 }  // namespace quill

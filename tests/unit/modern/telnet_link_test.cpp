@@ -72,7 +72,7 @@ TEST(TelnetLink, DoublesByte255AndLeavesEverythingElse) {
   } const cases[] = {
       {"plain text", "plain text"},
       {"\xff", "\xff\xff"},
-      {"a\xff" "b\xff\xff", "a\xff\xff" "b\xff\xff\xff\xff"},
+      {"a" + kIac + "b" + kIac + kIac, "a" + kIac + kIac + "b" + kIac + kIac + kIac + kIac},
       {"\x1b[1;37m\xc9\xcd\xbb\r\n", "\x1b[1;37m\xc9\xcd\xbb\r\n"},
       {std::string("\0\r", 2), std::string("\0\r", 2)},
   };
@@ -93,8 +93,10 @@ TEST(TelnetLink, DeliversOnlyTheCallersDataBytes) {
       {"negotiation at connect",
        {kIac + kDo + kEcho + kIac + kWill + kTtype + kIac + kWill + kNaws + "y"},
        "y"},
-      {"escaped 255", {"a" + kIac + kIac + "b"}, "a\xff" "b"},
-      {"window size", {kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe + "k"}, "k"},
+      {"escaped 255", {"a" + kIac + kIac + "b"}, "a" + kIac + "b"},
+      {"window size",
+       {kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe + "k"},
+       "k"},
       {"commands", {"1" + kIac + kAyt + "2" + kIac + kNop + "3"}, "123"},
       {"command split over reads", {"q" + kIac, kDo, kEcho + "r"}, "qr"},
       {"CR LF is one Enter", {"n\r\n"}, "n\r"},

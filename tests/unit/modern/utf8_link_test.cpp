@@ -67,7 +67,7 @@ TEST(Utf8Link, SendsTheCursorHomeAfterAClearScreen) {
       {{"\x1b[", "2", "J", "\xdb"}, "\x1b[2J\x1b[H█"},
       {{"\x1b[2J\x1b[2J"}, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
       {{"\x1b[J\x1b[0J\x1b[1J\x1b[2K\x1b[12J"}, "\x1b[J\x1b[0J\x1b[1J\x1b[2K\x1b[12J"},
-      {{"[2J\x1b" "2J\x1b[\xcd" "2J"}, "[2J\x1b" "2J\x1b[═2J"},
+      {{"[2J\x1b", "2J\x1b[\xcd", "2J"}, std::string("[2J\x1b") + "2J\x1b[═2J"},
   };
   for (const auto& c : cases) {
     Terminal terminal;
@@ -102,12 +102,12 @@ TEST(Utf8Link, ReadsTypedCharactersAsSingleKeys) {
       {"no code page 437 equivalent", {"a€b"}, "ab"},
       {"four-byte character", {"x😀y"}, "xy"},
       {"pictures of control codes are not keys", {"☺♪◘x"}, "x"},
-      {"stray continuation byte", {"\x80\xbf" "a"}, "a"},
-      {"unfinished character", {"\xe2\x96" "a"}, "a"},
+      {"stray continuation byte", {"\x80\xbf", "a"}, "a"},
+      {"unfinished character", {"\xe2\x96", "a"}, "a"},
       {"unfinished then a new one", {"\xe2\xc3\xa9"}, "\x82"},
-      {"overlong forms", {"\xc0\xaf\xe0\x80\xaf\xc1\x81" "z"}, "z"},
-      {"surrogate half", {"\xed\xa0\x80" "z"}, "z"},
-      {"bytes that start nothing", {"\xf8\xfe\xff" "z"}, "z"},
+      {"overlong forms", {"\xc0\xaf\xe0\x80\xaf\xc1\x81", "z"}, "z"},
+      {"surrogate half", {"\xed\xa0\x80", "z"}, "z"},
+      {"bytes that start nothing", {"\xf8\xfe\xff", "z"}, "z"},
   };
   for (const auto& c : cases) {
     Terminal terminal;
@@ -130,7 +130,7 @@ TEST(Utf8Link, DiscardingInputForgetsAHalfCharacter) {
   terminal.raw->Type("ab\xe2\x95");
   EXPECT_TRUE(terminal.link->CharactersWaiting());
   terminal.link->DiscardInput();
-  EXPECT_EQ(terminal.ReadAll({"\x94" "c"}), "c");
+  EXPECT_EQ(terminal.ReadAll({"\x94", "c"}), "c");
 }
 
 TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
