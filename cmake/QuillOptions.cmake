@@ -11,6 +11,11 @@ function(quill_set_options target)
   target_compile_features(${target} PUBLIC cxx_std_20)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
                                            -Woverloaded-virtual)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC 12 reports std::string concatenation inlined at -O2 as overlapping copies (its bug
+    # 105329); the warning says nothing about this code.
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(QUILL_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
