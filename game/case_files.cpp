@@ -30,7 +30,9 @@ constexpr int kLoadLocation = 431;
 constexpr int kSaveLocation = 432;
 
 // D of the file names: the last character of the case number's text (case 10 gives "0").
-char CaseDigit(int caseNumber) { return NumberText(caseNumber).back(); }
+char CaseDigit(int caseNumber) {
+  return NumberText(caseNumber).back();
+}
 
 [[noreturn]] void FileError(Game& game, int location, int error, const std::string& name) {
   ErrorTrap(game.door, location, error, "File: " + name);
@@ -100,7 +102,9 @@ std::string MasterMapFileName(int caseNumber) {
   return std::string("cord") + CaseDigit(caseNumber) + ".mas";
 }
 
-std::string TodayText(const Door& door) { return DateText(door.clock.Now()); }
+std::string TodayText(const Door& door) {
+  return DateText(door.clock.Now());
+}
 
 bool OpenDay(Game& game) {
   DetectiveRecord& record = game.record;

@@ -48,9 +48,8 @@ int ParseCaseFile(const std::string& text, CaseData& caseData) {
   // Entries 11 and 12 are only carried along.
   for (int i = 11; i <= 12; ++i)
     if (const int e = values.NextNumber(read.alibiRoom[i]); e != 0) return e;
-  const Single findings[] = {{&read.selectedSuspect, 0, 10},
-                             {&read.foundRoom, 0, kRooms},
-                             {&read.foundWeapon, 0, 10}};
+  const Single findings[] = {
+      {&read.selectedSuspect, 0, 10}, {&read.foundRoom, 0, kRooms}, {&read.foundWeapon, 0, 10}};
   for (const Single& finding : findings)
     if (const int e = values.NextNumberIn(finding.low, finding.high, *finding.field); e != 0)
       return e;

@@ -49,7 +49,9 @@ DetectiveRecord DecodeDetective(std::string_view bytes) {
   return record;
 }
 
-std::string OwnerKey(std::string_view userName) { return LeftAligned(userName, 20); }
+std::string OwnerKey(std::string_view userName) {
+  return LeftAligned(userName, 20);
+}
 
 bool IsFreeSlot(const DetectiveRecord& record) {
   // "None" and blanks only: a caller whose own name begins with "None" ("Nonesuch") owns his
@@ -83,7 +85,9 @@ std::string NumberField(long long value, size_t width) {
   return LastCharacters(NumberText(static_cast<double>(value)), width);
 }
 
-int FieldNumber(std::string_view field) { return static_cast<int>(NumberValue(field)); }
+int FieldNumber(std::string_view field) {
+  return static_cast<int>(NumberValue(field));
+}
 
 long long PointsTenths(const DetectiveRecord& record) {
   // Stored points are whole tenths; rounding removes the binary fraction of the reading.
@@ -94,7 +98,9 @@ void SetPointsTenths(DetectiveRecord& record, long long tenths) {
   record.points = LastCharacters(TenthsText(tenths), 8);
 }
 
-int CaseNumber(const DetectiveRecord& record) { return FieldNumber(record.caseNumber); }
+int CaseNumber(const DetectiveRecord& record) {
+  return FieldNumber(record.caseNumber);
+}
 
 void SetCaseNumber(DetectiveRecord& record, int caseNumber) {
   record.caseNumber = LeftAligned(NumberText(caseNumber), 2);

@@ -45,8 +45,8 @@ std::string BuildHallOfFame(Game& game) {
   if (const int error = DeleteFile("score.fil"); error != 0 && error != error::kFileNotFound)
     FileError(game, error, "score.fil");
   Display(game.door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(game.door, "^Please^ wait while making the @Hall of Fame@.", 15, 0, 0, 0, 23, 1, 0, 0,
-          0, 1);
+  Display(game.door, "^Please^ wait while making the @Hall of Fame@.", 15, 0, 0, 0, 23, 1, 0, 0, 0,
+          1);
   if (const int error = RewriteFile("swap.$", "Quillmoor\r\n"); error != 0)
     FileError(game, error, "swap.$");
   const std::string program = FindCompanionProgram("qscore", "");

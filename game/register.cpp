@@ -17,7 +17,9 @@ namespace {
 
 constexpr int kRegisterLocation = 420;
 
-off_t SlotOffset(int slot) { return static_cast<off_t>(kDetectiveRecordSize) * (slot - 1); }
+off_t SlotOffset(int slot) {
+  return static_cast<off_t>(kDetectiveRecordSize) * (slot - 1);
+}
 
 int ReadSlot(const LockedFile& file, int slot, DetectiveRecord& record) {
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;

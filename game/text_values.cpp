@@ -12,8 +12,12 @@ namespace {
 constexpr int kTypeMismatch = 13;
 constexpr int kSubscriptOutOfRange = 9;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t'; }
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+bool IsLineEnd(char c) {
+  return c == '\r' || c == '\n';
+}
 
 std::string_view Trimmed(std::string_view text) {
   while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -48,7 +52,9 @@ int TextValues::NextNumberIn(int low, int high, int& value) {
   return value >= low && value <= high ? 0 : kSubscriptOutOfRange;
 }
 
-std::string NumberLine(int value) { return NumberText(value) + " \r\n"; }
+std::string NumberLine(int value) {
+  return NumberText(value) + " \r\n";
+}
 
 bool ParseWholeNumber(std::string_view text, int& value) {
   text = Trimmed(text);

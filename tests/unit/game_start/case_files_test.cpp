@@ -137,7 +137,9 @@ TEST(CaseFiles, SavedCaseLoadsAsItWasLeft) {
   EXPECT_EQ(resumed.caseData.selectedSuspect, 7);
 }
 
-std::string ConsoleRow(Door& door, int row) { return door.console.RowText(row); }
+std::string ConsoleRow(Door& door, int row) {
+  return door.console.RowText(row);
+}
 
 TEST(CaseFiles, BadCaseFilesEndThroughTheErrorTrapNamingTheFile) {
   const std::string goodCase = CaseFileText(FreshCase());
@@ -153,8 +155,8 @@ TEST(CaseFiles, BadCaseFilesEndThroughTheErrorTrapNamingTheFile) {
     int error;
   } cases[] = {
       {"missing case file", "", goodMap, LegendText(), "case2.7", 53},
-      {"short case file", goodCase.substr(0, goodCase.size() / 2), goodMap, LegendText(),
-       "case2.7", 62},
+      {"short case file", goodCase.substr(0, goodCase.size() / 2), goodMap, LegendText(), "case2.7",
+       62},
       {"missing map file", goodCase, "", LegendText(), "cord2.7", 53},
       {"unknown cell code", goodCase, badCell, LegendText(), "cord2.7", 9},
       {"short legend", goodCase, goodMap, LegendText(29), "murder1.leg", 62},
@@ -162,10 +164,14 @@ TEST(CaseFiles, BadCaseFilesEndThroughTheErrorTrapNamingTheFile) {
   for (const auto& c : cases) {
     DayFixture day("12-12-2026");
     DeleteFile("murder2.leg");
-    if (c.caseText.empty()) DeleteFile("case2.7");
-    else WriteText("case2.7", c.caseText);
-    if (c.mapText.empty()) DeleteFile("cord2.7");
-    else WriteText("cord2.7", c.mapText);
+    if (c.caseText.empty())
+      DeleteFile("case2.7");
+    else
+      WriteText("case2.7", c.caseText);
+    if (c.mapText.empty())
+      DeleteFile("cord2.7");
+    else
+      WriteText("cord2.7", c.mapText);
     WriteText("murder1.leg", c.legendText);
     day.game.houseMap.Set(5, 5, cell::kTrail);
     day.game.caseData.victim = 9;

@@ -151,7 +151,8 @@ TEST(CaseFormat, BadFilesLoadNothing) {
 
 std::string LegendText(int rooms) {
   std::string text;
-  for (int i = 0; i < kMapColumns * kMapRows; ++i) text += (i % 7 == 0 ? " 1" : " 0") + std::string(" \r\n");
+  for (int i = 0; i < kMapColumns * kMapRows; ++i)
+    text += (i % 7 == 0 ? " 1" : " 0") + std::string(" \r\n");
   for (int room = 1; room <= rooms; ++room)
     text += "Room " + std::to_string(room) + " , " + std::to_string(room) + ",2,3, 4\r\n";
   return text;

@@ -38,7 +38,7 @@ TEST(DetectiveRecord, NumberFieldsKeepTheLastCharacters) {
     long long value;
     size_t width;
     const char* field;
-  } cases[] = {{0, 8, "       0"}, {1234, 3, "234"}, {234, 3, "234"}, {28, 3, " 28"},
+  } cases[] = {{0, 8, "       0"}, {1234, 3, "234"}, {234, 3, "234"},   {28, 3, " 28"},
                {-25, 4, " -25"},   {7, 4, "   7"},   {12345, 4, "2345"}};
   for (const auto& c : cases) EXPECT_EQ(NumberField(c.value, c.width), c.field) << c.value;
 }
@@ -47,8 +47,8 @@ TEST(DetectiveRecord, PointsAreWholeTenths) {
   const struct {
     long long tenths;
     const char* field;
-  } cases[] = {{477, "    47.7"}, {10, "       1"}, {-150, "     -15"}, {5, "      .5"},
-               {-3, "     -.3"}, {995, "    99.5"}, {1234567, "123456.7"}};
+  } cases[] = {{477, "    47.7"}, {10, "       1"},  {-150, "     -15"},   {5, "      .5"},
+               {-3, "     -.3"},  {995, "    99.5"}, {1234567, "123456.7"}};
   for (const auto& c : cases) {
     DetectiveRecord record = NewDetective("owner", "name");
     SetPointsTenths(record, c.tenths);

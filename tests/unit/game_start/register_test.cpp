@@ -40,12 +40,12 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
     int found;
     int free;
   } cases[] = {
-      {"Ann Reader", 7, 3},                            // found in 7 although 3 is free
-      {"Caller 4", 4, 3},                              // found before any free slot
-      {"ann reader", 0, 3},                            // another case is another caller
-      {"New Caller", 0, 3},                            // the lowest free slot
-      {"Nonesuch", 5, 3},                              // "None..." is a name, not a free slot
-      {"Ann Reader                and more", 7, 3},    // the first 20 characters decide
+      {"Ann Reader", 7, 3},                          // found in 7 although 3 is free
+      {"Caller 4", 4, 3},                            // found before any free slot
+      {"ann reader", 0, 3},                          // another case is another caller
+      {"New Caller", 0, 3},                          // the lowest free slot
+      {"Nonesuch", 5, 3},                            // "None..." is a name, not a free slot
+      {"Ann Reader                and more", 7, 3},  // the first 20 characters decide
   };
   for (const auto& c : cases) {
     DetectiveSearch search;
@@ -71,9 +71,9 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
   EXPECT_EQ(after.substr(0, 101), before.substr(0, 101));
   EXPECT_EQ(after.substr(202), before.substr(202));
   // A second claim of the same caller finds him and writes nothing.
-  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"),
-                           slot),
-            0);
+  ASSERT_EQ(
+      ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"), slot),
+      0);
   EXPECT_EQ(slot, 2);
   EXPECT_EQ(ReadText("user.qlr"), after);
 }
@@ -89,8 +89,8 @@ TEST(Register, FullRegisterClaimsNothing) {
   EXPECT_EQ(search.foundSlot, 0);
   EXPECT_EQ(search.freeSlot, 0);
   int slot = -1;
-  ASSERT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), slot),
-            0);
+  ASSERT_EQ(
+      ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), slot), 0);
   EXPECT_EQ(slot, 0);
   EXPECT_EQ(ReadText("user.qlr"), before);
 }
@@ -120,7 +120,8 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
   for (int i = 0; i < kCallers; ++i) {
     nodes.emplace_back([i, &slots, &errors] {
       const std::string key = OwnerKey("Node caller " + std::to_string(i));
-      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i]);
+      errors[i] =
+          ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i]);
     });
   }
   for (std::thread& node : nodes) node.join();

@@ -106,7 +106,8 @@ struct VisitFixture {
 TEST(Visit, FullRegisterShowsTheHallOfFameAndWritesNothing) {
   VisitFixture visit;
   for (int slot = 1; slot <= 50; ++slot)
-    PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "Det " + std::to_string(slot)));
+    PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)),
+                                 "Det " + std::to_string(slot)));
   const std::string before = ReadText("user.qlr");
   InstallPageMaker(4);
   visit.link.Type("\r");
