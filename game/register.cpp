@@ -135,7 +135,8 @@ void FindDetective(Game& game) {
       RegisterError(game, error);
     if (slot == 0) RegisterFull(game);
   }
-  door.caller.userName = key;
+  // The caller's name stays as the board gave it: it goes back into the drop file, where a
+  // name cut or padded to the register's 20 characters would not be the board's any more.
   game.recordNumber = slot;
   if (const int error = ReadDetective(slot, game.record); error != 0) RegisterError(game, error);
   PrepareDay(game);

@@ -52,16 +52,21 @@ class RegisterVisitTest(unittest.TestCase):
 
     def test_known_caller_plays_his_own_lower_slot(self):
         gamelib.put_record(self.game, 1, gamelib.detective_record("Someone", "Other"))
-        gamelib.put_record(self.game, 7, gamelib.detective_record("Ann Reader", "Marple"))
-        gamelib.put_record(self.game, 9, gamelib.detective_record("Ann Reader", "Second"))
+        # The register keeps the first 20 characters of a caller's name.
+        long_name = "Annabelle Reader-Smithson"
+        gamelib.put_record(self.game, 7, gamelib.detective_record(long_name, "Marple"))
+        gamelib.put_record(self.game, 9, gamelib.detective_record(long_name, "Second"))
         before_nine = gamelib.record(self.game, 9)
-        caller = self.start("Ann Reader")
+        caller = self.start(long_name)
         gamelib.start_to_case(caller)
         self.assertIn("Marple", caller.row(2))
         self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
         self.assertEqual(gamelib.field(gamelib.record(self.game, 7), 40, 10), gamelib.today_text())
         self.assertEqual(gamelib.record(self.game, 3)[:4], b"None")
         self.assertEqual(gamelib.record(self.game, 9), before_nine)
+        # The drop file goes back to the board with the caller's whole name.
+        drop = gamelib.read_file(self.game, "node1/DOOR.SYS").decode("latin-1").split("\r\n")
+        self.assertEqual(drop[9], long_name)
 
     def test_full_register_shows_the_hall_of_fame_and_writes_nothing(self):
         for slot in range(1, 51):

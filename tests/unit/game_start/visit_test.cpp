@@ -161,7 +161,7 @@ TEST(Visit, ReturningCallerPlaysHisOwnSlotAndTheDayCanBeOver) {
   const std::int64_t start = visit.clock.MonotonicMillis();
   EXPECT_EQ(visit.Visit(FindDetective), 0);
   EXPECT_EQ(visit.game.recordNumber, 7);
-  EXPECT_EQ(visit.door.caller.userName, OwnerKey("Ann Reader"));
+  EXPECT_EQ(visit.door.caller.userName, "Ann Reader");
   EXPECT_FALSE(visit.Sent("Enter the name of your Detective:"));
   EXPECT_TRUE(visit.Sent("You've played all the cases for today."));
   EXPECT_GE(visit.clock.MonotonicMillis() - start, 5000);
