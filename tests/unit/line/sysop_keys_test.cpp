@@ -213,16 +213,30 @@ TEST(Chat, MinutesTable) {
 }
 
 TEST(Shell, WithoutATerminalOfItsOwnSaysSoAndDoesNothing) {
+  // The terminal on standard input and output is the caller's.
+  for (const char* linkName : {"stdio", "FD:1", "fd:0"}) {
+    LineFixture f;
+    f.door.linkName = linkName;
+    f.environment["SHELL"] = "/bin/true";
+    f.terminal.Type("AB");
+    f.terminal.Press(keys::kF5);
+    f.link.Type("C\r", 1000);
+    GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+    EXPECT_EQ(f.terminal.suspends, 0) << linkName;
+    EXPECT_TRUE(f.terminal.EverShowed("the command shell is not available")) << linkName;
+    EXPECT_EQ(f.link.sent.find("exited to DOS"), std::string::npos) << linkName;
+    EXPECT_EQ(f.door.caller.inputText, "ABC") << linkName;
+  }
+}
+
+TEST(Shell, WithoutAnyLocalTerminalSaysSo) {
   LineFixture f;
-  f.door.linkName = "stdio";  // the terminal on standard input is the caller's
-  f.terminal.Type("AB");
-  f.terminal.Press(keys::kF5);
-  f.link.Type("C\r", 1000);
-  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
-  EXPECT_EQ(f.terminal.suspends, 0);
-  EXPECT_TRUE(f.terminal.EverShowed("the command shell is not available"));
-  EXPECT_EQ(f.link.sent.find("exited to DOS"), std::string::npos);
-  EXPECT_EQ(f.door.caller.inputText, "ABC");
+  f.door.terminal = nullptr;
+  f.door.linkName = "/dev/ttyS0";
+  EXPECT_EQ(HandleSysopKey(f.door, keys::kF5), SysopKeyOutcome::kNone);
+  EXPECT_NE(f.door.console.RowText(25).find("the command shell is not available"),
+            std::string::npos);
+  EXPECT_TRUE(f.link.sent.empty());
 }
 
 TEST(Shell, RunsTheSysopsShellAndComesBack) {
