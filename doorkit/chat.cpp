@@ -12,9 +12,13 @@
 namespace quill {
 namespace {
 
-int MinuteOfDay(const ClockReading& now) { return now.hour * 60 + now.minute; }
+int MinuteOfDay(const ClockReading& now) {
+  return now.hour * 60 + now.minute;
+}
 
-std::string HourMinute(const ClockReading& now) { return TimeText(now).substr(0, 5); }
+std::string HourMinute(const ClockReading& now) {
+  return TimeText(now).substr(0, 5);
+}
 
 }  // namespace
 
@@ -52,8 +56,8 @@ void RunChat(Door& door) {
   Display(door, "Sysop CHAT ended at " + HourMinute(end), 15, 0, 0, 0, c.cursorRow, c.cursorCol, 1,
           0, 0, 0);
   // The chat costs the caller no time.
-  c.timeAdjust = static_cast<std::int16_t>(c.timeAdjust -
-                                           ChatMinutes(MinuteOfDay(start), MinuteOfDay(end)));
+  c.timeAdjust =
+      static_cast<std::int16_t>(c.timeAdjust - ChatMinutes(MinuteOfDay(start), MinuteOfDay(end)));
   StatusLine(door);
 
   c.chatActive = 0;

@@ -65,8 +65,8 @@ void Backspace(Door& door, Answer& answer) {
   if (c.inputText.empty() && !answer.wrapped.empty()) {
     c.inputText = answer.wrapped.back();
     const int length = static_cast<int>(c.inputText.size());
-    c.cursorCol = static_cast<std::int16_t>(
-        length + (answer.wrapped.size() == 1 ? answer.startColumn : 1));
+    c.cursorCol =
+        static_cast<std::int16_t>(length + (answer.wrapped.size() == 1 ? answer.startColumn : 1));
     c.cursorRow = static_cast<std::int16_t>(c.cursorRow - 1);
     Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
     answer.wrapped.pop_back();
@@ -140,7 +140,8 @@ void WaitForKeys(Door& door, int millis) {
     door.clock.SleepMillis(millis);
     return;
   }
-  const int linkFd = (door.caller.localMode == 0 && door.link != nullptr) ? door.link->Descriptor() : -1;
+  const int linkFd =
+      (door.caller.localMode == 0 && door.link != nullptr) ? door.link->Descriptor() : -1;
   const int keyboardFd = door.terminal != nullptr ? door.terminal->Descriptor() : -1;
   door.inputWait->WaitForInput(linkFd, keyboardFd, millis);
 }
@@ -249,7 +250,8 @@ void PressEnter(Door& door) {
     Display(door, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
   } else {
     if (c.cursorRow < 23) NewLines(door, 1);
-    Display(door, std::string(27, ' ') + "Press (ENTER) to Continue", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    Display(door, std::string(27, ' ') + "Press (ENTER) to Continue", 15, 0, 0, 0, 0, 0, 0, 0, 0,
+            0);
   }
   c.noNewline = 1;
   GetInput(door, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);

@@ -47,8 +47,8 @@ void RestoreScreen(Door& door, const SavedScreen& buffer) {
         run += character;
       } else {
         Display(door, run, previous.fore, previous.back, previous.blink, 0, 0, 0, 0, 0, 0, 0);
-        Display(door, std::string(1, character), current.fore, current.back, current.blink, 0, 0,
-                0, 0, 0, 0, 0);
+        Display(door, std::string(1, character), current.fore, current.back, current.blink, 0, 0, 0,
+                0, 0, 0, 0);
         run.clear();
       }
       previous = current;

@@ -28,7 +28,8 @@ void SayNoShell(Door& door) {
 // shell would run.
 bool CallerOnStandardStreams(const Door& door) {
   std::string name;
-  for (char ch : door.linkName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  for (char ch : door.linkName)
+    name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
   return name == "stdio" || name == "fd:0" || name == "fd:1" || name == "fd:2";
 }
 

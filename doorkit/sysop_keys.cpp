@@ -16,7 +16,9 @@ void ShowLegend(Door& door) {
   ToggleLegend(door);
 }
 
-void Toggle(std::int16_t& flag) { flag = flag == 0 ? -1 : 0; }
+void Toggle(std::int16_t& flag) {
+  flag = flag == 0 ? -1 : 0;
+}
 
 // Alt-X and Alt-N set PCBoard's exit flag, which only PCBoard's drop files carry.
 void ToggleExitFlag(Door& door, const char* letter) {

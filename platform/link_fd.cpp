@@ -23,13 +23,15 @@ constexpr int kWriteWaitMillis = 200;
 FdLink::FdLink(int inputFd, int outputFd, bool ownsDescriptors)
     : input_(inputFd), output_(outputFd), owns_(ownsDescriptors) {}
 
-FdLink::~FdLink() { ClosePort(); }
+FdLink::~FdLink() {
+  ClosePort();
+}
 
 void FdLink::MakeRaw(bool serialLine) {
   if (!::isatty(input_) || ::tcgetattr(input_, &savedTerminal_) != 0) return;
   termios raw = savedTerminal_;
-  raw.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL |
-                                        IXANY);
+  raw.c_iflag &=
+      ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXANY);
   // XON and XOFF from the caller pause and resume sending and are never read as keys.
   raw.c_iflag |= IXON | IXOFF;
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
@@ -104,7 +106,7 @@ bool FdLink::SendText(std::string_view bytes) {
     if (!open_ || Lost()) return false;
     pollfd fd{output_, POLLOUT, 0};
     const int ready = ::poll(&fd, 1, kWriteWaitMillis);
-    if (ready < 0) continue;  // a signal: the flag is looked at above
+    if (ready < 0) continue;   // a signal: the flag is looked at above
     if (ready == 0) continue;  // flow control holds the line
     if ((fd.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
       lost_ = true;

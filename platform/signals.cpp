@@ -10,7 +10,9 @@ namespace {
 
 volatile std::sig_atomic_t lineSignal = 0;
 
-void RaiseFlag(int) { lineSignal = 1; }
+void RaiseFlag(int) {
+  lineSignal = 1;
+}
 
 void Handle(int number) {
   struct sigaction action {};
@@ -28,9 +30,13 @@ void InstallLineSignals() {
   Handle(SIGTERM);
 }
 
-bool LineSignalRaised() { return lineSignal != 0; }
+bool LineSignalRaised() {
+  return lineSignal != 0;
+}
 
-void ClearLineSignal() { lineSignal = 0; }
+void ClearLineSignal() {
+  lineSignal = 0;
+}
 
 IgnoreInterrupts::IgnoreInterrupts()
     : savedInterrupt_(new struct sigaction), savedQuit_(new struct sigaction) {

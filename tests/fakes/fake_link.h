@@ -29,7 +29,8 @@ class FakeLink final : public Link {
   bool SendText(std::string_view bytes) override {
     if (Gone()) return false;
     sent.append(bytes);
-    if (!probeAnswer_.empty() && bytes.find("\x1b[6n") != std::string_view::npos) Type(probeAnswer_);
+    if (!probeAnswer_.empty() && bytes.find("\x1b[6n") != std::string_view::npos)
+      Type(probeAnswer_);
     return true;
   }
   bool CharactersWaiting() override {

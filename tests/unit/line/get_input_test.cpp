@@ -1,10 +1,9 @@
 // The input routine: merging both keyboards, limits, echo, word wrap, Backspace and time-outs.
-#include "doorkit/input.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "doorkit/input.h"
 #include "line_fixture.h"
 
 namespace quill {
@@ -34,13 +33,19 @@ const InputCase kInputCases[] = {
      std::string(19, 'a') + "b", 1, std::string(19, 'a') + "b"},
     {"a local key wins over a remote one of the same pass", 10, 0, 1, 0, "R\r", "L", "L", 0, "L"},
     {"markup characters are echoed as typed", 10, 0, 1, 0, "@x@^|\r", "", "@x@^|", 0, "@x@^|"},
-    {"code 128 and above is ignored, 127 accepted", 10, 0, 1, 0, "\xC8" "a\x7f\xff\r", "",
-     "a\x7f", 0, ""},
+    {"code 128 and above is ignored, 127 accepted", 10, 0, 1, 0,
+     "\xC8"
+     "a\x7f\xff\r",
+     "", "a\x7f", 0, ""},
     {"FOSSIL mode discards the caller's star", 10, 0, 1, 1, "a*b\r", "", "ab", 0, "ab"},
     {"without FOSSIL the star is a key", 10, 0, 1, 0, "a*b\r", "", "a*b", 0, "a*b"},
     {"the caller's Esc is ignored", 10, 0, 1, 0, "\x1bq\r", "", "q", 0, "q"},
-    {"a late answer to the ANSI probe is no key", 10, 0, 1, 0, "\x1b[24;80Rok\r", "", "ok", 0, "ok"},
-    {"control characters are ignored", 10, 0, 1, 0, "a\x01\x07" "b\r", "", "ab", 0, "ab"},
+    {"a late answer to the ANSI probe is no key", 10, 0, 1, 0, "\x1b[24;80Rok\r", "", "ok", 0,
+     "ok"},
+    {"control characters are ignored", 10, 0, 1, 0,
+     "a\x01\x07"
+     "b\r",
+     "", "ab", 0, "ab"},
     {"Backspace on an empty answer does nothing", 10, 0, 1, 0, "\b\bab\b\r", "", "a", 0, "a "},
     {"without echo nothing is shown", 10, 0, 0, 0, "pw\r", "", "pw", 0, ""},
     {"the sysop types an answer alone", 10, 0, 1, 0, "", "hi\r", "hi", 0, "hi"},

@@ -2,12 +2,12 @@
 // for the tests of the input loop and everything it drives.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "doorkit/door.h"
 #include "doorkit/process_end.h"
@@ -74,7 +74,8 @@ struct LineFixture {
   /// Number of times `text` occurs in what was sent to the caller.
   int SentCount(const std::string& text) const {
     int count = 0;
-    for (size_t at = link.sent.find(text); at != std::string::npos; at = link.sent.find(text, at + 1))
+    for (size_t at = link.sent.find(text); at != std::string::npos;
+         at = link.sent.find(text, at + 1))
       ++count;
     return count;
   }

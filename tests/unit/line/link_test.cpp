@@ -42,7 +42,8 @@ struct Pty {
     std::string text;
     char buffer[256];
     ssize_t n;
-    while ((n = ::read(master, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(n));
+    while ((n = ::read(master, buffer, sizeof buffer)) > 0)
+      text.append(buffer, static_cast<size_t>(n));
     return text;
   }
   int master = -1;
@@ -169,8 +170,8 @@ TEST(LinkLayers, TelnetAndUtf8Settings) {
     const char* telnetEnvironment;
     int telnetFilter;
     bool telnet;
-  } cases[] = {{"", 1, true},    {"", -1, false},     {"", 0, false}, {"on", -1, true},
-               {"ON", 0, true},  {"off", 1, false},   {"maybe", 1, true}};
+  } cases[] = {{"", 1, true},   {"", -1, false},   {"", 0, false},    {"on", -1, true},
+               {"ON", 0, true}, {"off", 1, false}, {"maybe", 1, true}};
   for (const auto& k : cases) {
     LineFixture f;
     if (*k.telnetEnvironment) f.environment["DOOR_TELNET"] = k.telnetEnvironment;

@@ -22,7 +22,9 @@ struct KeyCase {
   std::function<void(const LineFixture&)> check;
 };
 
-std::string Row(const LineFixture& f, int row) { return f.door.console.RowText(row); }
+std::string Row(const LineFixture& f, int row) {
+  return f.door.console.RowText(row);
+}
 
 const KeyCase kKeyCases[] = {
     {"Up arrow gives five minutes, shown at once",
@@ -169,7 +171,9 @@ TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
 TEST(Chat, OnlyTheSysopsEscEndsIt) {
   LineFixture f;
   f.terminal.Press(keys::kF10);
-  f.link.Type("\x1b" "x\r");                 // the caller's Esc is a key like any other
+  f.link.Type(
+      "\x1b"
+      "x\r");  // the caller's Esc is a key like any other
   f.terminal.Press(keys::kEscape, 10000);
   f.terminal.Press(keys::kEnter, 11000);
   f.link.Type("\r", 12000);
@@ -208,7 +212,8 @@ TEST(Chat, GivesItsLengthBackAcrossMidnight) {
 TEST(Chat, MinutesTable) {
   struct {
     int start, end, minutes;
-  } cases[] = {{10 * 60 + 58, 11 * 60 + 3, 5}, {600, 600, 0}, {23 * 60 + 58, 3, 5}, {0, 1439, 1439}};
+  } cases[] = {
+      {10 * 60 + 58, 11 * 60 + 3, 5}, {600, 600, 0}, {23 * 60 + 58, 3, 5}, {0, 1439, 1439}};
   for (const auto& k : cases) EXPECT_EQ(ChatMinutes(k.start, k.end), k.minutes) << k.start;
 }
 

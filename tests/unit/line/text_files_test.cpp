@@ -79,7 +79,8 @@ TEST_F(TextFiles, APlainCallerGetsThePlainPrompts) {
   const std::string path = Write("short.txt", NumberedLines(3));
   f.link.Type("\r");
   ShowTextFile(f.door, path, 1, 1);
-  EXPECT_NE(f.link.sent.find(std::string(27, ' ') + "Press (ENTER) to Continue"), std::string::npos);
+  EXPECT_NE(f.link.sent.find(std::string(27, ' ') + "Press (ENTER) to Continue"),
+            std::string::npos);
 }
 
 TEST_F(TextFiles, AMissingFileIsToldNotFatal) {
@@ -120,7 +121,8 @@ TEST_F(TextFiles, AnimationFilesGoOutInOnePiece) {
 TEST_F(TextFiles, AnAnsiPictureIsSentWholeUpToTheEndOfFileMark) {
   LineFixture f;
   std::string picture;
-  for (int i = 0; i < 40; ++i) picture += "\x1b[1;3" + std::to_string(i % 8) + "m" + "row" + std::to_string(i) + "\r\n";
+  for (int i = 0; i < 40; ++i)
+    picture += "\x1b[1;3" + std::to_string(i % 8) + "m" + "row" + std::to_string(i) + "\r\n";
   picture += "LAST";  // the last byte of the picture must arrive
   const std::string path = Write("pic.ans", picture + '\x1a' + "SAUCE00 title and author");
   ShowAnsiFile(f.door, path, 0, 1);

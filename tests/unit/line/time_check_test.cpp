@@ -3,12 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include "doorkit/carrier.h"
 #include "doorkit/input.h"
 #include "line_fixture.h"
 #include "platform/signals.h"
-
-#include <csignal>
 
 namespace quill {
 namespace {
