@@ -52,9 +52,11 @@ inline std::string_view FieldText(std::string_view record, Field field) {
   return record.substr(field.offset, field.width);
 }
 
-/// A slot nobody owns: its owner name starts with "None" (exactly, as the game writes it).
+/// A slot nobody owns: its owner name is "None" and blanks, as the game writes it. A caller whose
+/// own name begins with "None" ("Nonesuch") owns a slot like anybody else and is ranked.
 inline bool IsFreeSlot(std::string_view record) {
-  return record.substr(0, 4) == "None";
+  const std::string_view owner = record.substr(0, 20);
+  return owner.substr(0, 4) == "None" && owner.find_first_not_of(' ', 4) == std::string_view::npos;
 }
 
 /// Reads the whole records (at most 50) of an open register; a record cut short at the end of
