@@ -1,5 +1,7 @@
 #include "doorkit/door.h"
 
+#include <cctype>
+
 namespace quill {
 
 void SendToCaller(Door& door, std::string_view bytes) {
@@ -18,6 +20,21 @@ void PresentLocal(Door& door) {
 
 std::string EnvironmentValue(const Door& door, const std::string& name) {
   return door.environment ? door.environment(name).value_or("") : "";
+}
+
+bool LinkOnStandardStreams(const std::string& linkName) {
+  std::string name;
+  for (char ch : linkName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  return name == "stdio" || name == "fd:0" || name == "fd:1" || name == "fd:2";
+}
+
+void AttachLocalTerminal(Door& door) {
+  if (door.terminal != nullptr || !door.openLocalTerminal) return;
+  std::string link = EnvironmentValue(door, "DOOR_LINK");
+  if (link.empty()) link = door.dropFileLink;
+  if (LinkOnStandardStreams(link)) return;
+  door.openLocalTerminal(door);
+  PresentLocal(door);
 }
 
 void LocalBell(Door& door) {

@@ -40,6 +40,9 @@ struct Door {
   int trappedLocation = 0;
   /// Environment lookup; tests replace it.
   std::function<std::optional<std::string>(const std::string&)> environment = GetEnvironment;
+  /// Opens the sysop's terminal (set by main); called once the door knows that the caller is not
+  /// on its standard input and output. Null in tests and for headless doors.
+  std::function<void(Door&)> openLocalTerminal;
   /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
   std::string afterExitText;
 
@@ -52,6 +55,14 @@ struct Door {
   std::int32_t lastActivitySeen = 0;    ///< caller.lastActivity when the above was last taken
   std::string heldCallerBytes;          ///< caller's bytes read ahead, not yet handed out
 };
+
+/// True for a link name ("stdio", "fd:N") that puts the caller on the door's standard input,
+/// output or error, where the sysop's terminal would otherwise be.
+bool LinkOnStandardStreams(const std::string& linkName);
+
+/// Opens the sysop's terminal through door.openLocalTerminal unless it is open already or the
+/// caller's link (DOOR_LINK, else the one the drop file names) is on the standard streams.
+void AttachLocalTerminal(Door& door);
 
 /// An environment variable's value, "" when unset.
 std::string EnvironmentValue(const Door& door, const std::string& name);

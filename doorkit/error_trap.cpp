@@ -63,6 +63,7 @@ void ShowBanner(Door& door, const std::string& text, const std::string& fillText
 
 void ErrorTrap(Door& door, int location, int errorCode, const std::string& detail) {
   // Local screen only: the caller is sent nothing more.
+  AttachLocalTerminal(door);
   door.console.SetWindow(1, 25);
   door.console.SetAttribute(0x07);
   door.console.ClearAll();

@@ -62,6 +62,7 @@ void SetLocalSession(Door& door) {
 }
 
 [[noreturn]] void NoConfigurationFile(Door& door) {
+  AttachLocalTerminal(door);
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
   LocalBell(door);
@@ -73,6 +74,7 @@ void SetLocalSession(Door& door) {
 }
 
 [[noreturn]] void UnknownDropFile(Door& door) {
+  AttachLocalTerminal(door);
   LocalBell(door);
   const char* lines[] = {
       "Configuration error!  You must specify the path to one of the following:",
@@ -154,6 +156,8 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     c.dropFilePath = Trim(ReplacePlaceholders(door, path));
     if (!ReadDropFile(door)) UnknownDropFile(door);
   }
+
+  AttachLocalTerminal(door);
 
   if (c.firstName.empty()) {
     const size_t blank = c.userName.find(' ');

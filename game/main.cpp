@@ -18,8 +18,13 @@ int main(int argc, char** argv) {
   quill::InstallLineSignals();
   quill::PollInputWait inputWait;
   door.inputWait = &inputWait;
-  std::unique_ptr<quill::LocalTerminal> terminal = quill::OpenSysopTerminal();
-  door.terminal = terminal.get();
+  // The sysop's terminal opens once the door knows the caller is not on standard input and
+  // output (a drop file may say so), so nothing of the sysop's screen ever reaches the caller.
+  std::unique_ptr<quill::LocalTerminal> terminal;
+  door.openLocalTerminal = [&terminal](quill::Door& session) {
+    terminal = quill::OpenSysopTerminal();
+    session.terminal = terminal.get();
+  };
   int exitStatus = 0;
   try {
     quill::StartGame(door, std::vector<std::string>(argv + 1, argv + argc));
@@ -27,6 +32,7 @@ int main(int argc, char** argv) {
     exitStatus = end.exitStatus;
   }
   const bool hadTerminal = terminal != nullptr;
+  door.terminal = nullptr;
   terminal.reset();
   if (hadTerminal) quill::PrintAfterTerminal(door.afterExitText);
   return exitStatus;

@@ -205,3 +205,32 @@ TEST(EndSession, CentresGoodbyesForPlainCallersHalfToEven) {
 
 }  // namespace
 }  // namespace quill
+
+namespace quill {
+namespace {
+
+TEST(AttachLocalTerminal, NeverOpensTheSysopsScreenOnTheCallersStreams) {
+  const struct {
+    const char* doorLink;
+    const char* dropFileLink;
+    bool opens;
+  } cases[] = {{"", "", true},          {"", "stdio", false}, {"", "fd:1", false},
+               {"", "FD:0", false},     {"", "fd:5", true},   {"stdio", "", false},
+               {"/dev/ttyS0", "stdio", true}};
+  for (const auto& c : cases) {
+    DoorFixture f;
+    const std::string doorLink = c.doorLink;
+    f.door.environment = [&](const std::string& name) -> std::optional<std::string> {
+      if (name == "DOOR_LINK" && !doorLink.empty()) return doorLink;
+      return std::nullopt;
+    };
+    f.door.dropFileLink = c.dropFileLink;
+    int opened = 0;
+    f.door.openLocalTerminal = [&](Door&) { ++opened; };
+    AttachLocalTerminal(f.door);
+    EXPECT_EQ(opened, c.opens ? 1 : 0) << c.doorLink << " / " << c.dropFileLink;
+  }
+}
+
+}  // namespace
+}  // namespace quill
