@@ -88,18 +88,19 @@ TEST(ScreenTemplates, AlibiFrameLeavesTheTableCellsFree) {
   EXPECT_EQ(console.CellAt(22, 1).character, '@');
 }
 
-TEST(ScreenTemplates, OpeningScreensCoverRowsOneToTwentyThreeOnly) {
+// The opening screens fill rows 1-21 and leave rows 22 and 23 to the instructions question
+// and its hint, which would otherwise stand over the ends of the picture's own lines.
+TEST(ScreenTemplates, OpeningScreensLeaveTheQuestionRowsFree) {
   for (const char* name : {"open1.art", "open2.art"}) {
     std::string picture;
     ASSERT_EQ(RenderScreenTemplate(testing::SourceDataFile(name), picture), "") << name;
     ConsoleModel console = MarkedConsole();
     console.Write(picture);
     EXPECT_EQ(console.RowText(1, 1, 1), "\xc9") << name;
-    for (int row = 1; row <= 23; ++row) {
-      const int last = row == 23 ? 79 : 80;
-      EXPECT_EQ(console.RowText(row, 1, last).find('@'), std::string::npos) << name << " " << row;
-    }
-    EXPECT_EQ(console.RowText(24), std::string(80, '@')) << name;
+    for (int row = 1; row <= 21; ++row)
+      EXPECT_EQ(console.RowText(row).find('@'), std::string::npos) << name << " " << row;
+    for (int row = 22; row <= 24; ++row)
+      EXPECT_EQ(console.RowText(row), std::string(80, '@')) << name << " " << row;
     EXPECT_NE(console.RowText(1, 1, 80).find("\xcd\xcd\xcd"), std::string::npos) << name;
   }
 }
