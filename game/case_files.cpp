@@ -69,19 +69,7 @@ void DrawLoadedCase(Game& game) {
   if (c.foundRoom > 0) ShowWhere(game);
   if (c.foundWeapon > 0) ShowWeapon(game);
   if (c.selectedSuspect > 0) ShowWho(game);
-  for (int x = 1; x <= kMapColumns; ++x) {
-    for (int y = 1; y <= kMapRows; ++y) {
-      const int code = game.houseMap.At(x, y);
-      if (code == cell::kTrail) {
-        DrawTrail(game, x, y);
-      } else if ((code >= cell::kFirstSuspect && code <= cell::kLastSuspect &&
-                  c.suspectState[code - 10] > 0) ||
-                 (code >= cell::kFirstObject && code <= cell::kLastObject &&
-                  c.objectState[code - 30] > 0)) {
-        DrawMarker(game, x, y);
-      }
-    }
-  }
+  DrawMapMarks(game);
 }
 
 }  // namespace

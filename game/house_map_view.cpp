@@ -34,6 +34,11 @@ void RedrawMap(Game& game) {
   Door& door = game.door;
   Display(door, std::string(58, ' '), 0, 0, 0, 0, 22, 1, 0, 0, 0, 0);
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 1);
+  DrawMapMarks(game);
+  DrawDetective(game);
+}
+
+void DrawMapMarks(Game& game) {
   const CaseData& data = game.caseData;
   for (int x = 1; x <= kMapColumns; ++x) {
     for (int y = 1; y <= kMapRows; ++y) {
@@ -48,7 +53,6 @@ void RedrawMap(Game& game) {
       }
     }
   }
-  DrawDetective(game);
 }
 
 }  // namespace quill

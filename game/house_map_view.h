@@ -15,6 +15,9 @@ void RedrawMap(Game& game);
 /// Draws the digit of the suspect or object standing at map square (x, y).
 void DrawMarker(Game& game, int x, int y);
 
+/// Draws the trail and the suspects and objects already noticed, square by square.
+void DrawMapMarks(Game& game);
+
 /// The detective's mark "*" at his square.
 void DrawDetective(Game& game);
 
