@@ -11,6 +11,7 @@
 #include "doorkit/error_trap.h"
 #include "doorkit/number_text.h"
 #include "doorkit/process_end.h"
+#include "doorkit/session_clock.h"
 #include "doorkit/start_session.h"
 #include "unit/doorkit/door_fixture.h"
 
@@ -230,6 +231,41 @@ TEST(AttachLocalTerminal, NeverOpensTheSysopsScreenOnTheCallersStreams) {
     AttachLocalTerminal(f.door);
     EXPECT_EQ(opened, c.opens ? 1 : 0) << c.doorLink << " / " << c.dropFileLink;
   }
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// A link whose caller hangs up after a number of carrier checks.
+class HangingUpLink final : public Link {
+ public:
+  explicit HangingUpLink(int checksBeforeHangUp) : checksLeft_(checksBeforeHangUp) {}
+  bool SendText(std::string_view) override { return true; }
+  bool CharactersWaiting() override { return false; }
+  int ReadCharacter() override { return -1; }
+  void DiscardInput() override {}
+  bool CarrierMissing() override { return checksLeft_-- <= 0; }
+  void ClosePort() override {}
+  int Descriptor() const override { return -1; }
+
+ private:
+  int checksLeft_;
+};
+
+TEST(Delay, WaitsTheWholeTimeUnlessTheCallerHangsUp) {
+  DoorFixture f;
+  const std::int64_t start = f.clock.MonotonicMillis();
+  Delay(f.door, 5);
+  EXPECT_EQ(f.clock.MonotonicMillis() - start, 5000);
+
+  HangingUpLink hangingUp(3);
+  f.door.link = &hangingUp;
+  const std::int64_t second = f.clock.MonotonicMillis();
+  Delay(f.door, 5);
+  EXPECT_LE(f.clock.MonotonicMillis() - second, 1000);
 }
 
 }  // namespace
