@@ -1,6 +1,5 @@
 #include "doorkit/shell.h"
 
-#include <cctype>
 #include <string>
 
 #include "doorkit/color_codes.h"
@@ -24,21 +23,12 @@ void SayNoShell(Door& door) {
   PresentLocal(door);
 }
 
-// True when the caller's link is the door's own standard input or output, where the sysop's
-// shell would run.
-bool CallerOnStandardStreams(const Door& door) {
-  std::string name;
-  for (char ch : door.linkName)
-    name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return name == "stdio" || name == "fd:0" || name == "fd:1" || name == "fd:2";
-}
-
 }  // namespace
 
 bool RunShell(Door& door) {
   CallerRecord& c = door.caller;
   // With the caller on standard input and output, a shell there would be the caller's.
-  if (door.terminal == nullptr || (c.localMode == 0 && CallerOnStandardStreams(door))) {
+  if (door.terminal == nullptr || (c.localMode == 0 && LinkOnStandardStreams(door.linkName))) {
     SayNoShell(door);
     return false;
   }
