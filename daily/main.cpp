@@ -47,12 +47,12 @@ bool ParseDate(const std::string& text, quill::ClockReading& day) {
   return true;
 }
 
+constexpr char kUsage[] =
+    "usage: daily [--seed N] [--cases N] [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n"
+    "       daily --check N [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n";
+
 int Usage(const std::string& fault) {
-  std::fprintf(
-      stderr,
-      "daily: %s\nusage: daily [--seed N] [--cases N] [--date MM-DD-YYYY] [--house 1|2] "
-      "[--dir DIR]\n       daily --check N [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n",
-      fault.c_str());
+  std::fprintf(stderr, "daily: %s\n%s", fault.c_str(), kUsage);
   return kExitUsage;
 }
 
@@ -69,6 +69,14 @@ int main(int argc, char** argv) {
   unsigned long long seed = 0;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
+    if (option == "--help" || option == "-h") {
+      std::fputs(kUsage, stdout);
+      return 0;
+    }
+    if (option != "--dir" && option != "--date" && option != "--seed" && option != "--house" &&
+        option != "--check" && option != "--cases") {
+      return Usage("unknown option " + option);
+    }
     if (i + 1 >= arguments.size()) return Usage("option " + option + " needs a value");
     const std::string& value = arguments[++i];
     unsigned long long number = 0;
