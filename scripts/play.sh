@@ -3,14 +3,11 @@
 # mode on this terminal, as a sysop would.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+top="$PWD"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" >/dev/null
+cmake --build build -j"$(nproc)" --target quillmoor qscore daily qsetup >/dev/null
 game="${1:-play}"
-if [[ -x build/qsetup ]]; then
-  build/qsetup "$game"
-else
-  mkdir -p "$game"
-fi
+build/qsetup "$game"
 cd "$game"
-exec ../build/quillmoor LOCAL
+exec "$top/build/quillmoor" LOCAL
