@@ -9,6 +9,7 @@ import datetime
 import os
 import stat
 import subprocess
+import unittest
 
 import doorlib
 
@@ -202,3 +203,25 @@ def enter_until_exit(caller, timeout=60):
         caller.pump(0.1)
     caller.kill()
     raise AssertionError("the door did not end; screen:\n" + caller.text())
+
+
+class GameTestCase(unittest.TestCase):
+    """A test with a fresh game directory made by qsetup (in `self.game`) and callers started
+    with `self.start`, all hung up when the test ends. Subclasses prepare the day in setUp."""
+
+    def setUp(self):
+        directory = doorlib.game_directory()
+        self.addCleanup(directory.cleanup)
+        self.game = directory.name
+        make_game_directory(self.game)
+        self.callers = []
+        self.addCleanup(self._close_callers)
+
+    def _close_callers(self):
+        for caller in self.callers:
+            caller.close()
+
+    def start(self, user_name, node=1):
+        caller = start_caller(self.game, user_name, node=node)
+        self.callers.append(caller)
+        return caller

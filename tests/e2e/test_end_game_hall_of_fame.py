@@ -5,31 +5,17 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 
 
-class EndGameTest(unittest.TestCase):
+class EndGameTest(gamelib.GameTestCase):
     def setUp(self):
-        self.directory = doorlib.game_directory()
-        self.addCleanup(self.directory.cleanup)
-        self.game = self.directory.name
-        gamelib.make_game_directory(self.game)
+        super().setUp()
         gamelib.run_daily(self.game, seed=7)
-        self.callers = []
         for slot, (owner, name, points) in enumerate(
                 [("Ann Reader", "Marple", " 47.7"), ("Bob Reader", "Poirot", " 12.3")], start=1):
             gamelib.put_record(self.game, slot, gamelib.detective_record(
                 owner, name, last_played=gamelib.yesterday_text(), points=points))
-
-    def tearDown(self):
-        for caller in self.callers:
-            caller.close()
-
-    def start(self, user_name, node=1):
-        caller = gamelib.start_caller(self.game, user_name, node=node)
-        self.callers.append(caller)
-        return caller
 
     def test_quit_shows_the_hall_of_fame_with_the_current_points(self):
         caller = self.start("Ann Reader")

@@ -5,27 +5,13 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 
 
-class DaysTest(unittest.TestCase):
+class DaysTest(gamelib.GameTestCase):
     def setUp(self):
-        self.directory = doorlib.game_directory()
-        self.addCleanup(self.directory.cleanup)
-        self.game = self.directory.name
-        gamelib.make_game_directory(self.game)
+        super().setUp()
         gamelib.install_logging_daily(self.game, seed=11)
-        self.callers = []
-
-    def tearDown(self):
-        for caller in self.callers:
-            caller.close()
-
-    def start(self, user_name, node=1):
-        caller = gamelib.start_caller(self.game, user_name, node=node)
-        self.callers.append(caller)
-        return caller
 
     def visit_and_quit(self, user_name, keys="", name=None):
         """One visit: (a name for a new detective,) the keys in the case, then quit."""

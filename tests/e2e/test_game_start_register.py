@@ -5,27 +5,13 @@ import sys
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 
 
-class RegisterVisitTest(unittest.TestCase):
+class RegisterVisitTest(gamelib.GameTestCase):
     def setUp(self):
-        self.directory = doorlib.game_directory()
-        self.addCleanup(self.directory.cleanup)
-        self.game = self.directory.name
-        gamelib.make_game_directory(self.game)
+        super().setUp()
         gamelib.run_daily(self.game, seed=5)
-        self.callers = []
-
-    def tearDown(self):
-        for caller in self.callers:
-            caller.close()
-
-    def start(self, user_name, node=1):
-        caller = gamelib.start_caller(self.game, user_name, node=node)
-        self.callers.append(caller)
-        return caller
 
     def test_new_caller_gets_the_lowest_free_slot_and_case_one(self):
         gamelib.put_record(self.game, 1, gamelib.detective_record("Someone", "Other"))
