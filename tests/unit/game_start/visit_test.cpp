@@ -10,6 +10,7 @@
 #include "doorkit/process_end.h"
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
+#include "fakes/remote_caller.h"
 #include "game/detective_record.h"
 #include "game/end_game.h"
 #include "game/register.h"
@@ -43,24 +44,10 @@ void InstallPageMaker(int slot) {
 struct VisitFixture {
   VisitFixture() : door(clock), link(clock), game(door) {
     CallerRecord& c = door.caller;
+    SetRemoteAnsiCaller(c, 600);
     c.userName = "New Caller";
     c.programName = "Quillmoor";
     c.programVersion = " 2.07W";
-    c.bbsName = "Test Board";
-    c.baudText = "2400";
-    c.localMode = 0;
-    c.localDisplay = -1;
-    c.ansiOn = -1;
-    c.colorOn = -1;
-    c.timeAllowed = 60;
-    c.timeLeft = 60;
-    c.keyboardTimeout = 240;
-    c.crLf = "\r\n";
-    c.escChar = "\x1b";
-    c.spaceChar = " ";
-    c.backspaceChar = "\b";
-    c.doorStartMinute = 600;
-    c.logonMinute = 600;
     c.dropFileKind = dropkind::kDoorSys;
     c.dropFilePath = "DOOR.SYS";
     door.link = &link;

@@ -14,6 +14,7 @@
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
 #include "fakes/fake_terminal.h"
+#include "fakes/remote_caller.h"
 #include "platform/console_model.h"
 
 namespace quill {
@@ -22,25 +23,9 @@ struct LineFixture {
   explicit LineFixture(ClockReading start = {2026, 12, 12, 10, 0, 0})
       : clock(start), door(clock), link(clock), terminal(clock) {
     CallerRecord& c = door.caller;
+    SetRemoteAnsiCaller(c, start.hour * 60 + start.minute);
     c.userName = "JOHN CALLER";
     c.firstName = "JOHN";
-    c.bbsName = "Test Board";
-    c.baudText = "2400";
-    c.localMode = 0;
-    c.localDisplay = -1;
-    c.ansiOn = -1;
-    c.colorOn = -1;
-    c.timeAllowed = 60;
-    c.keyboardTimeout = 240;
-    c.crLf = "\r\n";
-    c.escChar = "\x1b";
-    c.spaceChar = " ";
-    c.backspaceChar = "\b";
-    c.doorStartMinute = static_cast<std::int16_t>(start.hour * 60 + start.minute);
-    c.logonMinute = c.doorStartMinute;
-    c.timeLeft = 60;
-    c.cursorRow = 1;
-    c.cursorCol = 1;
     // A board that keeps its own account: the session end writes no file from unit tests.
     c.dropFileKind = dropkind::kGtuserBbs;
     door.link = &link;

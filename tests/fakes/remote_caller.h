@@ -1,0 +1,33 @@
+// The caller record of an ANSI colour caller on a 2400 bit/s line, as start-up would leave it,
+// for tests that drive the door without reading a drop file.
+#pragma once
+
+#include <cstdint>
+
+#include "doorkit/caller_record.h"
+
+namespace quill {
+
+/// A remote caller with 60 minutes, the local display on and the door started at `startMinute`
+/// (minutes after midnight); start-up's constant texts set, cursor at the top left.
+inline void SetRemoteAnsiCaller(CallerRecord& c, int startMinute) {
+  c.bbsName = "Test Board";
+  c.baudText = "2400";
+  c.localMode = 0;
+  c.localDisplay = -1;
+  c.ansiOn = -1;
+  c.colorOn = -1;
+  c.timeAllowed = 60;
+  c.timeLeft = 60;
+  c.keyboardTimeout = 240;
+  c.crLf = "\r\n";
+  c.escChar = "\x1b";
+  c.spaceChar = " ";
+  c.backspaceChar = "\b";
+  c.doorStartMinute = static_cast<std::int16_t>(startMinute);
+  c.logonMinute = c.doorStartMinute;
+  c.cursorRow = 1;
+  c.cursorCol = 1;
+}
+
+}  // namespace quill
