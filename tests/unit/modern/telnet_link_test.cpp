@@ -10,6 +10,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
+#include "unit/modern/layered_link.h"
 
 namespace quill {
 namespace {
@@ -30,27 +31,10 @@ const std::string kSga = std::string(1, '\x03');
 const std::string kTtype = std::string(1, '\x18');
 const std::string kNaws = std::string(1, '\x1f');
 
-struct Socket {
-  explicit Socket(bool offer) {
-    auto fake = std::make_unique<FakeLink>(clock);
-    raw = fake.get();
-    link = std::make_unique<TelnetLink>(std::move(fake), offer);
+struct Socket : LayeredLink<TelnetLink> {
+  explicit Socket(bool offer) : LayeredLink<TelnetLink>(offer) {
     raw->sent.clear();  // the offer, when made, is tested on its own
   }
-
-  // Everything the door can read now, each received piece delivered before reading on.
-  std::string ReadAll(const std::vector<std::string>& pieces) {
-    std::string keys;
-    for (const std::string& piece : pieces) {
-      raw->Type(piece);
-      while (link->CharactersWaiting()) keys += static_cast<char>(link->ReadCharacter());
-    }
-    return keys;
-  }
-
-  FakeClock clock;
-  FakeLink* raw;
-  std::unique_ptr<TelnetLink> link;
 };
 
 TEST(TelnetLink, OffersCharacterModeAtOnceWithoutWaiting) {

@@ -10,31 +10,13 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
+#include "unit/modern/layered_link.h"
 #include "platform/link_wrapping.h"
 
 namespace quill {
 namespace {
 
-struct Terminal {
-  Terminal() {
-    auto fake = std::make_unique<FakeLink>(clock);
-    raw = fake.get();
-    link = std::make_unique<Utf8Link>(std::move(fake));
-  }
-
-  std::string ReadAll(const std::vector<std::string>& pieces) {
-    std::string keys;
-    for (const std::string& piece : pieces) {
-      raw->Type(piece);
-      while (link->CharactersWaiting()) keys += static_cast<char>(link->ReadCharacter());
-    }
-    return keys;
-  }
-
-  FakeClock clock;
-  FakeLink* raw;
-  std::unique_ptr<Utf8Link> link;
-};
+using Terminal = LayeredLink<Utf8Link>;
 
 TEST(Utf8Link, SendsCodePage437AsUnicode) {
   struct {
