@@ -144,6 +144,10 @@ void Display(Door& door, std::string_view text, int fore, int back, int blink, i
 
   if (c.localDisplay == -1) {
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
+    // The caller's terminal meets this text in the plain colour that the last call's reset left;
+    // so does the local screen, or a dark blinking prefix would keep the bold of 15 on 0.
+    if (c.ansiOn == -1 && c.colorOn == -1)
+      door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(7, 0)));
     door.console.Write(output);
   }
   if (c.localMode == 0) SendToCaller(door, beep != 0 ? output + "\a" : output);

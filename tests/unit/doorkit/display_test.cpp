@@ -42,6 +42,12 @@ TEST(Display, SendsTheCallerExactlyTheseBytes) {
        kEsc + "[1;1f" + kWhite + kReset + kCyan + "x" + kReset + kWhite + kReset, 2},
       {"dark blinking modifier", "%*@x@", 15, 1, 1, 0, 1, -1, -1,
        kEsc + "[1;1f" + kWhite + kReset + kBlinkCyan + "x" + kReset + kWhite + kReset, 2},
+      {"modifier pair in either order", "*%@x@", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + kReset + kBlinkCyan + "x" + kReset + kWhite + kReset, 2},
+      {"modified span then a lone marker", "%@w@ m @", 15, 1, 1, 0, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + kReset + kEsc + "[1;36;40m" + kEsc + "[5;36;40mw" + kReset +
+           kWhite + " m @" + kReset,
+       5},
       {"lone marker shown", "a{b", 15, 1, 1, 0, 1, -1, -1,
        kEsc + "[1;1f" + kWhite + "a{b" + kReset, 4},
       {"modifier before a lone marker", "a*{b", 15, 1, 1, 0, 1, -1, -1,
@@ -60,7 +66,11 @@ TEST(Display, SendsTheCallerExactlyTheseBytes) {
        80},
       {"81 characters not centred", std::string(81, 'x'), 15, 1, 7, 1, 1, 0, -1,
        std::string(81, 'x'), 80},
+      {"centred 80 characters", std::string(80, 'x'), 15, 1, 9, 1, 1, -1, -1,
+       kEsc + "[1;1f" + kWhite + std::string(80, 'x') + kReset, 80},
       {"row 24 clamped to 23", "a", 15, 24, 1, 0, 1, -1, -1,
+       kEsc + "[23;1f" + kWhite + "a" + kReset, 2},
+      {"row 25 clamped to 23", "a", 15, 25, 1, 0, 1, -1, -1,
        kEsc + "[23;1f" + kWhite + "a" + kReset, 2},
       {"fore out of range is bright white", "a", 99, 1, 1, 0, 1, -1, -1,
        kEsc + "[1;1f" + kWhite + "a" + kReset, 2},
@@ -95,6 +105,48 @@ TEST(Display, WholeTextBlinkDoublesABrightPrefix) {
   EXPECT_EQ(ApplyMarkup("x", 12, 0, 1, false, false, true).coloured,
             kLightRed + kEsc + "[5;31;40mx");
   EXPECT_EQ(ApplyMarkup("x", 4, 0, 1, false, false, true).coloured, kEsc + "[5;31;40mx");
+}
+
+TEST(Display, ConvertsCaseOfAsciiLettersOnly) {
+  const struct {
+    int caseMode;
+    const char* shown;
+  } cases[] = {{1, "ABC \x84 1"}, {-1, "abc \x84 1"}, {0, "aBc \x84 1"}, {2, "aBc \x84 1"}};
+  for (const auto& c : cases) {
+    DoorFixture f;
+    f.door.caller.ansiOn = 0;
+    Display(f.door, "aBc \x84 1", 15, 0, 0, 0, 1, 1, 0, 0, c.caseMode, 0);
+    EXPECT_EQ(f.link.sent, c.shown) << c.caseMode;
+  }
+}
+
+TEST(Display, ZeroPositionsKeepTheCursorAndAZeroColumnBecomesOne) {
+  DoorFixture f;
+  f.door.caller.cursorRow = 4;
+  f.door.caller.cursorCol = 0;
+  Display(f.door, "a", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  EXPECT_EQ(f.link.sent, kEsc + "[4;1f" + kWhite + "a" + kReset);
+  EXPECT_EQ(f.door.caller.cursorRow, 4);
+  EXPECT_EQ(f.door.caller.cursorCol, 2);
+}
+
+TEST(Display, WithoutAnsiThePositionStillMovesBothCursors) {
+  DoorFixture f;
+  f.door.caller.ansiOn = 0;
+  Display(f.door, "xyz", 15, 0, 0, 0, 6, 20, 0, 0, 0, 0);
+  EXPECT_EQ(f.link.sent, "xyz");
+  EXPECT_EQ(f.door.console.RowText(6, 20, 22), "xyz");
+  EXPECT_EQ(f.door.caller.cursorRow, 6);
+  EXPECT_EQ(f.door.caller.cursorCol, 23);
+}
+
+TEST(Display, LocalScreenShowsDarkBlinkingTextLikeTheCaller) {
+  // The caller's terminal starts every call from the reset that ended the one before, so a dark
+  // colour made to blink stays dark; the local screen must not carry bold over from 15 on 0.
+  DoorFixture f;
+  Display(f.door, "a", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
+  Display(f.door, "b", 4, 0, 1, 0, 2, 1, 0, 0, 0, 0);
+  EXPECT_EQ(f.door.console.CellAt(2, 1).attribute, MakeAttribute(4 + 16, 0));
 }
 
 TEST(Display, MarkupOffForOneCallShowsTypedMarkers) {
@@ -135,6 +187,26 @@ TEST(NewLines, StaysInTheTextWindowWithAnExtraLineAtTheBottom) {
   EXPECT_EQ(f.door.caller.cursorCol, 1);
   // One line to reach 23, then two that hit the bottom, each with one more line end.
   EXPECT_EQ(f.link.sent, "\r\n\r\n\r\n\r\n\r\n");
+
+  // After an answer that was a bare Enter the caller's screen has already moved down.
+  DoorFixture entered;
+  entered.door.caller.cursorRow = 23;
+  entered.door.caller.inputText = "\r";
+  NewLines(entered.door, 2);
+  EXPECT_EQ(entered.door.caller.cursorRow, 23);
+  EXPECT_EQ(entered.link.sent, "\r\n\r\n");
+}
+
+TEST(NewLines, ACountBelowOneDoesNothing) {
+  for (int count : {0, -2}) {
+    DoorFixture f;
+    f.door.caller.cursorRow = 7;
+    f.door.caller.cursorCol = 12;
+    NewLines(f.door, count);
+    EXPECT_TRUE(f.link.sent.empty()) << count;
+    EXPECT_EQ(f.door.caller.cursorRow, 7) << count;
+    EXPECT_EQ(f.door.caller.cursorCol, 12) << count;
+  }
 }
 
 TEST(ColorCodes, TranslatesPcColoursToAnsi) {
