@@ -42,10 +42,10 @@ std::string NodeText(const CallerRecord& c) {
   return std::to_string(c.nodeNumber) + (c.nodeNumber < 10 ? " " : "");
 }
 
-// "Times On=" value: thousands separated by a comma from 1000 on; one digit with the blanks
-// that BASIC printed around a lone number.
+// "Times On=" value: thousands separated by a comma from 1000 on; below 10 a plain number as
+// BASIC printed it, its sign position (blank or "-") before and a blank after.
 std::string TimesOnText(int timesOn) {
-  if (timesOn < 10) return " " + std::to_string(timesOn) + " ";
+  if (timesOn < 10) return NumberText(timesOn) + " ";
   std::string digits = std::to_string(timesOn);
   if (timesOn >= 1000) digits.insert(digits.size() - 3, ",");
   return digits;

@@ -74,6 +74,64 @@ TEST(StatusLine, DrawsTheCallersDetailsOnRows24And25) {
   EXPECT_EQ(screen.WindowBottom(), 23);
 }
 
+TEST(StatusLine, NodeTimesOnAndMinuteFieldsTakeTheirWidths) {
+  const struct {
+    int node;
+    const char* nodeText;  // columns 1-2
+    int timesOn;
+    const char* timesOnText;  // from column 36, after "Times On="
+    int allowed;
+    const char* usedText;  // row 24, columns 70-73
+    const char* leftText;  // row 25, columns 70-73
+  } cases[] = {
+      {3, "3 ", 5, " 5   Up:", 45, "  30", "  35"},
+      {12, "12", 42, "42  Up:", 45, "  30", "  35"},
+      {1, "1 ", 999, "999  Up:", 1200, "  30", "1190"},
+      {1, "1 ", 1234, "1,234  Up:", 45, "  30", "  35"},
+      {1, "1 ", 12345, "12,345  Up:", 45, "  30", "  35"},
+      {1, "1 ", -3, "-3   Up:", 45, "  30", "  35"},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f = StatusFixture();
+    f.door.caller.nodeNumber = static_cast<std::int16_t>(c.node);
+    f.door.caller.timesOn = static_cast<std::int16_t>(c.timesOn);
+    f.door.caller.timeAllowed = static_cast<std::int16_t>(c.allowed);
+    StatusLine(f.door);
+    const ConsoleModel& screen = f.door.console;
+    const std::string timesOn = c.timesOnText;
+    EXPECT_EQ(screen.RowText(24, 1, 2), c.nodeText) << c.node;
+    EXPECT_EQ(screen.CellAt(24, 2).attribute, 0x4E) << c.node;
+    EXPECT_EQ(screen.RowText(25, 36, 35 + static_cast<int>(timesOn.size())), timesOn) << c.timesOn;
+    EXPECT_EQ(screen.RowText(24, 70, 73), c.usedText) << c.allowed;
+    EXPECT_EQ(screen.RowText(25, 70, 73), c.leftText) << c.allowed;
+  }
+}
+
+TEST(StatusLine, MoreThan999MinutesMoveOneColumnLeft) {
+  DoorFixture f = StatusFixture();
+  f.clock.Set({2026, 12, 12, 17, 0, 0});
+  f.door.caller.logonMinute = 0;     // on since midnight: 1020 minutes used
+  f.door.caller.doorStartMinute = 0;
+  f.door.caller.timeAllowed = 3000;  // 1980 left
+  StatusLine(f.door);
+  EXPECT_EQ(f.door.console.RowText(24, 70, 73), "1020");
+  EXPECT_EQ(f.door.console.RowText(25, 70, 73), "1980");
+  EXPECT_EQ(f.door.console.RowText(25, 75, 79), "17:00");
+}
+
+TEST(StatusLine, PcboardSessionsShowTheExitFlagBlinking) {
+  for (int kind : {1, 2, 3}) {
+    DoorFixture f = StatusFixture();
+    f.door.caller.dropFileKind = static_cast<std::int16_t>(kind);
+    f.door.caller.exitFlag = "Y";
+    StatusLine(f.door);
+    const Cell flag = f.door.console.CellAt(24, 74);
+    EXPECT_EQ(flag.character, kind == 3 ? ' ' : 'Y') << kind;
+    EXPECT_EQ(flag.attribute, kind == 3 ? 0x70 : 0xF0) << kind;
+    EXPECT_EQ(f.door.console.RowText(24, 75, 79), "10:00") << kind;
+  }
+}
+
 TEST(StatusLine, LongNamePushesTheTitleAndLocalShowsNoE) {
   DoorFixture f = StatusFixture();
   f.door.caller.localMode = 1;
@@ -95,6 +153,18 @@ TEST(ToggleLegend, SwitchesBetweenLegendAndStatus) {
   ToggleLegend(f.door);
   EXPECT_EQ(f.door.caller.legendShown, 0);
   EXPECT_EQ(f.door.console.RowText(25, 60, 68), "HOME=Help");
+
+  DoorFixture pcboard = StatusFixture();
+  pcboard.door.caller.dropFileKind = 1;
+  pcboard.door.caller.nodeNumber = 12;
+  pcboard.door.caller.printerOn = -1;
+  pcboard.door.caller.callerAlarm = -1;
+  ToggleLegend(pcboard.door);
+  EXPECT_EQ(pcboard.door.console.RowText(24, 1, 79),
+            "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   "
+            "\x1b = Level-");
+  EXPECT_EQ(pcboard.door.console.RowText(25, 1, 79),
+            "  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat");
 
   DoorFixture dark = StatusFixture();
   dark.door.caller.localDisplay = 0;
