@@ -216,6 +216,23 @@ TEST(ColorCodes, TranslatesPcColoursToAnsi) {
   EXPECT_EQ(ColorCodes(6, 6, true).Joined(), kEsc + "[0;33;43m");
 }
 
+TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
+  const struct {
+    int back, reduced;
+    const char* digit;  // of the background part sent
+  } cases[] = {{0, 0, "0"},  {5, 5, "5"},   {8, 0, "0"},  {15, 7, "7"}, {16, 0, "0"},
+               {20, 4, "1"}, {27, 3, "6"}, {31, 7, "7"}, {32, 0, "0"}, {-1, -1, "0"}};
+  for (const auto& c : cases) {
+    DoorFixture f;
+    int back = c.back;
+    ClearScreen(f.door, back);
+    EXPECT_EQ(back, c.reduced) << c.back;
+    EXPECT_EQ(f.link.sent, kEsc + "[1;37;4" + c.digit + "m" + kEsc + "[2J") << c.back;
+    EXPECT_EQ(f.door.caller.cursorRow, 1);
+    EXPECT_EQ(f.door.caller.cursorCol, 1);
+  }
+}
+
 TEST(ClearScreen, ReducesTheBackgroundAndClearsBothScreens) {
   DoorFixture f;
   int back = 12;
