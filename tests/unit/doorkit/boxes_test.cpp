@@ -16,6 +16,7 @@ TEST(DrawBox, CentresTheTitleInTheTopLine) {
       {"Case", "\xC9" + std::string(6, '\xCD') + "\xB5 Case \xC6" + std::string(6, '\xCD') + "\xBB"},
       {"Cases", "\xC9" + std::string(5, '\xCD') + "\xB5 Cases \xC6" + std::string(6, '\xCD') + "\xBB"},
       {"Seventeen letters", "\xC9" + std::string(20, '\xCD') + "\xBB"},  // too long: plain line
+      {"Sixteen letters.", "\xC9\xB5 Sixteen letters. \xC6\xBB"},          // w - 4 still fits
   };
   for (const auto& c : cases) {
     DoorFixture f;
@@ -23,6 +24,53 @@ TEST(DrawBox, CentresTheTitleInTheTopLine) {
     EXPECT_EQ(f.door.console.RowText(2, 1, 22), c.top) << c.title;
     EXPECT_EQ(f.door.console.RowText(4, 1, 22), "\xC8" + std::string(20, '\xCD') + "\xBC");
   }
+}
+
+TEST(DrawBox, EachStyleHasItsOwnFrame) {
+  const struct {
+    int style;
+    const char* top;     // top-left, horizontal, top-right
+    const char* middle;  // vertical, inside, vertical
+    const char* bottom;  // bottom-left, horizontal, bottom-right
+  } cases[] = {
+      {1, "\xDA\xC4\xBF", "\xB3.\xB3", "\xC0\xC4\xD9"},
+      {2, "\xC9\xCD\xBB", "\xBA.\xBA", "\xC8\xCD\xBC"},
+      {3, "\xD6\xC4\xB7", "\xBA.\xBA", "\xD3\xC4\xBD"},
+      {4, "\xD5\xCD\xB8", "\xB3.\xB3", "\xD4\xCD\xBE"},
+      {0, "   ", " . ", "   "},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f;
+    DrawBox(f.door, 1, 1, 3, 3, c.style, 15, 1, 14, 1, '.', 8, "", 0, 0);
+    EXPECT_EQ(f.door.console.RowText(1, 1, 3), c.top) << c.style;
+    EXPECT_EQ(f.door.console.RowText(2, 1, 3), c.middle) << c.style;
+    EXPECT_EQ(f.door.console.RowText(3, 1, 3), c.bottom) << c.style;
+    EXPECT_EQ(f.door.console.CellAt(2, 2).attribute, MakeAttribute(14, 1)) << c.style;
+    EXPECT_EQ(f.door.console.CellAt(1, 1).attribute, MakeAttribute(15, 1)) << c.style;
+    EXPECT_EQ(f.door.console.Attribute(), MakeAttribute(14, 1)) << c.style;  // left at the fill
+  }
+}
+
+TEST(DrawBox, TheTitleHasItsOwnColours) {
+  DoorFixture f;
+  DrawBox(f.door, 2, 1, 4, 22, 2, 15, 1, 0, 0, 32, 8, "Case", 14, 4);
+  EXPECT_EQ(f.door.console.CellAt(2, 8).attribute, MakeAttribute(15, 1));   // left of title
+  EXPECT_EQ(f.door.console.CellAt(2, 9).attribute, MakeAttribute(14, 4));   // " Case "
+  EXPECT_EQ(f.door.console.CellAt(2, 14).attribute, MakeAttribute(14, 4));
+  EXPECT_EQ(f.door.console.CellAt(2, 15).attribute, MakeAttribute(15, 1));  // right of title
+  EXPECT_EQ(f.door.console.RowText(3, 2, 21), std::string(20, ' '));       // not filled
+}
+
+TEST(DrawBox, ShadowColourComesFromTheLastCharacterRead) {
+  DoorFixture f;
+  for (int row = 1; row <= 6; ++row) {
+    f.door.console.PutCell(row, 16, 'a', static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+    f.door.console.PutCell(row, 17, 'b', static_cast<std::uint8_t>(MakeAttribute(2, 0)));
+  }
+  DrawBox(f.door, 2, 5, 4, 15, 1, 15, 1, 0, 0, 32, 1, "", 0, 0);
+  EXPECT_EQ(f.door.console.RowText(3, 16, 17), "ab");
+  EXPECT_EQ(f.door.console.CellAt(3, 16).attribute, MakeAttribute(8, 1));
+  EXPECT_EQ(f.door.console.CellAt(3, 17).attribute, MakeAttribute(8, 1));
 }
 
 TEST(DrawBox, ShadowRepeatsWhatIsBesideTheBoxInDarkerColours) {
@@ -70,6 +118,25 @@ TEST(ClearToEol, OnlyRowsOfTheTextWindow) {
   EXPECT_EQ(local.door.caller.cursorRow, 5);
   EXPECT_EQ(local.door.caller.cursorCol, 9);
   EXPECT_EQ(local.door.console.RowText(23, 1, 4), "    ");
+}
+
+TEST(ClearToEol, BlanksFromTheColumnInTheBackgroundGiven) {
+  DoorFixture f;
+  f.door.console.MoveCursor(7, 1);
+  f.door.console.Write("abcdefgh");
+  f.door.caller.cursorRow = 2;
+  f.door.caller.cursorCol = 3;
+  ClearToEol(f.door, 7, 4, 4);
+  EXPECT_EQ(f.door.console.RowText(7, 1, 5), "abc  ");
+  EXPECT_EQ(f.door.console.CellAt(7, 4).attribute, MakeAttribute(15, 4));
+  EXPECT_EQ(f.door.console.CellAt(7, 80).attribute, MakeAttribute(15, 4));
+  EXPECT_EQ(f.link.sent.substr(0, 6), kEsc + "[7;4f");
+  EXPECT_NE(f.link.sent.find(kEsc + "[1;37;41m" + kEsc + "[0K"), std::string::npos);
+  for (int col : {0, 81}) {
+    DoorFixture outside;
+    ClearToEol(outside.door, 5, col, 0);
+    EXPECT_TRUE(outside.link.sent.empty()) << col;
+  }
 }
 
 }  // namespace
