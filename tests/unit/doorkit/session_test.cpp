@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 
+#include "doorkit/color_codes.h"
 #include "doorkit/drop_files.h"
 #include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
@@ -156,6 +157,43 @@ TEST_F(StartSessionTest, UnknownDropFileIsAConfigurationError) {
   EXPECT_EQ(f.door.console.RowText(4, 1, 26), "DORINFOx.DEF, SFDOORS.DAT,");
 }
 
+TEST_F(StartSessionTest, DropFileSaysLocalSoNoPortIsOpened) {
+  const struct {
+    const char* userName;
+    const char* firstName;
+  } cases[] = {{"Sally Sysop", "Sally"}, {"Sally", ""}};
+  for (const auto& c : cases) {
+    std::ofstream("door.cfg", std::ios::binary)
+        << "  %pcbdrive%%PCBDIR%door.sys  \r\nThe Board\r\n  Jo \r\n Smith \r\ngame line\r\n";
+    std::ofstream("DOOR.SYS", std::ios::binary)
+        << "COM0:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n"
+        << c.userName << "\r\nHome\r\n555-1212\r\n555-1213\r\nPW\r\n255\r\n1\r\n"
+        << "01-02-03\r\n3600\r\n120\r\nGR\r\n23\r\n";
+    DoorFixture f;
+    f.door.link = nullptr;
+    const std::map<std::string, std::string> environment = {{"PCBDRIVE", "."}, {"PCBDIR", "/"}};
+    f.door.environment = [&](const std::string& name) -> std::optional<std::string> {
+      const auto found = environment.find(name);
+      if (found == environment.end()) return std::nullopt;
+      return found->second;
+    };
+    StartSession(f.door, {"DOOR.CFG", "/5"});
+    const CallerRecord& r = f.door.caller;
+    EXPECT_EQ(r.dropFilePath, "./door.sys");
+    EXPECT_EQ(r.dropFileKind, 3);
+    EXPECT_EQ(r.bbsName, "The Board");
+    EXPECT_EQ(r.sysopName, "Jo Smith");
+    EXPECT_EQ(r.userName, c.userName);
+    EXPECT_EQ(r.firstName, c.firstName) << c.userName;
+    EXPECT_EQ(r.baudText, "LOCAL");
+    EXPECT_EQ(r.localMode, 1);
+    EXPECT_EQ(r.irqNumber, 5);
+    EXPECT_EQ(f.door.link, nullptr);  // no port opened
+    EXPECT_EQ(f.door.configuration.NextLine().value_or(""), "game line");
+    EXPECT_EQ(f.door.console.RowText(24, 1, 10), "1 (LOCAL) ");
+  }
+}
+
 TEST_F(StartSessionTest, MissingConfigurationFileIsLoggedOnce) {
   DoorFixture f;
   f.clock.Set({2026, 12, 12, 8, 5, 9});
@@ -183,6 +221,26 @@ TEST_F(ErrorTrapTest, AppendsOneLinePerFailureAndNeverTruncates) {
             "Vantry: ERROR # -5  in Line 0  ON 01-02-2026 AT 03:04:05");
 }
 
+TEST_F(ErrorTrapTest, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
+  DoorFixture f;
+  f.door.caller.cursorRow = 5;
+  try {
+    ErrorTrap(f.door, 0, 61);
+    FAIL() << "the error trap returned";
+  } catch (const ProcessEnd& end) {
+    EXPECT_EQ(end.exitStatus, 1);
+  }
+  const ConsoleModel& s = f.door.console;
+  EXPECT_EQ(s.BellCount(), 1);
+  EXPECT_EQ(s.CellAt(8, 20).character, '#');
+  EXPECT_EQ(s.CellAt(8, 20).attribute, 207);  // blinking bright white on red
+  EXPECT_EQ(s.RowText(20, 20, 45), "Disk Full  Aborting.......");
+  EXPECT_EQ(s.CellAt(20, 20).attribute, MakeAttribute(28, 0));  // blinking light red
+  EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(15, 0));
+  EXPECT_TRUE(f.link.sent.empty());
+  EXPECT_NE(Slurp("VANTRY.ERR").find("Vantry: ERROR #  61  in Line 0  ON "), std::string::npos);
+}
+
 using EndSessionTest = InTemporaryDirectory;
 
 TEST_F(EndSessionTest, LocalStartOnlyReturnsToDos) {
@@ -196,6 +254,94 @@ TEST_F(EndSessionTest, LocalStartOnlyReturnsToDos) {
   }
   EXPECT_EQ(f.door.afterExitText, "Returning you to DOS");
   EXPECT_TRUE(std::filesystem::is_empty(directory_));
+}
+
+// Ends a session and returns the exit status it ended with.
+int EndStatus(Door& door, const std::string& how) {
+  try {
+    EndSession(door, how);
+  } catch (const ProcessEnd& end) {
+    return end.exitStatus;
+  }
+  ADD_FAILURE() << "EndSession returned";
+  return -1;
+}
+
+// A remote DOOR.SYS caller, the drop file to be written in the test's directory.
+DoorFixture DoorSysCaller(int ansiOn) {
+  DoorFixture f;
+  CallerRecord& c = f.door.caller;
+  c.ansiOn = static_cast<std::int16_t>(ansiOn);
+  c.programName = "Quillmoor";
+  c.bbsName = "  Board  ";
+  c.userName = "Jane Doe";
+  c.baudText = "2400";
+  c.dropFileKind = 3;
+  c.dropFilePath = "DOOR.SYS";
+  return f;
+}
+
+TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
+  const std::string yellow = kEsc + "[1;33;40m";
+  const std::string lightCyan = kEsc + "[1;36;40m";
+  const std::string reset = kEsc + "[0m";
+  const struct {
+    int ansiOn;
+    std::string sent;
+  } cases[] = {
+      {-1, "\r\n" + kEsc + "[2;25f" + yellow + "Thank you for using " + reset + kEsc +
+               "[1;31;40mQuillmoor" + reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" +
+               lightCyan + "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset +
+               lightCyan + " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset +
+               "\r\n"},
+      // 80 - 29 = 51: 25.5 goes to 26; 80 - 32 = 48: 24.
+      {0, "\r\n" + std::string(26, ' ') + "Thank you for using Quillmoor\r\n\r\n" +
+              std::string(24, ' ') + "Please wait while Board reloads. \r\n"},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f = DoorSysCaller(c.ansiOn);
+    EXPECT_EQ(EndStatus(f.door, "y"), 0);
+    EXPECT_EQ(f.link.sent, c.sent) << c.ansiOn;
+    EXPECT_NE(Slurp("DOOR.SYS").find("Jane Doe\r\n"), std::string::npos) << c.ansiOn;
+    std::filesystem::remove("DOOR.SYS");
+  }
+}
+
+TEST_F(EndSessionTest, AfterCarrierLossWritesTheDropFileAndShowsNothing) {
+  DoorFixture f = DoorSysCaller(-1);
+  f.door.carrierLost = true;
+  EXPECT_EQ(EndStatus(f.door, "N"), 0);
+  EXPECT_TRUE(f.link.sent.empty());
+  EXPECT_TRUE(std::filesystem::exists("DOOR.SYS"));
+}
+
+TEST_F(EndSessionTest, GtuserSessionsWriteNothingAndAnUnknownKindShowsTheBanner) {
+  DoorFixture gtuser = DoorSysCaller(-1);
+  gtuser.door.caller.dropFileKind = 9;
+  EXPECT_EQ(EndStatus(gtuser.door, "N"), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(directory_));
+
+  DoorFixture unknown = DoorSysCaller(-1);
+  unknown.door.caller.dropFileKind = 0;
+  EXPECT_EQ(EndStatus(unknown.door, "N"), 0);
+  EXPECT_EQ(unknown.door.console.RowText(20, 20, 46), "Error writing System File!!");
+  EXPECT_EQ(unknown.door.console.CellAt(8, 20).character, '#');
+  EXPECT_EQ(unknown.door.console.BellCount(), 1);
+  EXPECT_TRUE(unknown.link.sent.empty());
+  EXPECT_TRUE(std::filesystem::is_empty(directory_));
+}
+
+TEST_F(EndSessionTest, TrappedErrorsAreLoggedOldestFirst) {
+  for (int errorCode : {53, 61}) {
+    DoorFixture f = DoorSysCaller(-1);
+    f.door.caller.dropFileKind = 9;
+    f.door.trappedError = errorCode;
+    f.door.trappedLocation = 30;
+    EXPECT_EQ(EndStatus(f.door, "N"), 0);
+  }
+  EXPECT_EQ(Slurp("VANTRY.ERR"),
+            "Vantry: ERROR #  53  AT LINE  30  ON 12-12-2026 AT 10:00:00\r\n"
+            "Vantry: ERROR #  61  AT LINE  30  ON 12-12-2026 AT 10:00:00\r\n");
 }
 
 TEST(EndSession, CentresGoodbyesForPlainCallersHalfToEven) {
