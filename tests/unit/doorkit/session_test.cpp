@@ -24,7 +24,9 @@ TEST(NumberText, FollowsTheGamesNumberRule) {
     double value;
     const char* text;
   } cases[] = {{0.5, " .5"}, {-2.5, "-2.5"}, {47.7, " 47.7"}, {0, " 0"},
-               {150, " 150"}, {-25, "-25"}, {1234567, " 1234567"}, {-0.3, "-.3"}};
+               {150, " 150"}, {-25, "-25"}, {1234567, " 1234567"}, {-0.3, "-.3"},
+               {0.05, " .05"}, {123456.78, " 123456.8"}, {1.0 / 3, " .3333333"}, {-0.0, " 0"},
+               {10.25, " 10.25"}};
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
   EXPECT_EQ(TenthsText(477), " 47.7");
   EXPECT_EQ(TenthsText(-25), "-2.5");
