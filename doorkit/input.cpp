@@ -156,12 +156,14 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
   answer.startColumn = c.cursorCol;
   std::int64_t start = door.clock.MonotonicMillis();
   const std::int64_t limit = std::abs(static_cast<std::int64_t>(timeoutSeconds)) * 1000;
-  int refreshedSlot = SecondsSinceMidnight(door) / 30;
+  // The status line is refreshed once in every 30-second slot of the day, the first time the
+  // loop sees the slot; an answer begun on the slot's first second refreshes it at once.
+  const int startSecond = SecondsSinceMidnight(door);
+  int refreshedSlot = startSecond % 30 == 0 ? -1 : startSecond / 30;
   Display(door, prompt, promptFore, promptBack, 0, 0, row, column, 0, 0, 0, 1);
 
   for (;;) {
     CheckTime(door);
-    // The status line is refreshed once in every 30-second slot of the day.
     if (const int slot = SecondsSinceMidnight(door) / 30; slot != refreshedSlot) {
       refreshedSlot = slot;
       StatusLine(door);

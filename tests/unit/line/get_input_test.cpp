@@ -175,5 +175,24 @@ TEST(GetInputStatus, RefreshesTheStatusLineEveryThirtySeconds) {
   EXPECT_EQ(f.door.caller.timeLeft, 59);
 }
 
+TEST(GetInputStatus, AnAnswerBegunOnASlotsFirstSecondRefreshesAtOnce) {
+  struct {
+    ClockReading start;
+    bool refreshed;
+  } cases[] = {
+      {{2026, 12, 12, 10, 0, 30}, true},  {{2026, 12, 12, 10, 1, 0}, true},
+      {{2026, 12, 12, 0, 0, 0}, true},    {{2026, 12, 12, 10, 0, 31}, false},
+      {{2026, 12, 12, 10, 0, 29}, false}, {{2026, 12, 12, 10, 0, 59}, false},
+  };
+  for (const auto& k : cases) {
+    LineFixture f(k.start);
+    f.link.Type("\r");
+    GetInput(f.door, 5, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+    const bool drawn = f.door.console.RowText(25).find_first_not_of(' ') != std::string::npos;
+    EXPECT_EQ(drawn, k.refreshed) << k.start.hour << ":" << k.start.minute << ":"
+                                  << k.start.second;
+  }
+}
+
 }  // namespace
 }  // namespace quill
