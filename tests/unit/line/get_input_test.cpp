@@ -189,8 +189,7 @@ TEST(GetInputStatus, AnAnswerBegunOnASlotsFirstSecondRefreshesAtOnce) {
     f.link.Type("\r");
     GetInput(f.door, 5, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
     const bool drawn = f.door.console.RowText(25).find_first_not_of(' ') != std::string::npos;
-    EXPECT_EQ(drawn, k.refreshed) << k.start.hour << ":" << k.start.minute << ":"
-                                  << k.start.second;
+    EXPECT_EQ(drawn, k.refreshed) << k.start.hour << ":" << k.start.minute << ":" << k.start.second;
   }
 }
 
