@@ -1,0 +1,186 @@
+// The message and prompt lines of a case as the caller sees them, character for character and
+// colour for colour: each line is caught on the caller's screen at the moment it is complete,
+// even when a later step clears it again.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "doorkit/color_codes.h"
+#include "game/arrest.h"
+#include "game/detective_record.h"
+#include "game/encounters.h"
+#include "game/killer.h"
+#include "game/run_case.h"
+#include "unit/game_play/play_fixture.h"
+
+namespace quill {
+namespace {
+
+// The caller's screen at the first moment `row` reads exactly `text` (blanks after it), the
+// bytes sent fed to the screen model one escape sequence at a time.
+std::optional<ConsoleModel> FirstScreenShowing(const std::string& sent, int row,
+                                               const std::string& text) {
+  ConsoleModel screen;
+  size_t from = 0;
+  while (from < sent.size()) {
+    size_t to = sent.find('\x1b', from + 1);
+    if (to == std::string::npos) to = sent.size();
+    screen.Write(std::string_view(sent).substr(from, to - from));
+    std::string shown = screen.RowText(row);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    if (shown == text) return screen;
+    from = to;
+  }
+  return std::nullopt;
+}
+
+struct Colour {
+  int column;
+  int fore;
+  int back;
+};
+
+TEST(MessageLines, TextsPlacesAndColours) {
+  using Play = std::function<void(LivePlayFixture&)>;
+  // Each play puts one thing around the detective at (20, 10) and looks around, or runs a step.
+  const auto lookAt = [](int x, int y, int code, int suspectState = 0, int objectState = 0) {
+    return Play([=](LivePlayFixture& f) {
+      f.game.houseMap.Set(x, y, code);
+      if (code >= cell::kFirstSuspect && code <= cell::kLastSuspect)
+        f.game.caseData.suspectState[code - 10] = suspectState;
+      if (code >= cell::kFirstObject && code <= cell::kLastObject)
+        f.game.caseData.objectState[code - 30] = objectState;
+      ScanSurroundings(f.game);
+    });
+  };
+  const Play hazelAdjacent = lookAt(21, 11, 18, 1);
+  const Play ropeUnderfoot = lookAt(20, 10, 35, 0, 1);
+  const Play killerStrikes = [](LivePlayFixture& f) {
+    f.game.movesMade = 100 + 50 * 100;  // a chance of 100 %
+    f.game.killerAllowance = 100;
+    KillerTurn(f.game);
+  };
+  const struct {
+    const char* name;
+    Play play;
+    const char* keys;
+    int row;
+    std::string text;
+    std::vector<Colour> colours;
+  } cases[] = {
+      {"suspect noticed",
+       lookAt(22, 10, 13),
+       "\r",
+       22,
+       "You notice Cyril (3) in the distance.",
+       {{1, 15, 0}, {12, 11, 0}, {17, 15, 0}, {19, 14, 0}, {20, 15, 0}}},
+      {"object noticed",
+       lookAt(22, 10, 32),
+       "\r",
+       22,
+       "You notice a Gun (2) lying on the floor in the distance.",
+       {{1, 15, 0}, {14, 11, 0}, {19, 12, 0}, {21, 15, 0}}},
+      {"questioning offered",
+       hazelAdjacent,
+       "N",
+       22,
+       "You may now speak to Hazel (8).",
+       {{1, 15, 0}, {22, 11, 0}, {29, 14, 0}}},
+      {"question",
+       hazelAdjacent,
+       "N",
+       23,
+       "Do you question her? (Y/N)",
+       {{1, 15, 0}, {17, 14, 0}, {22, 15, 0}, {23, 12, 0}}},
+      {"the killer's alibi",
+       lookAt(21, 10, 13, 1),
+       "Y\r",
+       22,
+       "Cyril says: I was with Ambrose in the Hall.",
+       {{1, 11, 0}, {6, 11, 0}, {7, 15, 0}, {24, 12, 0}, {31, 15, 0}, {39, 11, 0}, {43, 15, 0}}},
+      {"inspection offered",
+       ropeUnderfoot,
+       "N",
+       22,
+       "You may now inspect the Rope (5).",
+       {{1, 15, 0}, {25, 11, 0}, {31, 12, 0}}},
+      {"pick-up question",
+       ropeUnderfoot,
+       "N",
+       23,
+       "Do you pick it up? (Y/N)",
+       {{1, 15, 0}, {21, 12, 0}}},
+      {"the weapon found",
+       lookAt(20, 10, 32),
+       "\rY\r",
+       22,
+       "You have found the MURDER WEAPON!",
+       {{1, 15, 0}, {20, 12, 0}, {33, 15, 0}}},
+      {"another object picked up",
+       lookAt(20, 10, 31),
+       "\rY\r",
+       22,
+       "No evidence that this was the murder weapon.",
+       {{1, 15, 0}, {30, 15, 0}}},
+      {"murder location",
+       lookAt(23, 12, cell::kMurderLocation),
+       "\r",
+       22,
+       "You notice something odd about this area..., It's the murder location!",
+       {{1, 15, 0}, {55, 11, 0}, {70, 15, 0}}},
+      {"penalty",
+       [](LivePlayFixture& f) { Arrest(f.game); },
+       "\r",
+       22,
+       "You need to locate where the murder took place.   Penalized:  10",
+       {{1, 11, 0}, {13, 12, 0}, {25, 11, 0}, {51, 15, 0}, {62, 12, 0}}},
+      {"killer's warning",
+       [](LivePlayFixture& f) {
+         f.game.movesMade = 350;
+         KillerTurn(f.game);
+       },
+       "",
+       22,
+       "The killer is getting nervous.",
+       {{1, 12, 0}, {30, 12, 0}}},
+      {"murder",
+       killerStrikes,
+       "Y",
+       22,
+       "You've just become the latest victim!",
+       {{1, 15, 1}, {37, 15, 1}}},
+      {"another case",
+       killerStrikes,
+       "Y",
+       23,
+       "Would you like to try to solve another one? (Y/N)",
+       {{1, 15, 0}, {46, 12, 0}, {49, 15, 0}}},
+      {"command echoed",
+       [](LivePlayFixture& f) { PlayCommand(f.game, *FindCaseCommand("R")); },
+       "",
+       23,
+       "           Reprint Screen",
+       {{12, 13, 0}, {25, 13, 0}}},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    f.link.Type(c.keys);
+    c.play(f);
+    const std::optional<ConsoleModel> screen = FirstScreenShowing(f.link.sent, c.row, c.text);
+    if (!screen) {
+      ADD_FAILURE() << c.name << ": never shown; the row ends as\n" << f.CallerRow(c.row);
+      continue;
+    }
+    for (const Colour& colour : c.colours) {
+      EXPECT_EQ(screen->CellAt(c.row, colour.column).attribute,
+                MakeAttribute(colour.fore, colour.back))
+          << c.name << ", column " << colour.column;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace quill
