@@ -6,8 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "doorkit/door.h"
 #include "doorkit/drop_files.h"
 #include "drop_test_support.h"
+#include "platform/local_terminal.h"
 
 namespace quill::droptest {
 namespace {
@@ -63,6 +65,65 @@ TEST_F(DropFileErrorTest, MissingTextDropFilesAreError53AtTheirLocation) {
     std::filesystem::remove(directory / "VANTRY.ERR");
     ExpectTrap(test.path, 53, test.location);
     EXPECT_NE(DetailRow().find(test.named), std::string::npos) << DetailRow();
+  }
+}
+
+// The sysop's screen at the moment the read error first shows, before the error trap's banner.
+class ReadErrorWatcher final : public LocalTerminal {
+ public:
+  void Present(const ConsoleModel& model) override {
+    if (seen || model.RowText(19).find("Error reading") == std::string::npos) return;
+    seen = true;
+    row19 = model.RowText(19);
+    attribute = model.CellAt(19, 20).attribute;
+    bells = model.BellCount();
+    for (int row = 1; row <= 25; ++row)
+      if (row != 19) otherRows += model.RowText(row);
+  }
+  int PollKey() override { return 0; }
+  int Descriptor() const override { return -1; }
+  void Suspend() override {}
+  void Resume() override {}
+
+  bool seen = false;
+  std::string row19;
+  std::uint8_t attribute = 0;
+  int bells = 0;
+  std::string otherRows;
+};
+
+TEST_F(DropFileErrorTest, ReadErrorShowsOnAClearedScreenBeforeTheTrap) {
+  const struct {
+    const char* fixture;  ///< "" for an empty directory
+    const char* remove;   ///< the file taken away from the fixture
+    const char* path;
+    const char* message;
+    int location;
+  } cases[] = {
+      {"", "", "DOOR.SYS", "Error reading System File!!", 30},
+      {"", "", "TRIBBS.SYS", "Error reading System File!!", 73},
+      {"", "", "SFDOORS.DAT", "Error reading System File!!", 120},
+      {"", "", "PCBOARD.SYS", "Error reading System File!!", 50},
+      {"users_sys_1400", "PCBOARD.SYS", "USERS.SYS", "Error reading PCBOARD.SYS", 50},
+  };
+  for (const auto& test : cases) {
+    ClearDirectory();
+    if (*test.fixture != '\0') CopyFixture(test.fixture);
+    if (*test.remove != '\0') std::filesystem::remove(directory / test.remove);
+    ReadErrorWatcher watcher;
+    door.terminal = &watcher;
+    door.console.ClearAll();
+    WriteLocal(door, "what was on the screen before");
+    const int bellsBefore = door.console.BellCount();
+    ExpectTrap(test.path, 53, test.location);
+    door.terminal = nullptr;
+    ASSERT_TRUE(watcher.seen) << test.path;
+    const std::string message = test.message;
+    EXPECT_EQ(watcher.row19, std::string(19, ' ') + message + std::string(61 - message.size(), ' '))
+        << test.path;
+    EXPECT_EQ(watcher.attribute, 0x0C) << test.path;  // light red on black
+    EXPECT_GT(watcher.bells, bellsBefore) << test.path;
+    EXPECT_EQ(watcher.otherRows, std::string(24 * 80, ' ')) << test.path;
   }
 }
 

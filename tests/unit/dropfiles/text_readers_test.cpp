@@ -10,9 +10,12 @@
 #include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/dorinfo_def.h"
 #include "doorkit/dropfiles/gtuser_bbs.h"
+#include "doorkit/dropfiles/pcboard_sys.h"
+#include "doorkit/dropfiles/pcboard_user_record.h"
 #include "doorkit/dropfiles/sfdoors_dat.h"
 #include "doorkit/dropfiles/text_lines.h"
 #include "doorkit/dropfiles/tribbs_sys.h"
+#include "doorkit/dropfiles/userinfo_dat.h"
 #include "platform/descriptors.h"
 
 namespace quill {
@@ -176,6 +179,42 @@ TEST(TriBbsReader, RateZeroIsLocalAndSysopNameSplits) {
   EXPECT_EQ(c.sysopFirstName, "Sally");
   EXPECT_EQ(c.sysopLastName, "Sysop");
   EXPECT_EQ(DropLines(FormatTriBbs(c))[13], "0");
+}
+
+// However far the sysop's keys took the time down, the board never reads back negative minutes.
+TEST(DropWriters, MinutesLeftAreNeverWrittenNegative) {
+  CallerRecord c;
+  c.timeLeft = -5;
+  const struct {
+    const char* format;
+    std::string file;
+    int line;
+    const char* written;
+  } cases[] = {
+      {"DOOR.SYS", FormatDoorSys(c), 19, "0"},     {"CALLINFO.BBS", FormatCallInfo(c), 5, "0"},
+      {"USERINFO.DAT", FormatUserInfo(c), 8, "0"}, {"DORINFOx.DEF", FormatDorInfo(c), 12, " 0"},
+      {"SFDOORS.DAT", FormatSfDoors(c), 7, "0"},   {"TRIBBS.SYS", FormatTriBbs(c), 7, "0"},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(DropLines(test.file, /*trimmed=*/false)[test.line], test.written) << test.format;
+  const std::string pcboardSys = FormatPcbSys(c, std::string(kPcbSysSize, ' '), 1);
+  EXPECT_EQ(pcboardSys.substr(109, 2), std::string(2, '\0'));
+}
+
+TEST(UsersSysWriter, ExpirationDayNumber) {
+  const struct {
+    const char* yymmdd;
+    std::int16_t dayNumber;
+  } cases[] = {
+      {"000101", 1},
+      {"050315", 1826 + 59 + 15},  // 5 × 36525 / 100 = 1826.25, remainder dropped
+      {"891231", 32872 - 65536},   // 32507 + 334 + 31 passes 32767: it wraps as the board's did
+      {"891301", 32507 + 1},       // a month outside 1 to 12 adds no days
+      {"991231", 36524 - 65536},
+      {"", 0},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(ExpirationDayNumber(test.yymmdd), test.dayNumber) << test.yymmdd;
 }
 
 TEST(GtUserReader, LevelCharacters) {
