@@ -71,6 +71,27 @@ TEST(Encounters, WallHidesAndTheBodyIsNeverShown) {
   EXPECT_EQ(f.link.sent.find("You "), std::string::npos);
 }
 
+// The look-around never reaches row 1, row 21, column 1 or the columns past 58, even for a
+// suspect standing right beside the detective there.
+TEST(Encounters, ScansRows2To20AndColumns2To58Only) {
+  const struct {
+    int detX, detY, x, y;
+    bool noticed;
+  } cases[] = {
+      {20, 20, 21, 21, false}, {20, 20, 21, 20, true}, {20, 2, 20, 1, false},
+      {20, 2, 21, 2, true},    {2, 10, 1, 10, false},  {2, 10, 2, 11, true},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    f.game.detX = c.detX;
+    f.game.detY = c.detY;
+    f.game.houseMap.Set(c.x, c.y, 15);  // Emil
+    f.link.Type("\rN");
+    ScanSurroundings(f.game);
+    EXPECT_EQ(f.game.caseData.suspectState[5] != 0, c.noticed) << c.x << "," << c.y;
+  }
+}
+
 TEST(Encounters, MurderLocationGivesFivePointsOnce) {
   LivePlayFixture f;
   SetPointsTenths(f.game.record, 123);
