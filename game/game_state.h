@@ -22,7 +22,8 @@ inline constexpr std::array<const char*, 11> SuspectName = {
     "Flora", "Giles",   "Hazel", "Ivor",  "Nadia"};
 inline constexpr std::array<const char*, 11> WeaponName = {
     "", "Axe", "Gun", "Knife", "Poison", "Rope", "Lamp", "Sword", "Pipe", "Ashtray", "Poker"};
-/// Squares one move covers for each search type 0..4.
+/// How far around the detective each search type 0..4 notices suspects, objects and the murder
+/// location (one move covers StepsPerMove squares, see search_type.h).
 inline constexpr std::array<int, 5> SearchRange = {7, 5, 3, 2, 1};
 
 /// One record of the register "user.qlr", its fields as the fixed-width texts they are stored as
