@@ -2,7 +2,9 @@
 // questioning, objects, selecting, arresting, the search-type cycle, the alibi table and the
 // killer's turn.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <optional>
 #include <string>
 
 #include "doorkit/color_codes.h"
@@ -400,6 +402,58 @@ TEST(ReprintScreen, DrawsTheTrailSeenItemsAndTheDetectiveAgain) {
   EXPECT_EQ(f.CallerRow(10, 20, 20), "*");
   EXPECT_EQ(f.CallerScreen().CellAt(5, 6).attribute, MakeAttribute(14, 0));
   EXPECT_EQ(f.CallerScreen().CellAt(5, 8).attribute, MakeAttribute(12, 0));
+}
+
+}  // namespace
+}  // namespace quill
+
+namespace quill {
+namespace {
+
+// The opening of a case up to the first command, then Q: the murder announced on row 22, the
+// prompt, and the square the detective started on, as the quit saves it.
+TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
+  const struct {
+    const char* savedX;
+    const char* savedY;
+    int x, y;
+  } cases[] = {
+      {" 30", " 12", 30, 12},
+      {" 28", " 21", 28, 21},
+      {" 99", " 12", 28, 21},  // a damaged record: the case starts at the door
+      {"  0", "  5", 28, 21},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    // A stand-in for the Hall of Fame builder, so the quit can end the visit here.
+    LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
+    ::chmod("qscore", 0755);
+    f.game.record.savedX = c.savedX;
+    f.game.record.savedY = c.savedY;
+    f.game.searchType = 3;  // left from an earlier case: every case starts with type 0
+    f.game.searchRange = 2;
+    f.link.Type("q\r\r\r\r");
+    f.ExpectEnd([&] { RunCase(f.game); });
+    EXPECT_EQ(f.game.searchType, 0);
+    EXPECT_EQ(f.game.searchRange, 7);
+    DetectiveRecord stored;
+    ASSERT_EQ(ReadDetective(1, stored), 0);
+    EXPECT_EQ(stored.savedX, NumberField(c.x, 3)) << c.savedX;
+    EXPECT_EQ(stored.savedY, NumberField(c.y, 3)) << c.savedY;
+
+    std::optional<ConsoleModel> screen = FirstScreenShowing(
+        f.link.sent, 22, "Nadia was just brutally MURDERED!  Your assignment: Solve the Murder.");
+    ASSERT_TRUE(screen.has_value());
+    for (const auto& [column, fore] :
+         {std::pair{1, 11}, {6, 15}, {25, 12}, {33, 12}, {34, 15}, {53, 11}})
+      EXPECT_EQ(screen->CellAt(22, column).attribute, MakeAttribute(fore, 0)) << column;
+    screen = FirstScreenShowing(f.link.sent, 23, "Selection: Quit");
+    ASSERT_TRUE(screen.has_value());
+    EXPECT_EQ(screen->CellAt(23, 1).attribute, MakeAttribute(14, 0));
+    EXPECT_EQ(screen->CellAt(23, 12).attribute, MakeAttribute(13, 0));
+    EXPECT_EQ(screen->RowText(c.y, c.x, c.x), "*");
+    EXPECT_EQ(screen->CellAt(c.y, c.x).attribute, MakeAttribute(15, 1));
+  }
 }
 
 }  // namespace

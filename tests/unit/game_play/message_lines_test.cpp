@@ -19,24 +19,6 @@
 namespace quill {
 namespace {
 
-// The caller's screen at the first moment `row` reads exactly `text` (blanks after it), the
-// bytes sent fed to the screen model one escape sequence at a time.
-std::optional<ConsoleModel> FirstScreenShowing(const std::string& sent, int row,
-                                               const std::string& text) {
-  ConsoleModel screen;
-  size_t from = 0;
-  while (from < sent.size()) {
-    size_t to = sent.find('\x1b', from + 1);
-    if (to == std::string::npos) to = sent.size();
-    screen.Write(std::string_view(sent).substr(from, to - from));
-    std::string shown = screen.RowText(row);
-    shown.erase(shown.find_last_not_of(' ') + 1);
-    if (shown == text) return screen;
-    from = to;
-  }
-  return std::nullopt;
-}
-
 struct Colour {
   int column;
   int fore;

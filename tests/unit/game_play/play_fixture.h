@@ -6,11 +6,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "doorkit/door.h"
 #include "game/detective_record.h"
 #include "game/game_state.h"
+#include "platform/console_model.h"
 #include "unit/doorkit/door_fixture.h"
 #include "unit/line/line_fixture.h"
 
@@ -46,6 +48,24 @@ inline void PrepareTestCase(Game& game) {
   game.detX = 20;
   game.detY = 10;
   game.killerAllowance = 350;
+}
+
+// The caller's screen at the first moment `row` reads exactly `text` (blanks after it), the
+// bytes sent fed to the screen model one escape sequence at a time.
+inline std::optional<ConsoleModel> FirstScreenShowing(const std::string& sent, int row,
+                                                      const std::string& text) {
+  ConsoleModel screen;
+  size_t from = 0;
+  while (from < sent.size()) {
+    size_t to = sent.find('\x1b', from + 1);
+    if (to == std::string::npos) to = sent.size();
+    screen.Write(std::string_view(sent).substr(from, to - from));
+    std::string shown = screen.RowText(row);
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    if (shown == text) return screen;
+    from = to;
+  }
+  return std::nullopt;
 }
 
 struct PlayFixture : DoorFixture {
