@@ -158,6 +158,8 @@ TEST(CaseFiles, BadCaseFilesEndThroughTheErrorTrapNamingTheFile) {
       {"short case file", goodCase.substr(0, goodCase.size() / 2), goodMap, LegendText(), "case2.7",
        62},
       {"missing map file", goodCase, "", LegendText(), "cord2.7", 53},
+      {"short map file", goodCase, goodMap.substr(0, goodMap.rfind(" 0 \r\n")), LegendText(),
+       "cord2.7", 62},
       {"unknown cell code", goodCase, badCell, LegendText(), "cord2.7", 9},
       {"short legend", goodCase, goodMap, LegendText(29), "murder1.leg", 62},
   };
