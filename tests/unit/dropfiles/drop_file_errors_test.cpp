@@ -95,27 +95,32 @@ class ReadErrorWatcher final : public LocalTerminal {
 TEST_F(DropFileErrorTest, ReadErrorShowsOnAClearedScreenBeforeTheTrap) {
   const struct {
     const char* fixture;  ///< "" for an empty directory
-    const char* remove;   ///< the file taken away from the fixture
+    const char* cut;      ///< a file of the fixture cut to `keep` bytes (0: taken away)
+    size_t keep;
     const char* path;
     const char* message;
+    int error;
     int location;
   } cases[] = {
-      {"", "", "DOOR.SYS", "Error reading System File!!", 30},
-      {"", "", "TRIBBS.SYS", "Error reading System File!!", 73},
-      {"", "", "SFDOORS.DAT", "Error reading System File!!", 120},
-      {"", "", "PCBOARD.SYS", "Error reading System File!!", 50},
-      {"users_sys_1400", "PCBOARD.SYS", "USERS.SYS", "Error reading PCBOARD.SYS", 50},
+      {"", "", 0, "DOOR.SYS", "Error reading System File!!", 53, 30},
+      {"", "", 0, "TRIBBS.SYS", "Error reading System File!!", 53, 73},
+      {"", "", 0, "SFDOORS.DAT", "Error reading System File!!", 53, 120},
+      {"", "", 0, "PCBOARD.SYS", "Error reading System File!!", 53, 50},
+      {"users_sys_1400", "PCBOARD.SYS", 0, "USERS.SYS", "Error reading PCBOARD.SYS", 53, 50},
+      {"users_sys_1400", "PCBOARD.SYS", 127, "USERS.SYS", "Error reading PCBOARD.SYS", 62, 50},
   };
   for (const auto& test : cases) {
     ClearDirectory();
     if (*test.fixture != '\0') CopyFixture(test.fixture);
-    if (*test.remove != '\0') std::filesystem::remove(directory / test.remove);
+    if (*test.cut != '\0' && test.keep == 0) std::filesystem::remove(directory / test.cut);
+    if (*test.cut != '\0' && test.keep != 0)
+      WriteBytes(directory / test.cut, ReadBytes(directory / test.cut).substr(0, test.keep));
     ReadErrorWatcher watcher;
     door.terminal = &watcher;
     door.console.ClearAll();
     WriteLocal(door, "what was on the screen before");
     const int bellsBefore = door.console.BellCount();
-    ExpectTrap(test.path, 53, test.location);
+    ExpectTrap(test.path, test.error, test.location);
     door.terminal = nullptr;
     ASSERT_TRUE(watcher.seen) << test.path;
     const std::string message = test.message;
