@@ -17,6 +17,8 @@ BUILD = os.environ.get("QUILL_BUILD", os.path.join(os.path.dirname(__file__), ".
 QUILLMOOR = os.path.abspath(os.path.join(BUILD, "quillmoor"))
 NO_UTF8 = dict(env={"LANG": "C"}, unset=["LC_ALL", "LC_CTYPE"])
 NO_LOCALE = dict(unset=["LANG", "LC_ALL", "LC_CTYPE"])
+# A local session's 999 minutes on the one-row status (998 once a minute has turned).
+LEFT = "Left:99"
 
 
 class NoConfigurationTest(unittest.TestCase):
@@ -89,7 +91,8 @@ class LocalSessionTest(unittest.TestCase):
             row24, row25 = pane.row(24), pane.row(25)
             self.assertTrue(row24.startswith("1 (LOCAL) SysOp"), row24)
             self.assertIn("Quillmoor 2.07W", row24)
-            self.assertEqual(row25[70:73], "999", row25)
+            # 999 minutes, or 998 once a minute has turned since the start.
+            self.assertIn(row25[70:73], ("999", "998"), row25)
             # The node in yellow on red, the rest black on white.
             coloured = pane.capture(colours=True)[23]
             self.assertRegex(coloured, r"\x1b\[(93|33)m\x1b\[41m1 ")
@@ -200,7 +203,7 @@ class WindowSizeTest(unittest.TestCase):
         full = self.game_pane(80, 25)
         small = self.game_pane(80, 24)
         full.wait_for("HOME=Help", row=25)
-        small.wait_for("Left:999 min", row=24)
+        small.wait_for(LEFT, row=24)
         full_screen = tmuxlib.wait_stable(full).split("\n")
         small_screen = tmuxlib.wait_stable(small).split("\n")
         self.assertEqual(small_screen[:23], full_screen[:23])
@@ -208,19 +211,19 @@ class WindowSizeTest(unittest.TestCase):
         status = small.row(24)
         self.assertTrue(status.startswith("1 (LOCAL) SysOp"), status)
         self.assertIn("Quillmoor 2.07W", status)
-        self.assertRegex(status, r"Left:999 min  \d\d:\d\d$")
+        self.assertRegex(status, r"Left:99[89] min  \d\d:\d\d$")
 
         small.send("Home")
         small.wait_for("F3=Print[N] F4=Page[N] F5=Shell F7=Alarm[N] F8=Dump", row=24)
         small.send("Home")
-        small.wait_for("Left:999 min", row=24)
+        small.wait_for(LEFT, row=24)
 
         small.resize(80, 25)
         small.wait_for("HOME=Help", row=25)
         self.assertTrue(small.row(24).startswith("1 (LOCAL) SysOp"))
         self.assertEqual(small.capture()[:23], full_screen[:23])
         small.resize(80, 24)
-        small.wait_for("Left:999 min", row=24)
+        small.wait_for(LEFT, row=24)
         self.assertEqual(small.capture()[:23], full_screen[:23])
 
     def test_too_small_window_names_the_size_and_recovers(self):
