@@ -15,6 +15,19 @@ NO_UTF8 = dict(env={"LANG": "C", "QUILLMOOR_CASES": "3"}, unset=["LC_ALL", "LC_C
 NAME_PROMPT = "Enter the name of your Detective:"
 
 
+def reach_selection(pane):
+    """Waits for the case's "Selection:" prompt. The day's case is drawn at random, so the
+    first look-around may already have met someone or something: such notices are passed with
+    Enter and offers declined with N."""
+    for _ in range(10):
+        screen = tmuxlib.wait_stable(pane).split("\n")
+        prompt = screen[22]
+        if prompt.startswith("Selection:"):
+            return
+        pane.send("n" if "Y/N" in screen[21] + prompt else "Enter")
+    raise AssertionError("no Selection: prompt; the pane shows:\n" + pane.text())
+
+
 class SysopKeysTest(unittest.TestCase):
     def setUp(self):
         self.directory = tempfile.TemporaryDirectory(prefix="quill-keys-")
@@ -56,8 +69,7 @@ class SysopKeysTest(unittest.TestCase):
             pane.send("-l", "mes")
             pane.send("Enter")
             pane.wait_for("Holmes")
-            pane.wait_for("Selection:", row=23)
-            tmuxlib.wait_stable(pane)
+            reach_selection(pane)
 
             # The house, drawn from code page 437 box characters, not question marks.
             house = pane.capture()[:21]
