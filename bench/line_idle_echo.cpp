@@ -22,6 +22,7 @@
 #include "doorkit/input.h"
 #include "doorkit/process_end.h"
 #include "doorkit/serial.h"
+#include "fakes/remote_caller.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
@@ -38,22 +39,16 @@ int RunDoor() {
   quill::PollInputWait wait;
   door.inputWait = &wait;
   quill::CallerRecord& c = door.caller;
+  const quill::ClockReading now = clock.Now();
+  quill::SetRemoteAnsiCaller(c, now.hour * 60 + now.minute);
   c.userName = "BENCH CALLER";
   c.bbsName = "Bench";
   c.baudText = "38400";
-  c.localMode = 0;
-  c.localDisplay = -1;
-  c.ansiOn = -1;
-  c.colorOn = -1;
   c.timeAllowed = 999;
   c.timeLeft = 999;
   c.keyboardTimeout = 3600;
-  c.crLf = "\r\n";
   c.comPort = 1;
   c.dropFileKind = quill::dropkind::kGtuserBbs;  // nothing to hand back
-  const quill::ClockReading now = clock.Now();
-  c.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
-  c.logonMinute = c.doorStartMinute;
   try {
     quill::OpenPort(door);
     for (;;) quill::GetInput(door, 0, 0, 15, 0, 0, "> ", 11, 0, 0, 0, 1);
