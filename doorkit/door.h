@@ -30,12 +30,14 @@ struct Door {
   Link* link = nullptr;               ///< the caller's link; null until the port is opened
   ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
   std::string commandLine;            ///< the command line as given, upper-cased
-  bool carrierLost = false;
+  bool carrierLost = false;           ///< set by any link call that found the caller gone
   /// A link named by the drop file itself (a DOOR32.SYS handle, DOOR.SYS "COM0:STDIO"), written
-  /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none.
+  /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none or DOOR_LINK is
+  /// set.
   std::string dropFileLink;
-  /// Telnet filtering of the caller's bytes: -1 decided by the link, 0 off, 1 on.
-  int telnetFilter = -1;           ///< set by any link call that found the caller gone
+  /// What the drop file says of telnet on its link: 1 a telnet socket (answered, never spoken to
+  /// first), 0 none, -1 nothing.
+  int telnetFilter = -1;
   int trappedError = 0;               ///< error number recorded for the session-end log line
   int trappedLocation = 0;
   /// Environment lookup; tests replace it.

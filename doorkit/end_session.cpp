@@ -1,5 +1,7 @@
 #include "doorkit/end_session.h"
 
+#include <vector>
+
 #include "doorkit/color_codes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
@@ -48,6 +50,25 @@ void SayGoodbye(Door& door) {
 
 }  // namespace
 
+std::string ClosingLines(const ConsoleModel& console) {
+  constexpr int kLastScreenRow = 23;
+  constexpr size_t kMostLines = 3;
+  std::vector<std::string> lines;
+  int blankRows = 0;
+  for (int row = kLastScreenRow; row >= 1 && lines.size() < kMostLines; --row) {
+    const std::string text = Trim(console.RowText(row));
+    if (text.empty()) {
+      if (!lines.empty() && ++blankRows >= 2) break;
+      continue;
+    }
+    blankRows = 0;
+    lines.insert(lines.begin(), text);
+  }
+  std::string joined;
+  for (const std::string& line : lines) joined += (joined.empty() ? "" : "\n") + line;
+  return joined;
+}
+
 int PlainCentringPad(const std::string& text) {
   const int length = static_cast<int>(std::min<size_t>(text.size(), 78));
   const int twice = 80 - length;  // the pad is twice/2
@@ -80,6 +101,9 @@ void EndSession(Door& door, const std::string& how) {
                                    SignedNumber(door.trappedLocation) + " ON " + DateText(now) +
                                    " AT " + TimeText(now) + "\r\n");
   }
+  // With the local display off the session ends silently on the sysop's side.
+  if (door.afterExitText.empty() && c.localDisplay == -1)
+    door.afterExitText = ClosingLines(door.console);
   if (c.localMode == 0) ClosePort(door);
   EndProcess(0);
 }

@@ -6,10 +6,16 @@
 namespace quill {
 
 struct Door;
+class ConsoleModel;
 
 /// Blanks that centre `text` (cut to 78 characters) on an 80-column line for a caller without
 /// ANSI: (80 - length) / 2 rounded to the nearest whole number, a half to the even neighbour.
 int PlainCentringPad(const std::string& text);
+
+/// What the session ended with, for the sysop's terminal once the door has let go of it: the
+/// last non-blank rows above the status lines (at most three, trimmed, oldest first, joined by
+/// line ends), not reaching back across two blank rows, where the screen before them ends.
+std::string ClosingLines(const ConsoleModel& console);
 
 /// Ends the session: "Y" says goodbye first, anything else does not. Never returns; exit code 0.
 [[noreturn]] void EndSession(Door& door, const std::string& how);

@@ -4,6 +4,7 @@
 
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
+#include "doorkit/end_session.h"
 #include "doorkit/process_end.h"
 #include "doorkit/session_clock.h"
 #include "platform/banner_font.h"
@@ -76,6 +77,7 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
   door.console.MoveCursor(22, 1);
   PresentLocal(door);
   DelayOrLocalKey(door, 2);
+  door.afterExitText = ClosingLines(door.console);
 
   const ClockReading now = door.clock.Now();
   AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");

@@ -19,7 +19,8 @@
 namespace quill {
 namespace {
 
-constexpr int kOpenPortLocation = 20;
+// The error trap's location number for a link that cannot be opened (the readers keep 20-120).
+constexpr int kOpenPortLocation = 25;
 constexpr int kFossilSignature = 6484;
 
 std::string Lower(std::string text) {
@@ -90,11 +91,14 @@ std::string CallerLinkName(const Door& door) {
   return name;
 }
 
-bool TelnetWanted(const Door& door) {
+TelnetMode TelnetWanted(const Door& door) {
   const std::string setting = Lower(EnvironmentValue(door, "DOOR_TELNET"));
-  if (setting == "on") return true;
-  if (setting == "off") return false;
-  return door.telnetFilter == 1;
+  if (setting == "on") return TelnetMode::kOffer;
+  if (setting == "off") return TelnetMode::kOff;
+  // A board that hands over its telnet socket has negotiated with the caller already, and one
+  // that relays the caller through a socket of its own passes plain bytes: an offer would
+  // reach the caller's screen as garbage.
+  return door.telnetFilter == 1 ? TelnetMode::kAnswer : TelnetMode::kOff;
 }
 
 bool Utf8Wanted(const Door& door) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/link_wrapping.h"
+
 namespace quill {
 
 struct Door;
@@ -23,9 +25,10 @@ bool ReopenPort(Door& door);
 /// /dev/ttyS<n-1>.
 std::string CallerLinkName(const Door& door);
 
-/// Whether the caller's bytes pass a telnet filter: DOOR_TELNET=on|off, else door.telnetFilter
-/// (1 on, 0 off, -1 off).
-bool TelnetWanted(const Door& door);
+/// How much telnet the door speaks on the link: DOOR_TELNET=on offers character mode at start,
+/// DOOR_TELNET=off speaks none; unset, a socket the drop file handed over (door.telnetFilter 1)
+/// is answered but never spoken to first, and anything else carries no telnet.
+TelnetMode TelnetWanted(const Door& door);
 
 /// Whether the caller's terminal speaks UTF-8 (DOOR_CHARSET=utf8).
 bool Utf8Wanted(const Door& door);

@@ -121,6 +121,10 @@ std::string ReplacePlaceholders(const Door& door, std::string path) {
   return path;
 }
 
+bool DropFileSessionIsLocal(const Door& door) {
+  return door.caller.baudText == "LOCAL" && EnvironmentValue(door, "DOOR_LINK").empty();
+}
+
 void StartSession(Door& door, const std::vector<std::string>& arguments) {
   CallerRecord& c = door.caller;
   const ClockReading now = door.clock.Now();
@@ -163,7 +167,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     const size_t blank = c.userName.find(' ');
     if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
   }
-  c.localMode = c.baudText == "LOCAL" ? 1 : 0;
+  c.localMode = line.local || DropFileSessionIsLocal(door) ? 1 : 0;
 
   StatusLine(door);
   c.cursorRow = static_cast<std::int16_t>(std::min(door.console.CursorRow(), 23));

@@ -26,6 +26,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
 /// the environment values.
 std::string ReplacePlaceholders(const Door& door, std::string path);
 
+/// Whether a session read from a drop file is local: its rate is "LOCAL" and DOOR_LINK names no
+/// link. A sysop who names the caller's link makes every drop file's session remote on it,
+/// whatever the file says (a board's own local logon, port 0, rate 0).
+bool DropFileSessionIsLocal(const Door& door);
+
 /// Starts the session; returns with the caller record filled, the status line shown and the link
 /// open. Ends the program itself on the start-up errors.
 void StartSession(Door& door, const std::vector<std::string>& arguments);

@@ -18,8 +18,9 @@
 namespace quill {
 namespace {
 
-constexpr int kShowTextLocation = 30;
-constexpr int kShowAnsiLocation = 31;
+// The error trap's location numbers for a file that vanishes between the test and the reading.
+constexpr int kShowTextLocation = 35;
+constexpr int kShowAnsiLocation = 36;
 constexpr int kPageLines = 21;
 constexpr size_t kPieceBytes = 256;
 constexpr char kEndOfFileMark = 26;

@@ -7,10 +7,11 @@
 
 namespace quill {
 
-std::unique_ptr<Link> WrapCallerLink(std::unique_ptr<Link> link, bool telnet, bool utf8) {
+std::unique_ptr<Link> WrapCallerLink(std::unique_ptr<Link> link, TelnetMode telnet, bool utf8) {
   // Telnet sits next to the socket: the UTF-8 layer must see the caller's data bytes, never
   // protocol commands, and its output (which never holds byte 255) is escaped below it.
-  if (telnet) link = std::make_unique<TelnetLink>(std::move(link), /*offerCharacterMode=*/true);
+  if (telnet != TelnetMode::kOff)
+    link = std::make_unique<TelnetLink>(std::move(link), telnet == TelnetMode::kOffer);
   if (utf8) link = std::make_unique<Utf8Link>(std::move(link));
   return link;
 }

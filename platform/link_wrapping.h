@@ -7,8 +7,15 @@
 
 namespace quill {
 
-/// Wraps `link` in a telnet decoder when `telnet` is set (innermost, next to the socket) and in
-/// a UTF-8 translator when `utf8` is set; returns `link` itself when neither is.
-std::unique_ptr<Link> WrapCallerLink(std::unique_ptr<Link> link, bool telnet, bool utf8);
+/// How much telnet the door speaks on the caller's link.
+enum class TelnetMode {
+  kOff,     ///< none: bytes pass unchanged both ways
+  kAnswer,  ///< decodes and escapes, answers the caller's requests, starts no negotiation
+  kOffer,   ///< as kAnswer, and offers WILL ECHO and WILL SUPPRESS-GO-AHEAD at once
+};
+
+/// Wraps `link` in a telnet decoder unless `telnet` is kOff (innermost, next to the socket) and
+/// in a UTF-8 translator when `utf8` is set; returns `link` itself when neither is.
+std::unique_ptr<Link> WrapCallerLink(std::unique_ptr<Link> link, TelnetMode telnet, bool utf8);
 
 }  // namespace quill

@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <clocale>
 #include <cstring>
 #include <initializer_list>
 #include <string>
 
+#include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/terminal_curses.h"
 
@@ -61,8 +63,18 @@ std::unique_ptr<LocalTerminal> OpenSysopTerminal() {
 
 void PrintAfterTerminal(const std::string& text) {
   if (text.empty() || !::isatty(STDOUT_FILENO)) return;
-  const std::string line = text + "\n";
-  (void)!::write(STDOUT_FILENO, line.data(), line.size());
+  // The text comes from the local screen, in code page 437: shown as the mirror showed it.
+  const bool utf8 = CodesetIsUtf8();
+  std::string lines;
+  for (const char ch : text + "\n") {
+    const auto code = static_cast<std::uint8_t>(ch);
+    if (code < 0x80) {
+      lines += ch;
+    } else {
+      lines += utf8 ? Utf8(Cp437ToUnicode(code)) : std::string("?");
+    }
+  }
+  (void)!::write(STDOUT_FILENO, lines.data(), lines.size());
 }
 
 }  // namespace quill

@@ -16,8 +16,9 @@ std::unique_ptr<LocalTerminal> OpenSysopTerminal();
 
 namespace quill {
 
-/// Writes a last message on the sysop's terminal after it has been restored (the terminal object
-/// is gone), so that it stays visible in the shell the door returns to.
+/// Writes a last message (code page 437, lines ended by "\n") on the sysop's terminal after it
+/// has been restored (the terminal object is gone), so that it stays visible in the shell the
+/// door returns to.
 void PrintAfterTerminal(const std::string& text);
 
 }  // namespace quill

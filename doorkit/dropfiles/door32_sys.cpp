@@ -42,14 +42,16 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
       break;
     case 1:
     case 2:
+      c.comPort = 0;
+      c.comPortText = "";
+      // With DOOR_LINK set the file's handle is not the link used and is not looked at.
+      if (!context.doorLink.empty()) break;
       if (commType == 2 && !(context.isOpenSocket && context.isOpenSocket(handle)))
         return {error::kDeviceUnavailable,
                 "line 2: telnet handle " + NumberLine(handle) + " is not an open socket"};
       if (handle < 0) return {error::kDeviceUnavailable, "line 2: no serial handle"};
       context.dropFileLink = "fd:" + NumberLine(handle);
       context.telnetFilter = commType == 2 ? 1 : 0;
-      c.comPort = 0;
-      c.comPortText = "";
       break;
     default:
       return {error::kIllegalFunctionCall, "line 1: unknown comm type " + NumberLine(commType)};

@@ -6,7 +6,8 @@
 //   3 RIP, 4 Max Graphics)   11 node
 // Type 0 is a local call unless DOOR_LINK names the caller's link (boards that start doors on
 // standard input write 0 with handle -1 or 0). Types 1 and 2 name an inherited descriptor; a
-// telnet handle must be an open socket.
+// telnet handle must be an open socket. With DOOR_LINK set the handle is not looked at: some
+// boards write type 2 with handle -1 and start the door on a pseudo-terminal.
 #pragma once
 
 #include <string_view>

@@ -28,6 +28,9 @@ std::string ReadDropFileBytes(Door& door, const std::string& path, int location)
 
 void DropFileReadError(Door& door, const std::string& message, int location, int error,
                        const std::string& detail) {
+  // The door ends after the message and reads no key but the one that shortens the wait, so the
+  // sysop's terminal may open now: without it the message would first show with the error trap.
+  AttachLocalTerminal(door);
   door.console.SetWindow(1, 25);
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
@@ -43,7 +46,9 @@ void DropFileReadError(Door& door, const std::string& message, int location, int
 void FinishDropFileRead(Door& door, const DropReadContext& context, const DropReadResult& result,
                         int location, const std::string& path) {
   if (result.error != 0) ErrorTrap(door, location, result.error, path + ": " + result.detail);
-  if (!context.dropFileLink.empty()) {
+  // A link the sysop named with DOOR_LINK wins: nothing in the drop file decides anything about
+  // it, telnet included.
+  if (!context.dropFileLink.empty() && context.doorLink.empty()) {
     door.dropFileLink = context.dropFileLink;
     door.telnetFilter = context.telnetFilter;
   }

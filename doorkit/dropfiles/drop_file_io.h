@@ -22,11 +22,12 @@ std::string ReadDropFileBytes(Door& door, const std::string& path, int location)
 
 /// The local screen's read error: cleared, the bell, `message` at row 19, column 20 in light
 /// red for 4 seconds or until a local key; then the error trap with the error and the detail.
+/// The sysop's terminal is opened for it at once (unless the caller is on the standard streams).
 [[noreturn]] void DropFileReadError(Door& door, const std::string& message, int location, int error,
                                     const std::string& detail);
 
-/// Carries the link a reader found into the door; a reader's fault ends in the error trap with
-/// the file named.
+/// Carries the link a reader found into the door unless DOOR_LINK names one; a reader's fault
+/// ends in the error trap with the file named.
 void FinishDropFileRead(Door& door, const DropReadContext& context, const DropReadResult& result,
                         int location, const std::string& path);
 

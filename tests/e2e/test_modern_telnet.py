@@ -1,7 +1,8 @@
 """The door on a telnet socket, as today's boards start it: a DOOR32.SYS of comm type 2 names
 the accepted TCP socket, which the door inherits. The test holds the other end and speaks telnet
-as a scripted client: it sends its negotiation at connect and answers nothing further. Also the
-UTF-8 caller (DOOR_CHARSET=utf8), whose screen must show what a code page 437 terminal shows."""
+as a scripted client: it sends its negotiation at connect and answers nothing further, or never
+speaks telnet at all (a board relaying the caller). Also the UTF-8 caller (DOOR_CHARSET=utf8),
+whose screen must show what a code page 437 terminal shows."""
 import codecs
 import os
 import socket
@@ -20,7 +21,7 @@ import gamelib  # noqa: E402
 IAC, DONT, DO, WONT, WILL, SB, SE, NOP, AYT = 255, 254, 253, 252, 251, 250, 240, 241, 246
 ECHO, SGA, TTYPE, NAWS = 1, 3, 24, 31
 # What common clients say as soon as they connect.
-CONNECT_NEGOTIATION = bytes([IAC, DO, ECHO, IAC, WILL, TTYPE, IAC, WILL, NAWS])
+CONNECT_NEGOTIATION = bytes([IAC, DO, ECHO, IAC, DO, SGA, IAC, WILL, TTYPE, IAC, WILL, NAWS])
 
 INSTRUCTIONS = "Do you wish to read the player's instructions?"
 NAME_PROMPT = "Enter the name of your Detective:"
@@ -264,8 +265,7 @@ class TelnetSocketTest(unittest.TestCase):
             caller = self.start(game)
             caller.wait_for(INSTRUCTIONS)
             commands = caller.decoder.commands
-            # The door puts the terminal in character mode and refuses what it has no use for,
-            # without waiting for anything.
+            # The door agrees to character mode and refuses what it has no use for.
             self.assertIn((WILL, ECHO), commands)
             self.assertIn((WILL, SGA), commands)
             self.assertIn((DONT, TTYPE), commands)
@@ -303,6 +303,26 @@ class TelnetSocketTest(unittest.TestCase):
                 self.assertEqual(caller.row(1).rstrip(), first_row)
                 # Only a filtering door speaks telnet at all.
                 self.assertEqual(bytes([IAC, WILL, ECHO]) in caller.raw, telnet)
+                caller.hang_up()
+                self.assertEqual(caller.wait_exit(), 0)
+
+    def test_telnet_is_spoken_only_when_spoken_to_unless_the_sysop_asks(self):
+        offer = bytes([IAC, WILL, ECHO, IAC, WILL, SGA])
+        for what, env, offered in (("not set", {}, False), ("DOOR_TELNET=on", {"DOOR_TELNET": "on"},
+                                                            True)):
+            with self.subTest(what), new_game() as game:
+                caller = self.start(game, env=env, greeting=b"")
+                caller.wait_for(INSTRUCTIONS)
+                self.assertEqual(caller.raw.startswith(offer), offered)
+                if not offered:
+                    # A board that relays the caller never sees a telnet byte...
+                    self.assertNotIn(b"\xff", caller.raw)
+                    # ...and a caller that does ask to be echoed is answered.
+                    caller.send_raw(bytes([IAC, DO, ECHO]))
+                    end = time.monotonic() + 5
+                    while (WILL, ECHO) not in caller.decoder.commands and time.monotonic() < end:
+                        caller.pump(0.05)
+                    self.assertEqual(caller.decoder.commands, [(WILL, ECHO)])
                 caller.hang_up()
                 self.assertEqual(caller.wait_exit(), 0)
 

@@ -2,10 +2,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <map>
 #include <sstream>
 
+#include "doorkit/carrier.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/drop_files.h"
 #include "doorkit/end_session.h"
@@ -331,6 +333,45 @@ TEST_F(EndSessionTest, GtuserSessionsWriteNothingAndAnUnknownKindShowsTheBanner)
   EXPECT_EQ(unknown.door.console.BellCount(), 1);
   EXPECT_TRUE(unknown.link.sent.empty());
   EXPECT_TRUE(std::filesystem::is_empty(directory_));
+}
+
+TEST_F(EndSessionTest, LeavesTheSysopTheLinesTheSessionEndedWith) {
+  const struct {
+    const char* what;
+    std::function<void(Door&)> end;
+    const char* text;
+  } cases[] = {
+      {"goodbye", [](Door& d) { EndSession(d, "Y"); },
+       "Thank you for using Quillmoor\nPlease wait while Board reloads."},
+      {"carrier lost", [](Door& d) { CarrierLost(d); }, "Carrier lost ... Loading   Board"},
+      {"error trap", [](Door& d) { ErrorTrap(d, 30, 53, "Cannot read DOOR.SYS"); },
+       "File not found  Aborting.......\nCannot read DOOR.SYS"},
+      {"drop file not written",
+       [](Door& d) {
+         d.caller.dropFileKind = 0;
+         EndSession(d, "N");
+       },
+       "Error writing System File!!"},
+  };
+  for (const auto& c : cases) {
+    DoorFixture f = DoorSysCaller(-1);
+    EXPECT_THROW(c.end(f.door), ProcessEnd) << c.what;
+    EXPECT_EQ(f.door.afterExitText, c.text) << c.what;
+  }
+  // At most three rows, never reaching back across two blank rows, never the status lines.
+  const struct {
+    const char* screen;
+    const char* text;
+  } screens[] = {
+      {"", ""},
+      {"\x1b[5;1Hgame\x1b[8;3H  last  \x1b[9;1Hwords\x1b[24;1Hstatus", "last\nwords"},
+      {"\x1b[5;1Ha\x1b[7;1Hb\x1b[8;1Hc\x1b[10;1Hd", "b\nc\nd"},
+  };
+  for (const auto& s : screens) {
+    ConsoleModel console;
+    console.Write(s.screen);
+    EXPECT_EQ(ClosingLines(console), s.text) << s.screen;
+  }
 }
 
 TEST_F(EndSessionTest, TrappedErrorsAreLoggedOldestFirst) {

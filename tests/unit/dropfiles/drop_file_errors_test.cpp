@@ -115,11 +115,13 @@ TEST_F(DropFileErrorTest, ReadErrorShowsOnAClearedScreenBeforeTheTrap) {
     if (*test.cut != '\0' && test.keep == 0) std::filesystem::remove(directory / test.cut);
     if (*test.cut != '\0' && test.keep != 0)
       WriteBytes(directory / test.cut, ReadBytes(directory / test.cut).substr(0, test.keep));
-    ReadErrorWatcher watcher;
-    door.terminal = &watcher;
     door.console.ClearAll();
     WriteLocal(door, "what was on the screen before");
     const int bellsBefore = door.console.BellCount();
+    // The sysop's terminal is not open yet at this point of start-up: it opens for the message.
+    ReadErrorWatcher watcher;
+    door.terminal = nullptr;
+    door.openLocalTerminal = [&watcher](Door& d) { d.terminal = &watcher; };
     ExpectTrap(test.path, test.error, test.location);
     door.terminal = nullptr;
     ASSERT_TRUE(watcher.seen) << test.path;
@@ -130,6 +132,14 @@ TEST_F(DropFileErrorTest, ReadErrorShowsOnAClearedScreenBeforeTheTrap) {
     EXPECT_GT(watcher.bells, bellsBefore) << test.path;
     EXPECT_EQ(watcher.otherRows, std::string(24 * 80, ' ')) << test.path;
   }
+}
+
+TEST_F(DropFileErrorTest, ReadErrorWithTheCallerOnTheStandardStreamsGoesToTheLogOnly) {
+  environment["DOOR_LINK"] = "stdio";
+  int opened = 0;
+  door.openLocalTerminal = [&opened](Door&) { ++opened; };
+  ExpectTrap("DOOR.SYS", 53, 30);
+  EXPECT_EQ(opened, 0);
 }
 
 TEST_F(DropFileErrorTest, UserInfoWithoutItsDoorSysAndTheReverse) {

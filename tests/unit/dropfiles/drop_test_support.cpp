@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "doorkit/start_session.h"
+
 namespace quill::droptest {
 
 std::filesystem::path FixtureRoot() {
@@ -60,7 +62,7 @@ void DropFileTest::FinishStartup() {
     const size_t blank = c.userName.find(' ');
     if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
   }
-  c.localMode = c.baudText == "LOCAL" ? 1 : 0;
+  c.localMode = DropFileSessionIsLocal(door) ? 1 : 0;
 }
 
 std::string DropFileTest::ErrorLog() const {

@@ -30,7 +30,8 @@ class DropFileTest : public ::testing::Test {
   /// Sets up the door as start-up does before the reader: the configuration in memory (the
   /// drop-file path first) and the door's start minute.
   void Configure(const std::string& dropFilePath, const std::string& moreConfigurationLines = "");
-  /// Start-up's steps after the reader: first name from the user name, local mode from the rate.
+  /// Start-up's steps after the reader: first name from the user name, local mode from the rate
+  /// and DOOR_LINK.
   void FinishStartup();
   /// Runs `action`, expecting the error trap; returns the exit status it ended with.
   template <typename Action>

@@ -166,12 +166,15 @@ TEST_P(LinkNames, ChoosesTheLink) {
 INSTANTIATE_TEST_SUITE_P(Cases, LinkNames, testing::ValuesIn(kNameCases));
 
 TEST(LinkLayers, TelnetAndUtf8Settings) {
+  constexpr TelnetMode kOff = TelnetMode::kOff;
+  constexpr TelnetMode kAnswer = TelnetMode::kAnswer;
+  constexpr TelnetMode kOffer = TelnetMode::kOffer;
   struct {
     const char* telnetEnvironment;
     int telnetFilter;
-    bool telnet;
-  } cases[] = {{"", 1, true},   {"", -1, false},   {"", 0, false},    {"on", -1, true},
-               {"ON", 0, true}, {"off", 1, false}, {"maybe", 1, true}};
+    TelnetMode telnet;
+  } cases[] = {{"", 1, kAnswer},  {"", -1, kOff},   {"", 0, kOff},        {"on", -1, kOffer},
+               {"ON", 0, kOffer}, {"off", 1, kOff}, {"maybe", 1, kAnswer}};
   for (const auto& k : cases) {
     LineFixture f;
     if (*k.telnetEnvironment) f.environment["DOOR_TELNET"] = k.telnetEnvironment;

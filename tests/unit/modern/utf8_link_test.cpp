@@ -116,30 +116,39 @@ TEST(Utf8Link, DiscardingInputForgetsAHalfCharacter) {
 }
 
 TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
+  constexpr TelnetMode kOff = TelnetMode::kOff;
+  constexpr TelnetMode kAnswer = TelnetMode::kAnswer;
+  constexpr TelnetMode kOffer = TelnetMode::kOffer;
+  const std::string offer = "\xff\xfb\x01\xff\xfb\x03";  // WILL ECHO, WILL SUPPRESS-GO-AHEAD
   struct {
     const char* what;
-    bool telnet;
+    TelnetMode telnet;
     bool utf8;
+    std::string atStart;  ///< what the caller receives before anything is sent
     std::string received;
     std::string keys;
     std::string text;
     std::string wire;
   } const cases[] = {
-      {"neither", false, false, "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\xc3\xa9\r\n", "\xff",
-       "\xff"},
-      {"telnet", true, false, "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff", "\xdb\xff\xff"},
-      {"UTF-8", false, true, "\xc3\xa9\r\n", "\x82\r\n", "\xdb\xff", "█\u00a0"},
-      {"both", true, true, "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff", "█\u00a0"},
+      {"neither", kOff, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\xc3\xa9\r\n",
+       "\xff", "\xff"},
+      {"telnet", kAnswer, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff",
+       "\xdb\xff\xff"},
+      {"telnet offered", kOffer, false, offer, "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r",
+       "\xdb\xff", "\xdb\xff\xff"},
+      {"UTF-8", kOff, true, "", "\xc3\xa9\r\n", "\x82\r\n", "\xdb\xff", "█\u00a0"},
+      {"both", kAnswer, true, "", "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff", "█\u00a0"},
   };
   for (const auto& c : cases) {
     FakeClock clock;
     auto fake = std::make_unique<FakeLink>(clock);
     FakeLink* raw = fake.get();
     std::unique_ptr<Link> link = WrapCallerLink(std::move(fake), c.telnet, c.utf8);
-    if (!c.telnet && !c.utf8) {
+    if (c.telnet == kOff && !c.utf8) {
       EXPECT_EQ(link.get(), raw) << "nothing in between";
     }
-    raw->sent.clear();  // the telnet offer
+    EXPECT_EQ(raw->sent, c.atStart) << c.what;
+    raw->sent.clear();
     raw->Type(c.received);
     std::string keys;
     while (link->CharactersWaiting()) keys += static_cast<char>(link->ReadCharacter());
