@@ -6,8 +6,8 @@
 #include <unistd.h>
 
 #include <cctype>
-#include <cstdint>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <initializer_list>
 #include <string>

@@ -17,8 +17,8 @@ enum class Alone { kLocal, kRemoteOnItsLink, kTrapped };
 
 struct LinkCase {
   const char* what;
-  const char* fixture;  ///< board files copied first ("" for none)
-  const char* path;     ///< the configured drop file
+  const char* fixture;   ///< board files copied first ("" for none)
+  const char* path;      ///< the configured drop file
   std::string contents;  ///< written at `path` ("" keeps the fixture's file)
   Alone alone;
 };
@@ -61,8 +61,7 @@ const LinkCase kCases[] = {
     {"DOOR32.SYS type 0, handle -1", "", "DOOR32.SYS", Door32("0", "-1"), Alone::kLocal},
     {"DOOR32.SYS type 1, handle -1", "", "DOOR32.SYS", Door32("1", "-1"), Alone::kTrapped},
     {"DOOR32.SYS type 2, handle -1", "", "DOOR32.SYS", Door32("2", "-1"), Alone::kTrapped},
-    {"DOOR32.SYS type 2, a closed handle", "", "DOOR32.SYS", Door32("2", "987"),
-     Alone::kTrapped},
+    {"DOOR32.SYS type 2, a closed handle", "", "DOOR32.SYS", Door32("2", "987"), Alone::kTrapped},
 };
 
 class DoorLinkTest : public DropFileTest {

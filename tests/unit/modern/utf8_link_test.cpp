@@ -130,12 +130,12 @@ TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
     std::string text;
     std::string wire;
   } const cases[] = {
-      {"neither", kOff, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\xc3\xa9\r\n",
-       "\xff", "\xff"},
+      {"neither", kOff, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\xc3\xa9\r\n", "\xff",
+       "\xff"},
       {"telnet", kAnswer, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff",
        "\xdb\xff\xff"},
-      {"telnet offered", kOffer, false, offer, "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r",
-       "\xdb\xff", "\xdb\xff\xff"},
+      {"telnet offered", kOffer, false, offer, "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff",
+       "\xdb\xff\xff"},
       {"UTF-8", kOff, true, "", "\xc3\xa9\r\n", "\x82\r\n", "\xdb\xff", "█\u00a0"},
       {"both", kAnswer, true, "", "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff", "█\u00a0"},
   };
