@@ -1,9 +1,8 @@
 // The end of a visit: the Hall of Fame rebuilt by qscore from the register and shown to the
 // caller, then the goodbye.
 //
-// Nodes that end visits together share "score.fil", "swap.$" and "score.txt", so one node at a
-// time holds the lock "score.lck" from deleting "score.fil" until it has read "score.txt"; the
-// caller then pages through a private copy of that page, so he always sees one whole page.
+// Nodes that end visits together take turns running qscore (score_run.h); the caller then pages
+// through a private copy of the page his run made, so he always sees one whole page.
 #include "game/end_game.h"
 
 #include "doorkit/display.h"
@@ -12,9 +11,8 @@
 #include "doorkit/error_trap.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
+#include "game/score_run.h"
 #include "platform/files.h"
-#include "platform/locked_file.h"
-#include "platform/process.h"
 #include "platform/temporary_file.h"
 
 namespace quill {
@@ -36,28 +34,14 @@ class PrivateCopy {
 }
 
 // Runs qscore on the register and returns its page; empty when qscore could not be started,
-// failed or wrote no page (a page from an earlier run is not shown as this one).
+// failed or wrote no page.
 std::string BuildHallOfFame(Game& game) {
-  LockedFile handOver;
-  if (const int error = handOver.Open("score.lck", LockMode::Exclusive, true); error != 0)
-    FileError(game, error, "score.lck");
-  // qscore leaves its work file behind; a missing one is nothing to remove.
-  if (const int error = DeleteFile("score.fil"); error != 0 && error != error::kFileNotFound)
-    FileError(game, error, "score.fil");
   Display(game.door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.", 15, 0, 0, 0, 23, 1, 0, 0, 0,
           1);
-  if (const int error = RewriteFile("swap.$", "Quillmoor\r\n"); error != 0)
-    FileError(game, error, "swap.$");
-  const std::string program = FindCompanionProgram("qscore", "");
-  ProgramResult result;
-  if (!program.empty()) result = RunProgram(program, {}, "", true);
-  std::string page;
-  if (result.started && result.exitStatus == 0 && ReadWholeFile("score.txt", page) == 0)
-    return page;
-  // Nobody is shown a page this run did not make.
-  DeleteFile("score.txt");
-  return "";
+  const ScoreRun run = RunScoreProgram();
+  if (run.error != 0) FileError(game, run.error, run.errorFile);
+  return run.page;
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <random>
 #include <string>
 
+#include "game/visit_locks.h"
+
 namespace quill {
 
 struct Door;
@@ -99,6 +101,8 @@ struct Game {
   int casesPerDay = 3;
   DetectiveRecord record;  ///< the current detective, written back whole
   int recordNumber = 0;    ///< slot 1..50 in the register
+  /// Held for the whole visit: the game open, and the slot being played once it is known.
+  VisitLocks visits;
   CaseData caseData;
   HouseMap houseMap;
   std::array<std::string, 31> roomName;            ///< entries 1..30 from the legend file

@@ -1,5 +1,5 @@
-// The detective register: record reads and writes under a lock on "user.qlr", and the look-up
-// (or creation) of the caller's detective at the start of a visit.
+// The detective register in the door: record reads and writes by slot, and the look-up (or
+// creation) of the caller's detective at the start of a visit.
 #include "game/register.h"
 
 #include "doorkit/display.h"
@@ -9,33 +9,20 @@
 #include "game/case_files.h"
 #include "game/detective_record.h"
 #include "game/end_game.h"
+#include "game/visit_locks.h"
 #include "platform/files.h"
-#include "platform/locked_file.h"
 
 namespace quill {
 namespace {
 
 constexpr int kRegisterLocation = 420;
 
-off_t SlotOffset(int slot) {
-  return static_cast<off_t>(kDetectiveRecordSize) * (slot - 1);
-}
-
-int ReadSlot(const LockedFile& file, int slot, DetectiveRecord& record) {
-  if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
-  std::string bytes;
-  if (const int error = file.ReadAt(SlotOffset(slot), kDetectiveRecordSize, bytes); error != 0)
-    return error;
-  record = DecodeDetective(bytes);
-  return 0;
-}
-
 // Reads slots 1..50 in turn through an open register.
-int Scan(const LockedFile& file, const std::string& ownerKey, DetectiveSearch& search) {
+int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch& search) {
   search = {};
   for (int slot = 1; slot <= kMaxDetectives; ++slot) {
     DetectiveRecord record;
-    if (const int error = ReadSlot(file, slot, record); error != 0) return error;
+    if (const int error = file.Read(slot, record); error != 0) return error;
     if (record.ownerName == ownerKey) {
       search.foundSlot = slot;
       return 0;
@@ -43,13 +30,6 @@ int Scan(const LockedFile& file, const std::string& ownerKey, DetectiveSearch& s
     if (search.freeSlot == 0 && IsFreeSlot(record)) search.freeSlot = slot;
   }
   return 0;
-}
-
-// The register is made by the installation with all its records; the game never extends it.
-int CheckWholeRegister(const LockedFile& file) {
-  off_t size = 0;
-  if (const int error = file.Size(size); error != 0) return error;
-  return size < SlotOffset(kMaxDetectives + 1) ? error::kInputPastEnd : 0;
 }
 
 [[noreturn]] void RegisterError(Game& game, int error) {
@@ -76,42 +56,41 @@ std::string AskDetectiveName(Door& door) {
 
 int ReadDetective(int slot, DetectiveRecord& record) {
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
-  LockedFile file;
-  if (const int error = file.Open(kRegisterFile, LockMode::Shared, false); error != 0) return error;
-  return ReadSlot(file, slot, record);
+  RegisterFile file;
+  if (const int error = file.Open(LockMode::Shared); error != 0) return error;
+  return file.Read(slot, record);
 }
 
 int WriteDetective(int slot, const DetectiveRecord& record) {
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
-  LockedFile file;
-  if (const int error = file.Open(kRegisterFile, LockMode::Exclusive, false); error != 0)
-    return error;
-  if (const int error = CheckWholeRegister(file); error != 0) return error;
-  return file.WriteAt(SlotOffset(slot), EncodeDetective(record));
+  RegisterFile file;
+  if (const int error = file.Open(LockMode::Exclusive); error != 0) return error;
+  if (const int error = file.CheckWhole(); error != 0) return error;
+  return file.Write(slot, record);
 }
 
-int SearchRegister(const std::string& ownerKey, DetectiveSearch& search) {
-  LockedFile file;
-  if (const int error = file.Open(kRegisterFile, LockMode::Shared, false); error != 0) return error;
-  return Scan(file, ownerKey, search);
+int SearchRegister(const std::string& ownerKey, DetectiveSearch& search, VisitLocks& visits) {
+  RegisterFile file;
+  if (const int error = file.Open(LockMode::Shared); error != 0) return error;
+  if (const int error = Scan(file, ownerKey, search); error != 0) return error;
+  return search.foundSlot != 0 ? visits.MarkSlotInPlay(search.foundSlot) : 0;
 }
 
-int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int& slot) {
+int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int& slot,
+                   VisitLocks& visits) {
   slot = 0;
-  LockedFile file;
-  if (const int error = file.Open(kRegisterFile, LockMode::Exclusive, false); error != 0)
-    return error;
+  RegisterFile file;
+  if (const int error = file.Open(LockMode::Exclusive); error != 0) return error;
   DetectiveSearch search;
   if (const int error = Scan(file, ownerKey, search); error != 0) return error;
-  if (search.foundSlot != 0) {
-    slot = search.foundSlot;
-    return 0;
+  int claimed = search.foundSlot;
+  if (claimed == 0) {
+    if (search.freeSlot == 0) return 0;
+    if (const int error = file.Write(search.freeSlot, newRecord); error != 0) return error;
+    claimed = search.freeSlot;
   }
-  if (search.freeSlot == 0) return 0;
-  if (const int error = file.WriteAt(SlotOffset(search.freeSlot), EncodeDetective(newRecord));
-      error != 0)
-    return error;
-  slot = search.freeSlot;
+  if (const int error = visits.MarkSlotInPlay(claimed); error != 0) return error;
+  slot = claimed;
   return 0;
 }
 
@@ -124,14 +103,16 @@ void FindDetective(Game& game) {
   Door& door = game.door;
   const std::string key = OwnerKey(door.caller.userName);
   DetectiveSearch search;
-  if (const int error = SearchRegister(key, search); error != 0) RegisterError(game, error);
+  if (const int error = SearchRegister(key, search, game.visits); error != 0)
+    RegisterError(game, error);
   int slot = search.foundSlot;
   if (slot == 0) {
     if (search.freeSlot == 0) RegisterFull(game);
     const std::string name = AskDetectiveName(door);
     // Another node may have taken the free slot (or created this caller) while the name was
     // typed: the claim searches again under the write lock.
-    if (const int error = ClaimDetective(key, NewDetective(key, name), slot); error != 0)
+    if (const int error = ClaimDetective(key, NewDetective(key, name), slot, game.visits);
+        error != 0)
       RegisterError(game, error);
     if (slot == 0) RegisterFull(game);
   }

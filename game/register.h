@@ -1,19 +1,22 @@
-// The detective register "user.qlr": 50 records of 101 bytes (layout in detective_record.h),
-// record n at offset 101 × (n − 1). Several nodes share it, so every access holds a lock on the
-// whole file: shared for reads, exclusive for writes and for the claim of a free slot, which
-// searches and writes under one lock so two new callers never get the same slot.
+// The door's use of the detective register "user.qlr" (the file and its lock: register_file.h):
+// the caller's detective found or created at the start of a visit, and records read and written
+// by slot. Reads hold the register's shared lock, writes its exclusive lock; the claim of a free
+// slot searches and writes under one exclusive lock so two new callers never get the same slot.
+// The slot found or claimed is marked as being played (visit_locks.h) before the register's lock
+// is let go, and stays marked to the end of the visit: the sysop's tool never frees a slot that
+// a door will write back.
 #pragma once
 
 #include <string>
 
 #include "game/game_state.h"
+#include "game/register_file.h"
 
 namespace quill {
 
 struct Door;
 struct Game;
-
-inline constexpr const char* kRegisterFile = "user.qlr";
+class VisitLocks;
 
 /// Reads record `slot` (1..50). Returns 0 or an error number (62 for a register that ends early,
 /// 63 for a slot outside 1..50).
@@ -27,13 +30,16 @@ struct DetectiveSearch {
   int freeSlot = 0;   ///< the lowest free slot, 0 when none
 };
 
-/// Scans slots 1..50 for `ownerKey` (exact, all 20 characters). Returns 0 or an error number.
-int SearchRegister(const std::string& ownerKey, DetectiveSearch& search);
+/// Scans slots 1..50 for `ownerKey` (exact, all 20 characters) and marks the caller's slot, when
+/// found, as being played (`visits`). Returns 0 or an error number.
+int SearchRegister(const std::string& ownerKey, DetectiveSearch& search, VisitLocks& visits);
 
 /// Under one exclusive lock: finds the caller again (another node may have created him since
 /// the search), else writes `newRecord` into the lowest free slot. `slot` is the caller's slot,
-/// 0 when the register is full. Returns 0 or an error number.
-int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int& slot);
+/// 0 when the register is full. The slot is marked as being played (`visits`). Returns 0 or an
+/// error number.
+int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int& slot,
+                   VisitLocks& visits);
 
 /// Writes the current detective (game.record) to slot game.recordNumber; a failure ends the
 /// program through the error trap.

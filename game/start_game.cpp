@@ -19,6 +19,7 @@
 #include "game/game_state.h"
 #include "game/register.h"
 #include "game/text_values.h"
+#include "game/visit_locks.h"
 #include "platform/files.h"
 
 namespace quill {
@@ -94,6 +95,9 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   door.caller.keyboardTimeout = 240;
   StartSession(door, arguments);
   Game game(door);
+  // Before any game file is touched: a new game being made by the sysop is waited for.
+  if (const int error = game.visits.HoldGameOpen(); error != 0)
+    ErrorTrap(door, kStartLocation, error, std::string("File: ") + kVisitLockFile);
   game.casesPerDay = ReadCasesPerDay(door);
   ClearScreen(door, 0);
   door.configuration.Close();

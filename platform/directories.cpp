@@ -41,6 +41,11 @@ int MakeDirectories(std::string_view path) {
   return IsDirectory(full) ? 0 : error::kPathNotFound;
 }
 
+int ChangeDirectory(std::string_view path) {
+  const std::string name(path);
+  return ::chdir(name.c_str()) == 0 ? 0 : ErrorNumberFromErrno(errno);
+}
+
 int CreateNewFile(std::string_view name, std::string_view contents) {
   constexpr int kFileAlreadyExists = 58;
   if (FileExistsNoCase(name)) return kFileAlreadyExists;

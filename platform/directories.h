@@ -1,6 +1,6 @@
-// Directories and files for the installation tools: where the running program lies (its data
-// travels beside it), whether a directory exists, making one, and creating a file only when it
-// does not exist yet.
+// Directories and files for the installation and sysop's tools: where the running program lies
+// (its data travels beside it), whether a directory exists, making one, working in one, and
+// creating a file only when it does not exist yet.
 #pragma once
 
 #include <string>
@@ -10,6 +10,9 @@ namespace quill {
 
 /// The directory that holds the running executable, or "" when it cannot be told.
 std::string RunningProgramDirectory();
+
+/// Makes `path` the working directory. Returns 0 or an error number of the error trap.
+int ChangeDirectory(std::string_view path);
 
 /// True when `path` names an existing directory.
 bool IsDirectory(std::string_view path);

@@ -84,6 +84,13 @@ int LockedFile::Size(off_t& size) const {
   return 0;
 }
 
+int LockedFile::Truncate(off_t size) {
+  while (::ftruncate(fd_, size) != 0) {
+    if (errno != EINTR) return ErrorNumberFromErrno(errno);
+  }
+  return 0;
+}
+
 void LockedFile::Close() {
   if (fd_ >= 0) {
     ::close(fd_);  // closing the description releases its lock

@@ -32,6 +32,8 @@ class LockedFile {
   int WriteAt(off_t offset, std::string_view bytes);
   /// Current size in bytes.
   int Size(off_t& size) const;
+  /// Cuts the file to `size` bytes (the lock must be exclusive).
+  int Truncate(off_t size);
   bool IsOpen() const { return fd_ >= 0; }
   /// Releases the lock and closes the file.
   void Close();

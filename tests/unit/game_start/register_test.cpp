@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/detective_record.h"
+#include "game/visit_locks.h"
 #include "unit/game_start/game_directory.h"
 
 namespace quill {
@@ -29,6 +30,7 @@ TEST(Register, RecordsAreReadAndWrittenBySlot) {
 
 TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
   GameDirectory directory;
+  VisitLocks visits;
   WriteFreeRegister();
   for (int slot = 1; slot <= 9; ++slot)
     if (slot != 3) PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
@@ -49,7 +51,7 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
   };
   for (const auto& c : cases) {
     DetectiveSearch search;
-    ASSERT_EQ(SearchRegister(OwnerKey(c.userName), search), 0);
+    ASSERT_EQ(SearchRegister(OwnerKey(c.userName), search, visits), 0);
     EXPECT_EQ(search.foundSlot, c.found) << c.userName;
     if (c.found == 0) {
       EXPECT_EQ(search.freeSlot, c.free) << c.userName;
@@ -59,12 +61,13 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
 
 TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
   GameDirectory directory;
+  VisitLocks visits;
   WriteFreeRegister();
   PutRecord(1, NewDetective(OwnerKey("Someone"), "d"));
   const std::string before = ReadText("user.qlr");
   const DetectiveRecord fresh = NewDetective(OwnerKey("New Caller"), "Poirot");
   int slot = 0;
-  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), fresh, slot), 0);
+  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), fresh, slot, visits), 0);
   EXPECT_EQ(slot, 2);
   const std::string after = ReadText("user.qlr");
   EXPECT_EQ(after.substr(101, 101), EncodeDetective(fresh));
@@ -72,7 +75,7 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
   EXPECT_EQ(after.substr(202), before.substr(202));
   // A second claim of the same caller finds him and writes nothing.
   ASSERT_EQ(
-      ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"), slot),
+      ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"), slot, visits),
       0);
   EXPECT_EQ(slot, 2);
   EXPECT_EQ(ReadText("user.qlr"), after);
@@ -80,34 +83,36 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
 
 TEST(Register, FullRegisterClaimsNothing) {
   GameDirectory directory;
+  VisitLocks visits;
   WriteFreeRegister();
   for (int slot = 1; slot <= 50; ++slot)
     PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
   const std::string before = ReadText("user.qlr");
   DetectiveSearch search;
-  ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), search), 0);
+  ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), search, visits), 0);
   EXPECT_EQ(search.foundSlot, 0);
   EXPECT_EQ(search.freeSlot, 0);
   int slot = -1;
   ASSERT_EQ(
-      ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), slot), 0);
+      ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), slot, visits), 0);
   EXPECT_EQ(slot, 0);
   EXPECT_EQ(ReadText("user.qlr"), before);
 }
 
 TEST(Register, ShortOrMissingRegisterIsAnError) {
   GameDirectory directory;
+  VisitLocks visits;
   DetectiveSearch search;
   DetectiveRecord record;
-  EXPECT_EQ(SearchRegister(OwnerKey("x"), search), 53);
+  EXPECT_EQ(SearchRegister(OwnerKey("x"), search, visits), 53);
   EXPECT_EQ(ReadDetective(1, record), 53);
   WriteFreeRegister(49);
   WriteText("user.qlr", ReadText("user.qlr") + "None      ");  // half a 50th record
-  EXPECT_EQ(SearchRegister(OwnerKey("x"), search), 62);
+  EXPECT_EQ(SearchRegister(OwnerKey("x"), search, visits), 62);
   EXPECT_EQ(ReadDetective(50, record), 62);
   EXPECT_EQ(WriteDetective(3, NewDetective("x", "y")), 62);
   int slot = 0;
-  EXPECT_EQ(ClaimDetective(OwnerKey("x"), NewDetective("x", "y"), slot), 62);
+  EXPECT_EQ(ClaimDetective(OwnerKey("x"), NewDetective("x", "y"), slot, visits), 62);
 }
 
 TEST(Register, SimultaneousClaimsGetDifferentSlots) {
@@ -120,8 +125,9 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
   for (int i = 0; i < kCallers; ++i) {
     nodes.emplace_back([i, &slots, &errors] {
       const std::string key = OwnerKey("Node caller " + std::to_string(i));
+      VisitLocks visits;
       errors[i] =
-          ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i]);
+          ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i], visits);
     });
   }
   for (std::thread& node : nodes) node.join();
@@ -136,6 +142,37 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
     EXPECT_EQ(RecordBytes(slots[i]),
               EncodeDetective(NewDetective(key, "Detective " + std::to_string(i))));
   }
+}
+
+TEST(Register, TheFoundOrClaimedSlotIsMarkedAsPlayedWhileTheVisitLasts) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  PutRecord(4, NewDetective(OwnerKey("Ann Reader"), "Marple"));
+  VisitLocks sysop;
+  const auto inPlay = [&sysop](int slot) {
+    bool played = false;
+    EXPECT_EQ(sysop.IsSlotInPlay(slot, played), 0);
+    return played;
+  };
+  {
+    VisitLocks known;
+    VisitLocks stranger;
+    DetectiveSearch search;
+    ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), search, known), 0);
+    ASSERT_EQ(SearchRegister(OwnerKey("Nobody"), search, stranger), 0);
+    int slot = 0;
+    VisitLocks newcomer;
+    ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Spade"),
+                             slot, newcomer),
+              0);
+    ASSERT_EQ(slot, 1);
+    EXPECT_TRUE(inPlay(4));
+    EXPECT_TRUE(inPlay(1));
+    EXPECT_FALSE(inPlay(2));  // a search that found nobody marks nothing
+  }
+  // The visits are over.
+  EXPECT_FALSE(inPlay(4));
+  EXPECT_FALSE(inPlay(1));
 }
 
 }  // namespace

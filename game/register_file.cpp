@@ -1,0 +1,52 @@
+#include "game/register_file.h"
+
+#include "platform/files.h"
+
+namespace quill {
+namespace {
+
+off_t SlotOffset(int slot) {
+  return static_cast<off_t>(kDetectiveRecordSize) * (slot - 1);
+}
+
+}  // namespace
+
+int RegisterFile::Open(LockMode mode, bool create) {
+  return file_.Open(kRegisterFile, mode, create);
+}
+
+int RegisterFile::CheckWhole() const {
+  off_t size = 0;
+  if (const int error = file_.Size(size); error != 0) return error;
+  return size < kRegisterSize ? error::kInputPastEnd : 0;
+}
+
+int RegisterFile::ReadBytes(int slot, std::string& bytes) const {
+  if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
+  return file_.ReadAt(SlotOffset(slot), kDetectiveRecordSize, bytes);
+}
+
+int RegisterFile::ReadWhole(std::string& bytes) const {
+  off_t size = 0;
+  if (const int error = file_.Size(size); error != 0) return error;
+  return file_.ReadAt(0, static_cast<size_t>(size), bytes);
+}
+
+int RegisterFile::Read(int slot, DetectiveRecord& record) const {
+  std::string bytes;
+  if (const int error = ReadBytes(slot, bytes); error != 0) return error;
+  record = DecodeDetective(bytes);
+  return 0;
+}
+
+int RegisterFile::Write(int slot, const DetectiveRecord& record) {
+  if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
+  return file_.WriteAt(SlotOffset(slot), EncodeDetective(record));
+}
+
+int RegisterFile::WriteWhole(const std::string& bytes) {
+  if (const int error = file_.WriteAt(0, bytes); error != 0) return error;
+  return file_.Truncate(static_cast<off_t>(bytes.size()));
+}
+
+}  // namespace quill

@@ -1,0 +1,49 @@
+// The detective register "user.qlr" opened under its lock, for the door's record reads and
+// writes and for the sysop's tool: 50 records of 101 bytes (layout in detective_record.h), record
+// n at offset 101 × (n − 1). Every access holds a lock on the whole file for as long as the
+// object lives: shared for reads, exclusive for writes, so a record is never seen half written.
+// Records are always written in place: a file replaced by a rename would leave the locks of
+// other nodes on the old file.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+
+#include "game/detective_record.h"
+#include "game/game_state.h"
+#include "platform/locked_file.h"
+
+namespace quill {
+
+inline constexpr const char* kRegisterFile = "user.qlr";
+
+/// The size of a register holding all its records.
+inline constexpr off_t kRegisterSize = static_cast<off_t>(kDetectiveRecordSize) * kMaxDetectives;
+
+class RegisterFile {
+ public:
+  /// Opens "user.qlr" with the lock (exclusive also opens it for writing; `create` makes a
+  /// missing file). Returns 0 or an error number (53 for a missing register).
+  int Open(LockMode mode, bool create = false);
+  /// 62 when the register ends before its 50th record; the game never extends it.
+  int CheckWhole() const;
+  /// The 101 bytes of record `slot` (1..50). Returns 0 or an error number (62 for a register
+  /// that ends early, 63 for a slot outside 1..50).
+  int ReadBytes(int slot, std::string& bytes) const;
+  /// The whole file as it is, whatever its length.
+  int ReadWhole(std::string& bytes) const;
+  /// Record `slot` decoded.
+  int Read(int slot, DetectiveRecord& record) const;
+  /// Writes record `slot` whole, in place. Returns 0 or an error number.
+  int Write(int slot, const DetectiveRecord& record);
+  /// Writes `bytes` as the whole register, cutting off anything after them.
+  int WriteWhole(const std::string& bytes);
+  /// Size in bytes.
+  int Size(off_t& size) const { return file_.Size(size); }
+
+ private:
+  LockedFile file_;
+};
+
+}  // namespace quill

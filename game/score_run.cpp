@@ -1,0 +1,39 @@
+#include "game/score_run.h"
+
+#include "platform/files.h"
+#include "platform/locked_file.h"
+#include "platform/process.h"
+
+namespace quill {
+
+ScoreRun RunScoreProgram() {
+  ScoreRun run;
+  auto fail = [&run](int error, const char* name) {
+    run.error = error;
+    run.errorFile = name;
+    return run;
+  };
+  LockedFile handOver;
+  if (const int error = handOver.Open("score.lck", LockMode::Exclusive, true); error != 0)
+    return fail(error, "score.lck");
+  // qscore leaves its work file behind; a missing one is nothing to remove.
+  if (const int error = DeleteFile("score.fil"); error != 0 && error != error::kFileNotFound)
+    return fail(error, "score.fil");
+  if (const int error = RewriteFile("swap.$", "Quillmoor\r\n"); error != 0)
+    return fail(error, "swap.$");
+  const std::string program = FindCompanionProgram("qscore", "");
+  if (!program.empty()) {
+    const ProgramResult result = RunProgram(program, {}, "", true);
+    run.started = result.started;
+    run.exitStatus = result.exitStatus;
+  }
+  if (run.started && run.exitStatus == 0 && ReadWholeFile("score.txt", run.page) == 0) {
+    run.built = true;
+    return run;
+  }
+  run.page.clear();
+  DeleteFile("score.txt");
+  return run;
+}
+
+}  // namespace quill

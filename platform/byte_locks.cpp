@@ -1,0 +1,70 @@
+#include "platform/byte_locks.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "platform/files.h"
+
+namespace quill {
+namespace {
+
+struct flock OneByte(short type, off_t index) {
+  struct flock lock{};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = index;
+  lock.l_len = 1;
+  return lock;
+}
+
+}  // namespace
+
+ByteLocks::~ByteLocks() { Close(); }
+
+int ByteLocks::Open(std::string_view name) {
+  Close();
+  const std::string path = ResolvePath(name);
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  fd_ = fd;
+  return 0;
+}
+
+int ByteLocks::HoldShared(off_t index) {
+  struct flock lock = OneByte(F_RDLCK, index);
+  while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
+    if (errno != EINTR) return ErrorNumberFromErrno(errno);
+  }
+  return 0;
+}
+
+int ByteLocks::TryHoldAlone(off_t index, bool& taken) {
+  taken = false;
+  struct flock lock = OneByte(F_WRLCK, index);
+  if (::fcntl(fd_, F_OFD_SETLK, &lock) == 0) {
+    taken = true;
+    return 0;
+  }
+  if (errno == EAGAIN || errno == EACCES) return 0;
+  return ErrorNumberFromErrno(errno);
+}
+
+int ByteLocks::IsHeldElsewhere(off_t index, bool& held) const {
+  // Asking for an exclusive lock reports any lock of another open file, shared ones included.
+  struct flock lock = OneByte(F_WRLCK, index);
+  if (::fcntl(fd_, F_OFD_GETLK, &lock) != 0) return ErrorNumberFromErrno(errno);
+  held = lock.l_type != F_UNLCK;
+  return 0;
+}
+
+void ByteLocks::Close() {
+  if (fd_ >= 0) {
+    ::close(fd_);
+    fd_ = -1;
+  }
+}
+
+}  // namespace quill

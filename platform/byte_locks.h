@@ -1,0 +1,39 @@
+// A lock file whose single bytes are locked one by one: many processes mark a state each ("this
+// node is running", "this slot is being played") by holding a shared lock on one byte for as long
+// as the state lasts, and one process may ask whether anybody holds a byte, or take it alone.
+// Open-file-description locks are used, as for LockedFile: they belong to this object's open
+// file, end when it closes (or the process ends, however it ends), and are not handed to child
+// programs.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string_view>
+
+namespace quill {
+
+class ByteLocks {
+ public:
+  ByteLocks() = default;
+  ~ByteLocks();
+  ByteLocks(const ByteLocks&) = delete;
+  ByteLocks& operator=(const ByteLocks&) = delete;
+
+  /// Opens `name` (matched without regard to case) for reading and writing, creating it when
+  /// missing. No byte is locked yet. Returns 0 or an error number.
+  int Open(std::string_view name);
+  bool IsOpen() const { return fd_ >= 0; }
+  /// Holds a shared lock on byte `index`, waiting while somebody holds it alone.
+  int HoldShared(off_t index);
+  /// Tries to hold byte `index` alone without waiting; `taken` tells whether it was free.
+  int TryHoldAlone(off_t index, bool& taken);
+  /// Tells whether another open file holds any lock on byte `index`.
+  int IsHeldElsewhere(off_t index, bool& held) const;
+  /// Releases every lock and closes the file.
+  void Close();
+
+ private:
+  int fd_ = -1;
+};
+
+}  // namespace quill

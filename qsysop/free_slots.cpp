@@ -1,0 +1,138 @@
+#include "qsysop/free_slots.h"
+
+#include <optional>
+#include <vector>
+
+#include "game/detective_record.h"
+#include "qsysop/exit_status.h"
+#include "qsysop/play_date.h"
+#include "qsysop/register_snapshot.h"
+
+namespace quill::qsysop {
+namespace {
+
+constexpr const char* kNothingChanged = "nothing was changed; a damaged register is never rewritten";
+
+// The register opened for freeing slots: the game held open, the register's exclusive lock held.
+struct OpenForFreeing {
+  VisitLocks visits;
+  RegisterFile file;
+  RegisterSnapshot snapshot;
+
+  bool Open(std::ostream& err) {
+    if (const int error = visits.HoldGameOpen(); error != 0) {
+      err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorWords(error) << "\n";
+      return false;
+    }
+    if (!ReadRegister(file, LockMode::Exclusive, visits, snapshot, err)) return false;
+    if (!snapshot.damage.empty()) {
+      ReportDamage(snapshot, kNothingChanged, err);
+      return false;
+    }
+    return true;
+  }
+
+  int Free(const SlotEntry& entry, std::ostream& err) {
+    const int error = file.Write(entry.slot, FreeDetective());
+    if (error != 0)
+      err << "qsysop: could not free " << SlotName(entry) << ": " << ErrorWords(error) << "\n";
+    return error;
+  }
+};
+
+bool IsSlotNumber(const std::string& text) {
+  return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+}
+
+std::string Folded(std::string_view text) {
+  const size_t end = text.find_last_not_of(' ');
+  std::string folded(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
+  for (char& c : folded)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return folded;
+}
+
+// The taken slots that `slotOrName` names; a free slot given by number is reported here.
+std::vector<SlotEntry> Named(const RegisterSnapshot& snapshot, const std::string& slotOrName,
+                             std::ostream& err) {
+  std::vector<SlotEntry> named;
+  if (IsSlotNumber(slotOrName)) {
+    const int slot = std::stoi(slotOrName);
+    if (slot < 1 || slot > kMaxDetectives) {
+      err << "qsysop: there is no slot " << slotOrName << "; slots are 1 to " << kMaxDetectives
+          << "\n";
+      return named;
+    }
+    for (const SlotEntry& entry : snapshot.taken)
+      if (entry.slot == slot) named.push_back(entry);
+    if (named.empty()) err << "qsysop: slot " << slot << " is free already; nothing was removed\n";
+    return named;
+  }
+  const std::string wanted = Folded(slotOrName);
+  for (const SlotEntry& entry : snapshot.taken)
+    if (Folded(entry.record.detectiveName) == wanted) named.push_back(entry);
+  if (named.empty())
+    err << "qsysop: no detective is named \"" << slotOrName << "\"; nothing was removed\n";
+  return named;
+}
+
+}  // namespace
+
+int RemoveCommand(const std::string& slotOrName, std::ostream& out, std::ostream& err) {
+  OpenForFreeing reg;
+  if (!reg.Open(err)) return kExitNotDone;
+  const std::vector<SlotEntry> named = Named(reg.snapshot, slotOrName, err);
+  if (named.empty()) return kExitNotDone;
+  if (named.size() > 1) {
+    err << "qsysop: " << named.size() << " detectives are named \"" << slotOrName
+        << "\"; nothing was removed. Remove one by its slot number:\n";
+    for (const SlotEntry& entry : named) err << "  " << SlotName(entry) << "\n";
+    return kExitNotDone;
+  }
+  const SlotEntry& entry = named.front();
+  if (entry.inPlay) {
+    err << "qsysop: " << SlotName(entry)
+        << " is being played right now; nothing was removed. Try again when the visit is over.\n";
+    return kExitNotDone;
+  }
+  if (reg.Free(entry, err) != 0) return kExitNotDone;
+  out << "Removed " << SlotName(entry) << ", last played " << Shown(entry.record.lastPlayed)
+      << "; the slot is free.\n";
+  return kExitDone;
+}
+
+int PurgeCommand(long days, const ClockReading& today, std::ostream& out, std::ostream& err) {
+  OpenForFreeing reg;
+  if (!reg.Open(err)) return kExitNotDone;
+  const long todayNumber = DayNumber(today);
+  int removed = 0;
+  int kept = 0;
+  for (const SlotEntry& entry : reg.snapshot.taken) {
+    const std::optional<long> played = PlayedDay(entry.record.lastPlayed);
+    if (!played) {
+      out << "Kept " << SlotName(entry) << ": its last-played date \""
+          << Shown(entry.record.lastPlayed) << "\" is not a date.\n";
+      ++kept;
+      continue;
+    }
+    const long age = todayNumber - *played;
+    if (age <= days) continue;
+    if (entry.inPlay) {
+      out << "Kept " << SlotName(entry) << ": it is being played right now.\n";
+      ++kept;
+      continue;
+    }
+    if (reg.Free(entry, err) != 0) {
+      err << "qsysop: purge stopped; " << removed << " slots were freed before\n";
+      return kExitNotDone;
+    }
+    out << "Removed " << SlotName(entry) << ", last played " << Shown(entry.record.lastPlayed)
+        << " (" << age << " days ago).\n";
+    ++removed;
+  }
+  out << "Purge of detectives not played for more than " << days << (days == 1 ? " day" : " days")
+      << ": " << removed << " removed, " << kept << " kept.\n";
+  return kExitDone;
+}
+
+}  // namespace quill::qsysop

@@ -1,0 +1,89 @@
+#include "qsysop/list_command.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/cp437.h"
+#include "qsysop/exit_status.h"
+#include "qsysop/register_snapshot.h"
+
+namespace quill::qsysop {
+namespace {
+
+// Widths in characters; a code page 437 byte is one character on the screen whatever its
+// UTF-8 length, so texts are padded before they are shown.
+std::string Left(std::string_view field, size_t width) {
+  const size_t end = field.find_last_not_of(' ');
+  std::string text(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  return Cp437ToUtf8(text);
+}
+
+std::string Right(const std::string& text, size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
+std::string CsvField(const std::string& text) {
+  if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+  std::string quoted = "\"";
+  for (const char c : text) {
+    if (c == '"') quoted += '"';
+    quoted += c;
+  }
+  return quoted + "\"";
+}
+
+std::string Number(std::string_view field) {
+  const std::string text = Shown(field);
+  const size_t start = text.find_first_not_of(' ');
+  return start == std::string::npos ? "" : text.substr(start);
+}
+
+void WriteTable(const RegisterSnapshot& snapshot, std::ostream& out) {
+  out << "Slot  " << Left("Owner", 20) << "  " << Left("Detective", 20) << "    Points  Solved"
+      << "  Murdered  Last played  Playing\n";
+  for (const SlotEntry& entry : snapshot.taken) {
+    const DetectiveRecord& r = entry.record;
+    std::string row = Right(std::to_string(entry.slot), 4) + "  " + Left(r.ownerName, 20) + "  " +
+                      Left(r.detectiveName, 20) + "  " + Right(Number(r.points), 8) + "  " +
+                      Right(Number(r.casesSolved), 6) + "  " + Right(Number(r.timesMurdered), 8) +
+                      "  " + Left(r.lastPlayed, 11) + "  " + (entry.inPlay ? "yes" : "");
+    row.erase(row.find_last_not_of(' ') + 1);
+    out << row << "\n";
+  }
+  const size_t taken = snapshot.taken.size();
+  out << taken << (taken == 1 ? " slot" : " slots") << " of " << kMaxDetectives << " taken, "
+      << kMaxDetectives - static_cast<int>(taken) << " free.\n";
+}
+
+void WriteCsv(const RegisterSnapshot& snapshot, std::ostream& out) {
+  out << "slot,owner,detective,points,solved,murdered,last_played,playing\n";
+  for (const SlotEntry& entry : snapshot.taken) {
+    const DetectiveRecord& r = entry.record;
+    out << entry.slot << ',' << CsvField(Shown(r.ownerName)) << ','
+        << CsvField(Shown(r.detectiveName)) << ',' << CsvField(Number(r.points)) << ','
+        << CsvField(Number(r.casesSolved)) << ',' << CsvField(Number(r.timesMurdered)) << ','
+        << CsvField(Shown(r.lastPlayed)) << ',' << (entry.inPlay ? "yes" : "no") << "\n";
+  }
+}
+
+}  // namespace
+
+int ListCommand(bool csv, std::ostream& out, std::ostream& err) {
+  RegisterFile file;
+  VisitLocks visits;
+  RegisterSnapshot snapshot;
+  if (!ReadRegister(file, LockMode::Shared, visits, snapshot, err)) return kExitNotDone;
+  if (csv) {
+    WriteCsv(snapshot, out);
+  } else {
+    WriteTable(snapshot, out);
+  }
+  if (snapshot.damage.empty()) return kExitDone;
+  ReportDamage(snapshot, "the slots above are those that could be read", err);
+  return kExitNotDone;
+}
+
+}  // namespace quill::qsysop

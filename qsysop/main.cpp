@@ -1,0 +1,101 @@
+// qsysop: the sysop's tool, run in the game directory (or given it with -d DIR) as the board's
+// user, the user the doors run as.
+//
+//   qsysop [-d DIR] list [--csv]      every taken slot of the register
+//   qsysop [-d DIR] remove SLOT|NAME  frees one slot
+//   qsysop [-d DIR] purge DAYS        frees the slots last played more than DAYS days ago
+//   qsysop [-d DIR] new-game          keeps the old register, starts a fresh one
+//
+// Every command says what it did. Exit status: 0 done, 1 refused or failed (the reason is on
+// standard error), 2 wrong arguments (the usage is printed).
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "doorkit/error_trap.h"
+#include "platform/clock.h"
+#include "platform/directories.h"
+#include "qsysop/exit_status.h"
+#include "qsysop/free_slots.h"
+#include "qsysop/list_command.h"
+#include "qsysop/new_game.h"
+
+namespace {
+
+using quill::qsysop::kExitNotDone;
+using quill::qsysop::kExitUsage;
+using Arguments = std::vector<std::string>;
+
+struct Command {
+  const char* name;
+  const char* arguments;  ///< as the usage shows them
+  int (*run)(const Arguments& arguments);  ///< the arguments after the command's name
+};
+
+int List(const Arguments& arguments) {
+  if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != "--csv")) return -1;
+  return quill::qsysop::ListCommand(arguments.size() == 1, std::cout, std::cerr);
+}
+
+int Remove(const Arguments& arguments) {
+  if (arguments.size() != 1 || arguments[0].empty()) return -1;
+  return quill::qsysop::RemoveCommand(arguments[0], std::cout, std::cerr);
+}
+
+int Purge(const Arguments& arguments) {
+  constexpr size_t kMostDigits = 6;
+  if (arguments.size() != 1 || arguments[0].empty() || arguments[0].size() > kMostDigits ||
+      arguments[0].find_first_not_of("0123456789") != std::string::npos)
+    return -1;
+  return quill::qsysop::PurgeCommand(std::stol(arguments[0]), quill::RealClock().Now(), std::cout,
+                                     std::cerr);
+}
+
+int NewGame(const Arguments& arguments) {
+  if (!arguments.empty()) return -1;
+  return quill::qsysop::NewGameCommand(quill::RealClock().Now(), std::cout, std::cerr);
+}
+
+const Command kCommands[] = {
+    {"list", "list [--csv]", List},
+    {"remove", "remove SLOT|NAME", Remove},
+    {"purge", "purge DAYS", Purge},
+    {"new-game", "new-game", NewGame},
+    // The node watcher, "watch [NODE]", has its place here.
+};
+
+int Usage(const std::string& fault) {
+  if (!fault.empty()) std::cerr << "qsysop: " << fault << "\n";
+  const char* lead = "usage: ";
+  for (const Command& command : kCommands) {
+    std::cerr << lead << "qsysop [-d DIR] " << command.arguments << "\n";
+    lead = "       ";
+  }
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Arguments arguments(argv + 1, argv + argc);
+  std::string directory;
+  while (!arguments.empty() && arguments[0] == "-d") {
+    if (arguments.size() < 2 || arguments[1].empty()) return Usage("-d needs the game directory");
+    directory = arguments[1];
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.empty()) return Usage("");
+  const Command* chosen = nullptr;
+  for (const Command& command : kCommands)
+    if (arguments[0] == command.name) chosen = &command;
+  if (chosen == nullptr) return Usage("unknown command " + arguments[0]);
+  if (!directory.empty()) {
+    if (const int error = quill::ChangeDirectory(directory); error != 0) {
+      std::cerr << "qsysop: cannot work in " << directory << ": " << quill::ErrorText(error)
+                << "\n";
+      return kExitNotDone;
+    }
+  }
+  const int status = chosen->run(Arguments(arguments.begin() + 1, arguments.end()));
+  return status < 0 ? Usage("wrong arguments for " + arguments[0]) : status;
+}

@@ -1,0 +1,86 @@
+#include "qsysop/register_snapshot.h"
+
+#include "doorkit/error_trap.h"
+#include "game/detective_record.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+
+namespace quill::qsysop {
+namespace {
+
+// The game writes only printable text into a record; control bytes (a block of zeros left by
+// a crash, a file that is not a register) mean the record is not what the game wrote.
+bool HoldsControlBytes(std::string_view bytes) {
+  for (const unsigned char c : bytes)
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
+}
+
+}  // namespace
+
+bool ReadRegister(RegisterFile& file, LockMode mode, VisitLocks& visits, RegisterSnapshot& snapshot,
+                  std::ostream& err) {
+  snapshot = {};
+  int error = file.Open(mode);
+  if (error == error::kFileNotFound) {
+    err << "qsysop: there is no register " << kRegisterFile
+        << " here; run qsysop in the game directory or name it with -d DIR\n";
+    return false;
+  }
+  off_t size = 0;
+  if (error == 0) error = file.Size(size);
+  if (error != 0) {
+    err << "qsysop: cannot open the register " << kRegisterFile << ": " << ErrorWords(error)
+        << "\n";
+    return false;
+  }
+  if (size < kRegisterSize)
+    snapshot.damage.push_back(std::string(kRegisterFile) + " is " + std::to_string(size) +
+                              " bytes long; its 50 records need " + std::to_string(kRegisterSize));
+  const int wholeRecords = static_cast<int>(std::min<off_t>(size, kRegisterSize) /
+                                            static_cast<off_t>(kDetectiveRecordSize));
+  for (int slot = 1; slot <= wholeRecords; ++slot) {
+    std::string bytes;
+    if (const int readError = file.ReadBytes(slot, bytes); readError != 0) {
+      err << "qsysop: cannot read slot " << slot << " of " << kRegisterFile << ": "
+          << ErrorWords(readError) << "\n";
+      return false;
+    }
+    if (HoldsControlBytes(bytes))
+      snapshot.damage.push_back("slot " + std::to_string(slot) +
+                                " holds bytes that are not text");
+    SlotEntry entry;
+    entry.slot = slot;
+    entry.record = DecodeDetective(bytes);
+    if (IsFreeSlot(entry.record)) continue;
+    if (const int lockError = visits.IsSlotInPlay(slot, entry.inPlay); lockError != 0) {
+      err << "qsysop: cannot tell who is playing (" << kVisitLockFile
+          << "): " << ErrorWords(lockError) << "\n";
+      return false;
+    }
+    snapshot.taken.push_back(entry);
+  }
+  return true;
+}
+
+void ReportDamage(const RegisterSnapshot& snapshot, std::string_view outcome, std::ostream& err) {
+  err << "qsysop: the register " << kRegisterFile << " is damaged:\n";
+  for (const std::string& line : snapshot.damage) err << "  " << line << "\n";
+  err << "qsysop: " << outcome << "\n";
+}
+
+std::string Shown(std::string_view field) {
+  const size_t end = field.find_last_not_of(' ');
+  return Cp437ToUtf8(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+}
+
+std::string SlotName(const SlotEntry& entry) {
+  return "slot " + std::to_string(entry.slot) + " (" + Shown(entry.record.detectiveName) +
+         ", owner " + Shown(entry.record.ownerName) + ")";
+}
+
+std::string ErrorWords(int error) {
+  return ErrorText(error) + " (error " + std::to_string(error) + ")";
+}
+
+}  // namespace quill::qsysop
