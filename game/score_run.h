@@ -10,12 +10,12 @@ namespace quill {
 
 /// What a run of qscore gave.
 struct ScoreRun {
-  int error = 0;           ///< a hand-over file could not be handled: its error number
-  std::string errorFile;   ///< the file that `error` is about
-  bool started = false;    ///< qscore was found and started
-  int exitStatus = -1;     ///< its exit status (-1: ended by a signal)
-  bool built = false;      ///< it ended well and its page was read
-  std::string page;        ///< the page "score.txt" it wrote
+  int error = 0;          ///< a hand-over file could not be handled: its error number
+  std::string errorFile;  ///< the file that `error` is about
+  bool started = false;   ///< qscore was found and started
+  int exitStatus = -1;    ///< its exit status (-1: ended by a signal)
+  bool built = false;     ///< it ended well and its page was read
+  std::string page;       ///< the page "score.txt" it wrote
 };
 
 /// Deletes qscore's work file "score.fil", leaves "swap.$", runs qscore (looked for in the game

@@ -12,7 +12,7 @@ namespace quill {
 namespace {
 
 struct flock OneByte(short type, off_t index) {
-  struct flock lock{};
+  struct flock lock {};
   lock.l_type = type;
   lock.l_whence = SEEK_SET;
   lock.l_start = index;
@@ -22,7 +22,9 @@ struct flock OneByte(short type, off_t index) {
 
 }  // namespace
 
-ByteLocks::~ByteLocks() { Close(); }
+ByteLocks::~ByteLocks() {
+  Close();
+}
 
 int ByteLocks::Open(std::string_view name) {
   Close();

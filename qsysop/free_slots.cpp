@@ -11,7 +11,8 @@
 namespace quill::qsysop {
 namespace {
 
-constexpr const char* kNothingChanged = "nothing was changed; a damaged register is never rewritten";
+constexpr const char* kNothingChanged =
+    "nothing was changed; a damaged register is never rewritten";
 
 // The register opened for freeing slots: the game held open, the register's exclusive lock held.
 struct OpenForFreeing {
@@ -41,7 +42,8 @@ struct OpenForFreeing {
 };
 
 bool IsSlotNumber(const std::string& text) {
-  return !text.empty() && text.size() <= 9 && text.find_first_not_of("0123456789") == std::string::npos;
+  return !text.empty() && text.size() <= 9 &&
+         text.find_first_not_of("0123456789") == std::string::npos;
 }
 
 std::string Folded(std::string_view text) {

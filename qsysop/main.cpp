@@ -28,7 +28,7 @@ using Arguments = std::vector<std::string>;
 
 struct Command {
   const char* name;
-  const char* arguments;  ///< as the usage shows them
+  const char* arguments;                   ///< as the usage shows them
   int (*run)(const Arguments& arguments);  ///< the arguments after the command's name
 };
 

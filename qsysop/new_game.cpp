@@ -72,8 +72,7 @@ bool ReplaceRegister(VisitLocks& game, const ClockReading& today, std::ostream& 
         << "; the old one is in the copy named above\n";
     return false;
   }
-  out << "Wrote a new register " << kRegisterFile << " with " << kMaxDetectives
-      << " free slots.\n";
+  out << "Wrote a new register " << kRegisterFile << " with " << kMaxDetectives << " free slots.\n";
   return true;
 }
 

@@ -47,8 +47,7 @@ bool ReadRegister(RegisterFile& file, LockMode mode, VisitLocks& visits, Registe
       return false;
     }
     if (HoldsControlBytes(bytes))
-      snapshot.damage.push_back("slot " + std::to_string(slot) +
-                                " holds bytes that are not text");
+      snapshot.damage.push_back("slot " + std::to_string(slot) + " holds bytes that are not text");
     SlotEntry entry;
     entry.slot = slot;
     entry.record = DecodeDetective(bytes);

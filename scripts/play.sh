@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 top="$PWD"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target quillmoor qscore daily qsetup >/dev/null
+cmake --build build -j"$(nproc)" --target quillmoor qscore daily qsetup qsysop >/dev/null
 game="${1:-play}"
 build/qsetup "$game"
 cd "$game"

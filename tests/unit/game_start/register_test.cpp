@@ -74,9 +74,9 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
   EXPECT_EQ(after.substr(0, 101), before.substr(0, 101));
   EXPECT_EQ(after.substr(202), before.substr(202));
   // A second claim of the same caller finds him and writes nothing.
-  ASSERT_EQ(
-      ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"), slot, visits),
-      0);
+  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"),
+                           slot, visits),
+            0);
   EXPECT_EQ(slot, 2);
   EXPECT_EQ(ReadText("user.qlr"), after);
 }
@@ -93,8 +93,9 @@ TEST(Register, FullRegisterClaimsNothing) {
   EXPECT_EQ(search.foundSlot, 0);
   EXPECT_EQ(search.freeSlot, 0);
   int slot = -1;
-  ASSERT_EQ(
-      ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), slot, visits), 0);
+  ASSERT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"),
+                           slot, visits),
+            0);
   EXPECT_EQ(slot, 0);
   EXPECT_EQ(ReadText("user.qlr"), before);
 }
@@ -126,8 +127,8 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
     nodes.emplace_back([i, &slots, &errors] {
       const std::string key = OwnerKey("Node caller " + std::to_string(i));
       VisitLocks visits;
-      errors[i] =
-          ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i], visits);
+      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i],
+                                 visits);
     });
   }
   for (std::thread& node : nodes) node.join();

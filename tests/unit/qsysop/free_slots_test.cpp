@@ -16,8 +16,9 @@ Said Remove(const std::string& slotOrName) {
 }
 
 Said Purge(long days) {
-  return Capture(
-      [days](std::ostream& out, std::ostream& err) { return PurgeCommand(days, kToday, out, err); });
+  return Capture([days](std::ostream& out, std::ostream& err) {
+    return PurgeCommand(days, kToday, out, err);
+  });
 }
 
 const std::string kFree = EncodeDetective(FreeDetective());

@@ -8,7 +8,8 @@ namespace quill::qsysop {
 namespace {
 
 Said List(bool csv) {
-  return Capture([csv](std::ostream& out, std::ostream& err) { return ListCommand(csv, out, err); });
+  return Capture(
+      [csv](std::ostream& out, std::ostream& err) { return ListCommand(csv, out, err); });
 }
 
 class ListTest : public ::testing::Test {

@@ -17,10 +17,9 @@ TEST(PlayDate, OnlyRealDatesInTheGamesFormatAreRead) {
     const char* field;
     bool read;
   } cases[] = {
-      {"03-10-2026", true},  {"02-29-2024", true},  {"12-31-1999", true},
-      {"00/00/0000", false}, {"02-29-2026", false}, {"13-01-2026", false},
-      {"03/10/2026", false}, {"3-10-2026 ", false}, {"          ", false},
-      {"03-10-20x6", false}, {"04-31-2026", false}, {"03-00-2026", false},
+      {"03-10-2026", true},  {"02-29-2024", true},  {"12-31-1999", true},  {"00/00/0000", false},
+      {"02-29-2026", false}, {"13-01-2026", false}, {"03/10/2026", false}, {"3-10-2026 ", false},
+      {"          ", false}, {"03-10-20x6", false}, {"04-31-2026", false}, {"03-00-2026", false},
   };
   for (const auto& c : cases) EXPECT_EQ(PlayedDay(c.field).has_value(), c.read) << c.field;
   EXPECT_EQ(PlayedDay("03-10-2026"), DayNumber(2026, 3, 10));
