@@ -11,10 +11,7 @@
 namespace quill::testing {
 
 inline std::string SourceDataFile(const std::string& name) {
-  // This file lives in tests/unit/daily/ of the source tree; the data lives in data/.
-  std::string here = __FILE__;
-  here = here.substr(0, here.rfind('/'));
-  std::ifstream in(here + "/../../../data/" + name, std::ios::binary);
+  std::ifstream in(std::string(QUILL_SOURCE_DIR) + "/data/" + name, std::ios::binary);
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();

@@ -12,8 +12,7 @@
 namespace quill::droptest {
 
 std::filesystem::path FixtureRoot() {
-  return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "fixtures" /
-         "dropfiles";
+  return std::filesystem::path(QUILL_SOURCE_DIR) / "tests" / "fixtures" / "dropfiles";
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {

@@ -46,7 +46,7 @@ inline std::string ReadBytes(const std::string& path) {
 }
 
 inline std::string FixturePath(const std::string& name) {
-  return (std::filesystem::path(__FILE__).parent_path() / "../../fixtures/qscore" / name).string();
+  return (std::filesystem::path(QUILL_SOURCE_DIR) / "tests" / "fixtures" / "qscore" / name).string();
 }
 
 /// The register of the fixture "register.txt": one record a line, padded with blanks to 101 bytes
