@@ -36,12 +36,14 @@ void ClearScreen(Door& door, int& back) {
     back -= 24;
   else if (back >= 32)
     back = 0;
-  const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[2J";
+  // ANSI.SYS and board terminals home the cursor on ESC [2J; xterm and its kin do not, so
+  // the cursor is sent home as well. Both sides then start at row 1.
+  const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[2J\x1b[H";
   if (c.localMode == 0) SendToCaller(door, c.ansiOn == -1 ? sequence : std::string("\f"));
   if (c.localDisplay == -1) {
     door.console.MoveCursor(1, 1);
     if (c.ansiOn == -1) {
-      door.console.Write(sequence + "\r\n");
+      door.console.Write(sequence);
     } else {
       door.console.ClearWindow();
     }

@@ -43,7 +43,7 @@ void DetectAnsi(Door& door) {
   }
   for (int attempt = 0; attempt < kTries; ++attempt) {
     door.link->DiscardInput();
-    door.heldCallerBytes.clear();
+    door.callerKeys.Reset();
     SendToCaller(door, "\x1b[6n");
     WatchCarrier(door);
     const std::int64_t deadline = door.clock.MonotonicMillis() + kAnswerMillis;

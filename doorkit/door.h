@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/caller_keys.h"
 #include "doorkit/caller_record.h"
 #include "doorkit/configuration_file.h"
 #include "platform/clock.h"
@@ -53,9 +54,15 @@ struct Door {
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
   InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
-  std::int64_t lastActivityMillis = 0;  ///< monotonic time of the last key (inactivity limit)
-  std::int32_t lastActivitySeen = 0;    ///< caller.lastActivity when the above was last taken
-  std::string heldCallerBytes;          ///< caller's bytes read ahead, not yet handed out
+  /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
+  /// the door then spent on its own work between two waits for keys.
+  std::int64_t lastActivityMillis = 0;
+  std::int32_t lastActivitySeen = 0;  ///< caller.lastActivity when the above was last taken
+  std::int64_t waitEndedMillis = 0;   ///< monotonic time the last wait for keys ended; 0: none yet
+  CallerKeyDecoder callerKeys;        ///< the caller's escape sequence being read, if any
+  /// Set by the game for its next answer only: the caller's cursor and keypad keys give the
+  /// digits of the numeric key pad (GetInput clears it).
+  bool cursorKeysWalk = false;
 };
 
 /// True for a link name ("stdio", "fd:N") that puts the caller on the door's standard input,

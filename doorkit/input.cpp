@@ -1,6 +1,8 @@
 #include "doorkit/input.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "doorkit/boxes.h"
@@ -21,17 +23,11 @@ constexpr size_t kMaxWrappedLines = 20;
 // The loop looks at the clock at least this often (time limits, status refresh, time-out).
 constexpr int kLongestWaitMillis = 1000;
 
-// True while `text` (what followed an Esc) can still become a cursor-position report.
-enum class ReportMatch { kNo, kPartial, kComplete };
-ReportMatch MatchReport(const std::string& text) {
-  if (text.empty() || text[0] != '[') return ReportMatch::kNo;
-  for (size_t i = 1; i < text.size(); ++i) {
-    const char ch = text[i];
-    if (ch == 'R' && i == text.size() - 1 && i > 1) return ReportMatch::kComplete;
-    if (!(ch >= '0' && ch <= '9') && ch != ';') return ReportMatch::kNo;
-  }
-  return ReportMatch::kPartial;
-}
+// At most this many of the caller's bytes are read in one pass, so a flood that forms no key
+// cannot hold the loop away from the time limits.
+constexpr int kMostBytesPerPass = 64;
+
+bool IsBackspace(int ch) { return ch == 8 || ch == 127; }  // terminals send either
 
 // The state of one answer besides caller.inputText (which chat and shell save and restore).
 struct Answer {
@@ -108,30 +104,22 @@ void Finish(Door& door, const Answer& answer) {
 
 }  // namespace
 
+std::optional<CallerKey> ReadCallerKey(Door& door) {
+  if (door.link == nullptr) return std::nullopt;
+  const std::int64_t now = door.clock.MonotonicMillis();
+  for (int read = 0; read < kMostBytesPerPass; ++read) {
+    const int byte = door.link->ReadCharacter();
+    if (byte < 0) break;
+    if (auto key = door.callerKeys.Take(static_cast<std::uint8_t>(byte), now)) return key;
+  }
+  return door.callerKeys.GiveUp(now);
+}
+
 int ReadCallerCharacter(Door& door) {
-  if (!door.heldCallerBytes.empty()) {
-    const int held = static_cast<unsigned char>(door.heldCallerBytes.front());
-    door.heldCallerBytes.erase(0, 1);
-    return held;
+  while (const std::optional<CallerKey> key = ReadCallerKey(door)) {
+    if (!key->sequence) return key->code;
   }
-  if (door.link == nullptr) return -1;
-  for (;;) {
-    const int ch = door.link->ReadCharacter();
-    if (ch != 27) return ch;
-    // The terminal's report arrives as one burst: look at what came with the Esc.
-    std::string after;
-    ReportMatch match = ReportMatch::kPartial;
-    while (match == ReportMatch::kPartial && after.size() < 16) {
-      const int next = door.link->ReadCharacter();
-      if (next < 0) break;
-      after += static_cast<char>(next);
-      match = MatchReport(after);
-    }
-    if (match != ReportMatch::kComplete) {
-      door.heldCallerBytes = after;
-      return 27;
-    }
-  }
+  return -1;
 }
 
 void WaitForKeys(Door& door, int millis) {
@@ -151,7 +139,9 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
               int column, int echo) {
   CallerRecord& c = door.caller;
   c.inputText.clear();
-  NoteActivity(door);
+  const bool cursorKeysWalk = door.cursorKeysWalk;
+  door.cursorKeysWalk = false;
+  const KeyWait keyWait(door);
   Answer answer;
   answer.startColumn = c.cursorCol;
   std::int64_t start = door.clock.MonotonicMillis();
@@ -173,19 +163,27 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
     bool gotRemote = false;
     WatchCarrier(door);
     if (c.localMode == 0) {
-      const int received = ReadCallerCharacter(door);
+      const std::optional<CallerKey> key = ReadCallerKey(door);
       WatchCarrier(door);
-      if (received >= 0) {
+      if (key) {
         gotRemote = true;
-        remote = (c.useFossil == 1 && received == '*') ? 0 : received;
-        if (remote != 0) c.lastKey = remote;
+        if (key->sequence) {
+          // A cursor or keypad key is a digit only where the game walks; elsewhere it is
+          // nothing, never its letters.
+          remote = cursorKeysWalk ? KeypadDigit(key->code) : 0;
+          if (key->code != 0) c.lastKey = key->code;
+        } else {
+          remote = (c.useFossil == 1 && key->code == '*') ? 0 : key->code;
+          if (remote != 0) c.lastKey = remote;
+        }
+        NoteActivity(door);
       }
     }
     const int local = door.terminal != nullptr ? door.terminal->PollKey() : 0;
     // An extended key (function key, arrow) carries no character, only its scan code.
     const int localChar = (local > 0 && local < 256) ? local : 0;
 
-    if (remote == 8 || localChar == 8) {
+    if (IsBackspace(remote) || IsBackspace(localChar)) {
       Backspace(door, answer);
     } else if (remote == 13 || localChar == 13) {
       Finish(door, answer);
@@ -231,11 +229,14 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
       return;
     }
 
-    if (gotRemote || local != 0 || !door.heldCallerBytes.empty()) continue;
+    if (gotRemote || local != 0) continue;
     if (c.localMode == 0 && door.link != nullptr && door.link->CharactersWaiting()) continue;
-    // Nothing came: sleep until a key arrives or the next second (or the time-out) is due.
+    // Nothing came: sleep until a key arrives or the next second (or the time-out, or the end
+    // of the wait for the rest of an escape sequence) is due.
     std::int64_t wait = kLongestWaitMillis - elapsed % kLongestWaitMillis;
     if (timeoutSeconds != 0) wait = std::min(wait, limit + 1 - elapsed);
+    if (door.callerKeys.Pending())
+      wait = std::min(wait, door.callerKeys.MillisUntilGiveUp(door.clock.MonotonicMillis()));
     PresentLocal(door);
     WaitForKeys(door, static_cast<int>(std::max<std::int64_t>(wait, 1)));
   }

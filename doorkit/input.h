@@ -4,7 +4,10 @@
 // the two small prompts built on it.
 #pragma once
 
+#include <optional>
 #include <string>
+
+#include "doorkit/caller_keys.h"
 
 namespace quill {
 
@@ -26,8 +29,12 @@ void PressEnter(Door& door);
 /// caller.inputText in upper case against "E".
 void PressEnterOrExit(Door& door);
 
-/// The caller's next byte, or -1 when none waits. The terminal's answer to the ANSI probe
-/// (ESC [ row ; column R) is dropped: only typed keys reach the door.
+/// The caller's next key, or nothing when no whole key has arrived. A key sent as an escape
+/// sequence is one key; the terminal's answer to the ANSI probe (ESC [ row ; column R) is none.
+std::optional<CallerKey> ReadCallerKey(Door& door);
+
+/// The caller's next typed character, or -1 when none waits; keys sent as escape sequences
+/// are passed over.
 int ReadCallerCharacter(Door& door);
 
 /// Waits up to `millis` for a key on either side (returns early when one arrives).

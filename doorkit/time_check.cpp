@@ -1,5 +1,7 @@
 #include "doorkit/time_check.h"
 
+#include <algorithm>
+
 #include "doorkit/carrier.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
@@ -32,6 +34,15 @@ void NoteActivity(Door& door) {
   door.lastActivitySeen = door.caller.lastActivity;
   door.lastActivityMillis = door.clock.MonotonicMillis();
 }
+
+KeyWait::KeyWait(Door& door) : door_(door) {
+  FollowLastActivity(door);
+  const std::int64_t now = door.clock.MonotonicMillis();
+  const std::int64_t workBegan = std::max(door.waitEndedMillis, door.lastActivityMillis);
+  if (door.waitEndedMillis != 0 && now > workBegan) door.lastActivityMillis += now - workBegan;
+}
+
+KeyWait::~KeyWait() { door_.waitEndedMillis = door_.clock.MonotonicMillis(); }
 
 std::int64_t IdleSeconds(Door& door) {
   FollowLastActivity(door);

@@ -126,15 +126,23 @@ void Penalize(Game& game, std::string_view reason) {
 }
 
 void FinishCase(Game& game) {
-  Door& door = game.door;
+  RecordFinishedCase(game);
+  OfferAnotherCase(game);
+}
+
+void RecordFinishedCase(Game& game) {
   DetectiveRecord& record = game.record;
   record.movesSaved = "  0";
-  const int nextCase = CaseNumber(record) + 1;
-  SetCaseNumber(record, nextCase);
-  record.lastPlayed = TodayText(door);
+  SetCaseNumber(record, CaseNumber(record) + 1);
+  record.lastPlayed = TodayText(game.door);
   record.savedX = " 28";
   record.savedY = " 21";
   WriteCurrentDetective(game);
+}
+
+void OfferAnotherCase(Game& game) {
+  Door& door = game.door;
+  const int nextCase = CaseNumber(game.record);
   if (nextCase > kLastCaseOfDay || nextCase > game.casesPerDay) EndGame(game);
 
   ClearMessageRows(door);

@@ -36,4 +36,10 @@ void Penalize(Game& game, std::string_view reason);
 /// Returns with caseOver "Y" when the caller wants another; otherwise ends in EndGame.
 void FinishCase(Game& game);
 
+/// The first half of FinishCase: the record written with the next case and the start square.
+void RecordFinishedCase(Game& game);
+
+/// The second half of FinishCase: the day's limit tested and another case offered.
+void OfferAnotherCase(Game& game);
+
 }  // namespace quill

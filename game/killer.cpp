@@ -5,6 +5,7 @@
 
 #include "doorkit/display.h"
 #include "doorkit/door.h"
+#include "doorkit/input.h"
 #include "game/arrest.h"
 #include "game/detective_record.h"
 #include "game/game_state.h"
@@ -52,7 +53,10 @@ void KillerTurn(Game& game) {
     record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
     record.timesMurdered = NumberField(FieldNumber(record.timesMurdered) + 1, 4);
     SetPointsTenths(record, PointsTenths(record) - kMurderPenaltyTenths);
-    FinishCase(game);
+    // The penalty is on record before the pause: hanging up there changes nothing.
+    RecordFinishedCase(game);
+    PressEnter(door);
+    OfferAnotherCase(game);
     return;
   }
   Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "game/detective_record.h"
 #include "game/game_state.h"
 #include "game/search_type.h"
+#include "platform/cp437.h"
 
 namespace quill {
 namespace {
@@ -85,7 +86,7 @@ std::array<PanelLine, 19> PanelLines(const Game& game) {
           : std::string(Entry(WeaponName.data(), WeaponName.size(), data.murderWeapon));
   const CareerRank rank = CareerRankFor(PointsTenths(game.record));
   return {{
-      {Cut(game.record.detectiveName + std::string(10, ' '), 21), 14, false},
+      {Cut(ControlCodesAsBlanks(game.record.detectiveName) + std::string(10, ' '), 21), 14, false},
       {Cut(std::string(rank.title) + ", *~Pts:~" + TenthsText(PointsTenths(game.record)) +
                std::string(6, ' '),
            24),

@@ -49,6 +49,7 @@ std::string AskDetectiveName(Door& door) {
 [[noreturn]] void RegisterFull(Game& game) {
   Display(game.door, "This game is full, ask your ^Sysop^ to start another.", 15, 0, 0, 0, 22, 1, 0,
           0, 0, 1);
+  PressEnter(game.door);  // read before the Hall of Fame clears the screen
   EndGame(game);
 }
 

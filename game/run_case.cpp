@@ -84,6 +84,7 @@ void OpenCase(Game& game) {
 const CaseCommand& ReadCommand(Game& game) {
   Door& door = game.door;
   while (true) {
+    door.cursorKeysWalk = true;  // a remote caller's arrows walk as the key pad's digits
     GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
     std::string key = door.caller.inputText;
     if (key.empty()) continue;

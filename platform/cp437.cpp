@@ -102,4 +102,13 @@ std::string Cp437ToUtf8(std::string_view text) {
   return out;
 }
 
+std::string ControlCodesAsBlanks(std::string_view text) {
+  std::string shown(text);
+  for (char& c : shown) {
+    const auto code = static_cast<std::uint8_t>(c);
+    if (code < 32 || code == 127) c = ' ';
+  }
+  return shown;
+}
+
 }  // namespace quill

@@ -24,4 +24,8 @@ std::string Utf8(char32_t character);
 /// Code page 437 text in UTF-8, every byte shown as its screen character.
 std::string Cp437ToUtf8(std::string_view text);
 
+/// `text` with every control code (below 32, and 127) shown as a blank: names typed before
+/// answers refused them may still hold such bytes, which would move a terminal's cursor.
+std::string ControlCodesAsBlanks(std::string_view text);
+
 }  // namespace quill

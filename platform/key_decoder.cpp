@@ -10,12 +10,13 @@
 namespace quill {
 namespace {
 
-// Extended keys the sysop table does not use but the PC keyboard reported (scan code × 256).
-constexpr int kEnd = 0x4F00;
-constexpr int kPageUp = 0x4900;
-constexpr int kPageDown = 0x5100;
-constexpr int kInsert = 0x5200;
-constexpr int kDelete = 0x5300;
+using keys::kDelete;
+using keys::kEnd;
+using keys::kInsert;
+using keys::kPageDown;
+using keys::kPageUp;
+
+// Extended keys the door does not use but the PC keyboard reported (scan code × 256).
 constexpr int kF11 = 0x8500;
 constexpr int kF12 = 0x8600;
 constexpr int kShiftTab = 0x0F00;
@@ -171,7 +172,7 @@ bool ParseSequence(const std::vector<TerminalKey>& keys, std::size_t start, std:
       continue;
     }
     if (c < 0x40 || c > 0x7E) return false;
-    code = c == '~' ? TildeSequenceCode(firstNumber) : LetterSequenceCode(c);
+    code = EscapeSequenceKeyCode(c, firstNumber);
     end = i + 1;
     return true;
   }
@@ -179,6 +180,10 @@ bool ParseSequence(const std::vector<TerminalKey>& keys, std::size_t start, std:
 }
 
 }  // namespace
+
+int EscapeSequenceKeyCode(char32_t final, int firstNumber) {
+  return final == '~' ? TildeSequenceCode(firstNumber) : LetterSequenceCode(final);
+}
 
 int PcKeyCode(TerminalKey key) {
   if (key.function) return FunctionKeyCode(static_cast<int>(key.value));

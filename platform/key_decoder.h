@@ -32,6 +32,11 @@ int PcKeyCode(TerminalKey key);
 /// (Alt-X = 11520, Alt-N = 12544); 0 when Alt and that key made no PC code.
 int AltKeyCode(TerminalKey key);
 
+/// The PC key code an escape sequence names by its final character and its first number (-1
+/// when it has none): "ESC [ A" and "ESC O A" are Up, "ESC [ 5 ~" PgUp, "ESC O P" F1; 0 for a
+/// sequence that names no PC key.
+int EscapeSequenceKeyCode(char32_t final, int firstNumber);
+
 /// The PC key codes of keys that arrived together, in order: Esc followed at once by a key with
 /// an Alt code is that Alt key; Esc followed by a complete escape sequence (CSI "ESC [" or SS3
 /// "ESC O") that curses left undecoded is the key it names, or nothing when it names no PC key;

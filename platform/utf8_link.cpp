@@ -17,36 +17,39 @@ constexpr std::size_t kLongestParameters = 8;
 
 Utf8Link::Utf8Link(std::unique_ptr<Link> inner) : inner_(std::move(inner)) {}
 
-void Utf8Link::WatchOutput(char byte, std::string& out) {
+bool Utf8Link::WatchOutput(char byte) {
   switch (escape_) {
     case Escape::kNone:
       if (byte == '\x1b') escape_ = Escape::kEsc;
-      return;
+      return false;
     case Escape::kEsc:
       escape_ = byte == '[' ? Escape::kCsi : Escape::kNone;
       csiParameters_.clear();
-      return;
+      return false;
     case Escape::kCsi:
       if (byte >= 0x30 && byte <= 0x3f) {
         if (csiParameters_.size() < kLongestParameters) csiParameters_ += byte;
-        return;
+        return false;
       }
       if (byte >= 0x40 && byte <= 0x7e) {
         escape_ = Escape::kNone;
-        if (byte == 'J' && csiParameters_ == "2") out += "\x1b[H";
+        return byte == 'J' && csiParameters_ == "2";
       }
-      return;
+      return false;
   }
+  return false;
 }
 
 bool Utf8Link::SendText(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 2);
-  for (char c : bytes) {
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
     const auto byte = static_cast<std::uint8_t>(c);
     if (byte < 0x80) {
       out += c;
-      WatchOutput(c, out);
+      // A clear that already sends the cursor home needs no second home.
+      if (WatchOutput(c) && bytes.substr(i + 1, 3) != "\x1b[H") out += "\x1b[H";
     } else {
       out += Utf8(Cp437ToUnicode(byte));
       escape_ = Escape::kNone;

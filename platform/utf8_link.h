@@ -18,9 +18,9 @@ class Utf8Link final : public Link {
   explicit Utf8Link(std::unique_ptr<Link> inner);
 
   /// Sends code page 437 text as UTF-8. Bytes below 128 go unchanged, so ANSI sequences (pure
-  /// ASCII) pass intact. A clear screen (ESC [2J) is followed by ESC [H: the door counts on the
-  /// cursor going home with it, as ANSI.SYS and board terminals do, while the terminals that
-  /// speak UTF-8 (xterm and its kin) leave the cursor where it was.
+  /// ASCII) pass intact. A clear screen (ESC [2J) not followed at once by ESC [H gets one (a
+  /// picture made for ANSI.SYS counts on the cursor going home with the clear, while the
+  /// terminals that speak UTF-8, xterm and its kin, leave the cursor where it was).
   bool SendText(std::string_view bytes) override;
   /// True when a whole typed character with a code page 437 byte waits.
   bool CharactersWaiting() override;
@@ -37,8 +37,9 @@ class Utf8Link final : public Link {
   void Decode(std::uint8_t byte);
   void Finish(char32_t character);
 
-  /// Follows the escape sequences being sent (they may be split over calls) to find clears.
-  void WatchOutput(char byte, std::string& out);
+  /// Follows the escape sequences being sent (they may be split over calls); true when `byte`
+  /// ends a clear screen.
+  bool WatchOutput(char byte);
 
   std::unique_ptr<Link> inner_;
   std::deque<std::uint8_t> decoded_;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/cp437.h"
+
 namespace quill::qscore {
 namespace {
 
@@ -86,7 +88,10 @@ std::string PointsShown(const std::string& points) {
 std::string ScorePage(const Places& places, const ClockReading& now,
                       const std::optional<TopRecord>& top) {
   std::string page;
-  const auto line = [&page](const std::string& text) { page += text + "\r\n"; };
+  // Names from the register or top.qlr may hold control codes typed long ago.
+  const auto line = [&page](const std::string& text) {
+    page += ControlCodesAsBlanks(text) + "\r\n";
+  };
   line(Centred("Top Scores for Quillmoor as of: " + DateText(now) + " at " + TimeText(now)));
   line(" ");
   line("Character Name        Ranking             Points  Cases Solved  Times Murdered");

@@ -227,7 +227,7 @@ TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
     int back = c.back;
     ClearScreen(f.door, back);
     EXPECT_EQ(back, c.reduced) << c.back;
-    EXPECT_EQ(f.link.sent, kEsc + "[1;37;4" + c.digit + "m" + kEsc + "[2J") << c.back;
+    EXPECT_EQ(f.link.sent, kEsc + "[1;37;4" + c.digit + "m" + kEsc + "[2J" + kEsc + "[H") << c.back;
     EXPECT_EQ(f.door.caller.cursorRow, 1);
     EXPECT_EQ(f.door.caller.cursorCol, 1);
   }
@@ -238,7 +238,7 @@ TEST(ClearScreen, ReducesTheBackgroundAndClearsBothScreens) {
   int back = 12;
   ClearScreen(f.door, back);
   EXPECT_EQ(back, 4);
-  EXPECT_EQ(f.link.sent, kEsc + "[1;37;41m" + kEsc + "[2J");
+  EXPECT_EQ(f.link.sent, kEsc + "[1;37;41m" + kEsc + "[2J" + kEsc + "[H");
 
   DoorFixture plain;
   plain.door.caller.ansiOn = 0;

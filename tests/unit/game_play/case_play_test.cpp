@@ -293,7 +293,7 @@ TEST(KillerTurn, MessagesAndRiskBySeededDice) {
       const int chance = KillerChance(c.moves, c.allowance);
       const bool murder =
           c.moves > 199 && chance > static_cast<int>(((dice() & 0xFFFFFFFFull) * 100) >> 32);
-      f.link.Type("Y");
+      f.link.Type("\rY");
       KillerTurn(f.game);
       const std::string row = f.CallerRow(22);
       EXPECT_EQ(f.game.caseOver, murder ? "Y" : "N") << seed << " " << c.moves;
@@ -314,10 +314,12 @@ TEST(KillerTurn, MurderCostsTwentyFivePointsAndOffersAnotherCase) {
   f.game.killerAllowance = 100;
   f.game.movesMade = 100 + 50 * 100;  // a chance of 100 %: no draw can save him
   f.game.random.seed(5);
-  f.link.Type("Y");
+  f.link.Type("\rY");
   KillerTurn(f.game);
-  EXPECT_NE(f.link.sent.find("You've just become the latest victim!"), std::string::npos);
-  EXPECT_NE(f.link.sent.find("Would you like to try to solve another one?"), std::string::npos);
+  const size_t murder = f.link.sent.find("You've just become the latest victim!");
+  const size_t pause = f.link.sent.find("ENTER", murder);
+  EXPECT_NE(murder, std::string::npos);
+  EXPECT_LT(pause, f.link.sent.find("Would you like to try to solve another one?"));
   EXPECT_EQ(f.game.caseOver, "Y");
   DetectiveRecord stored;
   ASSERT_EQ(ReadDetective(1, stored), 0);
@@ -327,6 +329,27 @@ TEST(KillerTurn, MurderCostsTwentyFivePointsAndOffersAnotherCase) {
   EXPECT_EQ(stored.casesSolved, "   0");
   EXPECT_EQ(stored.caseNumber, " 2");
   EXPECT_EQ(f.game.movesMade, 0);
+}
+
+// The murder stays on screen until the caller presses Enter, and the penalty is on record by
+// then: a caller who hangs up at the pause keeps it, on the last case of the day too.
+TEST(KillerTurn, MurderPausesWithThePenaltyOnRecord) {
+  for (const int casesPerDay : {3, 1}) {
+    LivePlayFixture f;
+    SetPointsTenths(f.game.record, 100);
+    f.game.casesPerDay = casesPerDay;
+    f.game.killerAllowance = 100;
+    f.game.movesMade = 100 + 50 * 100;
+    f.link.HangUp(5000);
+    EXPECT_EQ(f.ExpectEnd([&] { KillerTurn(f.game); }), 0);
+    EXPECT_EQ(f.CallerRow(22).rfind("You've just become the latest victim!", 0), 0u);
+    EXPECT_NE(f.CallerRow(23).find("Press (ENTER) to Continue"), std::string::npos);
+    EXPECT_EQ(f.link.sent.find("another one"), std::string::npos);
+    DetectiveRecord stored;
+    ASSERT_EQ(ReadDetective(1, stored), 0);
+    EXPECT_EQ(stored.points, "     -15") << casesPerDay;
+    EXPECT_EQ(stored.timesMurdered, "   1");
+  }
 }
 
 }  // namespace

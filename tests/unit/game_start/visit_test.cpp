@@ -97,9 +97,12 @@ TEST(Visit, FullRegisterShowsTheHallOfFameAndWritesNothing) {
                                  "Det " + std::to_string(slot)));
   const std::string before = ReadText("user.qlr");
   InstallPageMaker(4);
-  visit.link.Type("\r");
+  visit.link.Type("\r\r");
   EXPECT_EQ(visit.Visit(FindDetective), 0);
   EXPECT_TRUE(visit.Sent("This game is full, ask your "));
+  // The message waits for Enter before the Hall of Fame clears it.
+  const size_t full = visit.link.sent.find("This game is full");
+  EXPECT_LT(visit.link.sent.find("ENTER", full), visit.link.sent.find("wait while making"));
   EXPECT_TRUE(visit.Sent("wait while making the "));
   EXPECT_TRUE(visit.Sent("HALL OF FAME"));
   EXPECT_TRUE(visit.Sent("Det 4"));

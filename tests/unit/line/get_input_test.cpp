@@ -33,10 +33,13 @@ const InputCase kInputCases[] = {
      std::string(19, 'a') + "b", 1, std::string(19, 'a') + "b"},
     {"a local key wins over a remote one of the same pass", 10, 0, 1, 0, "R\r", "L", "L", 0, "L"},
     {"markup characters are echoed as typed", 10, 0, 1, 0, "@x@^|\r", "", "@x@^|", 0, "@x@^|"},
-    {"code 128 and above is ignored, 127 accepted", 10, 0, 1, 0,
+    {"code 128 and above is ignored, 127 erases", 10, 0, 1, 0,
      "\xC8"
-     "a\x7f\xff\r",
-     "", "a\x7f", 0, ""},
+     "ab\x7f\xff\r",
+     "", "a", 0, "a "},
+    {"DEL erases like Backspace", 20, 0, 1, 0, "Davey\x7f\x7f" "e\r", "", "Dave", 0, "Dave  "},
+    {"cursor and function keys are no part of an answer", 20, 0, 1, 0,
+     "Da\x1b[Dv\x1bOAe\x1b[3~\x1bOP\x1b[1;5C\r", "", "Dave", 0, "Dave "},
     {"FOSSIL mode discards the caller's star", 10, 0, 1, 1, "a*b\r", "", "ab", 0, "ab"},
     {"without FOSSIL the star is a key", 10, 0, 1, 0, "a*b\r", "", "a*b", 0, "a*b"},
     {"the caller's Esc is ignored", 10, 0, 1, 0, "\x1bq\r", "", "q", 0, "q"},
@@ -78,6 +81,42 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases),
                              if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
                            return name;
                          });
+
+// Where the game walks, the caller's cursor and keypad keys are the key pad's digits, for that
+// one answer; a sequence split across reads is still one key.
+TEST(GetInput, CursorKeysGiveKeypadDigitsForOneAnswer) {
+  LineFixture f;
+  const struct {
+    const char* first;
+    const char* rest;  // arrives 100 ms later
+    const char* answer;
+  } cases[] = {
+      {"\x1b[A", "", "8"}, {"\x1bOB", "", "2"}, {"\x1b[5~", "", "9"}, {"\x1b", "[F", "1"},
+      {"\x1b[", "6~", "3"}, {"\x1bOP", "q", "q"}, {"\x1b[2~", "7", "7"},
+  };
+  for (const auto& c : cases) {
+    f.link.Type(c.first);
+    f.link.Type(c.rest, 100);
+    f.door.cursorKeysWalk = true;
+    GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+    EXPECT_EQ(f.door.caller.inputText, c.answer) << c.first << c.rest;
+    EXPECT_FALSE(f.door.cursorKeysWalk);
+  }
+  f.link.Type("\x1b[Ax");
+  GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+  EXPECT_EQ(f.door.caller.inputText, "x");
+}
+
+TEST(GetInput, ALoneEscIsDroppedAfterAQuarterSecond) {
+  LineFixture f;
+  f.link.Type("\x1b");
+  f.link.Type("A", 400);
+  const std::int64_t begin = f.clock.MonotonicMillis();
+  GetInput(f.door, 1, 0, 15, 0, 1, "", 11, 0, 1, 1, 1);
+  EXPECT_EQ(f.door.caller.inputText, "A");
+  EXPECT_FALSE(f.door.callerKeys.Pending());
+  EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
+}
 
 TEST(GetInput, AutoEnterLeavesTheNextKeyForTheNextAnswer) {
   LineFixture f;
@@ -190,6 +229,51 @@ TEST(GetInputStatus, AnAnswerBegunOnASlotsFirstSecondRefreshesAtOnce) {
     GetInput(f.door, 5, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
     const bool drawn = f.door.console.RowText(25).find_first_not_of(' ') != std::string::npos;
     EXPECT_EQ(drawn, k.refreshed) << k.start.hour << ":" << k.start.minute << ":" << k.start.second;
+  }
+}
+
+// The inactivity limit counts the caller's waiting since his last key: a prompt asked again
+// after its time-out (as "Selection:" is every 120 seconds) goes on counting, while the door's
+// own work between prompts is not counted.
+TEST(GetInputIdle, ARepeatedPromptEndsAfterTheLimitFromTheLastKey) {
+  LineFixture f;
+  f.door.caller.timeAllowed = 999;
+  f.link.Type("8");
+  GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+  const std::int64_t lastKey = f.clock.MonotonicMillis();
+  int asked = 0;
+  EXPECT_EQ(f.ExpectEnd([&] {
+              for (;; ++asked) GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+            }),
+            0);
+  EXPECT_EQ(asked, 2);
+  // Ended in the second after the limit; the message then stays three seconds.
+  const std::int64_t idle = f.clock.MonotonicMillis() - lastKey - 3000;
+  EXPECT_GT(idle, 240000);
+  EXPECT_LE(idle, 242000);
+  EXPECT_NE(f.link.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
+}
+
+TEST(GetInputIdle, TheDoorsOwnWorkBetweenPromptsIsNotCounted) {
+  const struct {
+    const char* name;
+    const char* firstAnswer;  // "" lets the first prompt time out after 120 s
+    std::int64_t leftAfterWork;
+  } cases[] = {
+      {"after an answer the wait starts afresh", "ok\r", 241000},
+      {"after a time-out the wait goes on", "", 120000},
+  };
+  for (const auto& c : cases) {
+    LineFixture f;
+    f.door.caller.timeAllowed = 999;
+    f.link.Type(c.firstAnswer);
+    GetInput(f.door, 10, 120, 15, 0, 0, "", 11, 0, 1, 1, 1);
+    f.clock.Advance(300000);  // the Hall of Fame, daily maintenance, a long picture
+    const std::int64_t waitBegan = f.clock.MonotonicMillis();
+    EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+    const std::int64_t waited = f.clock.MonotonicMillis() - waitBegan - 3000;  // as above
+    EXPECT_GE(waited, c.leftAfterWork) << c.name;
+    EXPECT_LE(waited, c.leftAfterWork + 1000) << c.name;
   }
 }
 

@@ -173,7 +173,8 @@ TEST(Chat, OnlyTheSysopsEscEndsIt) {
   f.terminal.Press(keys::kF10);
   f.link.Type(
       "\x1b"
-      "x\r");  // the caller's Esc is a key like any other
+      "x\r",
+      1000);  // the caller's Esc, typed in the chat, ends nothing
   f.terminal.Press(keys::kEscape, 10000);
   f.terminal.Press(keys::kEnter, 11000);
   f.link.Type("\r", 12000);

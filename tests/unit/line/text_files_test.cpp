@@ -52,6 +52,20 @@ TEST_F(TextFiles, FiftyLinesPauseAfterLines21And42) {
   EXPECT_EQ(f.link.Unread(), 0u);
 }
 
+// After the clear between pages the sysop sees the caller's page row for row, from row 1.
+TEST_F(TextFiles, TheNextPageStartsOnRowOneOnBothScreens) {
+  LineFixture f;
+  const std::string path = Write("thirty.txt", NumberedLines(30));
+  f.link.Type("\r\r");
+  ShowTextFile(f.door, path, 1, 1);
+  const ConsoleModel caller = f.CallerScreen();
+  for (int row = 1; row <= 9; ++row) {
+    const std::string line = "This is line " + std::to_string(21 + row);
+    EXPECT_EQ(caller.RowText(row, 1, static_cast<int>(line.size())), line) << row;
+    EXPECT_EQ(f.door.console.RowText(row, 1, static_cast<int>(line.size())), line) << row;
+  }
+}
+
 TEST_F(TextFiles, ExitAfterTheFirstPageStillEndsWithPressEnter) {
   LineFixture f;
   const std::string path = Write("fifty.txt", NumberedLines(50));

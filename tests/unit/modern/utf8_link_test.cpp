@@ -48,6 +48,7 @@ TEST(Utf8Link, SendsTheCursorHomeAfterAClearScreen) {
       {{"\x1b[0;37;40m\x1b[2JHello"}, "\x1b[0;37;40m\x1b[2J\x1b[HHello"},
       {{"\x1b[", "2", "J", "\xdb"}, "\x1b[2J\x1b[H█"},
       {{"\x1b[2J\x1b[2J"}, "\x1b[2J\x1b[H\x1b[2J\x1b[H"},
+      {{"\x1b[2J\x1b[HHello"}, "\x1b[2J\x1b[HHello"},  // the door's clear already goes home
       {{"\x1b[J\x1b[0J\x1b[1J\x1b[2K\x1b[12J"}, "\x1b[J\x1b[0J\x1b[1J\x1b[2K\x1b[12J"},
       {{"[2J\x1b", "2J\x1b[\xcd", "2J"}, std::string("[2J\x1b") + "2J\x1b[═2J"},
   };
