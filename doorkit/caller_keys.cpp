@@ -11,8 +11,12 @@ constexpr std::uint8_t kEsc = 27;
 constexpr std::size_t kLongestParameters = 16;
 
 // ECMA-48: parameter bytes 0x30-0x3F, intermediate bytes 0x20-0x2F, final bytes 0x40-0x7E.
-bool IsParameterOrIntermediate(std::uint8_t byte) { return byte >= 0x20 && byte <= 0x3F; }
-bool IsFinal(std::uint8_t byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool IsParameterOrIntermediate(std::uint8_t byte) {
+  return byte >= 0x20 && byte <= 0x3F;
+}
+bool IsFinal(std::uint8_t byte) {
+  return byte >= 0x40 && byte <= 0x7E;
+}
 
 // The first number of the parameters ("5" of "5;3"), -1 when there is none or they hold more
 // than digits and semicolons (a private marker, an intermediate byte).
@@ -31,15 +35,24 @@ int FirstNumber(const std::string& parameters) {
 
 char KeypadDigit(int keyCode) {
   switch (keyCode) {
-    case keys::kEnd: return '1';
-    case keys::kDown: return '2';
-    case keys::kPageDown: return '3';
-    case keys::kLeft: return '4';
-    case keys::kRight: return '6';
-    case keys::kHome: return '7';
-    case keys::kUp: return '8';
-    case keys::kPageUp: return '9';
-    default: return 0;
+    case keys::kEnd:
+      return '1';
+    case keys::kDown:
+      return '2';
+    case keys::kPageDown:
+      return '3';
+    case keys::kLeft:
+      return '4';
+    case keys::kRight:
+      return '6';
+    case keys::kHome:
+      return '7';
+    case keys::kUp:
+      return '8';
+    case keys::kPageUp:
+      return '9';
+    default:
+      return 0;
   }
 }
 

@@ -21,9 +21,13 @@ struct CallerKey {
 };
 
 /// A typed byte.
-constexpr CallerKey TypedKey(int byte) { return CallerKey{false, byte}; }
+constexpr CallerKey TypedKey(int byte) {
+  return CallerKey{false, byte};
+}
 /// A key sent as an escape sequence, by its PC key code.
-constexpr CallerKey SequenceKey(int keyCode) { return CallerKey{true, keyCode}; }
+constexpr CallerKey SequenceKey(int keyCode) {
+  return CallerKey{true, keyCode};
+}
 
 /// The digit a cursor or keypad key bears on the PC's numeric key pad (Up 8, Down 2, Left 4,
 /// Right 6, Home 7, PgUp 9, End 1, PgDn 3), or 0 for any other key code.

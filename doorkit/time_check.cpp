@@ -42,7 +42,9 @@ KeyWait::KeyWait(Door& door) : door_(door) {
   if (door.waitEndedMillis != 0 && now > workBegan) door.lastActivityMillis += now - workBegan;
 }
 
-KeyWait::~KeyWait() { door_.waitEndedMillis = door_.clock.MonotonicMillis(); }
+KeyWait::~KeyWait() {
+  door_.waitEndedMillis = door_.clock.MonotonicMillis();
+}
 
 std::int64_t IdleSeconds(Door& door) {
   FollowLastActivity(door);

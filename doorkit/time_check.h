@@ -1,6 +1,6 @@
 // The caller's two time limits, checked on every pass of the input loop: the inactivity limit
-// (keyboardTimeout seconds of waiting without a key) and the minutes the board granted. Idle time is
-// counted on the monotonic clock, so midnight and clock changes change nothing.
+// (keyboardTimeout seconds of waiting without a key) and the minutes the board granted. Idle time
+// is counted on the monotonic clock, so midnight and clock changes change nothing.
 #pragma once
 
 #include <cstdint>

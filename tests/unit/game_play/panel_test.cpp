@@ -49,9 +49,13 @@ TEST(PanelLines, FreshCaseOfABeginner) {
 // A name stored before answers refused control codes shows them as blanks; the record keeps them.
 TEST(PanelLines, ControlCodesInAStoredNameShowAsBlanks) {
   PlayFixture f;
-  f.game.record.detectiveName = "Davey\x7f\x7f" "e\x1b[A\x07      ";
+  f.game.record.detectiveName =
+      "Davey\x7f\x7f"
+      "e\x1b[A\x07      ";
   EXPECT_EQ(PanelLines(f.game)[0].text, "Davey  e [A " + std::string(9, ' '));
-  EXPECT_EQ(f.game.record.detectiveName, "Davey\x7f\x7f" "e\x1b[A\x07      ");
+  EXPECT_EQ(f.game.record.detectiveName,
+            "Davey\x7f\x7f"
+            "e\x1b[A\x07      ");
 }
 
 TEST(PanelLines, CutsCountTheMarkers) {

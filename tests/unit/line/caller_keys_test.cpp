@@ -68,14 +68,17 @@ TEST(CallerKeyDecoder, EverySequenceFamily) {
        {SequenceKey(keys::kHome), SequenceKey(keys::kEnd), SequenceKey(keys::kPageUp),
         SequenceKey(keys::kPageDown), SequenceKey(keys::kHome), SequenceKey(keys::kEnd),
         SequenceKey(keys::kInsert), SequenceKey(keys::kDelete)}},
-      {"modifiers are not told apart", {{"\x1b[1;5A\x1b[5;2~"}},
+      {"modifiers are not told apart",
+       {{"\x1b[1;5A\x1b[5;2~"}},
        {SequenceKey(keys::kUp), SequenceKey(keys::kPageUp)}},
       {"function keys, SS3 and CSI", {{"\x1bOP\x1b[11~"}}, {SequenceKey(kF1), SequenceKey(kF1)}},
-      {"keys without a code are still one key", {{"\x1b[E\x1b[G\x1b[99~\x1bOu\x1b[?1;2c"}},
+      {"keys without a code are still one key",
+       {{"\x1b[E\x1b[G\x1b[99~\x1bOu\x1b[?1;2c"}},
        {SequenceKey(0), SequenceKey(0), SequenceKey(0), SequenceKey(0), SequenceKey(0)}},
       {"the Linux console's F1", {{"\x1b[[Ax"}}, {SequenceKey(0), TypedKey('x')}},
       {"a cursor-position report is no key", {{"\x1b[24;80Rok"}}, Typed("ok")},
-      {"an overlong sequence names no key", {{"\x1b[" + std::string(40, '9') + "Az"}},
+      {"an overlong sequence names no key",
+       {{"\x1b[" + std::string(40, '9') + "Az"}},
        {SequenceKey(0), TypedKey('z')}},
       {"a sequence split across reads",
        {{"\x1b", 100}, {"[", 100}, {"1", 100}, {"~x"}},
@@ -83,7 +86,8 @@ TEST(CallerKeyDecoder, EverySequenceFamily) {
       {"a lone Esc is dropped after the wait", {{"\x1b", 300}, {"A"}}, Typed("A")},
       {"Esc then an ordinary key keeps the key", {{"\x1bq\x1b\r"}}, Typed("q\r")},
       {"a second Esc starts the sequence anew", {{"\x1b\x1b[A"}}, {SequenceKey(keys::kUp)}},
-      {"the introducer alone is a typed key after the wait", {{"\x1bO", 300}, {"\x1b[", 300}},
+      {"the introducer alone is a typed key after the wait",
+       {{"\x1bO", 300}, {"\x1b[", 300}},
        Typed("O[")},
       {"parameters without their end are dropped", {{"\x1b[12", 300}, {"x"}}, Typed("x")},
       {"Enter breaks a sequence and still counts", {{"\x1b[1\r"}}, Typed("\r")},
@@ -108,10 +112,17 @@ TEST(CallerKeyDecoder, KeypadDigitsFollowTheNumericKeyPad) {
   const struct {
     int code;
     char digit;
-  } cases[] = {{keys::kUp, '8'},     {keys::kDown, '2'},     {keys::kLeft, '4'},
-               {keys::kRight, '6'},  {keys::kHome, '7'},     {keys::kPageUp, '9'},
-               {keys::kEnd, '1'},    {keys::kPageDown, '3'}, {keys::kInsert, 0},
-               {keys::kF1, 0},       {0, 0}};
+  } cases[] = {{keys::kUp, '8'},
+               {keys::kDown, '2'},
+               {keys::kLeft, '4'},
+               {keys::kRight, '6'},
+               {keys::kHome, '7'},
+               {keys::kPageUp, '9'},
+               {keys::kEnd, '1'},
+               {keys::kPageDown, '3'},
+               {keys::kInsert, 0},
+               {keys::kF1, 0},
+               {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(KeypadDigit(c.code), c.digit) << c.code;
 }
 

@@ -37,7 +37,10 @@ const InputCase kInputCases[] = {
      "\xC8"
      "ab\x7f\xff\r",
      "", "a", 0, "a "},
-    {"DEL erases like Backspace", 20, 0, 1, 0, "Davey\x7f\x7f" "e\r", "", "Dave", 0, "Dave  "},
+    {"DEL erases like Backspace", 20, 0, 1, 0,
+     "Davey\x7f\x7f"
+     "e\r",
+     "", "Dave", 0, "Dave  "},
     {"cursor and function keys are no part of an answer", 20, 0, 1, 0,
      "Da\x1b[Dv\x1bOAe\x1b[3~\x1bOP\x1b[1;5C\r", "", "Dave", 0, "Dave "},
     {"FOSSIL mode discards the caller's star", 10, 0, 1, 1, "a*b\r", "", "ab", 0, "ab"},
@@ -91,7 +94,7 @@ TEST(GetInput, CursorKeysGiveKeypadDigitsForOneAnswer) {
     const char* rest;  // arrives 100 ms later
     const char* answer;
   } cases[] = {
-      {"\x1b[A", "", "8"}, {"\x1bOB", "", "2"}, {"\x1b[5~", "", "9"}, {"\x1b", "[F", "1"},
+      {"\x1b[A", "", "8"},  {"\x1bOB", "", "2"},  {"\x1b[5~", "", "9"},  {"\x1b", "[F", "1"},
       {"\x1b[", "6~", "3"}, {"\x1bOP", "q", "q"}, {"\x1b[2~", "7", "7"},
   };
   for (const auto& c : cases) {
@@ -243,8 +246,8 @@ TEST(GetInputIdle, ARepeatedPromptEndsAfterTheLimitFromTheLastKey) {
   const std::int64_t lastKey = f.clock.MonotonicMillis();
   int asked = 0;
   EXPECT_EQ(f.ExpectEnd([&] {
-              for (;; ++asked) GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
-            }),
+    for (;; ++asked) GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+  }),
             0);
   EXPECT_EQ(asked, 2);
   // Ended in the second after the limit; the message then stays three seconds.

@@ -41,7 +41,9 @@ TEST(PointsShownTest, WholeNumbersGetOneDecimal) {
 // they stand: a place, last month's leader, the best to date.
 TEST(ScorePageTest, ControlCodesInNamesShowAsBlanks) {
   Places places;
-  places[0].name = "Davey\x7f\x7f" "e\x1b[A     ";
+  places[0].name =
+      "Davey\x7f\x7f"
+      "e\x1b[A     ";
   places[0].points = "     120";
   TopRecord top;
   top.lastMonthName = "Old\x08\x08Hand";
