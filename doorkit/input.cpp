@@ -27,9 +27,10 @@ constexpr int kLongestWaitMillis = 1000;
 // cannot hold the loop away from the time limits.
 constexpr int kMostBytesPerPass = 64;
 
+// Terminals send either BS (8) or DEL (127) for the Backspace key.
 bool IsBackspace(int ch) {
   return ch == 8 || ch == 127;
-}  // terminals send either
+}
 
 // The state of one answer besides caller.inputText (which chat and shell save and restore).
 struct Answer {
