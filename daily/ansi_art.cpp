@@ -1,5 +1,7 @@
 #include "daily/ansi_art.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <vector>
 
@@ -16,7 +18,9 @@ constexpr char kPictureEnd[] = "\x1b[0m\0";
 
 class Painter {
  public:
-  void MoveTo(int row) { bytes_ += "\x1b[" + std::to_string(row) + ";1H"; }
+  void MoveTo(int row, int column = 1) {
+    bytes_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+  }
   void Put(unsigned char character, int fore, int back) {
     if (fore != fore_ || back != back_) {
       bytes_ += ColourSequence(fore, back);
@@ -60,34 +64,158 @@ unsigned char WallGlyph(int neighbours) {
   return kGlyphs[neighbours & 15];
 }
 
-std::string RenderHousePicture(const HousePlan& plan) {
-  // Room names are written on the middle row of a room when they fit inside its floor.
-  std::vector<std::string> names(kHouseRows, std::string(kHouseColumns, '\0'));
-  for (const PlanRoom& entry : plan.rooms) {
-    const Room& room = entry.room;
-    const int width = room.x2 - room.x1;
-    const int length = static_cast<int>(room.name.size());
-    if (length > width || room.y2 <= room.y1) continue;
-    const int row = room.y1 + (room.y2 - room.y1 - 1) / 2;
-    const int column = room.x1 + (width - length) / 2;
-    for (int i = 0; i < length; ++i) names[row - 1][column - 1 + i] = room.name[i];
+std::vector<std::string> RoomLabelLines(const Room& room) {
+  const size_t width = static_cast<size_t>(std::max(room.x2 - room.x1, 0));
+  const size_t height = static_cast<size_t>(std::max(room.y2 - room.y1, 0));
+  std::vector<std::string> lines;
+  std::istringstream words(room.name);
+  for (std::string word; words >> word;) {
+    if (word.size() > width) return {};
+    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
+      lines.back() += " " + word;
+    } else {
+      lines.push_back(word);
+    }
   }
-  Painter painter;
-  for (int y = 1; y <= kHouseRows; ++y) {
-    painter.MoveTo(y);
-    for (int x = 1; x <= kHouseColumns; ++x) {
-      if (plan.IsWall(x, y)) {
-        const int neighbours = (plan.IsWall(x, y - 1) ? 1 : 0) | (plan.IsWall(x, y + 1) ? 2 : 0) |
-                               (plan.IsWall(x + 1, y) ? 4 : 0) | (plan.IsWall(x - 1, y) ? 8 : 0);
-        painter.Put(WallGlyph(neighbours), plan.wallFore, plan.wallBack);
-      } else if (const char name = names[y - 1][x - 1]; name != '\0') {
-        painter.Put(static_cast<unsigned char>(name), plan.nameFore, plan.nameBack);
-      } else {
-        painter.Put(' ', plan.nameFore, 0);
+  if (lines.size() > height) return {};
+  return lines;
+}
+
+namespace {
+
+// Characters written on the floor of the map area: room names and, on the plan, room numbers.
+class FloorLabels {
+ public:
+  FloorLabels() : cells_(kHouseRows, std::vector<Label>(kHouseColumns)) {}
+
+  // Writes `lines` centred across the room, in its middle rows unless other rows keep them off
+  // the rows where a door opens in the room's side walls (a name beside an opening reads as
+  // running on into the next room).
+  void Put(const HousePlan& plan, const Room& room, const std::vector<std::string>& lines, int fore,
+           int back) {
+    const int count = static_cast<int>(lines.size());
+    const int centred = room.y1 + (room.y2 - room.y1 - count) / 2;
+    auto linesBesideDoors = [&](int first) {
+      int beside = 0;
+      for (int row = first; row < first + count; ++row) {
+        if (plan.IsDoor(room.x1 - 1, row) || plan.IsDoor(room.x2, row)) ++beside;
+      }
+      return beside;
+    };
+    int firstRow = centred;
+    for (int first = room.y1; first + count <= room.y2; ++first) {
+      const int beside = linesBesideDoors(first);
+      const int best = linesBesideDoors(firstRow);
+      if (beside < best ||
+          (beside == best && std::abs(first - centred) < std::abs(firstRow - centred))) {
+        firstRow = first;
+      }
+    }
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const int length = static_cast<int>(lines[i].size());
+      const int column = room.x1 + (room.x2 - room.x1 - length) / 2;
+      const int row = firstRow + static_cast<int>(i);
+      for (int k = 0; k < length; ++k) {
+        cells_[row - 1][column + k - 1] = {lines[i][static_cast<size_t>(k)], fore, back};
       }
     }
   }
+
+  // Paints the map area: the plan's walls, the labels on the floor, blank floor elsewhere.
+  void Paint(const HousePlan& plan, Painter& painter) const {
+    for (int y = 1; y <= kHouseRows; ++y) {
+      painter.MoveTo(y);
+      for (int x = 1; x <= kHouseColumns; ++x) {
+        const Label& label = cells_[y - 1][x - 1];
+        if (plan.IsWall(x, y)) {
+          const int neighbours = (plan.IsWall(x, y - 1) ? 1 : 0) |
+                                 (plan.IsWall(x, y + 1) ? 2 : 0) |
+                                 (plan.IsWall(x + 1, y) ? 4 : 0) | (plan.IsWall(x - 1, y) ? 8 : 0);
+          painter.Put(WallGlyph(neighbours), plan.wallFore, plan.wallBack);
+        } else if (label.character != '\0') {
+          painter.Put(static_cast<unsigned char>(label.character), label.fore, label.back);
+        } else {
+          painter.Put(' ', plan.nameFore, 0);
+        }
+      }
+    }
+  }
+
+ private:
+  struct Label {
+    char character = '\0';
+    int fore = 0;
+    int back = 0;
+  };
+  std::vector<std::vector<Label>> cells_;
+};
+
+// The plan page: the numbers and the key in yellow, the headings in white.
+constexpr int kNumberFore = 14;
+constexpr int kHeadingFore = 15;
+constexpr int kKeyColumn = 58;
+constexpr int kKeyFirstRow = 5;
+constexpr size_t kKeyWidth = 80 - kKeyColumn;  // the last column is left alone
+// The front door is the start square in the bottom wall; the plan points at it from below.
+constexpr int kFrontDoorColumn = 28;
+
+}  // namespace
+
+std::string RenderHousePicture(const HousePlan& plan) {
+  FloorLabels labels;
+  for (const PlanRoom& entry : plan.rooms) {
+    labels.Put(plan, entry.room, RoomLabelLines(entry.room), plan.nameFore, plan.nameBack);
+  }
+  Painter painter;
+  labels.Paint(plan, painter);
   return painter.Finish();
+}
+
+std::string RenderHousePlanPage(const HousePlan& plan, std::string& page) {
+  FloorLabels labels;
+  std::vector<const Room*> numbered;
+  for (const PlanRoom& entry : plan.rooms) {
+    const std::vector<std::string> lines = RoomLabelLines(entry.room);
+    if (lines.empty()) {
+      numbered.push_back(&entry.room);
+    } else {
+      labels.Put(plan, entry.room, lines, plan.nameFore, plan.nameBack);
+    }
+  }
+  // Numbers run in reading order, top to bottom and left to right, so they are easy to find.
+  std::stable_sort(numbered.begin(), numbered.end(), [](const Room* a, const Room* b) {
+    return a->y1 != b->y1 ? a->y1 < b->y1 : a->x1 < b->x1;
+  });
+  std::vector<std::string> key;
+  for (const Room* room : numbered) {
+    const std::string number = std::to_string(key.size() + 1);
+    if (static_cast<int>(number.size()) > room->x2 - room->x1) {
+      return "room " + room->name + " is too narrow for its number";
+    }
+    const std::string line = (number.size() < 2 ? " " : "") + number + " " + room->name;
+    if (line.size() > kKeyWidth) return "the name " + room->name + " is too long for the key";
+    key.push_back(line);
+    labels.Put(plan, *room, {number}, kNumberFore, plan.nameBack);
+  }
+  if (kKeyFirstRow + static_cast<int>(key.size()) - 1 > kHouseRows) {
+    return "too many rooms (" + std::to_string(key.size()) + ") need a number to fit the key";
+  }
+  Painter painter;
+  labels.Paint(plan, painter);
+  auto write = [&painter](int row, int column, const std::string& text, int fore) {
+    painter.MoveTo(row, column);
+    for (char c : text) painter.Put(static_cast<unsigned char>(c), fore, 0);
+  };
+  write(2, kKeyColumn, plan.title.substr(0, kKeyWidth), kHeadingFore);
+  write(3, kKeyColumn, "Plan of the house", plan.nameFore);
+  for (size_t i = 0; i < key.size(); ++i) {
+    const int row = kKeyFirstRow + static_cast<int>(i);
+    write(row, kKeyColumn, key[i].substr(0, 2), kNumberFore);
+    write(row, kKeyColumn + 2, key[i].substr(2), plan.nameFore);
+  }
+  write(22, kFrontDoorColumn, "^ the front door: every case starts here", kHeadingFore);
+  page = painter.Finish();
+  return "";
 }
 
 std::string RenderScreenTemplate(const std::string& templateText, std::string& picture) {

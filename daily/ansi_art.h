@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "daily/house_plan.h"
 
@@ -12,6 +13,17 @@ namespace quill {
 /// The house picture: rows 1-21, columns 1-55, walls in double lines of code page 437, doors as
 /// gaps, room names on the floors where they fit.
 std::string RenderHousePicture(const HousePlan& plan);
+
+/// A room's name as it is written on its floor: the words in as few lines as the room's width
+/// allows, each line no wider than the room; none when a word is wider than the room or the
+/// lines outnumber its rows.
+std::vector<std::string> RoomLabelLines(const Room& room);
+
+/// The plan a caller reads to find the rooms: the house as the picture draws it with every room
+/// labelled, by its name where it fits, else by a number; beside it the house's name and the key
+/// to the numbers, below it an arrow to the front door. Rows 1-22, no colour left on. Returns ""
+/// and the page, or why the plan does not fit the page.
+std::string RenderHousePlanPage(const HousePlan& plan, std::string& page);
 
 /// The code page 437 character that the picture shows for a wall, chosen by which neighbours
 /// are walls too (up 1, down 2, right 4, left 8).

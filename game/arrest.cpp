@@ -9,6 +9,7 @@
 #include "doorkit/number_text.h"
 #include "game/case_files.h"
 #include "game/detective_record.h"
+#include "game/english.h"
 #include "game/end_game.h"
 #include "game/game_state.h"
 #include "game/panel.h"
@@ -32,8 +33,9 @@ void SolveCase(Game& game) {
   Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
   Display(door, "}Congratulations}, you've solved this murder.", 10, 0, 0, 0, 22, 1, 0, 0, 0, 1);
   const long long casePoints = CasePointsTenths(game.movesMade);
+  const std::string_view title = PerformanceTitle(casePoints);
   Display(door,
-          "You performed like a {" + std::string(PerformanceTitle(casePoints)) +
+          "You performed like " + IndefiniteArticle(title) + " {" + std::string(title) +
               "{ detective. (}Press any key})",
           11, 0, 0, 0, 23, 1, 0, 0, 0, 1);
   GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 1, 0);
@@ -105,7 +107,7 @@ void Arrest(Game& game) {
   } else if (data.foundWeapon == 0) {
     Penalize(game, "You do not have the ^murder weapon^.");
   } else if (data.selectedSuspect == 0) {
-    Penalize(game, "You need to ^select^ the a suspect first.");
+    Penalize(game, "You need to ^select^ a suspect first.");
   } else if (data.selectedSuspect != data.killer) {
     Penalize(game, "You've accused the ^wrong suspect^, try again.");
   } else {

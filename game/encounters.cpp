@@ -10,6 +10,7 @@
 #include "doorkit/input.h"
 #include "doorkit/number_text.h"
 #include "game/arrest.h"
+#include "game/english.h"
 #include "game/game_state.h"
 #include "game/objects.h"
 #include "game/panel.h"
@@ -40,6 +41,12 @@ bool SquaresClear(const HouseMap& map, int detX, int detY, int fromK, int toK, i
 std::string LastDigit(int number) {
   const std::string text = NumberText(number);
   return text.substr(text.size() - 1);
+}
+
+// Clears the message line before a report, so a shorter report leaves nothing of a longer one
+// (an offer to speak follows the notice at once when a suspect is first seen close by).
+void ClearMessageLine(Game& game) {
+  Display(game.door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
 }
 
 void Report(Game& game, const std::string& text) {
@@ -107,39 +114,46 @@ void NoticeCell(Game& game, int dx, int dy) {
   Display(door, mark, markColor, 0, 0, 0, row, column, 0, 0, 0, 0);
 
   if (game.encounterKind == 3 && data.foundRoom != 0) return;
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  ClearMessageLine(game);
   const int item = game.currentItem;
   const std::string number = NumberText(item).substr(1);
   const bool adjacent = std::abs(dx) <= 1 && std::abs(dy) <= 1;
 
   if (game.encounterKind == 1) {
+    bool noticed = false;
     if (data.suspectState[item] == 0) {
       Report(game, "You notice @" + std::string(SuspectName[item]) + "@ ({" + number +
                        "{) in the distance.");
       PressEnter(door);
       data.suspectState[item] = 1;
+      noticed = true;
     }
     if (adjacent && data.suspectState[item] == 1) {
       game.encounterKind = 4;
+      if (noticed) ClearMessageLine(game);
       Report(game,
              "You may now speak to @" + std::string(SuspectName[item]) + "@ ({" + number + "{).");
       data.suspectState[item] = 2;
     }
   } else if (game.encounterKind == 2) {
+    bool noticed = false;
     if (data.objectState[item] == 0) {
-      Report(game, "You notice a @" + std::string(WeaponName[item]) + "@ (^" + number +
+      const std::string name = WeaponName[item];
+      Report(game, "You notice " + IndefiniteArticle(name) + " @" + name + "@ (^" + number +
                        "^) lying on the floor in the distance.");
       PressEnter(door);
       data.objectState[item] = 1;
+      noticed = true;
     }
     if (dx == 0 && dy == 0 && data.objectState[item] == 1) {
       game.encounterKind = 5;
+      if (noticed) ClearMessageLine(game);
       Report(game,
              "You may now inspect the @" + std::string(WeaponName[item]) + "@ (^" + number + "^).");
       data.objectState[item] = 2;
     }
   } else {
-    Report(game, "You notice something odd about this area..., It's the @murder location@!");
+    Report(game, "You notice something odd about this area... It's the @murder location@!");
     AddPoints(game, 50);
     PressEnter(door);
     data.foundRoom = data.murderRoom;

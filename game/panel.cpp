@@ -17,6 +17,9 @@ namespace {
 constexpr int kPanelColumn = 59;
 constexpr int kPanelBack = 4;
 constexpr std::string_view kUnknown = "?          ";  // "?" and 10 blanks
+// A field line of the panel ("Who: `...`") is 23 characters with its two colour markers: the 21
+// columns from 59 up to the frame.
+constexpr size_t kFieldLineLength = 23;
 
 // The first `length` characters; the cut counts colour markers like any other character.
 std::string Cut(std::string text, size_t length) {
@@ -39,6 +42,18 @@ void PanelText(Game& game, int row, const std::string& text, int fore, bool mark
   Display(game.door, text, fore, kPanelBack, 0, 0, row, kPanelColumn, 0, 0, 0, markup ? 1 : 0);
 }
 
+// A field refreshed on its own is padded to the whole line, so a shorter value leaves nothing of
+// the longer one before it ("Who: Emil" after "Who: Beryl"). A longer value is kept whole.
+void RefreshField(Game& game, int row, std::string text) {
+  if (text.size() < kFieldLineLength) text.resize(kFieldLineLength, ' ');
+  PanelText(game, row, text, 15, true);
+}
+
+// A field's value, or "?" while nothing is known, as the full panel shows it.
+std::string ValueOrUnknown(std::string_view value) {
+  return value.empty() ? "?" : std::string(value);
+}
+
 }  // namespace
 
 CareerRank CareerRankFor(long long pointsTenths) {
@@ -57,16 +72,16 @@ std::string MovesMadeText(int movesMade) {
 
 std::string WhoText(const Game& game) {
   const int who = game.caseData.selectedSuspect;
-  return "Who: `" + std::string(Entry(SuspectName.data(), SuspectName.size(), who)) + "`";
+  return "Who: `" + ValueOrUnknown(Entry(SuspectName.data(), SuspectName.size(), who)) + "`";
 }
 
 std::string WhereText(const Game& game) {
-  return "Where: `" + std::string(RoomAt(game, game.caseData.foundRoom)) + "`";
+  return "Where: `" + ValueOrUnknown(RoomAt(game, game.caseData.foundRoom)) + "`";
 }
 
 std::string WeaponText(const Game& game) {
   const int weapon = game.caseData.foundWeapon;
-  return "Weapon: `" + std::string(Entry(WeaponName.data(), WeaponName.size(), weapon)) + "`";
+  return "Weapon: `" + ValueOrUnknown(Entry(WeaponName.data(), WeaponName.size(), weapon)) + "`";
 }
 
 std::array<PanelLine, 19> PanelLines(const Game& game) {
@@ -93,9 +108,9 @@ std::array<PanelLine, 19> PanelLines(const Game& game) {
        10, true},
       {SearchTypeLabel(game.searchType) + "    ", 15, true},
       {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), 15, true},
-      {Cut("Who: `" + who + "`" + blanks18, 23), 15, true},
-      {Cut("Where: `" + where + "`" + blanks18, 23), 15, true},
-      {Cut("Weapon: `" + weapon + "`" + blanks18, 23), 15, true},
+      {Cut("Who: `" + who + "`" + blanks18, kFieldLineLength), 15, true},
+      {Cut("Where: `" + where + "`" + blanks18, kFieldLineLength), 15, true},
+      {Cut("Weapon: `" + weapon + "`" + blanks18, kFieldLineLength), 15, true},
       {"=====================", 0, false},
       {"      Options:       ", 10, false},
       {"@1@}:} `SW`  @2@ }:}` S`  @3@}:} `SE`  ", 11, true},
@@ -128,13 +143,13 @@ void ShowMovesMade(Game& game) {
   PanelText(game, 5, MovesMadeText(game.movesMade), 15, true);
 }
 void ShowWho(Game& game) {
-  PanelText(game, 6, WhoText(game), 15, true);
+  RefreshField(game, 6, WhoText(game));
 }
 void ShowWhere(Game& game) {
-  PanelText(game, 7, WhereText(game), 15, true);
+  RefreshField(game, 7, WhereText(game));
 }
 void ShowWeapon(Game& game) {
-  PanelText(game, 8, WeaponText(game), 15, true);
+  RefreshField(game, 8, WeaponText(game));
 }
 
 }  // namespace quill

@@ -31,15 +31,16 @@ std::array<PanelLine, 19> PanelLines(const Game& game);
 /// Sets careerTitle and killerAllowance from the record's points, then draws rows 2..20.
 void DrawPanel(Game& game);
 
-/// Single-line refreshes (no trailing blanks): moves (row 5), main suspect (row 6), murder
-/// location (row 7), weapon (row 8), search type (row 4).
+/// Single-line refreshes: moves (row 5), main suspect (row 6), murder location (row 7), weapon
+/// (row 8), search type (row 4). The three fields are padded with blanks to the panel's width;
+/// the moves and search lines always have the same length.
 void ShowMovesMade(Game& game);
 void ShowWho(Game& game);
 void ShowWhere(Game& game);
 void ShowWeapon(Game& game);
 void ShowSearchLine(Game& game);
 
-/// The texts the refreshes write, for the current state.
+/// The texts the refreshes write, for the current state (a field not yet known shows "?").
 std::string MovesMadeText(int movesMade);
 std::string WhoText(const Game& game);
 std::string WhereText(const Game& game);

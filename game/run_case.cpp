@@ -160,6 +160,13 @@ void RunCase(Game& game) {
 void PlayersDocs(Game& game) {
   Door& door = game.door;
   ClearScreen(door, 0);
+  // The plan of the day's house names every room, so the rooms of the alibis can be found. A
+  // game directory set up before the plans were made goes straight on to the instructions.
+  const std::string plan = "plan" + std::to_string(HouseNumberToday(game)) + ".ans";
+  if (FileExists(plan)) {
+    ShowAnsiFile(door, plan, 0, 0);
+    PressEnter(door);
+  }
   ShowTextFile(door, "player.ins", 1, 1);
   ClearScreen(door, 0);
   RedrawMap(game);

@@ -3,6 +3,8 @@
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
+#include "setup/sha256.h"
+#include "setup/shipped_versions.h"
 
 namespace quill {
 namespace {
@@ -10,6 +12,7 @@ namespace {
 constexpr int kRegisterSlots = 50;
 constexpr size_t kRegisterRecordSize = 101;
 constexpr int kFileAlreadyExists = 58;
+constexpr int kBadFileFormat = 54;  // "Bad File Mode": a record that is not in its format
 constexpr int kCasesPerDay = 3;
 
 std::string Join(const std::string& directory, const std::string& name) {
@@ -33,6 +36,41 @@ void Create(const std::string& gameDirectory, const std::string& name, const std
     report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
     report.error = result;
   }
+}
+
+// Brings an installed data file up to date: creates it when missing, replaces it when it is
+// still as one of the shipped versions, and keeps it when it was edited here.
+void Refresh(const std::string& gameDirectory, const std::string& name, const std::string& contents,
+             const ShippedVersions& shipped, SetupReport& report) {
+  if (report.error != 0) return;
+  const std::string path = Join(gameDirectory, name);
+  if (!FileExistsNoCase(path)) {
+    Create(gameDirectory, name, contents, "installation data", report);
+    return;
+  }
+  const std::string resolved = ResolvePath(path);
+  std::string present;
+  if (const int result = ReadWholeFile(resolved, present); result != 0) {
+    report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
+    report.error = result;
+    return;
+  }
+  if (present == contents) {
+    report.lines.push_back("kept    " + name + " (already the current version)");
+    return;
+  }
+  const auto versions = shipped.find(name);
+  if (versions == shipped.end() || versions->second.count(Sha256Hex(present)) == 0) {
+    report.lines.push_back("kept    " + name +
+                           " (edited here, not replaced: the new version is in the data folder)");
+    return;
+  }
+  if (const int result = RewriteFile(resolved, contents); result != 0) {
+    report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
+    report.error = result;
+    return;
+  }
+  report.lines.push_back("replaced " + name + " (an earlier version as shipped, not edited here)");
 }
 
 // Adds free records to a register that holds fewer than 50 whole records; never changes the
@@ -67,9 +105,9 @@ void CompleteRegister(const std::string& path, SetupReport& report) {
 
 }  // namespace
 
-const std::vector<std::string> kInstalledDataFiles = {"murder1.ans", "murder1.leg", "murder2.ans",
-                                                      "murder2.leg", "open1.ans",   "open2.ans",
-                                                      "alibi.ans",   "player.ins"};
+const std::vector<std::string> kInstalledDataFiles = {
+    "murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg", "plan1.ans",
+    "plan2.ans",   "open1.ans",   "open2.ans",   "alibi.ans",   "player.ins"};
 
 const std::vector<SampleKind> kSampleKinds = {
     {"DOOR.SYS", "doorsys.cfg"},     {"DOOR32.SYS", "door32.cfg"},
@@ -110,8 +148,21 @@ std::string SampleConfiguration(const std::string& dropFileName) {
 }
 
 SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
-                               const ClockReading& today) {
+                               const ClockReading& today, bool update) {
   SetupReport report;
+  ShippedVersions shipped;
+  if (update) {
+    std::string record;
+    int result = ReadWholeFile(Join(dataDirectory, kShippedSumsName), record);
+    if (result == 0 && !ParseShippedVersions(record, shipped).empty()) result = kBadFileFormat;
+    if (result != 0) {
+      report.lines.push_back(std::string("failed  ") + kShippedSumsName +
+                             " (the record of shipped versions cannot be read in " +
+                             dataDirectory + ")");
+      report.error = result;
+      return report;
+    }
+  }
   if (const int result = MakeDirectories(gameDirectory); result != 0) {
     report.lines.push_back("failed  " + gameDirectory + " (error " + std::to_string(result) + ")");
     report.error = result;
@@ -124,7 +175,11 @@ SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::stri
       report.error = result;
       return report;
     }
-    Create(gameDirectory, name, contents, "installation data", report);
+    if (update) {
+      Refresh(gameDirectory, name, contents, shipped, report);
+    } else {
+      Create(gameDirectory, name, contents, "installation data", report);
+    }
   }
   const std::string registerPath = Join(gameDirectory, "user.qlr");
   if (FileExistsNoCase(registerPath)) {

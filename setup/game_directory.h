@@ -1,7 +1,8 @@
 // Making a game directory ready to play, or completing one: the installation's data files, the
 // empty detective register, the monthly record, the start-up files and sample door
 // configuration files. Files that exist are never overwritten: a sysop's register, cases and
-// edited screens stay as they are.
+// edited screens stay as they are. Asked to update, it replaces the installation data files the
+// sysop has not edited with the current ones.
 #pragma once
 
 #include <string>
@@ -32,14 +33,17 @@ struct SampleKind {
 };
 extern const std::vector<SampleKind> kSampleKinds;
 
-/// What setting up did, one line per file ("created ...", "kept ...").
+/// What setting up did, one line per file ("created ...", "kept ...", "replaced ...").
 struct SetupReport {
   std::vector<std::string> lines;
   int error = 0;  ///< 0, or the error number of the first failure
 };
 
 /// Creates or completes the game directory `gameDirectory` from `dataDirectory` on day `today`.
+/// With `update` the installation data files are brought up to date as well: a file still as one
+/// of the versions recorded in the data folder's shipped.sums is replaced by the current one, a
+/// file edited here is kept; everything else is treated as without it.
 SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
-                               const ClockReading& today);
+                               const ClockReading& today, bool update = false);
 
 }  // namespace quill

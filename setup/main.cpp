@@ -1,11 +1,13 @@
-// qsetup: makes a game directory ready to play, or completes one.
+// qsetup: makes a game directory ready to play, or completes or updates one.
 //
-//   qsetup [--data DIR] GAMEDIR
+//   qsetup [--data DIR] [--update] GAMEDIR
 //
-// The installation's data (house pictures and legends, screens, instructions) is taken from
-// --data, or else from "data" beside the qsetup program (the build directory's data folder),
-// "../data" or "../share/quillmoor" from it. Existing files are never overwritten; each file is
-// reported as created or kept.
+// The installation's data (house pictures, plans and legends, screens, instructions) is taken
+// from --data, or else from "data" beside the qsetup program (the build directory's data folder),
+// "../data" or "../share/quillmoor" from it. Existing files are never overwritten, except with
+// --update: then an installation data file still as an earlier version was shipped is replaced
+// by the current one, and one the sysop edited is kept. Each file is reported as created, kept
+// or replaced.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -18,9 +20,12 @@ int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string given;
   std::string gameDirectory;
+  bool update = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--data" && i + 1 < arguments.size()) {
       given = arguments[++i];
+    } else if (arguments[i] == "--update") {
+      update = true;
     } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
       gameDirectory = arguments[i];
     } else {
@@ -29,7 +34,7 @@ int main(int argc, char** argv) {
     }
   }
   if (gameDirectory.empty()) {
-    std::fprintf(stderr, "usage: qsetup [--data DIR] GAMEDIR\n");
+    std::fprintf(stderr, "usage: qsetup [--data DIR] [--update] GAMEDIR\n");
     return 2;
   }
   const std::string dataDirectory =
@@ -41,7 +46,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   const quill::SetupReport report =
-      quill::SetUpGameDirectory(gameDirectory, dataDirectory, quill::RealClock().Now());
+      quill::SetUpGameDirectory(gameDirectory, dataDirectory, quill::RealClock().Now(), update);
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   return report.error == 0 ? 0 : 1;
 }

@@ -207,7 +207,8 @@ class SolveACase(unittest.TestCase):
         title = ("Beginner" if case_tenths < 0 else "Amateur" if case_tenths < 100 else
                  "Rookie" if case_tenths < 200 else "Average" if case_tenths < 300 else
                  "Professional" if case_tenths < 400 else "Master")
-        caller.wait_for("You performed like a " + title + " detective.")
+        article = "an" if title[0] in "AEIOU" else "a"
+        caller.wait_for("You performed like " + article + " " + title + " detective.")
         caller.send("x")
         caller.wait_for("Would you like to try to solve another one?")
         record = gamelib.record(self.dir, 1)

@@ -33,7 +33,7 @@ class DaysTest(gamelib.GameTestCase):
 
     def test_daily_runs_for_the_first_caller_of_the_day_only(self):
         _, _, first = self.visit_and_quit("First Caller", name="Holmes")
-        self.assertIn(b"Performing Daily Maintance, please wait.", first.raw)
+        self.assertIn(b"Performing Daily Maintenance, please wait.", first.raw)
         self.assertEqual(gamelib.daily_runs(self.game), 1)
         self.assertTrue(os.path.exists(os.path.join(self.game, "case3.mas")))
         self.assertFalse(os.path.exists(os.path.join(self.game, "caselim.fil")))
@@ -41,7 +41,7 @@ class DaysTest(gamelib.GameTestCase):
                          (gamelib.today_text() + "\r\n").encode())
 
         _, _, second = self.visit_and_quit("Second Caller", name="Watson")
-        self.assertNotIn(b"Performing Daily Maintance", second.raw)
+        self.assertNotIn(b"Performing Daily Maintenance", second.raw)
         self.assertEqual(gamelib.daily_runs(self.game), 1)
 
     def test_two_first_callers_together_run_daily_once(self):

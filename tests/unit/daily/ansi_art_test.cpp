@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "house_fixture.h"
 #include "platform/console_model.h"
@@ -52,6 +54,68 @@ TEST(HousePicture, LeavesThePanelAndTheMessageLinesAlone) {
         EXPECT_EQ(console.CellAt(row, column), (Cell{'@', 0x4e})) << row << "," << column;
       }
     }
+  }
+}
+
+TEST(RoomLabels, NamesAreWrappedToTheRoomOrLeftOut) {
+  const struct {
+    const char* name;
+    int width;
+    int height;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"Study", 5, 4, {"Study"}},
+      {"Gun Room", 5, 4, {"Gun", "Room"}},
+      {"Gun Room", 8, 4, {"Gun Room"}},
+      {"Wine Cellar", 8, 2, {"Wine", "Cellar"}},
+      {"Blue Bedroom", 5, 4, {}},    // "Bedroom" is wider than the room
+      {"Gun Room", 5, 1, {}},        // two lines in a room one row high
+      {"Great Stair", 3, 12, {}},
+  };
+  for (const auto& c : cases) {
+    const Room room{c.name, 10, 5, 10 + c.width, 5 + c.height};
+    EXPECT_EQ(RoomLabelLines(room), c.lines) << c.name << " in " << c.width << " x " << c.height;
+  }
+}
+
+// The plan a caller reads: the house square for square as the picture draws it, and every
+// room's name on its floor or, by its number, in the key beside the house.
+TEST(HousePlanPage, EveryRoomCanBeFound) {
+  for (int house : {1, 2}) {
+    const HousePlan plan = testing::LoadPlan(house);
+    std::string page;
+    ASSERT_EQ(RenderHousePlanPage(plan, page), "") << house;
+    ConsoleModel console = MarkedConsole();
+    console.Write(page);
+    const HouseLegend legend = LegendFromPlan(plan);
+    for (int y = 1; y <= kHouseRows; ++y) {
+      for (int x = 1; x <= kHouseColumns; ++x) {
+        EXPECT_EQ(kWallGlyphs.count(console.CellAt(y, x).character) == 1, legend.grid.IsWall(x, y))
+            << "house " << house << " column " << x << " row " << y;
+      }
+    }
+    // The page writes only its own cells: the screen is cleared before it is shown.
+    std::string key;
+    for (int row = 1; row <= kHouseRows; ++row) key += console.RowText(row, 56, 80) + "\n";
+    std::replace(key.begin(), key.end(), '@', ' ');
+    EXPECT_NE(key.find(plan.title), std::string::npos) << key;
+    for (const Room& room : legend.rooms) {
+      std::string floor;
+      for (int y = room.y1; y < room.y2; ++y) floor += console.RowText(y, room.x1, room.x2 - 1) + "|";
+      const std::vector<std::string> lines = RoomLabelLines(room);
+      for (const std::string& line : lines) {
+        EXPECT_NE(floor.find(line), std::string::npos) << room.name << ": " << floor;
+      }
+      if (!lines.empty()) continue;
+      const size_t digit = floor.find_first_of("0123456789");
+      ASSERT_NE(digit, std::string::npos) << room.name << " has neither name nor number";
+      const std::string number = floor.substr(digit, floor.find_first_not_of("0123456789", digit) - digit);
+      EXPECT_NE(key.find((number.size() < 2 ? " " : "") + number + " " + room.name + " "),
+                std::string::npos)
+          << room.name << " is not in the key as " << number << ":\n" << key;
+    }
+    EXPECT_NE(console.RowText(22).find("^ the front door"), std::string::npos);
+    EXPECT_EQ(console.RowText(23), std::string(80, '@')) << "the pause's row is left free";
   }
 }
 

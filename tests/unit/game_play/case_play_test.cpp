@@ -196,7 +196,7 @@ TEST(Arrest, EachFailedConditionCostsItsPenalty) {
   } cases[] = {
       {1500, 0, 0, 0, "You need to locate where the murder took place.", 20},
       {990, 4, 0, 3, "You do not have the murder weapon.", 10},
-      {995, 4, 2, 0, "You need to select the a suspect first.", 20},
+      {995, 4, 2, 0, "You need to select a suspect first.", 20},
       {8000, 4, 2, 5, "You've accused the wrong suspect, try again.", 120},
   };
   for (const auto& c : cases) {

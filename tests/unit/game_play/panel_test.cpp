@@ -95,12 +95,17 @@ TEST(DrawPanel, SetsTheRankAndDrawsOnRed) {
   EXPECT_EQ(f.door.console.CellAt(2, 59).attribute, MakeAttribute(14, 4));
 }
 
-TEST(SingleLineRefreshes, LeaveTheRestOfTheOlderLine) {
+TEST(SingleLineRefreshes, LeaveNothingOfALongerValue) {
   PlayFixture f;
   DrawPanel(f.game);
   f.game.caseData.selectedSuspect = 8;  // Hazel
   ShowWho(f.game);
   EXPECT_EQ(f.Row(6, 59, 79), "Who: Hazel" + std::string(11, ' '));
+  f.game.caseData.selectedSuspect = 2;  // Beryl, then Emil: no "Emill"
+  ShowWho(f.game);
+  f.game.caseData.selectedSuspect = 5;
+  ShowWho(f.game);
+  EXPECT_EQ(f.Row(6, 59, 79), "Who: Emil" + std::string(12, ' '));
   f.game.caseData.selectedSuspect = 9;
   f.game.caseData.foundWeapon = 0;
   ShowWeapon(f.game);  // an object that was not the weapon: the "?" stays

@@ -38,7 +38,7 @@ TEST(DailyMaintenance, RunsOnceADayWithTheCaseLimit) {
   first.game.casesPerDay = 4;
   DailyMaintenance(first.game);
   EXPECT_EQ(ReadText("daily.log"), "run 4\n");
-  EXPECT_NE(first.door.console.RowText(22).find("Performing Daily Maintance, please wait."),
+  EXPECT_NE(first.door.console.RowText(22).find("Performing Daily Maintenance, please wait."),
             std::string::npos);
   EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
   EXPECT_FALSE(FileExistsNoCase("caselim.fil"));
