@@ -128,8 +128,7 @@ class FloorLabels {
       for (int x = 1; x <= kHouseColumns; ++x) {
         const Label& label = cells_[y - 1][x - 1];
         if (plan.IsWall(x, y)) {
-          const int neighbours = (plan.IsWall(x, y - 1) ? 1 : 0) |
-                                 (plan.IsWall(x, y + 1) ? 2 : 0) |
+          const int neighbours = (plan.IsWall(x, y - 1) ? 1 : 0) | (plan.IsWall(x, y + 1) ? 2 : 0) |
                                  (plan.IsWall(x + 1, y) ? 4 : 0) | (plan.IsWall(x - 1, y) ? 8 : 0);
           painter.Put(WallGlyph(neighbours), plan.wallFore, plan.wallBack);
         } else if (label.character != '\0') {

@@ -8,14 +8,9 @@ namespace quill {
 
 /// "an" before a word that begins with a vowel ("an Axe", "an Average detective"), else "a".
 inline std::string IndefiniteArticle(std::string_view word) {
-  if (word.empty()) return "a";
-  switch (word.front()) {
-    case 'A': case 'E': case 'I': case 'O': case 'U':
-    case 'a': case 'e': case 'i': case 'o': case 'u':
-      return "an";
-    default:
-      return "a";
-  }
+  const bool vowel =
+      !word.empty() && std::string_view("AEIOUaeiou").find(word.front()) != std::string_view::npos;
+  return vowel ? "an" : "a";
 }
 
 }  // namespace quill

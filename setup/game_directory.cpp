@@ -40,8 +40,9 @@ void Create(const std::string& gameDirectory, const std::string& name, const std
 
 // Brings an installed data file up to date: creates it when missing, replaces it when it is
 // still as one of the shipped versions, and keeps it when it was edited here.
-void Refresh(const std::string& gameDirectory, const std::string& name, const std::string& contents,
-             const ShippedVersions& shipped, SetupReport& report) {
+void Refresh(const std::string& gameDirectory, const std::string& dataDirectory,
+             const std::string& name, const std::string& contents, const ShippedVersions& shipped,
+             SetupReport& report) {
   if (report.error != 0) return;
   const std::string path = Join(gameDirectory, name);
   if (!FileExistsNoCase(path)) {
@@ -61,8 +62,8 @@ void Refresh(const std::string& gameDirectory, const std::string& name, const st
   }
   const auto versions = shipped.find(name);
   if (versions == shipped.end() || versions->second.count(Sha256Hex(present)) == 0) {
-    report.lines.push_back("kept    " + name +
-                           " (edited here, not replaced: the new version is in the data folder)");
+    report.lines.push_back("kept    " + name + " (edited here, not replaced; the new version is " +
+                           Join(dataDirectory, name) + ")");
     return;
   }
   if (const int result = RewriteFile(resolved, contents); result != 0) {
@@ -157,8 +158,8 @@ SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::stri
     if (result == 0 && !ParseShippedVersions(record, shipped).empty()) result = kBadFileFormat;
     if (result != 0) {
       report.lines.push_back(std::string("failed  ") + kShippedSumsName +
-                             " (the record of shipped versions cannot be read in " +
-                             dataDirectory + ")");
+                             " (the record of shipped versions cannot be read in " + dataDirectory +
+                             ")");
       report.error = result;
       return report;
     }
@@ -176,7 +177,7 @@ SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::stri
       return report;
     }
     if (update) {
-      Refresh(gameDirectory, name, contents, shipped, report);
+      Refresh(gameDirectory, dataDirectory, name, contents, shipped, report);
     } else {
       Create(gameDirectory, name, contents, "installation data", report);
     }

@@ -11,7 +11,8 @@ std::string ParseShippedVersions(const std::string& text, ShippedVersions& versi
     if (line.empty() || line[0] == '#') continue;
     const size_t blank = line.find(' ');
     const std::string checksum = line.substr(0, blank);
-    const size_t nameStart = line.find_first_not_of(' ', blank == std::string::npos ? line.size() : blank);
+    const size_t nameStart =
+        line.find_first_not_of(' ', blank == std::string::npos ? line.size() : blank);
     const bool hex = checksum.size() == 64 &&
                      checksum.find_first_not_of("0123456789abcdef") == std::string::npos;
     if (!hex || nameStart == std::string::npos) return "bad line \"" + line + "\"";

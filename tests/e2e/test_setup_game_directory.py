@@ -1,5 +1,6 @@
-"""qsetup on an empty directory and on a directory already in use; the house pictures as a
-caller's terminal shows them."""
+"""qsetup on an empty directory, on a directory already in use and updating one set up by an
+earlier version; the house pictures as a caller's terminal shows them."""
+import hashlib
 import os
 import subprocess
 import sys
@@ -54,8 +55,8 @@ class FreshDirectory(unittest.TestCase):
 
     def test_everything_is_created(self):
         self.assertEqual(self.result.returncode, 0, self.result.stderr)
-        for name in ["murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg", "open1.ans",
-                     "open2.ans", "alibi.ans", "player.ins", "user.qlr", "top.qlr", "score.fil",
+        for name in ["murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg", "plan1.ans",
+                     "plan2.ans", "open1.ans", "open2.ans", "alibi.ans", "player.ins", "user.qlr", "top.qlr", "score.fil",
                      "open.fil", "Daily.fil", "caselim.fil", *SAMPLES]:
             self.assertIn("created " + name, self.result.stdout)
             self.assertTrue(os.path.isfile(os.path.join(self.dir, name)), name)
@@ -157,6 +158,76 @@ class DirectoryInUse(unittest.TestCase):
             self.assertNotEqual(result.returncode, 0)
             self.assertIn("not found", result.stderr)
             self.assertFalse(os.path.exists(os.path.join(directory, "game")))
+
+
+DATA_FILES = ["murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg", "plan1.ans",
+              "plan2.ans", "open1.ans", "open2.ans", "alibi.ans", "player.ins"]
+
+
+def build_data(name):
+    return read(os.path.join(os.path.dirname(doorlib.program("qsetup")), "data"), name)
+
+
+class UpdatedDirectory(unittest.TestCase):
+    """A game directory of an earlier version: its data files as they were shipped are replaced,
+    the ones the sysop edited are kept, the new ones created; nothing else is touched."""
+
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="quill-update-")
+        self.addCleanup(self.tmp.cleanup)
+        # The build's data with one earlier version of murder1.ans on its record.
+        self.data = os.path.join(self.tmp.name, "data")
+        os.mkdir(self.data)
+        self.old_picture = b"\x1b[0mthe picture of an earlier version\x1b[0m\x00"
+        for name in DATA_FILES + ["shipped.sums"]:
+            contents = build_data(name)
+            if name == "shipped.sums":
+                contents += (hashlib.sha256(self.old_picture).hexdigest() +
+                             "  murder1.ans\n").encode()
+            with open(os.path.join(self.data, name), "wb") as f:
+                f.write(contents)
+        self.dir = os.path.join(self.tmp.name, "game")
+        self.assertEqual(setup(self.dir).returncode, 0)
+
+    def put(self, name, contents):
+        with open(os.path.join(self.dir, name), "wb") as f:
+            f.write(contents)
+
+    def test_unedited_files_are_replaced_and_edited_ones_kept(self):
+        # As an old installation made on DOS: the name in capitals, the plans not there yet.
+        os.remove(os.path.join(self.dir, "murder1.ans"))
+        self.put("MURDER1.ANS", self.old_picture)
+        os.remove(os.path.join(self.dir, "plan1.ans"))
+        edited = build_data("player.ins") + b"  House rule: no arrests before midnight.\r\n"
+        self.put("player.ins", edited)
+        register = read(self.dir, "user.qlr")
+
+        result = setup(self.dir, "--data", self.data, "--update")
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn("replaced murder1.ans", result.stdout)
+        self.assertEqual(read(self.dir, "MURDER1.ANS"), build_data("murder1.ans"))
+        self.assertFalse(os.path.exists(os.path.join(self.dir, "murder1.ans")))
+        self.assertIn("kept    player.ins (edited here", result.stdout)
+        self.assertEqual(read(self.dir, "player.ins"), edited)
+        self.assertIn("created plan1.ans", result.stdout)
+        self.assertEqual(read(self.dir, "plan1.ans"), build_data("plan1.ans"))
+        self.assertIn("kept    murder2.ans (already the current version)", result.stdout)
+        self.assertIn("kept    user.qlr", result.stdout)
+        self.assertEqual(read(self.dir, "user.qlr"), register)
+
+    def test_without_the_record_nothing_is_replaced(self):
+        os.remove(os.path.join(self.data, "shipped.sums"))
+        self.put("murder1.ans", self.old_picture)
+        result = setup(self.dir, "--data", self.data, "--update")
+        self.assertNotEqual(result.returncode, 0)
+        self.assertIn("failed  shipped.sums", result.stdout)
+        self.assertEqual(read(self.dir, "murder1.ans"), self.old_picture)
+
+    def test_the_build_records_the_versions_it_ships(self):
+        record = build_data("shipped.sums").decode()
+        for name in DATA_FILES:
+            line = hashlib.sha256(build_data(name)).hexdigest() + "  " + name
+            self.assertIn(line, record.splitlines(), name)
 
 
 if __name__ == "__main__":

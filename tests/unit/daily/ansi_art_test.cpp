@@ -64,12 +64,10 @@ TEST(RoomLabels, NamesAreWrappedToTheRoomOrLeftOut) {
     int height;
     std::vector<std::string> lines;
   } cases[] = {
-      {"Study", 5, 4, {"Study"}},
-      {"Gun Room", 5, 4, {"Gun", "Room"}},
-      {"Gun Room", 8, 4, {"Gun Room"}},
-      {"Wine Cellar", 8, 2, {"Wine", "Cellar"}},
-      {"Blue Bedroom", 5, 4, {}},    // "Bedroom" is wider than the room
-      {"Gun Room", 5, 1, {}},        // two lines in a room one row high
+      {"Study", 5, 4, {"Study"}},       {"Gun Room", 5, 4, {"Gun", "Room"}},
+      {"Gun Room", 8, 4, {"Gun Room"}}, {"Wine Cellar", 8, 2, {"Wine", "Cellar"}},
+      {"Blue Bedroom", 5, 4, {}},  // "Bedroom" is wider than the room
+      {"Gun Room", 5, 1, {}},      // two lines in a room one row high
       {"Great Stair", 3, 12, {}},
   };
   for (const auto& c : cases) {
@@ -101,7 +99,8 @@ TEST(HousePlanPage, EveryRoomCanBeFound) {
     EXPECT_NE(key.find(plan.title), std::string::npos) << key;
     for (const Room& room : legend.rooms) {
       std::string floor;
-      for (int y = room.y1; y < room.y2; ++y) floor += console.RowText(y, room.x1, room.x2 - 1) + "|";
+      for (int y = room.y1; y < room.y2; ++y)
+        floor += console.RowText(y, room.x1, room.x2 - 1) + "|";
       const std::vector<std::string> lines = RoomLabelLines(room);
       for (const std::string& line : lines) {
         EXPECT_NE(floor.find(line), std::string::npos) << room.name << ": " << floor;
@@ -109,10 +108,12 @@ TEST(HousePlanPage, EveryRoomCanBeFound) {
       if (!lines.empty()) continue;
       const size_t digit = floor.find_first_of("0123456789");
       ASSERT_NE(digit, std::string::npos) << room.name << " has neither name nor number";
-      const std::string number = floor.substr(digit, floor.find_first_not_of("0123456789", digit) - digit);
+      const std::string number =
+          floor.substr(digit, floor.find_first_not_of("0123456789", digit) - digit);
       EXPECT_NE(key.find((number.size() < 2 ? " " : "") + number + " " + room.name + " "),
                 std::string::npos)
-          << room.name << " is not in the key as " << number << ":\n" << key;
+          << room.name << " is not in the key as " << number << ":\n"
+          << key;
     }
     EXPECT_NE(console.RowText(22).find("^ the front door"), std::string::npos);
     EXPECT_EQ(console.RowText(23), std::string(80, '@')) << "the pause's row is left free";

@@ -1,10 +1,11 @@
 // The checksums by which qsetup tells a data file still as shipped from one a sysop edited.
+#include "setup/shipped_versions.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "setup/sha256.h"
-#include "setup/shipped_versions.h"
 
 namespace quill {
 namespace {
