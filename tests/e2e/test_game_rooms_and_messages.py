@@ -112,7 +112,7 @@ class CaseScreens(unittest.TestCase):
         self.assertIn("^ the front door", caller.row(22))
         caller.send("\r")
         caller.wait_for("THE PLAYER'S INSTRUCTIONS")
-        self.assertNotIn("Plan of the house", caller.text())
+        self.assertIn("THE PLAYER'S INSTRUCTIONS", caller.row(1))
         gamelib.wait_for_selection(caller)
         gamelib.quit_to_goodbye(caller)
 
