@@ -149,7 +149,7 @@ class FloorLabels {
   std::vector<std::vector<Label>> cells_;
 };
 
-// The plan page: the numbers and the key in yellow, the headings in white.
+// The plan page: room numbers (on the plan and in the key) in yellow, the house's name in white.
 constexpr int kNumberFore = 14;
 constexpr int kHeadingFore = 15;
 constexpr int kKeyColumn = 58;
