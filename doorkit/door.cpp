@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "platform/key_codes.h"
+
 namespace quill {
 
 void SendToCaller(Door& door, std::string_view bytes) {
@@ -16,6 +18,23 @@ void WriteLocal(Door& door, std::string_view bytes) {
 
 void PresentLocal(Door& door) {
   if (door.terminal != nullptr) door.terminal->Present(door.console);
+  if (door.watchers != nullptr) door.watchers->Present(door.console);
+}
+
+int PollSysopKey(Door& door) {
+  door.sysopKeyFromWatcher = false;
+  if (door.terminal != nullptr) {
+    if (const int key = door.terminal->PollKey(); key != 0) return key;
+  }
+  if (door.watchers == nullptr) return 0;
+  const int key = door.watchers->PollKey();
+  door.sysopKeyFromWatcher = key != 0;
+  if (key == 0 && door.chatFromWatcher && door.caller.chatActive == 1 &&
+      door.watchers->WatcherCount() == 0) {
+    door.sysopKeyFromWatcher = true;
+    return keys::kEscape;
+  }
+  return key;
 }
 
 std::string EnvironmentValue(const Door& door, const std::string& name) {

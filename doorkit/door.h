@@ -14,6 +14,7 @@
 #include "doorkit/configuration_file.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
+#include "platform/console_watchers.h"
 #include "platform/environment.h"
 #include "platform/link.h"
 #include "platform/local_terminal.h"
@@ -28,6 +29,7 @@ struct Door {
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
   LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
+  ConsoleWatchers* watchers = nullptr;  ///< the sysop's watchers; null when none can attach
   Link* link = nullptr;               ///< the caller's link; null until the port is opened
   ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
   std::string commandLine;            ///< the command line as given, upper-cased
@@ -46,6 +48,14 @@ struct Door {
   /// Opens the sysop's terminal (set by main); called once the door knows that the caller is not
   /// on its standard input and output. Null in tests and for headless doors.
   std::function<void(Door&)> openLocalTerminal;
+  /// Offers the console to watchers (set by main); called once the node number is known.
+  std::function<void(Door&)> offerConsole;
+  /// What the caller is playing, for the watchers' list of nodes (the game's detective).
+  std::string watchLabel;
+  /// The last sysop key came from a watcher, not from the local keyboard.
+  bool sysopKeyFromWatcher = false;
+  /// The running chat was opened from a watcher: it ends when the last watcher leaves.
+  bool chatFromWatcher = false;
   /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
   std::string afterExitText;
 
@@ -84,6 +94,11 @@ void WriteLocal(Door& door, std::string_view bytes);
 
 /// Brings the sysop's terminal up to date with the console model.
 void PresentLocal(Door& door);
+
+/// The next key the sysop typed, at the local keyboard or in a watcher (door.sysopKeyFromWatcher
+/// says which), as a PC key code; 0 when none. A chat opened from a watcher that has no watcher
+/// left gets the Esc that ends it.
+int PollSysopKey(Door& door);
 
 /// Rings the local bell (never sent to the caller).
 void LocalBell(Door& door);

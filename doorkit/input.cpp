@@ -134,7 +134,9 @@ void WaitForKeys(Door& door, int millis) {
   const int linkFd =
       (door.caller.localMode == 0 && door.link != nullptr) ? door.link->Descriptor() : -1;
   const int keyboardFd = door.terminal != nullptr ? door.terminal->Descriptor() : -1;
-  door.inputWait->WaitForInput(linkFd, keyboardFd, millis);
+  std::vector<WaitDescriptor> watcherFds;
+  if (door.watchers != nullptr) door.watchers->AddWaitDescriptors(watcherFds);
+  door.inputWait->WaitForInput(linkFd, keyboardFd, watcherFds, millis);
 }
 
 void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int echoBack,
@@ -182,7 +184,7 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
         NoteActivity(door);
       }
     }
-    const int local = door.terminal != nullptr ? door.terminal->PollKey() : 0;
+    const int local = PollSysopKey(door);
     // An extended key (function key, arrow) carries no character, only its scan code.
     const int localChar = (local > 0 && local < 256) ? local : 0;
 

@@ -32,7 +32,7 @@ void DelayOrLocalKey(Door& door, int seconds) {
   PresentLocal(door);
   const std::int64_t end = door.clock.MonotonicMillis() + static_cast<std::int64_t>(seconds) * 1000;
   while (door.clock.MonotonicMillis() < end) {
-    if (door.terminal != nullptr && door.terminal->PollKey() != 0) return;
+    if (PollSysopKey(door) != 0) return;
     door.clock.SleepMillis(50);
   }
 }

@@ -15,8 +15,7 @@ namespace quill {
 namespace {
 
 // Shown on the bottom status row: it is the sysop's own message and never reaches the caller.
-void SayNoShell(Door& door) {
-  const std::string text = " No local terminal: the command shell is not available ";
+void SayNoShell(Door& door, const std::string& text) {
   const auto attribute = static_cast<std::uint8_t>(MakeAttribute(15, 4));
   int column = 1;
   for (unsigned char ch : text) door.console.PutCell(25, column++, ch, attribute);
@@ -27,9 +26,15 @@ void SayNoShell(Door& door) {
 
 bool RunShell(Door& door) {
   CallerRecord& c = door.caller;
+  // A watcher's F5 would start the shell in the door's process and on the door's terminal,
+  // not on the sysop's.
+  if (door.sysopKeyFromWatcher) {
+    SayNoShell(door, " F5 from a watcher: the command shell is not available ");
+    return false;
+  }
   // With the caller on standard input and output, a shell there would be the caller's.
   if (door.terminal == nullptr || (c.localMode == 0 && LinkOnStandardStreams(door.linkName))) {
-    SayNoShell(door);
+    SayNoShell(door, " No local terminal: the command shell is not available ");
     return false;
   }
   SavedScreen screen;

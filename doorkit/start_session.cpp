@@ -174,6 +174,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.cursorCol = static_cast<std::int16_t>(door.console.CursorColumn());
 
   if (c.localMode != 1) OpenPort(door);
+  if (door.offerConsole) door.offerConsole(door);
 }
 
 }  // namespace quill

@@ -100,7 +100,9 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       break;
     case keys::kF10:
       if (c.chatActive != 0) break;
+      door.chatFromWatcher = door.sysopKeyFromWatcher;
       RunChat(door);
+      door.chatFromWatcher = false;
       return SysopKeyOutcome::kReturned;
     case keys::kAltX:
       ToggleExitFlag(door, "X");

@@ -133,7 +133,7 @@ void ShowAnsiFile(Door& door, const std::string& fileName, int /*afterMode*/, in
         const int ch = std::toupper(ReadCallerCharacter(door));
         if (ch == 'Q' || ch == 'X' || ch == ' ') break;
       }
-      if (door.terminal != nullptr && door.terminal->PollKey() != 0) break;
+      if (PollSysopKey(door) != 0) break;
     }
     const std::string_view piece = std::string_view(picture).substr(position, kPieceBytes);
     if (c.localDisplay == -1) WriteLocal(door, piece);

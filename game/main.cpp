@@ -5,11 +5,13 @@
 
 #include "doorkit/door.h"
 #include "doorkit/process_end.h"
+#include "doorkit/watching.h"
 #include "game/start_game.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/sysop_terminal.h"
 #include "platform/wait.h"
+#include "platform/watch_server.h"
 
 int main(int argc, char** argv) {
   quill::RealClock clock;
@@ -25,12 +27,24 @@ int main(int argc, char** argv) {
     terminal = quill::OpenSysopTerminal();
     session.terminal = terminal.get();
   };
+  // Every node offers its console to the sysop's watchers (qsysop watch) once its number is
+  // known; the socket goes away with the door. A door that cannot make it runs unwatched.
+  std::unique_ptr<quill::WatchServer> watchServer;
+  door.offerConsole = [&watchServer](quill::Door& session) {
+    std::string error;
+    watchServer = quill::WatchServer::Open(
+        session.console, session.caller.nodeNumber,
+        [&session] { return quill::DescribeNode(session); }, error);
+    session.watchers = watchServer.get();
+  };
   int exitStatus = 0;
   try {
     quill::StartGame(door, std::vector<std::string>(argv + 1, argv + argc));
   } catch (const quill::ProcessEnd& end) {
     exitStatus = end.exitStatus;
   }
+  door.watchers = nullptr;
+  watchServer.reset();
   const bool hadTerminal = terminal != nullptr;
   door.terminal = nullptr;
   terminal.reset();

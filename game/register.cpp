@@ -121,6 +121,7 @@ void FindDetective(Game& game) {
   // name cut or padded to the register's 20 characters would not be the board's any more.
   game.recordNumber = slot;
   if (const int error = ReadDetective(slot, game.record); error != 0) RegisterError(game, error);
+  door.watchLabel = game.record.detectiveName;
   PrepareDay(game);
 }
 

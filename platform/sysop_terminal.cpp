@@ -61,6 +61,11 @@ std::unique_ptr<LocalTerminal> OpenSysopTerminal() {
   return CursesTerminal::Open(ChooseUtf8Locale());
 }
 
+std::unique_ptr<LocalTerminal> OpenMirrorTerminal() {
+  if (!::isatty(STDIN_FILENO) || !::isatty(STDOUT_FILENO)) return nullptr;
+  return CursesTerminal::Open(ChooseUtf8Locale());
+}
+
 void PrintAfterTerminal(const std::string& text) {
   if (text.empty() || !::isatty(STDOUT_FILENO)) return;
   // The text comes from the local screen, in code page 437: shown as the mirror showed it.

@@ -12,6 +12,10 @@ namespace quill {
 /// are the caller's link). The terminal is restored when the object is destroyed.
 std::unique_ptr<LocalTerminal> OpenSysopTerminal();
 
+/// The same mirror for a program that shows another process's console (qsysop watch): null when
+/// standard input and output are not a terminal.
+std::unique_ptr<LocalTerminal> OpenMirrorTerminal();
+
 }  // namespace quill
 
 namespace quill {

@@ -5,6 +5,8 @@
 //   qsysop [-d DIR] remove SLOT|NAME  frees one slot
 //   qsysop [-d DIR] purge DAYS        frees the slots last played more than DAYS days ago
 //   qsysop [-d DIR] new-game          keeps the old register, starts a fresh one
+//   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
+//                                     leaves it)
 //
 // Every command says what it did. Exit status: 0 done, 1 refused or failed (the reason is on
 // standard error), 2 wrong arguments (the usage is printed).
@@ -19,6 +21,7 @@
 #include "qsysop/free_slots.h"
 #include "qsysop/list_command.h"
 #include "qsysop/new_game.h"
+#include "qsysop/watch.h"
 
 namespace {
 
@@ -56,12 +59,17 @@ int NewGame(const Arguments& arguments) {
   return quill::qsysop::NewGameCommand(quill::RealClock().Now(), std::cout, std::cerr);
 }
 
+int Watch(const Arguments& arguments) {
+  if (arguments.size() > 1) return -1;
+  return quill::RunWatchCommand(arguments);
+}
+
 const Command kCommands[] = {
     {"list", "list [--csv]", List},
     {"remove", "remove SLOT|NAME", Remove},
     {"purge", "purge DAYS", Purge},
     {"new-game", "new-game", NewGame},
-    // The node watcher, "watch [NODE]", has its place here.
+    {"watch", "watch [NODE]", Watch},
 };
 
 int Usage(const std::string& fault) {

@@ -1,0 +1,43 @@
+// The watcher's side of a node's socket (see watch_server.h and watch_protocol.h): finding the
+// nodes' sockets in the game directory, connecting, sending and receiving packets.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quill {
+
+/// A socket found in the nodes/ folder; its name says node and process, but only a connect
+/// says whether a door is behind it.
+struct NodeSocket {
+  std::string path;  ///< relative to the game directory
+  int node = 0;
+  long processId = 0;
+};
+
+/// The nodes' sockets of the working directory's nodes/ folder, by node then process.
+std::vector<NodeSocket> FindNodeSockets();
+
+/// What came of connecting to a node's socket.
+struct NodeConnection {
+  int descriptor = -1;  ///< -1 when the connect failed
+  bool stale = false;   ///< nobody listens: the door that made it is gone
+  std::string error;
+};
+
+NodeConnection ConnectToNode(const std::string& path);
+
+/// Removes a socket whose door is gone.
+void RemoveStaleSocket(const std::string& path);
+
+/// Sends one packet, waiting while the socket is full; false when the door is gone.
+bool SendToNode(int descriptor, const std::string& packet);
+
+/// The next packet: nothing when none came within `timeoutMillis` (-1: wait for ever), the
+/// door closed the connection or an error occurred; `closed` is set for the last two.
+std::optional<std::string> ReceiveFromNode(int descriptor, int timeoutMillis, bool& closed);
+
+void CloseNode(int descriptor);
+
+}  // namespace quill

@@ -1,0 +1,267 @@
+#include "platform/watch_server.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace quill {
+namespace {
+
+// A connection that has not said what it wants within this time is closed.
+constexpr std::int64_t kSilenceMillis = 5000;
+// More connections than this at once are refused (each watcher costs a screen's copy).
+constexpr std::size_t kMostConnections = 16;
+// Keys typed by watchers and not yet read by the door; a flood beyond this is dropped.
+constexpr std::size_t kMostPendingKeys = 256;
+constexpr int kListenBacklog = 8;
+
+std::int64_t MonotonicMillis() {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
+}
+
+std::string SystemError(const std::string& what) {
+  return what + ": " + std::strerror(errno);
+}
+
+// The nodes/ folder, made 0700 when missing; an existing one must be a folder of this user and
+// is made 0700 (the sockets of every node lie in it).
+bool PrepareFolder(std::string& error) {
+  if (::mkdir(kNodesFolder, 0700) != 0 && errno != EEXIST) {
+    error = SystemError(std::string("cannot make ") + kNodesFolder);
+    return false;
+  }
+  struct stat info {};
+  if (::lstat(kNodesFolder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    error = std::string(kNodesFolder) + " is not a folder of this user";
+    return false;
+  }
+  if ((info.st_mode & 077) != 0 && ::chmod(kNodesFolder, 0700) != 0) {
+    error = SystemError(std::string("cannot restrict ") + kNodesFolder);
+    return false;
+  }
+  return true;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+  return true;
+}
+
+bool PeerIsThisUser(int descriptor) {
+  ucred peer{};
+  socklen_t length = sizeof(peer);
+  return ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &peer, &length) == 0 &&
+         length == sizeof(peer) && peer.uid == ::geteuid();
+}
+
+}  // namespace
+
+std::string NodeSocketPath(int node, long processId) {
+  return std::string(kNodesFolder) + "/" + std::to_string(node) + "." +
+         std::to_string(processId) + ".sock";
+}
+
+std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, int node,
+                                               Describe describe, std::string& error) {
+  if (!PrepareFolder(error)) return nullptr;
+  const std::string path = NodeSocketPath(node, ::getpid());
+  // Bound and listening under a hidden name first, then renamed: a socket under a node's name
+  // always has a door behind it until that door ends, so a failed connect means a stale one.
+  const std::string making = std::string(kNodesFolder) + "/." + std::to_string(node) + "." +
+                             std::to_string(::getpid()) + ".new";
+  sockaddr_un address{};
+  if (!FillAddress(making, address) || path.size() >= sizeof(address.sun_path)) {
+    error = "socket path too long: " + path;
+    return nullptr;
+  }
+  const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (listener < 0) {
+    error = SystemError("cannot make a socket");
+    return nullptr;
+  }
+  ::unlink(making.c_str());
+  // Made 0600 from the start (the door is single-threaded, so the mask is only briefly changed).
+  const mode_t mask = ::umask(0177);
+  const bool bound = ::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::umask(mask);
+  if (!bound || ::listen(listener, kListenBacklog) != 0 ||
+      ::rename(making.c_str(), path.c_str()) != 0) {
+    error = SystemError("cannot offer the console on " + path);
+    ::unlink(making.c_str());
+    ::close(listener);
+    return nullptr;
+  }
+  return std::unique_ptr<WatchServer>(
+      new WatchServer(console, listener, path, std::move(describe)));
+}
+
+WatchServer::WatchServer(const ConsoleModel& console, int listener, std::string path,
+                         Describe describe)
+    : console_(console), listener_(listener), path_(std::move(path)), describe_(std::move(describe)) {}
+
+WatchServer::~WatchServer() {
+  for (Connection& connection : connections_) ::close(connection.descriptor);
+  ::close(listener_);
+  ::unlink(path_.c_str());
+}
+
+void WatchServer::AcceptWatchers() {
+  for (;;) {
+    const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (descriptor < 0) return;
+    if (!PeerIsThisUser(descriptor) || connections_.size() >= kMostConnections) {
+      ::close(descriptor);
+      continue;
+    }
+    Connection connection;
+    connection.descriptor = descriptor;
+    connection.openedMillis = MonotonicMillis();
+    connections_.push_back(std::move(connection));
+  }
+}
+
+bool WatchServer::SendPacket(Connection& connection, const std::string& packet) {
+  const ssize_t sent =
+      ::send(connection.descriptor, packet.data(), packet.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+  if (sent == static_cast<ssize_t>(packet.size())) return true;
+  if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+    connection.behind = true;
+  } else {
+    connection.closing = true;  // the watcher is gone
+  }
+  return false;
+}
+
+void WatchServer::SendScreen(Connection& connection, const watch::Screen& now, bool whole) {
+  whole = whole || connection.wholeDue;
+  const std::string packet = watch::ScreenPacket(connection.shown, now, whole);
+  if (packet.empty()) {
+    connection.behind = false;
+    return;
+  }
+  if (SendPacket(connection, packet)) {
+    connection.shown = now;
+    connection.behind = false;
+    connection.wholeDue = false;
+  }
+}
+
+void WatchServer::Handle(Connection& connection, const watch::Message& message) {
+  switch (message.type) {
+    case watch::kQuery:
+      if (!message.payload.empty() || connection.watching) break;
+      if (describe_) {
+        watch::NodeSummary summary = describe_();
+        summary.processId = static_cast<std::uint32_t>(::getpid());
+        SendPacket(connection, watch::NodePacket(summary));
+      }
+      connection.closing = true;  // the answer stays readable after the close
+      return;
+    case watch::kWatch:
+      if (!message.payload.empty() || connection.watching) break;
+      connection.watching = true;
+      connection.wholeDue = true;
+      SendScreen(connection, watch::TakeScreen(console_), true);
+      return;
+    case watch::kKey:
+      if (!connection.watching) break;
+      if (const std::optional<int> key = watch::ReadKey(message.payload)) {
+        if (keys_.size() < kMostPendingKeys) keys_.push_back(*key);
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  connection.closing = true;  // a protocol error
+}
+
+void WatchServer::ReadMessages(Connection& connection) {
+  char buffer[watch::kMostWatcherPacketBytes + 1];
+  while (!connection.closing) {
+    const ssize_t received = ::recv(connection.descriptor, buffer, sizeof(buffer), MSG_DONTWAIT);
+    if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    // The end, an error, or a packet longer than any watcher message (it arrives cut short).
+    if (received <= 0 || static_cast<std::size_t>(received) > watch::kMostWatcherPacketBytes) {
+      connection.closing = true;
+      break;
+    }
+    const std::optional<watch::Message> message =
+        watch::ReadPacket(std::string_view(buffer, static_cast<std::size_t>(received)));
+    if (!message) {
+      connection.closing = true;
+      break;
+    }
+    Handle(connection, *message);
+  }
+  if (!connection.closing && !connection.watching &&
+      MonotonicMillis() - connection.openedMillis > kSilenceMillis)
+    connection.closing = true;
+}
+
+void WatchServer::DropClosed() {
+  std::erase_if(connections_, [](const Connection& connection) {
+    if (connection.closing) ::close(connection.descriptor);
+    return connection.closing;
+  });
+}
+
+void WatchServer::Present(const ConsoleModel& model) {
+  if (connections_.empty()) return;
+  bool anyWatching = false;
+  for (const Connection& connection : connections_) anyWatching |= connection.watching;
+  if (!anyWatching) return;
+  const watch::Screen now = watch::TakeScreen(model);
+  for (Connection& connection : connections_)
+    if (connection.watching && !connection.closing) SendScreen(connection, now, false);
+  DropClosed();
+}
+
+int WatchServer::PollKey() {
+  if (keys_.empty()) {
+    AcceptWatchers();
+    bool anyBehind = false;
+    for (Connection& connection : connections_) {
+      ReadMessages(connection);
+      anyBehind |= connection.watching && connection.behind && !connection.closing;
+    }
+    if (anyBehind) {
+      const watch::Screen now = watch::TakeScreen(console_);
+      for (Connection& connection : connections_)
+        if (connection.watching && connection.behind && !connection.closing)
+          SendScreen(connection, now, false);
+    }
+    DropClosed();
+  }
+  if (keys_.empty()) return 0;
+  const int key = keys_.front();
+  keys_.pop_front();
+  return key;
+}
+
+void WatchServer::AddWaitDescriptors(std::vector<WaitDescriptor>& descriptors) const {
+  descriptors.push_back(WaitDescriptor{listener_, false});
+  for (const Connection& connection : connections_) {
+    descriptors.push_back(WaitDescriptor{connection.descriptor, false});
+    if (connection.behind) descriptors.push_back(WaitDescriptor{connection.descriptor, true});
+  }
+}
+
+int WatchServer::WatcherCount() const {
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                        [](const Connection& c) { return c.watching; }));
+}
+
+}  // namespace quill

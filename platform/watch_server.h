@@ -1,0 +1,74 @@
+// The door's side of watching: a Unix socket in the game directory's nodes/ folder on which the
+// door offers its console (see watch_protocol.h for the messages). Only the door's own user may
+// connect: the folder is 0700, the socket 0600, and every peer's user is checked. The door never
+// waits on a watcher: every send is non-blocking, and a watcher that cannot take a packet gets
+// what it missed in the next one.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/console_watchers.h"
+#include "platform/watch_protocol.h"
+
+namespace quill {
+
+/// The folder of the game directory that holds the nodes' sockets.
+inline constexpr const char* kNodesFolder = "nodes";
+
+/// The socket's name for a node and process, relative to the game directory:
+/// "nodes/3.12345.sock".
+std::string NodeSocketPath(int node, long processId);
+
+class WatchServer final : public ConsoleWatchers {
+ public:
+  using Describe = std::function<watch::NodeSummary()>;
+
+  /// Listens in the working directory's nodes/ folder for `node`; null with `error` set when the
+  /// socket cannot be made (the door then runs without watchers).
+  static std::unique_ptr<WatchServer> Open(const ConsoleModel& console, int node,
+                                           Describe describe, std::string& error);
+  /// Closes every connection and removes the socket.
+  ~WatchServer() override;
+  WatchServer(const WatchServer&) = delete;
+  WatchServer& operator=(const WatchServer&) = delete;
+
+  void Present(const ConsoleModel& model) override;
+  int PollKey() override;
+  void AddWaitDescriptors(std::vector<WaitDescriptor>& descriptors) const override;
+  int WatcherCount() const override;
+
+  const std::string& Path() const { return path_; }
+
+ private:
+  struct Connection {
+    int descriptor = -1;
+    bool watching = false;
+    bool behind = false;  ///< missed a packet: send again when the socket can take one
+    bool closing = false;
+    bool wholeDue = false;  ///< attached, and the whole screen not yet taken
+    std::int64_t openedMillis = 0;
+    watch::Screen shown;  ///< what the watcher has once it read every packet it took
+  };
+
+  WatchServer(const ConsoleModel& console, int listener, std::string path, Describe describe);
+  void AcceptWatchers();
+  void ReadMessages(Connection& connection);
+  void Handle(Connection& connection, const watch::Message& message);
+  void SendScreen(Connection& connection, const watch::Screen& now, bool whole);
+  bool SendPacket(Connection& connection, const std::string& packet);
+  void DropClosed();
+
+  const ConsoleModel& console_;
+  int listener_;
+  std::string path_;
+  Describe describe_;
+  std::vector<Connection> connections_;
+  std::deque<int> keys_;
+};
+
+}  // namespace quill

@@ -1,0 +1,213 @@
+#include "qsysop/watch.h"
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/console_model.h"
+#include "platform/cp437.h"
+#include "platform/local_terminal.h"
+#include "platform/sysop_terminal.h"
+#include "platform/wait.h"
+#include "platform/watch_client.h"
+#include "platform/watch_protocol.h"
+
+namespace quill {
+namespace {
+
+// Ctrl-]: leaves the node (as telnet's escape key), the call goes on.
+constexpr int kDetachKey = 0x1D;
+// How long a door may take to answer the list's question.
+constexpr int kAnswerMillis = 2000;
+
+struct RunningNode {
+  NodeSocket socket;
+  watch::NodeSummary summary;
+};
+
+// Asks every node's socket for its summary; sockets without a door behind them are removed.
+std::vector<RunningNode> RunningNodes() {
+  std::vector<RunningNode> nodes;
+  for (const NodeSocket& socket : FindNodeSockets()) {
+    const NodeConnection connection = ConnectToNode(socket.path);
+    if (connection.descriptor < 0) {
+      if (connection.stale) RemoveStaleSocket(socket.path);
+      continue;
+    }
+    bool closed = false;
+    std::optional<std::string> answer;
+    if (SendToNode(connection.descriptor, watch::Packet(watch::kQuery)))
+      answer = ReceiveFromNode(connection.descriptor, kAnswerMillis, closed);
+    CloseNode(connection.descriptor);
+    std::optional<watch::Message> message;
+    if (answer) message = watch::ReadPacket(*answer);
+    std::optional<watch::NodeSummary> summary;
+    if (message && message->type == watch::kNode) summary = watch::ReadNode(message->payload);
+    if (summary) nodes.push_back(RunningNode{socket, *summary});
+  }
+  return nodes;
+}
+
+std::string Trimmed(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// A code page 437 text cut or padded to `width` characters, as UTF-8.
+std::string Column(const std::string& text, std::size_t width) {
+  std::string cut = Trimmed(text).substr(0, width);
+  cut.resize(width, ' ');
+  return Cp437ToUtf8(cut);
+}
+
+std::string IdleText(std::uint32_t seconds) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u:%02u", seconds / 60, seconds % 60);
+  return text;
+}
+
+int ListNodes() {
+  const std::vector<RunningNode> nodes = RunningNodes();
+  if (nodes.empty()) {
+    std::printf("No node is running.\n");
+    return 0;
+  }
+  std::printf("Node  Process  %-25s %-20s  Left   Idle\n", "Caller", "Detective");
+  for (const RunningNode& node : nodes) {
+    const watch::NodeSummary& s = node.summary;
+    std::printf("%4d  %7u  %s %s  %4d  %5s\n", s.node, s.processId, Column(s.caller, 25).c_str(),
+                Column(s.detective, 20).c_str(), s.minutesLeft, IdleText(s.idleSeconds).c_str());
+  }
+  return 0;
+}
+
+// "3" (the node) or "3.12345" (node and process, for a node number that several doors share).
+bool ParseNodeChoice(const std::string& text, int& node, long& processId) {
+  const std::size_t dot = text.find('.');
+  const std::string nodeText = text.substr(0, dot);
+  const std::string processText = dot == std::string::npos ? "" : text.substr(dot + 1);
+  const auto whole = [](const std::string& digits, std::size_t from) {
+    return digits.size() > from && digits.size() <= from + 9 &&
+           digits.find_first_not_of("0123456789", from) == std::string::npos;
+  };
+  if (!whole(nodeText, nodeText[0] == '-' ? 1 : 0)) return false;
+  if (dot != std::string::npos && !whole(processText, 0)) return false;
+  node = std::stoi(nodeText);
+  processId = processText.empty() ? 0 : std::stol(processText);
+  return true;
+}
+
+// Copies the received screen into the model the terminal mirrors, ringing new bells.
+void ShowScreen(const watch::Screen& screen, std::uint16_t& bellsHeard, ConsoleModel& model) {
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell cell = screen.cells[static_cast<std::size_t>((row - 1) * kScreenColumns + column - 1)];
+      model.PutCell(row, column, cell.character, cell.attribute);
+    }
+  model.MoveCursor(screen.cursorRow, screen.cursorColumn);
+  model.SetCursorVisible(screen.cursorVisible);
+  for (; bellsHeard != screen.bells; ++bellsHeard) model.Bell();
+}
+
+enum class WatchEnd { kDetached, kCallEnded, kBadData };
+
+WatchEnd Watch(int descriptor, LocalTerminal& terminal) {
+  watch::Screen screen;
+  ConsoleModel model;
+  std::uint16_t bellsHeard = 0;
+  bool first = true;
+  PollInputWait wait;
+  for (;;) {
+    bool closed = false;
+    bool changed = false;
+    while (std::optional<std::string> packet = ReceiveFromNode(descriptor, 0, closed)) {
+      const std::optional<watch::Message> message = watch::ReadPacket(*packet);
+      if (!message || message->type != watch::kScreen || !watch::ApplyScreen(message->payload, screen))
+        return WatchEnd::kBadData;
+      if (first) bellsHeard = screen.bells;  // bells rung before the attach are not rung again
+      first = false;
+      changed = true;
+    }
+    if (closed) return WatchEnd::kCallEnded;
+    if (changed) {
+      ShowScreen(screen, bellsHeard, model);
+      terminal.Present(model);
+    }
+    while (const int key = terminal.PollKey()) {
+      if (key == kDetachKey) return WatchEnd::kDetached;
+      if (!SendToNode(descriptor, watch::KeyPacket(key))) return WatchEnd::kCallEnded;
+    }
+    wait.WaitForInput(descriptor, terminal.Descriptor(), {}, 60000);
+  }
+}
+
+int WatchNode(const std::string& choice) {
+  int node = 0;
+  long processId = 0;
+  if (!ParseNodeChoice(choice, node, processId)) {
+    std::fprintf(stderr, "qsysop watch: \"%s\" is not a node number\n", choice.c_str());
+    return 2;
+  }
+  std::vector<RunningNode> matches;
+  for (const RunningNode& running : RunningNodes())
+    if (running.summary.node == node &&
+        (processId == 0 || static_cast<long>(running.summary.processId) == processId))
+      matches.push_back(running);
+  if (matches.empty()) {
+    std::fprintf(stderr, "qsysop watch: node %s is not running\n", choice.c_str());
+    return 1;
+  }
+  if (matches.size() > 1) {
+    std::fprintf(stderr, "qsysop watch: node %d runs in %zu doors; name one:\n", node,
+                 matches.size());
+    for (const RunningNode& running : matches)
+      std::fprintf(stderr, "  qsysop watch %d.%u   (%s)\n", node, running.summary.processId,
+                   Cp437ToUtf8(Trimmed(running.summary.caller)).c_str());
+    return 1;
+  }
+  const NodeConnection connection = ConnectToNode(matches.front().socket.path);
+  if (connection.descriptor < 0) {
+    std::fprintf(stderr, "qsysop watch: %s\n", connection.error.c_str());
+    return 1;
+  }
+  if (!SendToNode(connection.descriptor, watch::Packet(watch::kWatch))) {
+    CloseNode(connection.descriptor);
+    std::fprintf(stderr, "qsysop watch: node %s has ended\n", choice.c_str());
+    return 1;
+  }
+  WatchEnd end;
+  {
+    std::unique_ptr<LocalTerminal> terminal = OpenMirrorTerminal();
+    if (!terminal) {
+      CloseNode(connection.descriptor);
+      std::fprintf(stderr, "qsysop watch: standard input and output must be a terminal\n");
+      return 1;
+    }
+    end = Watch(connection.descriptor, *terminal);
+  }
+  CloseNode(connection.descriptor);
+  // Written past the standard output's buffer, which the terminal's library used.
+  switch (end) {
+    case WatchEnd::kDetached:
+      PrintAfterTerminal("Left node " + std::to_string(node) + "; the call goes on.");
+      return 0;
+    case WatchEnd::kCallEnded:
+      PrintAfterTerminal("Node " + std::to_string(node) + "'s call has ended.");
+      return 0;
+    case WatchEnd::kBadData:
+      std::fprintf(stderr, "qsysop watch: node %d sent a message this program cannot read\n", node);
+      return 1;
+  }
+  return 1;
+}
+
+}  // namespace
+
+int RunWatchCommand(const std::vector<std::string>& arguments) {
+  if (arguments.empty()) return ListNodes();
+  return WatchNode(arguments.front());
+}
+
+}  // namespace quill
