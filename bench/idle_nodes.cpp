@@ -3,12 +3,14 @@
 // 2), waits until every node shows its first prompt, then measures the processor time the eight
 // processes use over a quiet stretch, as a percentage of one core.
 //
-// Usage: bench_idle_nodes [seconds]   (default 10; quillmoor and qsetup are looked up beside
-// this program, as the build puts them).
+// Usage: bench_idle_nodes [seconds] [--watch]   (default 10; quillmoor and qsetup are looked up
+// beside this program, as the build puts them). With --watch, one sysop's watcher (qsysop watch)
+// is attached to every node while it is measured, reading all the door sends it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -37,6 +39,7 @@ struct Node {
   int number = 0;
   pid_t pid = -1;
   int caller = -1;  ///< the caller's end of the socket
+  int watcher = -1;  ///< a watcher's connection to the node's console, with --watch
   std::string screen;
   bool atPrompt = false;
 };
@@ -119,14 +122,44 @@ void Drain(Node& node) {
 void DrainAll(std::vector<Node>& nodes, int millis) {
   std::vector<pollfd> fds;
   for (const Node& node : nodes) fds.push_back({node.caller, POLLIN, 0});
+  for (const Node& node : nodes)
+    if (node.watcher >= 0) fds.push_back({node.watcher, POLLIN, 0});
   ::poll(fds.data(), fds.size(), millis);
-  for (Node& node : nodes) Drain(node);
+  for (Node& node : nodes) {
+    Drain(node);
+    char packet[8192];
+    while (node.watcher >= 0 && ::recv(node.watcher, packet, sizeof packet, MSG_DONTWAIT) > 0) {
+    }
+  }
+}
+
+// Attaches a watcher to the node's console socket, as qsysop watch does.
+bool AttachWatcher(const fs::path& game, Node& node) {
+  const std::string path =
+      (game / "nodes" / (std::to_string(node.number) + "." + std::to_string(node.pid) + ".sock"))
+          .string();
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (path.size() >= sizeof(address.sun_path)) return false;
+  path.copy(address.sun_path, path.size());
+  node.watcher = ::socket(AF_UNIX, SOCK_SEQPACKET, 0);
+  const char attach[] = {'W', 1, 0, 0};  // see platform/watch_protocol.h
+  return ::connect(node.watcher, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 &&
+         ::send(node.watcher, attach, sizeof attach, 0) == sizeof attach;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int seconds = argc > 1 ? std::atoi(argv[1]) : 10;
+  int seconds = 10;
+  bool watched = false;
+  for (int i = 1; i < argc; ++i) {
+    if (std::string(argv[i]) == "--watch") {
+      watched = true;
+    } else {
+      seconds = std::atoi(argv[i]);
+    }
+  }
   const fs::path bin = ProgramDirectory();
   const fs::path quillmoor = bin / "quillmoor";
   const fs::path qsetup = bin / "qsetup";
@@ -173,6 +206,13 @@ int main(int argc, char** argv) {
   while (!allAtPrompt() && std::chrono::steady_clock::now() < startLimit) DrainAll(nodes, 100);
   int ready = 0;
   for (const Node& node : nodes) ready += node.atPrompt ? 1 : 0;
+  if (watched) {
+    for (Node& node : nodes)
+      if (!AttachWatcher(game, node)) {
+        std::fprintf(stderr, "cannot attach a watcher to node %d\n", node.number);
+        return 1;
+      }
+  }
   // Let the last node settle (its prompt may be followed by a few more bytes).
   DrainAll(nodes, 500);
 
@@ -189,14 +229,18 @@ int main(int argc, char** argv) {
   for (size_t i = 0; i < nodes.size(); ++i) used += CpuSeconds(nodes[i].pid) - before[i];
   const double percent = 100.0 * used / elapsed;
 
-  std::printf("idle nodes: %d of %d at the prompt, %.1f s measured\n", ready, kNodes, elapsed);
+  std::printf("idle nodes: %d of %d at the prompt, %.1f s measured, %s\n", ready, kNodes,
+              elapsed, watched ? "one watcher on every node" : "no watcher");
   std::printf("processor time of all nodes to reach the prompt: %.3f s\n", startUp);
   std::printf(
       "processor time of all nodes at the prompt: %.3f %% of one core (goal below %.0f %%)\n",
       percent, kGoalPercent);
 
   // Hanging up ends every node the way a dropped caller does.
-  for (Node& node : nodes) ::close(node.caller);
+  for (Node& node : nodes) {
+    ::close(node.caller);
+    if (node.watcher >= 0) ::close(node.watcher);
+  }
   for (Node& node : nodes) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     int status = 0;

@@ -2,7 +2,8 @@
 // (this program again, as a small door that reads answers with GetInput on DOOR_LINK=stdio),
 // leaves it idle for ten seconds and prints the processor time it used as a share of the wall
 // time, then types 200 keys and prints the median and 99th-percentile time from a key's arrival
-// to its echo.
+// to its echo. With --watch, one sysop's watcher (qsysop watch) is attached to the node for both
+// measurements and reads everything the door sends it.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -15,17 +16,23 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "doorkit/door.h"
 #include "doorkit/input.h"
 #include "doorkit/process_end.h"
 #include "doorkit/serial.h"
+#include "doorkit/watching.h"
 #include "fakes/remote_caller.h"
 #include "platform/clock.h"
 #include "platform/signals.h"
 #include "platform/wait.h"
+#include "platform/watch_client.h"
+#include "platform/watch_protocol.h"
+#include "platform/watch_server.h"
 
 namespace {
 
@@ -51,6 +58,11 @@ int RunDoor() {
   c.dropFileKind = quill::dropkind::kGtuserBbs;  // nothing to hand back
   try {
     quill::OpenPort(door);
+    // The node offers its console as every door does (in the benchmark's own folder).
+    std::string error;
+    std::unique_ptr<quill::WatchServer> server = quill::WatchServer::Open(
+        door.console, 1, [&door] { return quill::DescribeNode(door); }, error);
+    door.watchers = server.get();
     for (;;) quill::GetInput(door, 0, 0, 15, 0, 0, "> ", 11, 0, 0, 0, 1);
   } catch (const quill::ProcessEnd& end) {
     return end.exitStatus;
@@ -92,6 +104,9 @@ double Percentile(std::vector<double> values, double share) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string(argv[1]) == "--door") return RunDoor();
+  const bool watched = argc > 1 && std::string(argv[1]) == "--watch";
+  char folder[] = "/tmp/quill-echo-XXXXXX";
+  if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) return 1;
 
   const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0) {
@@ -118,6 +133,22 @@ int main(int argc, char** argv) {
     ::kill(pid, SIGKILL);
     return 1;
   }
+  std::thread watcher;
+  if (watched) {
+    const quill::NodeConnection node = quill::ConnectToNode(quill::NodeSocketPath(1, pid));
+    if (node.descriptor < 0 || !quill::SendToNode(node.descriptor, quill::watch::Packet(quill::watch::kWatch))) {
+      std::fprintf(stderr, "cannot attach a watcher: %s\n", node.error.c_str());
+      ::kill(pid, SIGKILL);
+      return 1;
+    }
+    // The watcher reads every packet until the door ends.
+    watcher = std::thread([descriptor = node.descriptor] {
+      bool closed = false;
+      while (!closed) quill::ReceiveFromNode(descriptor, -1, closed);
+      quill::CloseNode(descriptor);
+    });
+  }
+  std::printf("%s\n", watched ? "one watcher attached" : "no watcher attached");
 
   const double cpuBefore = ProcessorSeconds(pid);
   const auto idleStart = Clock::now();
@@ -154,5 +185,7 @@ int main(int argc, char** argv) {
   ::waitpid(pid, &status, 0);
   std::printf("door exit status after the hang-up: %d\n",
               WIFEXITED(status) ? WEXITSTATUS(status) : -1);
+  if (watcher.joinable()) watcher.join();
+  std::filesystem::remove_all(folder);
   return 0;
 }
