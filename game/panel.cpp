@@ -20,6 +20,7 @@ constexpr std::string_view kUnknown = "?          ";  // "?" and 10 blanks
 // A field line of the panel ("Who: `...`") is 23 characters with its two colour markers: the 21
 // columns from 59 up to the frame.
 constexpr size_t kFieldLineLength = 23;
+constexpr size_t kFieldColumns = 21;
 
 // The first `length` characters; the cut counts colour markers like any other character.
 std::string Cut(std::string text, size_t length) {
@@ -54,6 +55,15 @@ std::string ValueOrUnknown(std::string_view value) {
   return value.empty() ? "?" : std::string(value);
 }
 
+// "Label: `value`" kept inside the 21 columns before the panel's right frame. A value one
+// character too long (a room such as "Gardener's Room") loses the blank after the colon, so it
+// still shows whole; a longer one (a sysop's own plan allows 24 letters) is cut at the frame.
+std::string FieldText(std::string_view label, std::string_view value) {
+  const std::string_view separator = label.size() + 1 + value.size() <= kFieldColumns ? " " : "";
+  value = value.substr(0, kFieldColumns - label.size() - separator.size());
+  return std::string(label) + std::string(separator) + "`" + std::string(value) + "`";
+}
+
 }  // namespace
 
 CareerRank CareerRankFor(long long pointsTenths) {
@@ -72,16 +82,17 @@ std::string MovesMadeText(int movesMade) {
 
 std::string WhoText(const Game& game) {
   const int who = game.caseData.selectedSuspect;
-  return "Who: `" + ValueOrUnknown(Entry(SuspectName.data(), SuspectName.size(), who)) + "`";
+  return FieldText("Who:", ValueOrUnknown(Entry(SuspectName.data(), SuspectName.size(), who)));
 }
 
 std::string WhereText(const Game& game) {
-  return "Where: `" + ValueOrUnknown(RoomAt(game, game.caseData.foundRoom)) + "`";
+  return FieldText("Where:", ValueOrUnknown(RoomAt(game, game.caseData.foundRoom)));
 }
 
 std::string WeaponText(const Game& game) {
   const int weapon = game.caseData.foundWeapon;
-  return "Weapon: `" + ValueOrUnknown(Entry(WeaponName.data(), WeaponName.size(), weapon)) + "`";
+  return FieldText("Weapon:",
+                   ValueOrUnknown(Entry(WeaponName.data(), WeaponName.size(), weapon)));
 }
 
 std::array<PanelLine, 19> PanelLines(const Game& game) {
@@ -108,9 +119,9 @@ std::array<PanelLine, 19> PanelLines(const Game& game) {
        10, true},
       {SearchTypeLabel(game.searchType) + "    ", 15, true},
       {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), 15, true},
-      {Cut("Who: `" + who + "`" + blanks18, kFieldLineLength), 15, true},
-      {Cut("Where: `" + where + "`" + blanks18, kFieldLineLength), 15, true},
-      {Cut("Weapon: `" + weapon + "`" + blanks18, kFieldLineLength), 15, true},
+      {Cut(FieldText("Who:", who) + blanks18, kFieldLineLength), 15, true},
+      {Cut(FieldText("Where:", where) + blanks18, kFieldLineLength), 15, true},
+      {Cut(FieldText("Weapon:", weapon) + blanks18, kFieldLineLength), 15, true},
       {"=====================", 0, false},
       {"      Options:       ", 10, false},
       {"@1@}:} `SW`  @2@ }:}` S`  @3@}:} `SE`  ", 11, true},

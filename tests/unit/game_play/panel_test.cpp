@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "doorkit/boxes.h"
 #include "doorkit/color_codes.h"
 #include "game/detective_record.h"
 #include "unit/game_play/play_fixture.h"
@@ -71,9 +72,37 @@ TEST(PanelLines, CutsCountTheMarkers) {
   EXPECT_EQ(lines[1].text, "Master, *~Pts:~ 1600    ");
   EXPECT_EQ(lines[3].text, "Moves made: `005`" + std::string(6, ' '));
   EXPECT_EQ(lines[4].text, "Who: `Hazel  `" + std::string(9, ' '));
-  // The room name pushes the closing marker past the cut: it is left unpaired.
-  EXPECT_EQ(lines[5].text, "Where: `Conservatory Wi");
+  // A room name too long for the field loses the blank after the colon and is cut at the frame.
+  EXPECT_EQ(lines[5].text, "Where:`Conservatory Wi`");
   EXPECT_EQ(lines[6].text, "Weapon: `Ashtray`" + std::string(6, ' '));
+}
+
+// The longest room names of the shipped houses show whole up to the panel's right frame, a
+// longer one of a sysop's own plan is cut there; the frame in column 80 is never written over,
+// by the full panel or by the field's refresh.
+TEST(PanelLines, WhereStaysInsideTheFrame) {
+  const struct {
+    std::string room;
+    std::string shown;  // columns 59..79
+  } cases[] = {
+      {"Gardener's Room", "Where:Gardener's Room"},
+      {"Butler's Pantry", "Where:Butler's Pantry"},
+      {"Tower Room", "Where: Tower Room    "},
+      {"The Long Conservatory", "Where:The Long Conser"},
+  };
+  for (const auto& c : cases) {
+    PlayFixture f;
+    DrawBox(f.door, 1, 58, 21, 80, 2, 0, 4, 4, 0, 32, 0, "", 0, 0);
+    const std::uint8_t frame = f.door.console.CellAt(7, 80).character;
+    f.game.roomName[4] = c.room;
+    f.game.caseData.foundRoom = 4;
+    DrawPanel(f.game);
+    EXPECT_EQ(f.Row(7, 59, 79), c.shown) << c.room;
+    EXPECT_EQ(f.door.console.CellAt(7, 80).character, frame) << c.room;
+    ShowWhere(f.game);
+    EXPECT_EQ(f.Row(7, 59, 79), c.shown) << c.room;
+    EXPECT_EQ(f.door.console.CellAt(7, 80).character, frame) << c.room;
+  }
 }
 
 TEST(PanelLines, NegativePointsShowTheMinusSign) {
