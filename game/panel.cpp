@@ -91,8 +91,7 @@ std::string WhereText(const Game& game) {
 
 std::string WeaponText(const Game& game) {
   const int weapon = game.caseData.foundWeapon;
-  return FieldText("Weapon:",
-                   ValueOrUnknown(Entry(WeaponName.data(), WeaponName.size(), weapon)));
+  return FieldText("Weapon:", ValueOrUnknown(Entry(WeaponName.data(), WeaponName.size(), weapon)));
 }
 
 std::array<PanelLine, 19> PanelLines(const Game& game) {

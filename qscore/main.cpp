@@ -1,10 +1,29 @@
 // qscore: builds the Hall of Fame in the current directory. The game starts it without arguments
 // after leaving "swap.$"; it writes nothing to the screen. The exit status is 0, or the error
-// number when its files could not be read or written.
+// number when its files could not be read or written. Run by hand with --help it says how it is
+// used; any other argument is refused (exit status 2) rather than taken for a plain run.
+#include <cstdio>
+#include <string_view>
+
 #include "platform/clock.h"
 #include "qscore/hall_of_fame.h"
 
-int main() {
+namespace {
+constexpr char kUsage[] =
+    "usage: qscore   (no arguments, in the game directory)\n"
+    "The door runs it at the end of every visit: it rebuilds the Hall of Fame (score.txt) from\n"
+    "the register user.qlr when the door has left swap.$ there, and otherwise does nothing.\n";
+constexpr int kExitUsage = 2;
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc > 1) {
+    const std::string_view first = argv[1];
+    const bool help = argc == 2 && (first == "--help" || first == "-h");
+    if (!help) std::fprintf(stderr, "qscore: takes no arguments\n");
+    std::fputs(kUsage, help ? stdout : stderr);
+    return help ? 0 : kExitUsage;
+  }
   const quill::RealClock clock;
   return quill::qscore::BuildHallOfFame(".", clock.Now());
 }

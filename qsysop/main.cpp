@@ -8,8 +8,8 @@
 //   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
 //                                     leaves it)
 //
-// Every command says what it did. Exit status: 0 done, 1 refused or failed (the reason is on
-// standard error), 2 wrong arguments (the usage is printed).
+// Every command says what it did; --help prints the usage. Exit status: 0 done, 1 refused or failed
+// (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -40,9 +40,12 @@ int List(const Arguments& arguments) {
   return quill::qsysop::ListCommand(arguments.size() == 1, std::cout, std::cerr);
 }
 
+// A name typed without quotes arrives as several words: they are one name, joined by blanks.
 int Remove(const Arguments& arguments) {
-  if (arguments.size() != 1 || arguments[0].empty()) return -1;
-  return quill::qsysop::RemoveCommand(arguments[0], std::cout, std::cerr);
+  std::string slotOrName;
+  for (const std::string& word : arguments) slotOrName += (slotOrName.empty() ? "" : " ") + word;
+  if (slotOrName.empty()) return -1;
+  return quill::qsysop::RemoveCommand(slotOrName, std::cout, std::cerr);
 }
 
 int Purge(const Arguments& arguments) {
@@ -72,13 +75,17 @@ const Command kCommands[] = {
     {"watch", "watch [NODE]", Watch},
 };
 
-int Usage(const std::string& fault) {
-  if (!fault.empty()) std::cerr << "qsysop: " << fault << "\n";
+void PrintUsage(std::ostream& out) {
   const char* lead = "usage: ";
   for (const Command& command : kCommands) {
-    std::cerr << lead << "qsysop [-d DIR] " << command.arguments << "\n";
+    out << lead << "qsysop [-d DIR] " << command.arguments << "\n";
     lead = "       ";
   }
+}
+
+int Usage(const std::string& fault) {
+  if (!fault.empty()) std::cerr << "qsysop: " << fault << "\n";
+  PrintUsage(std::cerr);
   return kExitUsage;
 }
 
@@ -86,6 +93,10 @@ int Usage(const std::string& fault) {
 
 int main(int argc, char** argv) {
   Arguments arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    PrintUsage(std::cout);
+    return 0;
+  }
   std::string directory;
   while (!arguments.empty() && arguments[0] == "-d") {
     if (arguments.size() < 2 || arguments[1].empty()) return Usage("-d needs the game directory");

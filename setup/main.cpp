@@ -16,10 +16,19 @@
 #include "platform/directories.h"
 #include "setup/game_directory.h"
 
+namespace {
+constexpr char kUsage[] = "usage: qsetup [--data DIR] [--update] GAMEDIR\n";
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    std::printf("%s", kUsage);
+    return 0;
+  }
   std::string given;
   std::string gameDirectory;
+  std::string fault;
   bool update = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
     if (arguments[i] == "--data" && i + 1 < arguments.size()) {
@@ -29,12 +38,20 @@ int main(int argc, char** argv) {
     } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
       gameDirectory = arguments[i];
     } else {
+      if (arguments[i] == "--data") {
+        fault = "--data needs the folder of the installation data";
+      } else if (!arguments[i].empty() && arguments[i][0] == '-') {
+        fault = "unknown option " + arguments[i];
+      } else if (!gameDirectory.empty()) {
+        fault = "one game directory only, not also " + arguments[i];
+      }
       gameDirectory.clear();
       break;
     }
   }
   if (gameDirectory.empty()) {
-    std::fprintf(stderr, "usage: qsetup [--data DIR] [--update] GAMEDIR\n");
+    if (!fault.empty()) std::fprintf(stderr, "qsetup: %s\n", fault.c_str());
+    std::fprintf(stderr, "%s", kUsage);
     return 2;
   }
   const std::string dataDirectory =
