@@ -182,6 +182,7 @@ class SolveACase(unittest.TestCase):
         # The alibi table names the killer's false partner on his row.
         caller.send("c")
         caller.wait_for("Not Found Yet")
+        caller.wait_for("Press (ENTER) to Continue")  # the whole table is drawn
         row = caller.row(2 * case["killer"] + 1)
         self.assertIn(killer, row)
         self.assertIn(SUSPECTS[case["partner0"]], row)
