@@ -5,7 +5,7 @@
 // program), the detective's copies "case"D"."R and "cord"D"."R (D: last character of the case
 // number, R: slot number), the legend "murder"H".leg" (H: house of the day). Text format: values
 // separated by line ends or commas, blanks around a value ignored; written one value per line as
-// NumberText + " " + CR LF.
+// NumberLine gives it (" 7 " + CR LF).
 //   case file  50 values: victim, killer, murderRoom, murderWeapon, alibiPartner 0..10,
 //              alibiRoom 1..12, selectedSuspect, foundRoom, foundWeapon, then for i = 1..10
 //              suspectState i, objectState i

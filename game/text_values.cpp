@@ -2,8 +2,8 @@
 #include "game/text_values.h"
 
 #include <charconv>
+#include <string>
 
-#include "doorkit/number_text.h"
 #include "platform/files.h"
 
 namespace quill {
@@ -53,7 +53,9 @@ int TextValues::NextNumberIn(int low, int high, int& value) {
 }
 
 std::string NumberLine(int value) {
-  return NumberText(value) + " \r\n";
+  // NumberText's seven significant digits would write 12345678 as "1.234568E+07", which no
+  // reader takes for a whole number: the digits are written whole (the same text below 10^7).
+  return (value < 0 ? "" : " ") + std::to_string(value) + " \r\n";
 }
 
 bool ParseWholeNumber(std::string_view text, int& value) {

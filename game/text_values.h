@@ -1,7 +1,7 @@
 // The reader of the game's text data files (case, map and legend files, the start-up files):
 // values one after the other, separated by line ends or commas, blanks around a value ignored,
-// empty lines skipped. The writer's counterpart puts one value per line: NumberText, a blank,
-// CR LF.
+// empty lines skipped. The writer's counterpart puts one value per line: a blank (or the minus
+// sign) and all the number's digits, a blank, CR LF.
 #pragma once
 
 #include <string>
@@ -26,7 +26,8 @@ class TextValues {
   size_t position_ = 0;
 };
 
-/// A whole number as the game writes it in its data files: NumberText, a blank, CR LF.
+/// A whole number as the game writes it in its data files: a blank (or "-") and all its digits,
+/// a blank, CR LF (" 7 \r\n"; as NumberText below 10^7, never in its exponent form).
 std::string NumberLine(int value);
 
 /// Reads a text as one whole number ("7", " 12 ", "-3"); false when it is anything else.

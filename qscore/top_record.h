@@ -27,24 +27,30 @@ struct TopRecord {
   std::string bestPoints;
 };
 
+/// The record of the file's bytes; lines the file lacks read as empty.
+inline TopRecord ParseTopRecord(std::string_view contents) {
+  TopRecord top;
+  std::string* items[] = {&top.resetDate, &top.lastMonthName, &top.lastMonthPoints, &top.bestName,
+                          &top.bestPoints};
+  std::size_t start = 0;
+  for (std::string* item : items) {
+    if (start >= contents.size()) continue;
+    std::size_t end = contents.find('\n', start);
+    if (end == std::string_view::npos) end = contents.size();
+    std::string_view line = contents.substr(start, end - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    *item = std::string(Trimmed(line));
+    start = end + 1;
+  }
+  return top;
+}
+
 /// Reads "top.qlr" at `path`; lines the file lacks read as empty. Returns 0 or an error number
 /// (53 when the file does not exist).
 inline int ReadTopRecord(const std::string& path, TopRecord& top) {
   std::string contents;
   if (const int result = ReadWholeFile(path, contents); result != 0) return result;
-  std::string* items[] = {&top.resetDate, &top.lastMonthName, &top.lastMonthPoints, &top.bestName,
-                          &top.bestPoints};
-  std::size_t start = 0;
-  for (std::string* item : items) {
-    item->clear();
-    if (start >= contents.size()) continue;
-    std::size_t end = contents.find('\n', start);
-    if (end == std::string::npos) end = contents.size();
-    std::string_view line(contents.data() + start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    *item = std::string(Trimmed(line));
-    start = end + 1;
-  }
+  top = ParseTopRecord(contents);
   return 0;
 }
 

@@ -15,8 +15,6 @@
 namespace quill {
 namespace {
 
-constexpr int kUserFileLine = 29;
-
 // The directory part of a USERS.SYS path: the path without its last 9 characters.
 std::string UsersSysDirectory(const std::string& path) {
   return path.substr(0, path.size() > 9 ? path.size() - 9 : 0);
@@ -83,11 +81,10 @@ std::string FindUserFile(Door& door, int location) {
   std::string contents;
   if (const int error = ReadWholeFile(datPath, contents); error != 0)
     ErrorTrap(door, location, error, "PCBOARD.DAT " + datPath);
-  const DropLines lines(contents);
-  if (!lines.Has(kUserFileLine) || lines[kUserFileLine].empty())
-    ErrorTrap(door, location, error::kInputPastEnd,
-              "PCBOARD.DAT " + datPath + ": no user file on line 29");
-  return lines[kUserFileLine];
+  std::string userFile;
+  if (const int error = UserFileOfPcboardDat(contents, userFile); error != 0)
+    ErrorTrap(door, location, error, "PCBOARD.DAT " + datPath + ": no user file on line 29");
+  return userFile;
 }
 
 void ReadPcbSys(Door& door) {

@@ -3,9 +3,12 @@
 
 #include "doorkit/dropfiles/binary_fields.h"
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/files.h"
 
 namespace quill {
 namespace {
+
+constexpr int kUserFileLine = 29;
 
 // YYMMDD becomes MM-DD-YY.
 std::string CallDateOfFile(const std::string& yymmdd) {
@@ -18,6 +21,13 @@ std::string FileDateOfCallDate(const std::string& mmddyy) {
 }
 
 }  // namespace
+
+int UserFileOfPcboardDat(std::string_view contents, std::string& path) {
+  const DropLines lines(contents);
+  if (!lines.Has(kUserFileLine) || lines[kUserFileLine].empty()) return error::kInputPastEnd;
+  path = lines[kUserFileLine];
+  return 0;
+}
 
 void ParseUserFileRecord(std::string_view record, CallerRecord& c, int kind) {
   c.lastCallDate = CallDateOfFile(GetRawText(record, 87, 6));

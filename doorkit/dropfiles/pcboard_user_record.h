@@ -19,6 +19,10 @@ namespace quill {
 
 inline constexpr size_t kUserFileRecordSize = 400;
 
+/// The user file's path as PCBOARD.DAT names it: line 29, trimmed. Returns 0, or 62 when the
+/// file has no such line or it is empty.
+int UserFileOfPcboardDat(std::string_view contents, std::string& path);
+
 /// Fills the caller record from the caller's user-file record, for drop-file kind 1 or 2.
 void ParseUserFileRecord(std::string_view record, CallerRecord& c, int kind);
 

@@ -1,11 +1,14 @@
-// libFuzzer target of the drop-file readers: the bytes are read as the format named by
-// QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS), then written back by the format's writer.
+// libFuzzer target of the readers of the files a board hands the door: the bytes are read as the
+// format named by QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS, PCBOARD.DAT, the board's user
+// file, the door's configuration file), then written back by the format's writer where it has one.
 // Any crash, read out of bounds, undefined behaviour or hang is a finding.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "doorkit/configuration_file.h"
 #include "doorkit/dropfiles/callinfo_bbs.h"
 #include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
@@ -16,11 +19,30 @@
 #include "doorkit/dropfiles/sfdoors_dat.h"
 #include "doorkit/dropfiles/tribbs_sys.h"
 #include "doorkit/dropfiles/userinfo_dat.h"
+#include "doorkit/dropfiles/text_lines.h"
 #include "doorkit/dropfiles/users_sys.h"
+#include "doorkit/number_text.h"
 #include "doorkit/process_end.h"
 
 namespace quill {
 namespace {
+
+// The configuration file as start-up and the game read it: the drop file's path, the board's and
+// the sysop's names, then GT Power's port and node or the game's lines (numbers, read as such).
+void FuzzConfiguration(std::string_view bytes) {
+  ConfigurationFile file;
+  file.OpenText(std::string(bytes));
+  int number = 0;
+  while (const std::optional<std::string> line = file.NextLine()) {
+    ++number;
+    if (number == 1) TrimBlanks(*line);
+    if (number >= 5) {
+      GtUserConfigurationNumber(*line);
+      NumberValue(*line);
+    }
+  }
+  file.Close();
+}
 
 void Fuzz(const std::string& format, std::string_view bytes) {
   CallerRecord c;
@@ -62,6 +84,19 @@ void Fuzz(const std::string& format, std::string_view bytes) {
     FormatUsersSys(c, std::string(bytes), context.now);
   } else if (format == "DOOR32.SYS") {
     ParseDoor32(bytes, c, context);
+  } else if (format == "PCBOARD.DAT") {
+    std::string userFile;
+    UserFileOfPcboardDat(bytes, userFile);
+  } else if (format == "user-file") {
+    // The reader takes whole 400-byte records; the fields are read of any length all the same.
+    for (const int kind : {dropkind::kPcboardSys, dropkind::kUsersSys}) {
+      CallerRecord read;
+      ParseUserFileRecord(bytes, read, kind);
+      FormatUserFileRecord(read, std::string(bytes));
+      ExpirationDayNumber(read.expirationDate);
+    }
+  } else if (format == "CONFIGURATION") {
+    FuzzConfiguration(bytes);
   } else {
     std::abort();  // an unknown format name is a mistake in the test's set-up
   }
