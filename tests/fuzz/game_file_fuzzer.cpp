@@ -3,7 +3,8 @@
 //   top       "top.qlr", read and written back as the daily program does
 //   score     the register's whole records as qscore reads them (what follows the last of them
 //             is read as "top.qlr"), made into "score.fil" and the Hall of Fame page
-//   case, map, legend   a detective's case file, his map file, a house's legend
+//   case, map, legend   a detective's case file, his map file, a house's legend (read by the
+//             game, and by the daily program, which checks the house and makes cases in it)
 //   ansi      an ANSI picture, drawn on the local console and sent to a caller speaking UTF-8
 // What a reader accepts is written back and read again where the game writes the file: the
 // second reading must give what the first gave. Any crash, read out of bounds, undefined
@@ -16,6 +17,10 @@
 #include <string_view>
 #include <vector>
 
+#include "daily/case_check.h"
+#include "daily/case_generator.h"
+#include "daily/house.h"
+#include "daily/master_case.h"
 #include "game/case_format.h"
 #include "game/detective_record.h"
 #include "platform/console_model.h"
@@ -85,9 +90,19 @@ void FuzzMapFile(std::string_view bytes) {
           MapFileText(statesAgain, mapAgain) == text);
 }
 
+// A house the daily program accepts gets cases that its own check accepts.
 void FuzzLegend(std::string_view bytes) {
+  const std::string text(bytes);
   Legend legend;
-  ParseLegendFile(std::string(bytes), legend);
+  ParseLegendFile(text, legend);
+  HouseLegend house;
+  if (!ParseLegend(text, house).empty() || !CheckHouse(house).empty()) return;
+  CaseRandom random(1);
+  MasterCase masterCase;
+  if (!GenerateCase(house, random, masterCase).empty()) return;
+  Require(CheckCase(house, masterCase).empty());
+  MasterCase again;
+  Require(ParseCaseFiles(FormatCaseFile(masterCase), FormatMapFile(masterCase), again).empty());
 }
 
 // The caller's side of the picture: a terminal speaking UTF-8 behind a link that swallows it.
