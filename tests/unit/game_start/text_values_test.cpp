@@ -48,7 +48,8 @@ TEST(TextValues, NumbersAreWholeAndChecked) {
 
 TEST(TextValues, NumberLinesAreReadBack) {
   // A case file carries two alibi entries of any size along: every whole number comes back.
-  for (int value : {0, 7, -25, 99, 1155, 9999999, 32222222, -123456789, 2147483647, -2147483647 - 1}) {
+  for (int value :
+       {0, 7, -25, 99, 1155, 9999999, 32222222, -123456789, 2147483647, -2147483647 - 1}) {
     const std::string line = NumberLine(value);
     EXPECT_EQ(line.substr(line.size() - 3), " \r\n");
     int read = -1000;
