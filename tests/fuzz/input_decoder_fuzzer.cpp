@@ -3,6 +3,8 @@
 //   telnet  the bytes arrive on a telnet socket (protocol commands, options, CR LF / CR NUL)
 //   utf8    the bytes arrive from a terminal that speaks UTF-8
 //   keys    the bytes stand for the keys the sysop's terminal returned (see KeysOfBytes)
+//   caller-keys  the caller's keys and escape sequences, each byte followed by the pause
+//           before the next (see FuzzCallerKeys)
 // The decoded bytes are read in pieces as the door reads them, with the door's own output (the
 // same bytes) sent in between. Any crash, read out of bounds, undefined behaviour or hang is a
 // finding.
@@ -12,10 +14,12 @@
 #include <cstdlib>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "doorkit/caller_keys.h"
 #include "platform/key_decoder.h"
 #include "platform/link.h"
 #include "platform/telnet_link.h"
@@ -99,6 +103,26 @@ void FuzzKeys(std::string_view bytes) {
   DecodeKeys(keys);
 }
 
+// The bytes come in pairs: a byte the caller sent, then the pause before the next in steps of
+// 4 ms (up to about a second), so sequences are also broken off by the wait. A typed key is a
+// byte, and once the wait is over nothing is pending.
+void FuzzCallerKeys(std::string_view bytes) {
+  CallerKeyDecoder decoder;
+  std::int64_t now = 0;
+  const auto check = [](const std::optional<CallerKey>& key) {
+    if (key && !key->sequence && (key->code < 0 || key->code > 255)) std::abort();
+  };
+  for (std::size_t i = 0; i < bytes.size(); i += 2) {
+    check(decoder.Take(static_cast<std::uint8_t>(bytes[i]), now));
+    if (i + 1 < bytes.size()) now += 4 * static_cast<unsigned char>(bytes[i + 1]);
+    if (decoder.Pending() && decoder.MillisUntilGiveUp(now) == 0) check(decoder.GiveUp(now));
+  }
+  now += CallerKeyDecoder::kSequenceWaitMillis;
+  check(decoder.GiveUp(now));
+  if (decoder.Pending()) std::abort();
+  decoder.Reset();
+}
+
 }  // namespace
 }  // namespace quill
 
@@ -112,6 +136,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quill::FuzzLink(decoder == "telnet", bytes);
   } else if (decoder == "keys") {
     quill::FuzzKeys(bytes);
+  } else if (decoder == "caller-keys") {
+    quill::FuzzCallerKeys(bytes);
   } else {
     std::abort();  // an unknown decoder name is a mistake in the test's set-up
   }
