@@ -3,12 +3,14 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <strings.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cctype>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 
 namespace quill {
@@ -32,6 +34,21 @@ std::string MatchEntry(const std::string& directory, const std::string& part) {
   }
   ::closedir(dir);
   return found;
+}
+
+// Six letters and digits for a temporary name.
+std::string RandomSuffix() {
+  static const char kCharacters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  unsigned char bytes[6] = {};
+  if (::getrandom(bytes, sizeof bytes, 0) != static_cast<ssize_t>(sizeof bytes)) {
+    const unsigned long mix = static_cast<unsigned long>(::getpid()) * 2654435761UL ^
+                              static_cast<unsigned long>(::time(nullptr));
+    for (size_t i = 0; i < sizeof bytes; ++i) bytes[i] = static_cast<unsigned char>(mix >> (i * 5));
+  }
+  std::string suffix;
+  for (unsigned char byte : bytes) suffix += kCharacters[byte % (sizeof kCharacters - 1)];
+  return suffix;
 }
 
 std::string JoinPath(const std::string& directory, const std::string& part) {
@@ -140,9 +157,20 @@ int ReadWholeFile(std::string_view name, std::string& contents) {
 
 int RewriteFile(std::string_view name, std::string_view contents) {
   const std::string path = ResolvePath(name);
+  // The new contents are written and flushed into a file without a name, which gets its
+  // temporary name only just before the rename: a process killed while it writes leaves no
+  // temporary file behind. Where the file system has no unnamed files, a named temporary file
+  // is written instead.
+  const size_t slash = path.rfind('/');
+  const std::string directory = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+  bool unnamed = true;
+  int fd = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   std::string temporary = path + ".XXXXXX";
-  const int fd = ::mkstemp(temporary.data());
-  if (fd < 0) return ErrorNumberFromErrno(errno);
+  if (fd < 0) {
+    unnamed = false;
+    fd = ::mkstemp(temporary.data());
+    if (fd < 0) return ErrorNumberFromErrno(errno);
+  }
   struct stat old{};
   // Keep the permissions of the file being replaced; a new file gets the usual 0644 less umask.
   if (::stat(path.c_str(), &old) == 0) {
@@ -154,9 +182,24 @@ int RewriteFile(std::string_view name, std::string_view contents) {
   }
   int result = WriteAll(fd, contents);
   if (result == 0 && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
+  bool named = !unnamed;  // the temporary name is this call's own
+  if (result == 0 && unnamed) {
+    // A name for the finished file, then at once the rename over the old one.
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    for (int attempt = 0; !named; ++attempt) {
+      temporary = path + "." + RandomSuffix();
+      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+        named = true;
+      } else if (errno != EEXIST || attempt == 9) {
+        result = ErrorNumberFromErrno(errno);
+        break;
+      }
+    }
+  }
   if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
-  if (result == 0 && ::rename(temporary.c_str(), path.c_str()) != 0) result = ErrorNumberFromErrno(errno);
-  if (result != 0) ::unlink(temporary.c_str());
+  if (result == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    result = ErrorNumberFromErrno(errno);
+  if (result != 0 && named) ::unlink(temporary.c_str());
   return result;
 }
 

@@ -43,7 +43,9 @@ bool FileExistsNoCase(std::string_view name);
 int ReadWholeFile(std::string_view name, std::string& contents);
 
 /// Replaces a file's contents at once: writes a temporary file beside it, flushes it and renames
-/// it over the old one, so a reader sees the old file or the new one, never a part.
+/// it over the old one, so a reader sees the old file or the new one, never a part. The
+/// temporary file has no name until it is whole (where the file system allows), so a process
+/// killed while writing leaves nothing behind.
 /// An existing file keeps its real name (matched without regard to case). Returns 0 or an error number.
 int RewriteFile(std::string_view name, std::string_view contents);
 
