@@ -420,6 +420,7 @@ class Soak {
   void Kill(Node& node);
   void Ended(Node& node, int status, const rusage& usage, Clock::time_point now);
   void ReapNodes(Clock::time_point now);
+  void ReadCat(Clock::time_point now);
   void TypeIntoCat(Clock::time_point now);
   void SetDayBack();
   bool AnyRunning() const;
@@ -486,7 +487,7 @@ bool Soak::Prepare(const fs::path& game) {
 
 // A board user not on another node; now and then a newcomer instead.
 int Soak::PickUser() {
-  if (Chance(0.1)) {
+  if (Chance(0.04)) {
     BoardUser user;
     const int n = static_cast<int>(users_.size()) - kBoardUsers + 1;
     user.name = "Newcomer " + std::to_string(n);
@@ -583,7 +584,7 @@ void Soak::SendKey(Node& node, const std::string& key, Clock::time_point now) {
   if (node.telnet && key == "\r") bytes = std::string("\r\0", 2);
   if (::write(node.link, bytes.data(), bytes.size()) < 0) return;
   node.screen.text.clear();
-  node.sentAt = now;
+  node.sentAt = Clock::now();
   node.awaitResponse = true;
   ++node.keysSent;
   if (node.fault != Fault::None && !stopping_ && node.keysSent == node.faultKey) {
@@ -857,7 +858,7 @@ void Soak::ReapNodes(Clock::time_point now) {
   }
 }
 
-void Soak::TypeIntoCat(Clock::time_point now) {
+void Soak::ReadCat(Clock::time_point now) {
   char buffer[256];
   for (;;) {
     const ssize_t n = ::read(catLink_, buffer, sizeof buffer);
@@ -867,14 +868,18 @@ void Soak::TypeIntoCat(Clock::time_point now) {
       catEcho_ = 0;
     }
   }
-  if (now >= catNextKey_ && catEcho_ == 0) {
-    const char key = static_cast<char>('A' + Uniform(0, 25));
-    if (::write(catLink_, &key, 1) == 1) {
-      catEcho_ = key;
-      catSentAt_ = Clock::now();
-    }
-    catNextKey_ = now + Pace();
+}
+
+// Types into cat where the callers' keys are typed, at the end of a round, so both are timed
+// alike.
+void Soak::TypeIntoCat(Clock::time_point now) {
+  if (now < catNextKey_ || catEcho_ != 0) return;
+  const char key = static_cast<char>('A' + Uniform(0, 25));
+  if (::write(catLink_, &key, 1) == 1) {
+    catEcho_ = key;
+    catSentAt_ = Clock::now();
   }
+  catNextKey_ = now + Pace();
 }
 
 // Daily.fil set back a day, under the door's own lock, as a sysop's tool would: the next caller
@@ -934,7 +939,7 @@ void Soak::Run() {
     if (catLink_ >= 0) fds.push_back({catLink_, POLLIN, 0});
     ::poll(fds.data(), fds.size(), 20);
     now = Clock::now();
-    if (catLink_ >= 0) TypeIntoCat(now);
+    if (catLink_ >= 0) ReadCat(now);
     for (size_t i = 0; i < owners.size(); ++i)
       if (fds[i].revents != 0) Receive(*owners[i], now);
     ReapNodes(now);
@@ -959,6 +964,7 @@ void Soak::Run() {
         }
       }
     }
+    if (catLink_ >= 0) TypeIntoCat(Clock::now());
   }
   for (Node& node : nodes_) {
     if (node.pid > 0) {
@@ -1085,7 +1091,7 @@ void Soak::CheckLeftovers() {
     if (inNodeFolder) return name == "DOOR.SYS" || name == "DOOR32.SYS";
     if (installed_.count(name) != 0) return true;
     static const std::set<std::string> kGameFiles = {"Daily.fil", "score.fil", "score.txt",
-                                                     "daily.lck", "score.lck"};
+                                                     "daily.lck", "score.lck", "visits.lck"};
     if (kGameFiles.count(name) != 0) return true;
     if (name.rfind("node", 0) == 0) return true;  // the nodes' folders and configurations
     // The day's masters and the detectives' copies: caseD.mas, cordD.R
@@ -1112,7 +1118,7 @@ void Soak::CheckLeftovers() {
     if (!expected(name, inNode))
       NoteFault("left behind: " + fs::relative(entry.path(), game_).string());
   }
-  for (const char* name : {"user.qlr", "daily.lck", "score.lck", "top.qlr"}) {
+  for (const char* name : {"user.qlr", "daily.lck", "score.lck", "visits.lck", "top.qlr"}) {
     const int fd = ::open((game_ / name).c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     struct flock probe {};
@@ -1154,7 +1160,8 @@ void Soak::Report() const {
   const double idlePercent = f.idleWall > 0 ? 100 * f.idleCpu / f.idleWall * idleNodes : 0.0;
   std::printf("processor time of all %d idle nodes: %.3f %% of a core\n", idleNodes, idlePercent);
   const double elapsed = minutes_ > 0 ? minutes_ : 1;
-  std::printf("visits: %d, %.1f per minute\n", f.visits, f.visits / elapsed);
+  std::printf("visits: %d, %.1f per minute (%d of them newcomers who met a full game)\n",
+              f.visits, f.visits / elapsed, f.fullGames);
   for (const std::string& fault : f.faults) std::printf("FAULT: %s\n", fault.c_str());
   char minutesText[32];
   std::snprintf(minutesText, sizeof minutesText, "%g", minutes_);

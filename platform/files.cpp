@@ -196,10 +196,11 @@ int RewriteFile(std::string_view name, std::string_view contents) {
       }
     }
   }
-  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+  // The rename follows the link at once; the descriptor is closed after it.
   if (result == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
     result = ErrorNumberFromErrno(errno);
   if (result != 0 && named) ::unlink(temporary.c_str());
+  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
   return result;
 }
 
