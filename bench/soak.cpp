@@ -444,6 +444,7 @@ class Soak {
   bool dayBackDone_ = false;
   fs::file_time_type dayBackTime_;
   int faultCycle_ = 0;
+  std::set<pid_t> killedPids_;
 
   // The yardstick: cat on a raw pseudo-terminal.
   pid_t cat_ = -1;
@@ -619,6 +620,7 @@ void Soak::HangUp(Node& node, Clock::time_point now) {
 void Soak::Kill(Node& node) {
   // The node and whatever it started (daily, qscore) die at once, as in a crash.
   ::kill(-node.pid, SIGKILL);
+  killedPids_.insert(node.pid);
   node.killed = true;
   node.killAt = false;
   ++figures_.kills;
@@ -1114,6 +1116,13 @@ void Soak::CheckLeftovers() {
       for (std::string line; std::getline(lines, line);)
         NoteFault("error log: " + line.substr(0, line.find('\r')));
       continue;
+    }
+    // A killed node cannot remove the socket it offered for watching, "nodes/<node>.<pid>.sock".
+    if (entry.path().parent_path() == game_ / "nodes" && name.size() > 5 &&
+        name.compare(name.size() - 5, 5, ".sock") == 0) {
+      const size_t dot = name.find('.');
+      const pid_t owner = static_cast<pid_t>(std::atoi(name.c_str() + dot + 1));
+      if (killedPids_.count(owner) != 0) continue;
     }
     if (!expected(name, inNode))
       NoteFault("left behind: " + fs::relative(entry.path(), game_).string());
