@@ -63,7 +63,7 @@ int RunDoor() {
     std::unique_ptr<quill::WatchServer> server = quill::WatchServer::Open(
         door.console, 1, [&door] { return quill::DescribeNode(door); }, error);
     door.watchers = server.get();
-    for (;;) quill::GetInput(door, 0, 0, 15, 0, 0, "> ", 11, 0, 0, 0, 1);
+    for (;;) quill::GetInput(door, {.prompt = "> "});
   } catch (const quill::ProcessEnd& end) {
     return end.exitStatus;
   }

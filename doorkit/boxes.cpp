@@ -24,39 +24,43 @@ FrameCharacters FrameFor(int style) {
 }
 
 // Plain text at a position: no markup, no centring, no new line.
-void Show(Door& door, const std::string& text, int fore, int back, int row, int col) {
-  Display(door, text, fore, back, 0, 0, row, col, 0, 0, 0, 0);
+void Show(Door& door, const std::string& text, Color fore, Color back, int row, int col) {
+  Display(door, text, {.fore = fore, .back = back, .row = row, .col = col});
 }
 
 // Re-shows `count` characters that stand on the local screen at (row, col) in the shadow colour:
 // the read attribute's foreground minus 8 when bright, otherwise dark grey.
-void Shade(Door& door, int row, int col, int count, int shadowBack) {
+void Shade(Door& door, int row, int col, int count, Color shadowBack) {
   std::string characters;
-  int shadowFore = 8;
+  Color shadowFore = DarkGray;
   for (int i = 0; i < count; ++i) {
     const int column = col + i;
     // Rows 24-25 belong to the status lines, which the display call cannot reach.
     if (row > 23 || column > 80) break;
     const Cell cell = door.console.CellAt(row, column);
     characters += static_cast<char>(cell.character);
-    const int fore = cell.attribute & 0x0F;
-    shadowFore = fore >= 9 ? fore - 8 : 8;
+    const Color fore(cell.attribute & 0x0F);
+    shadowFore = fore.number >= 9 ? fore.Dark() : DarkGray;
   }
   if (!characters.empty()) Show(door, characters, shadowFore, shadowBack, row, col);
 }
 
 }  // namespace
 
-void DrawBox(Door& door, int top, int left, int bottom, int right, int style, int frameFore,
-             int frameBack, int fillFore, int fillBack, int fillChar, int shadowBack,
-             std::string_view title, int titleFore, int titleBack) {
-  const FrameCharacters f = FrameFor(style);
+void DrawBox(Door& door, const BoxArea& area, const BoxOptions& options) {
+  const auto [top, left, bottom, right] = area;
+  const Color frameFore = options.frameFore;
+  const Color frameBack = options.frameBack;
+  const Color fillFore = options.fillFore;
+  const Color fillBack = options.fillBack;
+  const Color shadowBack = options.shadow.value_or(DarkGray);
+  const FrameCharacters f = FrameFor(static_cast<int>(options.style));
   const int width = right - left - 1;
   if (width < 0) return;
-  std::string shownTitle(title);
+  std::string shownTitle(options.title);
   if (static_cast<int>(shownTitle.size()) > width - 4) shownTitle.clear();
-  const bool filled = fillFore != 0 || fillBack != 0;
-  const bool shadow = shadowBack < 8;
+  const bool filled = fillFore != Black || fillBack != Black;
+  const bool shadow = shadowBack.number < 8;
 
   if (shownTitle.empty()) {
     Show(door, f.topLeft + std::string(width, f.horizontal) + f.topRight, frameFore, frameBack, top, left);
@@ -66,17 +70,16 @@ void DrawBox(Door& door, int top, int left, int bottom, int right, int style, in
     const int v = spare / 2 - 1;
     Show(door, f.topLeft + std::string(std::max(v, 0), f.horizontal) + f.leftOfTitle, frameFore,
          frameBack, top, left);
-    Display(door, t, titleFore, titleBack, 0, 0, 0, 0, 0, 0, 0, 0);
+    Display(door, t, {.fore = options.titleFore, .back = options.titleBack});
     const int rightCount = std::max(v + (spare % 2 != 0 ? 1 : 0), 0);
-    Display(door, f.rightOfTitle + std::string(rightCount, f.horizontal) + f.topRight, frameFore,
-            frameBack, 0, 0, 0, 0, 0, 0, 0, 0);
+    Display(door, f.rightOfTitle + std::string(rightCount, f.horizontal) + f.topRight,
+            {.fore = frameFore, .back = frameBack});
   }
 
   for (int row = top + 1; row <= bottom - 1; ++row) {
     Show(door, std::string(1, f.vertical), frameFore, frameBack, row, left);
     if (filled)
-      Display(door, std::string(width, static_cast<char>(fillChar)), fillFore, fillBack, 0, 0, 0, 0, 0,
-              0, 0, 0);
+      Display(door, std::string(width, options.fillChar), {.fore = fillFore, .back = fillBack});
     Show(door, std::string(1, f.vertical), frameFore, frameBack, row, right);
     if (shadow) Shade(door, row, right + 1, 2, shadowBack);
   }
@@ -87,7 +90,9 @@ void DrawBox(Door& door, int top, int left, int bottom, int right, int style, in
     Shade(door, bottom, right + 1, 2, shadowBack);
     Shade(door, bottom + 1, left + 2, right - left + 1, shadowBack);
   }
-  if (filled) door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(fillFore, fillBack)));
+  if (filled)
+    door.console.SetAttribute(
+        static_cast<std::uint8_t>(MakeAttribute(fillFore.number, fillBack.number)));
 }
 
 void ClearToEol(Door& door, int row, int col, int back) {
@@ -100,10 +105,10 @@ void ClearToEol(Door& door, int row, int col, int back) {
     door.console.Write(sequence);
   }
   if (c.localMode == 0) {
-    Display(door, "", 0, 0, 0, 0, row, col, 0, 0, 0, 0);
+    Display(door, "", {.fore = Black, .row = row, .col = col});
     SendToCaller(door, sequence);
   }
-  Display(door, "", 0, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+  Display(door, "", {.fore = Black, .row = c.cursorRow, .col = c.cursorCol});
   if (c.localDisplay == -1) door.console.MoveCursor(c.cursorRow, c.cursorCol);
   PresentLocal(door);
 }

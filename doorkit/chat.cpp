@@ -39,22 +39,22 @@ void RunChat(Door& door) {
 
   ClearScreen(door, 0);
   const ClockReading start = door.clock.Now();
-  Display(door, "Sysop CHAT active at " + HourMinute(start), 15, 0, 0, 0, c.cursorRow, c.cursorCol,
-          1, 0, 0, 0);
+  Display(door, "Sysop CHAT active at " + HourMinute(start),
+          {.row = c.cursorRow, .col = c.cursorCol, .newLine = true});
   c.chatActive = 1;
   c.cursorRow = 3;
   c.cursorCol = 1;
   for (;;) {
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
     if (c.inputText == "\x1b") break;  // the sysop pressed Esc
-    GetInput(door, 0, 0, 10, 0, 1, "", 11, 0, 0, 0, 1);
+    GetInput(door, {.echoFore = LightGreen, .autoEnter = true});
   }
 
   c.inputText.clear();
   NewLines(door, 2);
   const ClockReading end = door.clock.Now();
-  Display(door, "Sysop CHAT ended at " + HourMinute(end), 15, 0, 0, 0, c.cursorRow, c.cursorCol, 1,
-          0, 0, 0);
+  Display(door, "Sysop CHAT ended at " + HourMinute(end),
+          {.row = c.cursorRow, .col = c.cursorCol, .newLine = true});
   // The chat costs the caller no time.
   c.timeAdjust =
       static_cast<std::int16_t>(c.timeAdjust - ChatMinutes(MinuteOfDay(start), MinuteOfDay(end)));
@@ -72,7 +72,7 @@ void RunChat(Door& door) {
   RestoreScreen(door, screen);
   c.cursorRow = static_cast<std::int16_t>(savedRow);
   c.cursorCol = static_cast<std::int16_t>(savedColumn);
-  Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+  Display(door, "", {.row = c.cursorRow, .col = c.cursorCol});
   c.inputText = savedAnswer;
 }
 

@@ -1,5 +1,6 @@
 #include "doorkit/color_codes.h"
 
+#include "doorkit/color.h"
 #include "doorkit/door.h"
 #include "doorkit/status_line.h"
 
@@ -28,14 +29,7 @@ void ClearScreen(Door& door, int& back) {
   CallerRecord& c = door.caller;
   c.cursorRow = 1;
   c.cursorCol = 1;
-  if (back >= 8 && back <= 15)
-    back -= 8;
-  else if (back >= 16 && back <= 23)
-    back -= 16;
-  else if (back >= 24 && back <= 31)
-    back -= 24;
-  else if (back >= 32)
-    back = 0;
+  back = Color(back).ClearScreenBack().number;
   // ANSI.SYS and board terminals home the cursor on ESC [2J; xterm and its kin do not, so
   // the cursor is sent home as well. Both sides then start at row 1.
   const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[2J\x1b[H";

@@ -112,24 +112,28 @@ MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, boo
   return result;
 }
 
-void Display(Door& door, std::string_view text, int fore, int back, int blink, int beep, int row,
-             int col, int newLine, int center, int caseMode, int markup) {
+void Display(Door& door, std::string_view text, const DisplayOptions& options) {
   CallerRecord& c = door.caller;
+  const int row = options.row;
+  const int col = options.col;
   if (row != 0) c.cursorRow = static_cast<std::int16_t>(std::clamp(row, -32768, 32767));
   if (col != 0) c.cursorCol = static_cast<std::int16_t>(std::clamp(col, -32768, 32767));
 
   std::string converted(text);
-  if (caseMode == 1 || caseMode == -1)
+  const LetterCase letters = options.letters;
+  if (letters == LetterCase::Upper || letters == LetterCase::Lower)
     for (char& ch : converted)
-      if (static_cast<unsigned char>(ch) < 128) ch = static_cast<char>(caseMode == 1 ? std::toupper(ch) : std::tolower(ch));
+      if (static_cast<unsigned char>(ch) < 128)
+        ch = static_cast<char>(letters == LetterCase::Upper ? std::toupper(ch) : std::tolower(ch));
 
-  const MarkedText marked = ApplyMarkup(converted, fore, back, blink, markup != 0, c.markupOff != 0,
-                                        c.colorOn == -1);
+  const MarkedText marked =
+      ApplyMarkup(converted, options.fore.number, options.back.number, options.blink ? 1 : 0,
+                  options.markup, c.markupOff != 0, c.colorOn == -1);
 
   c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, 23));
   c.cursorCol = static_cast<std::int16_t>(std::clamp<int>(c.cursorCol, 1, 80));
   const int plainLength = static_cast<int>(marked.plain.size());
-  if (center == 1 && plainLength <= 80) {
+  if (options.center && plainLength <= 80) {
     const int spare = 80 - plainLength;
     c.cursorCol = static_cast<std::int16_t>(spare <= 1 ? 1 : spare / 2);
   }
@@ -150,10 +154,10 @@ void Display(Door& door, std::string_view text, int fore, int back, int blink, i
       door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(7, 0)));
     door.console.Write(output);
   }
-  if (c.localMode == 0) SendToCaller(door, beep != 0 ? output + "\a" : output);
+  if (c.localMode == 0) SendToCaller(door, options.beep ? output + "\a" : output);
 
   c.cursorCol = static_cast<std::int16_t>(std::min(c.cursorCol + plainLength, 80));
-  if (newLine != 0) NewLines(door, 1);
+  if (options.newLine) NewLines(door, 1);
   door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
   c.markupOff = 0;
   PresentLocal(door);

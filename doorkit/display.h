@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/color.h"
+
 namespace quill {
 
 struct Door;
@@ -21,11 +23,25 @@ struct MarkedText {
 MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, bool markup,
                        bool markupOff, bool colorOn);
 
-/// Shows `text` at (row, col) (0 keeps the shared cursor), coloured `fore` on `back`.
-/// blink, beep, newLine, markup: non-zero = yes; center: exactly 1 = centre on the line;
-/// caseMode: 1 upper, -1 lower.
-void Display(Door& door, std::string_view text, int fore, int back, int blink, int beep, int row,
-             int col, int newLine, int center, int caseMode, int markup);
+/// How the display call changes the letters of its text.
+enum class LetterCase { AsGiven = 0, Upper = 1, Lower = -1 };
+
+/// Where and how a text is shown; each field left out keeps the default written here.
+struct DisplayOptions {
+  Color fore = White;
+  Color back = Black;
+  bool blink = false;    ///< the whole text blinks
+  bool beep = false;     ///< the caller's bell after the text (never the local one)
+  int row = 0;           ///< 0 keeps the shared cursor's row
+  int col = 0;           ///< 0 keeps the shared cursor's column
+  bool newLine = false;  ///< ends the line after the text
+  bool center = false;   ///< centred on the line (a text of up to 80 characters)
+  LetterCase letters = LetterCase::AsGiven;
+  bool markup = false;  ///< the colour markers are read (otherwise shown as they are)
+};
+
+/// Shows `text` as `options` say: `Display(door, text, {.fore = Yellow, .row = 23, .col = 1})`.
+void Display(Door& door, std::string_view text, const DisplayOptions& options = {});
 
 /// Ends `count` lines on both screens, keeping the cursor row within the 23-row text window.
 void NewLines(Door& door, int count);

@@ -31,21 +31,22 @@ void SayGoodbye(Door& door) {
   NewLines(door, 1);
   const std::string thanks = "Thank you for using ^" + c.programName + "^";
   if (ansi) {
-    Display(door, thanks, 14, 0, 0, 0, 0, 0, 1, 1, 0, 1);
+    Display(door, thanks, {.fore = Yellow, .newLine = true, .center = true, .markup = true});
   } else {
     const int pad = PlainCentringPad("Thank YOU FOR USING " + c.programName);
-    Display(door, std::string(pad, ' ') + thanks, 14, 0, 0, 0, 0, 0, 1, 0, 0, 1);
+    Display(door, std::string(pad, ' ') + thanks,
+            {.fore = Yellow, .newLine = true, .markup = true});
   }
   NewLines(door, 1);
   const std::string board = Trim(c.bbsName);
   const std::string reloads = "Please wait while |" + board + "| reloads.";
   if (ansi) {
-    Display(door, reloads, 11, 0, 0, 0, 0, 0, 0, 1, 0, 1);
+    Display(door, reloads, {.fore = LightCyan, .center = true, .markup = true});
   } else {
     const int pad = PlainCentringPad("PLEASE WAIT WHILE " + board + " RELOADS.");
-    Display(door, std::string(pad, ' ') + reloads, 11, 0, 0, 0, 0, 0, 0, 0, 0, 1);
+    Display(door, std::string(pad, ' ') + reloads, {.fore = LightCyan, .markup = true});
   }
-  Display(door, " ", 15, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  Display(door, " ", {.newLine = true});
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ void Backspace(Door& door, Answer& answer) {
     c.cursorCol =
         static_cast<std::int16_t>(length + (answer.wrapped.size() == 1 ? answer.startColumn : 1));
     c.cursorRow = static_cast<std::int16_t>(c.cursorRow - 1);
-    Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+    Display(door, "", {.row = c.cursorRow, .col = c.cursorCol});
     answer.wrapped.pop_back();
     answer.wrappedLength = 0;
     for (const std::string& line : answer.wrapped) answer.wrappedLength += line.size();
@@ -76,7 +76,7 @@ void Backspace(Door& door, Answer& answer) {
 
 // Moves the last word to a new line once the echo reached column 80. False when the answer has
 // no room for another wrapped line and must end.
-bool WrapWord(Door& door, Answer& answer, int echoFore, int echoBack) {
+bool WrapWord(Door& door, Answer& answer, Color echoFore, Color echoBack) {
   CallerRecord& c = door.caller;
   const size_t blank = c.inputText.rfind(' ');
   if (blank == std::string::npos) return true;  // one long word stays in column 80
@@ -85,8 +85,9 @@ bool WrapWord(Door& door, Answer& answer, int echoFore, int echoBack) {
   answer.wrapped.push_back(c.inputText.substr(0, blank + 1));
   answer.wrappedLength += blank + 1;
   c.cursorCol = static_cast<std::int16_t>(c.cursorCol - static_cast<int>(fragment.size()));
-  Display(door, std::string(fragment.size(), ' '), echoFore, echoBack, 0, 0, 0, 0, 1, 0, 0, 0);
-  Display(door, fragment, echoFore, echoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+  Display(door, std::string(fragment.size(), ' '),
+          {.fore = echoFore, .back = echoBack, .newLine = true});
+  Display(door, fragment, {.fore = echoFore, .back = echoBack});
   c.inputText = fragment;
   return true;
 }
@@ -139,9 +140,11 @@ void WaitForKeys(Door& door, int millis) {
   door.inputWait->WaitForInput(linkFd, keyboardFd, watcherFds, millis);
 }
 
-void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int echoBack,
-              int autoEnter, const std::string& prompt, int promptFore, int promptBack, int row,
-              int column, int echo) {
+void GetInput(Door& door, const InputOptions& options) {
+  const int maxLength = options.maxLength;
+  const int timeoutSeconds = options.timeoutSeconds;
+  const Color echoFore = options.echoFore;
+  const Color echoBack = options.echoBack;
   CallerRecord& c = door.caller;
   c.inputText.clear();
   const bool cursorKeysWalk = door.cursorKeysWalk;
@@ -155,7 +158,12 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
   // loop sees the slot; an answer begun on the slot's first second refreshes it at once.
   const int startSecond = SecondsSinceMidnight(door);
   int refreshedSlot = startSecond % 30 == 0 ? -1 : startSecond / 30;
-  Display(door, prompt, promptFore, promptBack, 0, 0, row, column, 0, 0, 0, 1);
+  Display(door, options.prompt,
+          {.fore = options.promptFore,
+           .back = options.promptBack,
+           .row = options.row,
+           .col = options.col,
+           .markup = true});
 
   for (;;) {
     CheckTime(door);
@@ -195,21 +203,23 @@ void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int e
       return;
     } else if ((remote >= 32 || localChar >= 32) && remote <= 127 && localChar <= 127) {
       NoteActivity(door);
-      if (maxLength > 0 && autoEnter != 1 && answer.Total(c) >= static_cast<size_t>(maxLength)) {
-        Display(door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);  // the caller's bell: the answer is full
+      if (maxLength > 0 && !options.autoEnter &&
+          answer.Total(c) >= static_cast<size_t>(maxLength)) {
+        Display(door, "", {.beep = true});  // the caller's bell: the answer is full
       } else {
         // A local key wins; a remote character of the same pass is lost.
         const char ch = static_cast<char>(localChar >= 32 ? localChar : remote);
-        if (echo == 1) {
+        if (options.echo) {
           c.markupOff = 1;  // typed markers are shown as typed
-          Display(door, std::string(1, ch), echoFore, echoBack, 0, 0, 0, 0, 0, 0, 0, 0);
+          Display(door, std::string(1, ch), {.fore = echoFore, .back = echoBack});
         }
         c.inputText += ch;
         if (c.cursorCol >= 80 && !WrapWord(door, answer, echoFore, echoBack)) {
           Finish(door, answer);
           return;
         }
-        if (maxLength > 0 && autoEnter == 1 && answer.Total(c) >= static_cast<size_t>(maxLength)) {
+        if (maxLength > 0 && options.autoEnter &&
+            answer.Total(c) >= static_cast<size_t>(maxLength)) {
           Finish(door, answer);
           return;
         }
@@ -255,14 +265,14 @@ void PressEnter(Door& door) {
   const int savedColumn = c.cursorCol;
   if (ansi) {
     ClearToEol(door, 23, 1, 0);
-    Display(door, " Press (%}ENTER}) to Continue ", 12, 0, 0, 0, 23, 1, 0, 1, 0, 1);
+    Display(door, " Press (%}ENTER}) to Continue ",
+            {.fore = LightRed, .row = 23, .col = 1, .center = true, .markup = true});
   } else {
     if (c.cursorRow < 23) NewLines(door, 1);
-    Display(door, std::string(27, ' ') + "Press (ENTER) to Continue", 15, 0, 0, 0, 0, 0, 0, 0, 0,
-            0);
+    Display(door, std::string(27, ' ') + "Press (ENTER) to Continue");
   }
   c.noNewline = 1;
-  GetInput(door, 80, 0, 0, 0, 0, "", 11, 0, 0, 0, 0);
+  GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false});
   if (ansi) {
     ClearToEol(door, 23, 1, 0);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
@@ -282,15 +292,15 @@ void PressEnterOrExit(Door& door) {
   const int savedColumn = c.cursorCol;
   if (ansi) {
     ClearToEol(door, 23, 1, 0);
-    Display(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ", 12, 0, 0, 0, 23, 1, 0, 1, 0,
-            1);
+    Display(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
+            {.fore = LightRed, .row = 23, .col = 1, .center = true, .markup = true});
   } else {
     if (c.cursorRow < 23) NewLines(door, 1);
-    Display(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit", 15, 0, 0, 0, 0,
-            0, 1, 0, 0, 0);
+    Display(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit",
+            {.newLine = true});
   }
   c.noNewline = 1;
-  GetInput(door, 1, 0, 10, 0, 1, "", 11, 0, 0, 0, 0);
+  GetInput(door, {.maxLength = 1, .echoFore = LightGreen, .autoEnter = true, .echo = false});
   if (ansi) {
     ClearToEol(door, 23, 1, 0);
     c.cursorRow = static_cast<std::int16_t>(savedRow);

@@ -8,19 +8,31 @@
 #include <string>
 
 #include "doorkit/caller_keys.h"
+#include "doorkit/color.h"
 
 namespace quill {
 
 struct Door;
 
-/// Reads one answer into caller.inputText (without the Enter); "-1" when `timeoutSeconds`
-/// (0 = none, negative = its absolute value) ran out; the Esc character when the sysop ended a
-/// chat. `maxLength` <= 0 means no limit; `autoEnter` 1 ends the answer when it reaches
-/// `maxLength`, otherwise further characters are refused with a bell. `echo` 1 shows the keys.
-/// An answer that would need a 21st wrapped line ends there as if Enter had been pressed.
-void GetInput(Door& door, int maxLength, int timeoutSeconds, int echoFore, int echoBack,
-              int autoEnter, const std::string& prompt, int promptFore, int promptBack, int row,
-              int column, int echo);
+/// What an answer may be and where it is typed; each field left out keeps the default here.
+struct InputOptions {
+  int maxLength = 0;       ///< 0 or less: no limit
+  int timeoutSeconds = 0;  ///< 0: none; a negative number counts as its absolute value
+  Color echoFore = White;
+  Color echoBack = Black;
+  bool autoEnter = false;  ///< the answer ends when it reaches maxLength (else: a bell)
+  std::string prompt;      ///< shown (with colour markup) before the answer
+  Color promptFore = LightCyan;
+  Color promptBack = Black;
+  int row = 0;       ///< 0 keeps the shared cursor's row
+  int col = 0;       ///< 0 keeps the shared cursor's column
+  bool echo = true;  ///< the keys are shown as typed
+};
+
+/// Reads one answer into caller.inputText (without the Enter); "-1" when the time-out ran out;
+/// the Esc character when the sysop ended a chat. An answer that would need a 21st wrapped line
+/// ends there as if Enter had been pressed.
+void GetInput(Door& door, const InputOptions& options);
 
 /// " Press (ENTER) to Continue " on row 23 and a wait for Enter.
 void PressEnter(Door& door);

@@ -46,15 +46,23 @@ void RestoreScreen(Door& door, const SavedScreen& buffer) {
       if (current == previous) {
         run += character;
       } else {
-        Display(door, run, previous.fore, previous.back, previous.blink, 0, 0, 0, 0, 0, 0, 0);
-        Display(door, std::string(1, character), current.fore, current.back, current.blink, 0, 0, 0,
-                0, 0, 0, 0);
+        Display(door, run,
+                {.fore = Color{previous.fore},
+                 .back = Color{previous.back},
+                 .blink = previous.blink != 0});
+        Display(door, std::string(1, character),
+                {.fore = Color{current.fore},
+                 .back = Color{current.back},
+                 .blink = current.blink != 0});
         run.clear();
       }
       previous = current;
     }
-    Display(door, run, current.fore, current.back, current.blink, 0, 0, 0, row <= 22 ? 1 : 0, 0, 0,
-            0);
+    Display(door, run,
+            {.fore = Color{current.fore},
+             .back = Color{current.back},
+             .blink = current.blink != 0,
+             .newLine = row <= 22});
     run.clear();
   }
 }

@@ -75,7 +75,8 @@ void OpenOrTrap(Door& door) {
 // link reports the signature.
 [[noreturn]] void FossilMissing(Door& door) {
   ClearScreen(door, 0);
-  Display(door, "Fossil driver not initialized!", 12, 0, 1, 0, 10, 0, 1, 1, 0, 0);
+  Display(door, "Fossil driver not initialized!",
+          {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
   Delay(door, 5);
   EndSession(door, "Y");
 }

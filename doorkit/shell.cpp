@@ -44,7 +44,7 @@ bool RunShell(Door& door) {
   const std::string savedAnswer = c.inputText;
 
   NewLines(door, 1);
-  Display(door, "Sysop has exited to DOS ...", 12, 0, 0, 0, 0, 0, 1, 0, 0, 0);
+  Display(door, "Sysop has exited to DOS ...", {.fore = LightRed, .newLine = true});
   NewLines(door, 1);
 
   door.console.SetWindow(1, 25);
@@ -66,12 +66,13 @@ bool RunShell(Door& door) {
   NoteActivity(door);
   ClearScreen(door, 0);
   NewLines(door, 2);
-  Display(door, "I'm back. Thanks for waiting!", 11, 0, 0, 0, 0, 0, 1, 1, 0, 0);
+  Display(door, "I'm back. Thanks for waiting!",
+          {.fore = LightCyan, .newLine = true, .center = true});
   PressEnter(door);
   RestoreScreen(door, screen);
   c.cursorRow = static_cast<std::int16_t>(savedRow);
   c.cursorCol = static_cast<std::int16_t>(savedColumn);
-  Display(door, "", 15, 0, 0, 0, c.cursorRow, c.cursorCol, 0, 0, 0, 0);
+  Display(door, "", {.row = c.cursorRow, .col = c.cursorCol});
   c.inputText = savedAnswer;
   return true;
 }

@@ -33,7 +33,8 @@ std::string Trim(const std::string& text) {
 
 void FileNotFound(Door& door) {
   NewLines(door, 1);
-  Display(door, "File not found!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+  Display(door, "File not found!",
+          {.fore = LightRed, .beep = true, .newLine = true, .center = true});
   Delay(door, 2);
 }
 

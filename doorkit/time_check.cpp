@@ -63,13 +63,15 @@ void CheckTime(Door& door) {
 
   if (idle > c.keyboardTimeout) {
     NewLines(door, 2);
-    Display(door, KeyboardTimeoutText(c.keyboardTimeout), 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Display(door, KeyboardTimeoutText(c.keyboardTimeout),
+            {.fore = LightRed, .beep = true, .newLine = true, .center = true});
     Delay(door, 3);
     EndSession(door, "Y");
   }
   if (c.timeLeft < 2) {
     NewLines(door, 1);
-    Display(door, "Sorry, but your time has expired!", 12, 0, 0, 1, 0, 0, 1, 1, 0, 0);
+    Display(door, "Sorry, but your time has expired!",
+            {.fore = LightRed, .beep = true, .newLine = true, .center = true});
     EndSession(door, "Y");
   }
   door.console.MoveCursor(c.cursorRow, c.cursorCol);

@@ -35,17 +35,17 @@ void CompareAlibis(Game& game) {
   Door& door = game.door;
   const std::string mapBlanks = BlankLine.substr(BlankLine.size() - kMapColumns);
   for (int row = 1; row <= kMapRows; ++row) {
-    Display(door, mapBlanks, 0, 0, 0, 0, row, 1, 0, 0, 0, 0);
+    Display(door, mapBlanks, {.fore = Black, .row = row, .col = 1});
   }
-  Display(door, BlankLine.substr(BlankLine.size() - 75), 0, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine.substr(BlankLine.size() - 75), {.fore = Black, .row = 22, .col = 1});
   ShowAnsiFile(door, "alibi.ans", 0, 1);
   for (int suspect = 1; suspect <= 10; ++suspect) {
     const AlibiRow texts = AlibiRowOf(game, suspect);
     const int row = 2 * suspect + 1;
-    Display(door, texts.number, 14, 1, 0, 0, row, 2, 0, 0, 0, 0);
-    Display(door, texts.name, 10, 1, 0, 0, row, 6, 0, 0, 0, 0);
-    Display(door, texts.partner, 12, 1, 0, 0, row, 16, 0, 0, 0, 0);
-    if (!texts.room.empty()) Display(door, texts.room, 15, 1, 0, 0, row, 30, 0, 0, 0, 0);
+    Display(door, texts.number, {.fore = Yellow, .back = Blue, .row = row, .col = 2});
+    Display(door, texts.name, {.fore = LightGreen, .back = Blue, .row = row, .col = 6});
+    Display(door, texts.partner, {.fore = LightRed, .back = Blue, .row = row, .col = 16});
+    if (!texts.room.empty()) Display(door, texts.room, {.back = Blue, .row = row, .col = 30});
   }
   PressEnter(door);
   RedrawMap(game);

@@ -22,23 +22,31 @@ namespace {
 constexpr int kLastCaseOfDay = 8;  // a case number of 9 always ends the day's play
 
 void ClearMessageRows(Door& door) {
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.row = 22, .col = 1});
+  Display(door, BlankLine, {.row = 23, .col = 1});
 }
 
 // The closing of a solved case. The career points and the case's points are both whole tenths,
 // so their sum needs no rounding.
 void SolveCase(Game& game) {
   Door& door = game.door;
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, "}Congratulations}, you've solved this murder.", 10, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+  Display(door, BlankLine, {.row = 22, .col = 1});
+  Display(door, "}Congratulations}, you've solved this murder.",
+          {.fore = LightGreen, .row = 22, .col = 1, .markup = true});
   const long long casePoints = CasePointsTenths(game.movesMade);
   const std::string_view title = PerformanceTitle(casePoints);
   Display(door,
           "You performed like " + IndefiniteArticle(title) + " {" + std::string(title) +
               "{ detective. (}Press any key})",
-          11, 0, 0, 0, 23, 1, 0, 0, 0, 1);
-  GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 1, 0);
+          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
+  GetInput(door, {.maxLength = 1,
+                  .timeoutSeconds = 120,
+                  .echoFore = Black,
+                  .autoEnter = true,
+                  .promptFore = Black,
+                  .row = 22,
+                  .col = 1,
+                  .echo = false});
   DetectiveRecord& record = game.record;
   SetPointsTenths(record, PointsTenths(record) + casePoints);
   record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
@@ -81,12 +89,12 @@ void SelectSuspect(Game& game) {
   CaseData& data = game.caseData;
   data.selectedSuspect = 0;
   ClearMessageRows(door);
-  Display(door, "Press ^S^ to select your main suspect, }any other key} to continue.", 11, 0, 0, 0,
-          23, 1, 0, 0, 0, 1);
+  Display(door, "Press ^S^ to select your main suspect, }any other key} to continue.",
+          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
   for (int suspect = 1; suspect <= 10 && data.selectedSuspect == 0; ++suspect) {
     if (suspect == data.victim) continue;
-    Display(door, "Do you select: ~" + std::string(SuspectName[suspect]) + "~              ", 15, 0,
-            0, 0, 22, 1, 0, 0, 0, 1);
+    Display(door, "Do you select: ~" + std::string(SuspectName[suspect]) + "~              ",
+            {.row = 22, .col = 1, .markup = true});
     if (ReadAnswerKey(game) == "S") {
       data.selectedSuspect = suspect;
       ShowWho(game);
@@ -95,7 +103,7 @@ void SelectSuspect(Game& game) {
   if (data.selectedSuspect == 0) {
     // Nobody is selected now: the panel must not keep showing an earlier choice, or the
     // caller would arrest believing a suspect is named.
-    Display(door, PanelLines(game)[4].text, 15, 4, 0, 0, 6, 59, 0, 0, 0, 1);
+    Display(door, PanelLines(game)[4].text, {.back = Red, .row = 6, .col = 59, .markup = true});
   }
   ClearMessageRows(door);
 }
@@ -118,11 +126,12 @@ void Arrest(Game& game) {
 void Penalize(Game& game, std::string_view reason) {
   Door& door = game.door;
   const int penalty = PenaltyMoves(PointsTenths(game.record));
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, reason, 11, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+  Display(door, BlankLine, {.row = 22, .col = 1});
+  Display(door, reason, {.fore = LightCyan, .row = 22, .col = 1, .markup = true});
   // The column counts the reason's markers too, as the message line always placed it.
   const int column = static_cast<int>(reason.size()) + 2;
-  Display(door, "Penalized: ^" + NumberText(penalty) + "^", 15, 0, 0, 0, 22, column, 0, 0, 0, 1);
+  Display(door, "Penalized: ^" + NumberText(penalty) + "^",
+          {.row = 22, .col = column, .markup = true});
   PressEnter(door);
   game.movesMade += penalty;
 }
@@ -148,8 +157,8 @@ void OfferAnotherCase(Game& game) {
   if (nextCase > kLastCaseOfDay || nextCase > game.casesPerDay) EndGame(game);
 
   ClearMessageRows(door);
-  Display(door, "Would you like to try to solve another one? (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0, 0,
-          1);
+  Display(door, "Would you like to try to solve another one? (^Y/N^)",
+          {.row = 23, .col = 1, .markup = true});
   std::string key;
   do {
     key = ReadAnswerKey(game);

@@ -4,7 +4,6 @@
 #include <string>
 #include <utility>
 
-#include "doorkit/boxes.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
@@ -117,14 +116,14 @@ void PrepareDay(Game& game) {
 void StartCase(Game& game) {
   Door& door = game.door;
   if (game.casesPerDay < CaseNumber(game.record)) {
-    Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-    Display(door, "You've played all the cases for today.", 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+    Display(door, BlankLine, {.row = 22, .col = 1});
+    Display(door, "You've played all the cases for today.", {.row = 22, .col = 1});
     Delay(door, 5);
     EndGame(game);
   }
   ClearScreen(door, 0);
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 0);
-  DrawBox(door, 1, 58, 21, 80, 2, 0, 4, 4, 0, 32, 0, "", 0, 0);
+  DrawPanelFrame(door);
   game.searchType = 0;
   game.searchRange = SearchRange[0];
   DrawPanel(game);

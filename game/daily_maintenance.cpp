@@ -25,8 +25,9 @@ constexpr int kDailyLocation = 410;
 
 void RunDailyProgram(Game& game) {
   Door& door = game.door;
-  Display(door, BlankLine, 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, "Performing Daily Maintenance, please wait.", 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
+  Display(door, "Performing Daily Maintenance, please wait.",
+          {.fore = LightCyan, .row = 22, .col = 1});
   if (const int error = RewriteFile("caselim.fil", NumberLine(game.casesPerDay)); error != 0)
     FileError(game, error, "caselim.fil");
   // The game does not judge the day's program: it waits for it, whatever it did.

@@ -46,11 +46,11 @@ std::string LastDigit(int number) {
 // Clears the message line before a report, so a shorter report leaves nothing of a longer one
 // (an offer to speak follows the notice at once when a suspect is first seen close by).
 void ClearMessageLine(Game& game) {
-  Display(game.door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(game.door, BlankLine, {.row = 22, .col = 1});
 }
 
 void Report(Game& game, const std::string& text) {
-  Display(game.door, text, 15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+  Display(game.door, text, {.row = 22, .col = 1, .markup = true});
 }
 
 }  // namespace
@@ -94,16 +94,16 @@ void NoticeCell(Game& game, int dx, int dy) {
   if (code == data.victim + 10) return;  // the body is never drawn or reported
 
   std::string mark;
-  int markColor = 15;
+  Color markColor = White;
   if (code >= cell::kFirstSuspect && code <= cell::kLastSuspect) {
     game.encounterKind = 1;
     game.currentItem = code - 10;
-    markColor = 14;
+    markColor = Yellow;
     mark = LastDigit(game.currentItem);
   } else if (code >= cell::kFirstObject && code <= cell::kLastObject) {
     game.encounterKind = 2;
     game.currentItem = code - 30;
-    markColor = 12;
+    markColor = LightRed;
     mark = LastDigit(game.currentItem);
   } else if (code == cell::kMurderLocation) {
     game.encounterKind = 3;
@@ -111,7 +111,7 @@ void NoticeCell(Game& game, int dx, int dy) {
   } else {
     return;  // the map loader admits no other codes above 10
   }
-  Display(door, mark, markColor, 0, 0, 0, row, column, 0, 0, 0, 0);
+  Display(door, mark, {.fore = markColor, .row = row, .col = column});
 
   if (game.encounterKind == 3 && data.foundRoom != 0) return;
   ClearMessageLine(game);

@@ -36,9 +36,9 @@ class PrivateCopy {
 // Runs qscore on the register and returns its page; empty when qscore could not be started,
 // failed or wrote no page.
 std::string BuildHallOfFame(Game& game) {
-  Display(game.door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(game.door, "^Please^ wait while making the @Hall of Fame@.", 15, 0, 0, 0, 23, 1, 0, 0, 0,
-          1);
+  Display(game.door, BlankLine, {.row = 22, .col = 1});
+  Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
+          {.row = 23, .col = 1, .markup = true});
   const ScoreRun run = RunScoreProgram();
   if (run.error != 0) FileError(game, run.error, run.errorFile);
   return run.page;

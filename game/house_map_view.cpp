@@ -16,23 +16,24 @@ int HouseNumberToday(const Game& game) {
 }
 
 void DrawDetective(Game& game) {
-  Display(game.door, "*", 15, 1, 0, 0, game.detY, game.detX, 0, 0, 0, 0);
+  Display(game.door, "*", {.back = Blue, .row = game.detY, .col = game.detX});
 }
 
 void DrawTrail(Game& game, int x, int y) {
-  Display(game.door, ".", 12, 1, 0, 0, y, x, 0, 0, 0, 0);
+  Display(game.door, ".", {.fore = LightRed, .back = Blue, .row = y, .col = x});
 }
 
 void DrawMarker(Game& game, int x, int y) {
   const int code = game.houseMap.At(x, y);
   const bool suspect = code < 21;
   const std::string text = NumberText(suspect ? code - 10 : code - 30);
-  Display(game.door, text.substr(text.size() - 1), suspect ? 14 : 12, 0, 0, 0, y, x, 0, 0, 0, 0);
+  Display(game.door, text.substr(text.size() - 1),
+          {.fore = suspect ? Yellow : LightRed, .row = y, .col = x});
 }
 
 void RedrawMap(Game& game) {
   Door& door = game.door;
-  Display(door, std::string(58, ' '), 0, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, std::string(58, ' '), {.fore = Black, .row = 22, .col = 1});
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 1);
   DrawMapMarks(game);
   DrawDetective(game);

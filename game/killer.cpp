@@ -47,8 +47,8 @@ void KillerTurn(Game& game) {
   const int chance = KillerChance(game.movesMade, game.killerAllowance);
   const int roll = DrawPercent(game);
   if (chance > roll) {
-    Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-    Display(door, "You've just become the latest victim!", 15, 1, 0, 0, 22, 1, 0, 0, 0, 0);
+    Display(door, BlankLine, {.row = 22, .col = 1});
+    Display(door, "You've just become the latest victim!", {.back = Blue, .row = 22, .col = 1});
     DetectiveRecord& record = game.record;
     record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
     record.timesMurdered = NumberField(FieldNumber(record.timesMurdered) + 1, 4);
@@ -59,8 +59,8 @@ void KillerTurn(Game& game) {
     OfferAnotherCase(game);
     return;
   }
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, KillerWarning(chance), 12, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.row = 22, .col = 1});
+  Display(door, KillerWarning(chance), {.fore = LightRed, .row = 22, .col = 1});
 }
 
 }  // namespace quill

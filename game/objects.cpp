@@ -15,8 +15,8 @@ void OfferPickUp(Game& game) {
   Door& door = game.door;
   CaseData& data = game.caseData;
   const int object = game.currentItem;
-  Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
-  Display(door, "Do you pick it up? (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0, 0, 1);
+  Display(door, BlankLine, {.row = 23, .col = 1});
+  Display(door, "Do you pick it up? (^Y/N^)", {.row = 23, .col = 1, .markup = true});
   std::string key;
   do {
     key = ReadAnswerKey(game);
@@ -26,13 +26,13 @@ void OfferPickUp(Game& game) {
     return;
   }
   const bool weapon = object == data.murderWeapon;
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.row = 22, .col = 1});
   if (weapon) {
-    Display(door, "You have found the ^MURDER WEAPON^!", 15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+    Display(door, "You have found the ^MURDER WEAPON^!", {.row = 22, .col = 1, .markup = true});
     if (data.foundWeapon == 0) AddPoints(game, 50);
     data.foundWeapon = object;
   } else {
-    Display(door, "No evidence that this was the murder weapon.", 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+    Display(door, "No evidence that this was the murder weapon.", {.row = 22, .col = 1});
   }
   ShowWeapon(game);
   PressEnter(door);

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "doorkit/boxes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/number_text.h"
@@ -15,7 +16,7 @@ namespace quill {
 namespace {
 
 constexpr int kPanelColumn = 59;
-constexpr int kPanelBack = 4;
+constexpr Color kPanelBack = Red;
 constexpr std::string_view kUnknown = "?          ";  // "?" and 10 blanks
 // A field line of the panel ("Who: `...`") is 23 characters with its two colour markers: the 21
 // columns from 59 up to the frame.
@@ -39,15 +40,16 @@ std::string_view RoomAt(const Game& game, int room) {
   return game.roomName[room];
 }
 
-void PanelText(Game& game, int row, const std::string& text, int fore, bool markup) {
-  Display(game.door, text, fore, kPanelBack, 0, 0, row, kPanelColumn, 0, 0, 0, markup ? 1 : 0);
+void PanelText(Game& game, int row, const std::string& text, Color fore, bool markup) {
+  Display(game.door, text,
+          {.fore = fore, .back = kPanelBack, .row = row, .col = kPanelColumn, .markup = markup});
 }
 
 // A field refreshed on its own is padded to the whole line, so a shorter value leaves nothing of
 // the longer one before it ("Who: Emil" after "Who: Beryl"). A longer value is kept whole.
 void RefreshField(Game& game, int row, std::string text) {
   if (text.size() < kFieldLineLength) text.resize(kFieldLineLength, ' ');
-  PanelText(game, row, text, 15, true);
+  PanelText(game, row, text, White, true);
 }
 
 // A field's value, or "?" while nothing is known, as the full panel shows it.
@@ -111,29 +113,39 @@ std::array<PanelLine, 19> PanelLines(const Game& game) {
           : std::string(Entry(WeaponName.data(), WeaponName.size(), data.murderWeapon));
   const CareerRank rank = CareerRankFor(PointsTenths(game.record));
   return {{
-      {Cut(ControlCodesAsBlanks(game.record.detectiveName) + std::string(10, ' '), 21), 14, false},
+      {Cut(ControlCodesAsBlanks(game.record.detectiveName) + std::string(10, ' '), 21), Yellow,
+       false},
       {Cut(std::string(rank.title) + ", *~Pts:~" + TenthsText(PointsTenths(game.record)) +
                std::string(6, ' '),
            24),
-       10, true},
-      {SearchTypeLabel(game.searchType) + "    ", 15, true},
-      {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), 15, true},
-      {Cut(FieldText("Who:", who) + blanks18, kFieldLineLength), 15, true},
-      {Cut(FieldText("Where:", where) + blanks18, kFieldLineLength), 15, true},
-      {Cut(FieldText("Weapon:", weapon) + blanks18, kFieldLineLength), 15, true},
-      {"=====================", 0, false},
-      {"      Options:       ", 10, false},
-      {"@1@}:} `SW`  @2@ }:}` S`  @3@}:} `SE`  ", 11, true},
-      {"@4@}:} ` W`  @6@ }:}` E`  @7@}:} `NW`  ", 11, true},
-      {"@8@}:} ` N`  @9@ }:}` NE`        ", 11, true},
-      {"@P@}:} `Players Docs`      ", 10, true},
-      {"@A@}:} `Arrest Suspect`    ", 10, true},
-      {"@C@}:} `Compare Alibis`    ", 10, true},
-      {"@S@}:} `Select Suspect`    ", 10, true},
-      {"@Q@}:} `Quit back to BBS`  ", 10, true},
-      {"@R@}:} `Reprint Screen`    ", 10, true},
-      {"@T@}:} `Type of Search`    ", 10, true},
+       LightGreen, true},
+      {SearchTypeLabel(game.searchType) + "    ", White, true},
+      {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), White, true},
+      {Cut(FieldText("Who:", who) + blanks18, kFieldLineLength), White, true},
+      {Cut(FieldText("Where:", where) + blanks18, kFieldLineLength), White, true},
+      {Cut(FieldText("Weapon:", weapon) + blanks18, kFieldLineLength), White, true},
+      {"=====================", Black, false},
+      {"      Options:       ", LightGreen, false},
+      {"@1@}:} `SW`  @2@ }:}` S`  @3@}:} `SE`  ", LightCyan, true},
+      {"@4@}:} ` W`  @6@ }:}` E`  @7@}:} `NW`  ", LightCyan, true},
+      {"@8@}:} ` N`  @9@ }:}` NE`        ", LightCyan, true},
+      {"@P@}:} `Players Docs`      ", LightGreen, true},
+      {"@A@}:} `Arrest Suspect`    ", LightGreen, true},
+      {"@C@}:} `Compare Alibis`    ", LightGreen, true},
+      {"@S@}:} `Select Suspect`    ", LightGreen, true},
+      {"@Q@}:} `Quit back to BBS`  ", LightGreen, true},
+      {"@R@}:} `Reprint Screen`    ", LightGreen, true},
+      {"@T@}:} `Type of Search`    ", LightGreen, true},
   }};
+}
+
+void DrawPanelFrame(Door& door) {
+  DrawBox(door, {.top = 1, .left = 58, .bottom = 21, .right = 80},
+          {.style = BoxStyle::Double,
+           .frameFore = Black,
+           .frameBack = kPanelBack,
+           .fillFore = kPanelBack,
+           .shadow = Black});
 }
 
 void DrawPanel(Game& game) {
@@ -147,10 +159,10 @@ void DrawPanel(Game& game) {
 }
 
 void ShowSearchLine(Game& game) {
-  PanelText(game, 4, SearchTypeLabel(game.searchType), 15, true);
+  PanelText(game, 4, SearchTypeLabel(game.searchType), White, true);
 }
 void ShowMovesMade(Game& game) {
-  PanelText(game, 5, MovesMadeText(game.movesMade), 15, true);
+  PanelText(game, 5, MovesMadeText(game.movesMade), White, true);
 }
 void ShowWho(Game& game) {
   RefreshField(game, 6, WhoText(game));

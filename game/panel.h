@@ -5,8 +5,11 @@
 #include <array>
 #include <string>
 
+#include "doorkit/color.h"
+
 namespace quill {
 
+struct Door;
 struct Game;
 
 /// The career title and the moves the killer keeps still, by career points.
@@ -21,12 +24,15 @@ CareerRank CareerRankFor(long long pointsTenths);
 /// One panel line: the text as given to the display call, its colour and whether markup is on.
 struct PanelLine {
   std::string text;
-  int fore;
+  Color fore;
   bool markup;
 };
 
 /// The 19 lines of rows 2..20 for the current state (entry 0 is row 2).
 std::array<PanelLine, 19> PanelLines(const Game& game);
+
+/// The panel's double frame (columns 58-80, rows 1-21), filled in its red, with a black shadow.
+void DrawPanelFrame(Door& door);
 
 /// Sets careerTitle and killerAllowance from the record's points, then draws rows 2..20.
 void DrawPanel(Game& game);

@@ -22,7 +22,14 @@ std::string_view SuspectNameOf(int suspect) {
 std::string ReadAnswerKey(Game& game) {
   Door& door = game.door;
   do {
-    GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 1, 0);
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = 120,
+                    .echoFore = Black,
+                    .autoEnter = true,
+                    .promptFore = Black,
+                    .row = 22,
+                    .col = 1,
+                    .echo = false});
   } while (door.caller.inputText.empty());
   std::string key = door.caller.inputText;
   std::transform(key.begin(), key.end(), key.begin(),
@@ -47,7 +54,7 @@ void QuestionSuspect(Game& game) {
   CaseData& data = game.caseData;
   const int suspect = game.currentItem;
   const std::string pronoun = suspect % 2 == 1 ? "him?" : "her?";
-  Display(door, "Do you question {" + pronoun + "{ (^Y/N^)", 15, 0, 0, 0, 23, 1, 0, 0, 0, 1);
+  Display(door, "Do you question {" + pronoun + "{ (^Y/N^)", {.row = 23, .col = 1, .markup = true});
   while (true) {
     const std::string key = ReadAnswerKey(game);
     if (key == "N") {
@@ -55,20 +62,20 @@ void QuestionSuspect(Game& game) {
       break;
     }
     if (key == "Y") {
-      Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+      Display(door, BlankLine, {.row = 22, .col = 1});
       const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
       Display(door,
               "@" + std::string(SuspectNameOf(suspect)) + " @says: I was with ^" +
                   AlibiPartnerName(game, suspect) + "^ in the @" +
                   std::string(RoomNameOf(game, room)) + "@.",
-              15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
+              {.row = 22, .col = 1, .markup = true});
       data.suspectState[suspect] = 2;
       PressEnter(door);
       ++game.movesMade;
       break;
     }
   }
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.row = 22, .col = 1});
 }
 
 }  // namespace quill

@@ -39,16 +39,21 @@ int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch&
 // Asks until the caller types a name; neither Enter alone nor the time-out answer is a name.
 std::string AskDetectiveName(Door& door) {
   for (;;) {
-    Display(door, BlankLine, 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-    GetInput(door, 20, 120, 15, 0, 0, "Enter the name of your Detective:", 14, 0, 22, 1, 1);
+    Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
+    GetInput(door, {.maxLength = 20,
+                    .timeoutSeconds = 120,
+                    .prompt = "Enter the name of your Detective:",
+                    .promptFore = Yellow,
+                    .row = 22,
+                    .col = 1});
     const std::string& answer = door.caller.inputText;
     if (!answer.empty() && answer != "-1") return answer;
   }
 }
 
 [[noreturn]] void RegisterFull(Game& game) {
-  Display(game.door, "This game is full, ask your ^Sysop^ to start another.", 15, 0, 0, 0, 22, 1, 0,
-          0, 0, 1);
+  Display(game.door, "This game is full, ask your ^Sysop^ to start another.",
+          {.row = 22, .col = 1, .markup = true});
   PressEnter(game.door);  // read before the Hall of Fame clears the screen
   EndGame(game);
 }

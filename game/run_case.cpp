@@ -6,7 +6,6 @@
 #include <cctype>
 #include <string>
 
-#include "doorkit/boxes.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
@@ -74,9 +73,9 @@ void OpenCase(Game& game) {
   ScanSurroundings(game);
   const int victim = game.caseData.victim;
   const std::string name = victim >= 1 && victim <= 10 ? SuspectName[victim] : "";
-  Display(door, name, 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, " was just brutally ^MURDERED!^  }Your assignment:} @Solve the Murder.@", 15, 0, 0,
-          0, 22, static_cast<int>(name.size()) + 1, 0, 0, 0, 1);
+  Display(door, name, {.fore = LightCyan, .row = 22, .col = 1});
+  Display(door, " was just brutally ^MURDERED!^  }Your assignment:} @Solve the Murder.@",
+          {.row = 22, .col = static_cast<int>(name.size()) + 1, .markup = true});
   DrawDetective(game);
 }
 
@@ -85,7 +84,14 @@ const CaseCommand& ReadCommand(Game& game) {
   Door& door = game.door;
   while (true) {
     door.cursorKeysWalk = true;  // a remote caller's arrows walk as the key pad's digits
-    GetInput(door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+    GetInput(door, {.maxLength = 1,
+                    .timeoutSeconds = 120,
+                    .echoFore = Black,
+                    .autoEnter = true,
+                    .promptFore = Black,
+                    .row = 22,
+                    .col = 12,
+                    .echo = false});
     std::string key = door.caller.inputText;
     if (key.empty()) continue;
     std::transform(key.begin(), key.end(), key.begin(),
@@ -138,7 +144,7 @@ const CaseCommand* FindCaseCommand(std::string_view key) {
 }
 
 bool PlayCommand(Game& game, const CaseCommand& command) {
-  Display(game.door, command.name, 13, 0, 0, 0, 23, 12, 0, 0, 0, 0);
+  Display(game.door, command.name, {.fore = LightMagenta, .row = 23, .col = 12});
   Perform(game, command.key);
   if (command.key == 'R') return false;  // a redraw gives the killer no turn
   if (game.caseOver != "Y") KillerTurn(game);
@@ -149,8 +155,8 @@ void RunCase(Game& game) {
   Door& door = game.door;
   OpenCase(game);
   while (true) {
-    Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
-    Display(door, "Selection:", 14, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+    Display(door, BlankLine, {.row = 23, .col = 1});
+    Display(door, "Selection:", {.fore = Yellow, .row = 23, .col = 1});
     if (PlayCommand(game, ReadCommand(game))) break;
   }
   game.caseOver = "N";
@@ -170,7 +176,7 @@ void PlayersDocs(Game& game) {
   ShowTextFile(door, "player.ins", 1, 1);
   ClearScreen(door, 0);
   RedrawMap(game);
-  DrawBox(door, 1, 58, 21, 80, 2, 0, 4, 4, 0, 32, 0, "", 0, 0);
+  DrawPanelFrame(door);
   DrawPanel(game);
 }
 

@@ -42,17 +42,17 @@ std::string SearchTypeDescription(int searchType) {
 void ChooseSearchType(Game& game) {
   Door& door = game.door;
   game.searchType = 0;
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, BlankLine, 15, 0, 0, 0, 23, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.row = 22, .col = 1});
+  Display(door, BlankLine, {.row = 23, .col = 1});
   while (true) {
-    Display(door, SearchTypeDescription(game.searchType), 15, 0, 0, 0, 22, 1, 0, 0, 0, 1);
-    Display(door, "Press ^S^ to select your @Type of Search@, }any other key} to continue.", 15, 0,
-            0, 0, 23, 1, 0, 0, 0, 1);
+    Display(door, SearchTypeDescription(game.searchType), {.row = 22, .col = 1, .markup = true});
+    Display(door, "Press ^S^ to select your @Type of Search@, }any other key} to continue.",
+            {.row = 23, .col = 1, .markup = true});
     if (ReadAnswerKey(game) == "S") break;
     game.searchType = NextSearchType(game.searchType);
   }
   ShowSearchLine(game);
-  Display(door, BlankLine, 15, 0, 0, 0, 22, 1, 0, 0, 0, 0);
+  Display(door, BlankLine, {.row = 22, .col = 1});
   game.searchRange = SearchRange[game.searchType];
 }
 

@@ -48,8 +48,9 @@ int ReadCasesPerDay(Door& door) {
 
 [[noreturn]] void NoAnsi(Door& door) {
   ClearScreen(door, 0);
-  Display(door, "This Door requires ~ANSI.SYS~ compatibility!", 15, 0, 0, 0, 1, 1, 1, 0, 0, 1);
-  Display(door, "Returning you to the BBS", 15, 0, 0, 0, 2, 1, 1, 0, 0, 0);
+  Display(door, "This Door requires ~ANSI.SYS~ compatibility!",
+          {.row = 1, .col = 1, .newLine = true, .markup = true});
+  Display(door, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   Delay(door, 3);
   EndSession(door, "Y");
 }
@@ -72,13 +73,18 @@ std::string TakeOpeningScreen(Door& door) {
 namespace {
 
 void OfferInstructions(Door& door) {
-  Display(door, BlankLine, 11, 0, 0, 0, 22, 1, 0, 0, 0, 0);
-  Display(door, "Do you wish to read the player's instructions? (^Y/N^)", 11, 0, 0, 0, 22, 1, 0, 0,
-          0, 1);
+  Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
+  Display(door, "Do you wish to read the player's instructions? (^Y/N^)",
+          {.fore = LightCyan, .row = 22, .col = 1, .markup = true});
   Display(door,
-          "It is ^recommended^ that you use your @numeric key pad@ with the {number lock{ on.", 15,
-          0, 0, 0, 23, 1, 0, 0, 0, 1);
-  GetInput(door, 1, 120, 15, 0, 1, "", 0, 0, 22, 54, 1);
+          "It is ^recommended^ that you use your @numeric key pad@ with the {number lock{ on.",
+          {.row = 23, .col = 1, .markup = true});
+  GetInput(door, {.maxLength = 1,
+                  .timeoutSeconds = 120,
+                  .autoEnter = true,
+                  .promptFore = Black,
+                  .row = 22,
+                  .col = 54});
   std::string answer = door.caller.inputText;
   for (char& c : answer)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');

@@ -20,7 +20,12 @@ TEST(DrawBox, CentresTheTitleInTheTopLine) {
   };
   for (const auto& c : cases) {
     DoorFixture f;
-    DrawBox(f.door, 2, 1, 4, 22, 2, 15, 1, 0, 0, 32, 8, c.title, 14, 1);
+    DrawBox(f.door, {.top = 2, .left = 1, .bottom = 4, .right = 22},
+            {.style = BoxStyle::Double,
+             .frameBack = Blue,
+             .title = c.title,
+             .titleFore = Yellow,
+             .titleBack = Blue});
     EXPECT_EQ(f.door.console.RowText(2, 1, 22), c.top) << c.title;
     EXPECT_EQ(f.door.console.RowText(4, 1, 22), "\xC8" + std::string(20, '\xCD') + "\xBC");
   }
@@ -41,7 +46,12 @@ TEST(DrawBox, EachStyleHasItsOwnFrame) {
   };
   for (const auto& c : cases) {
     DoorFixture f;
-    DrawBox(f.door, 1, 1, 3, 3, c.style, 15, 1, 14, 1, '.', 8, "", 0, 0);
+    DrawBox(f.door, {.top = 1, .left = 1, .bottom = 3, .right = 3},
+            {.style = static_cast<BoxStyle>(c.style),
+             .frameBack = Blue,
+             .fillFore = Yellow,
+             .fillBack = Blue,
+             .fillChar = '.'});
     EXPECT_EQ(f.door.console.RowText(1, 1, 3), c.top) << c.style;
     EXPECT_EQ(f.door.console.RowText(2, 1, 3), c.middle) << c.style;
     EXPECT_EQ(f.door.console.RowText(3, 1, 3), c.bottom) << c.style;
@@ -53,7 +63,12 @@ TEST(DrawBox, EachStyleHasItsOwnFrame) {
 
 TEST(DrawBox, TheTitleHasItsOwnColours) {
   DoorFixture f;
-  DrawBox(f.door, 2, 1, 4, 22, 2, 15, 1, 0, 0, 32, 8, "Case", 14, 4);
+  DrawBox(f.door, {.top = 2, .left = 1, .bottom = 4, .right = 22},
+          {.style = BoxStyle::Double,
+           .frameBack = Blue,
+           .title = "Case",
+           .titleFore = Yellow,
+           .titleBack = Red});
   EXPECT_EQ(f.door.console.CellAt(2, 8).attribute, MakeAttribute(15, 1));   // left of title
   EXPECT_EQ(f.door.console.CellAt(2, 9).attribute, MakeAttribute(14, 4));   // " Case "
   EXPECT_EQ(f.door.console.CellAt(2, 14).attribute, MakeAttribute(14, 4));
@@ -67,7 +82,8 @@ TEST(DrawBox, ShadowColourComesFromTheLastCharacterRead) {
     f.door.console.PutCell(row, 16, 'a', static_cast<std::uint8_t>(MakeAttribute(12, 0)));
     f.door.console.PutCell(row, 17, 'b', static_cast<std::uint8_t>(MakeAttribute(2, 0)));
   }
-  DrawBox(f.door, 2, 5, 4, 15, 1, 15, 1, 0, 0, 32, 1, "", 0, 0);
+  DrawBox(f.door, {.top = 2, .left = 5, .bottom = 4, .right = 15},
+          {.frameBack = Blue, .shadow = Blue});
   EXPECT_EQ(f.door.console.RowText(3, 16, 17), "ab");
   EXPECT_EQ(f.door.console.CellAt(3, 16).attribute, MakeAttribute(8, 1));
   EXPECT_EQ(f.door.console.CellAt(3, 17).attribute, MakeAttribute(8, 1));
@@ -78,7 +94,8 @@ TEST(DrawBox, ShadowRepeatsWhatIsBesideTheBoxInDarkerColours) {
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 30; ++column)
       f.door.console.PutCell(row, column, 'x', static_cast<std::uint8_t>(MakeAttribute(12, 0)));
-  DrawBox(f.door, 2, 5, 4, 15, 1, 15, 1, 7, 1, 32, 0, "", 0, 0);
+  DrawBox(f.door, {.top = 2, .left = 5, .bottom = 4, .right = 15},
+          {.frameBack = Blue, .fillFore = LightGray, .fillBack = Blue, .shadow = Black});
   const ConsoleModel& s = f.door.console;
   EXPECT_EQ(s.RowText(3, 6, 14), std::string(9, ' '));  // filled
   EXPECT_EQ(s.CellAt(3, 16).character, 'x');
@@ -91,7 +108,12 @@ TEST(DrawBox, ShadowRepeatsWhatIsBesideTheBoxInDarkerColours) {
 
 TEST(DrawBox, NoShadowAtTheRightEdgeOrWithBackground8) {
   DoorFixture f;
-  DrawBox(f.door, 1, 58, 21, 80, 2, 0, 4, 4, 0, 32, 0, "", 0, 0);
+  DrawBox(f.door, {.top = 1, .left = 58, .bottom = 21, .right = 80},
+          {.style = BoxStyle::Double,
+           .frameFore = Black,
+           .frameBack = Red,
+           .fillFore = Red,
+           .shadow = Black});
   EXPECT_EQ(f.door.console.CellAt(1, 58).character, 0xC9);
   EXPECT_EQ(f.door.console.CellAt(21, 80).character, 0xBC);
   EXPECT_EQ(f.door.console.CellAt(22, 60).character, ' ');

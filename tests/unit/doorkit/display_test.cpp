@@ -79,7 +79,12 @@ TEST(Display, SendsTheCallerExactlyTheseBytes) {
     DoorFixture f;
     f.door.caller.ansiOn = static_cast<std::int16_t>(c.ansiOn);
     f.door.caller.colorOn = static_cast<std::int16_t>(c.colorOn);
-    Display(f.door, c.text, c.fore, 0, 0, 0, c.row, c.col, 0, c.center, 0, c.markup);
+    Display(f.door, c.text,
+            {.fore = Color{c.fore},
+             .row = c.row,
+             .col = c.col,
+             .center = c.center == 1,
+             .markup = c.markup != 0});
     EXPECT_EQ(f.link.sent, c.expected) << c.name;
     EXPECT_EQ(f.door.caller.cursorCol, c.columnAfter) << c.name;
   }
@@ -115,7 +120,8 @@ TEST(Display, ConvertsCaseOfAsciiLettersOnly) {
   for (const auto& c : cases) {
     DoorFixture f;
     f.door.caller.ansiOn = 0;
-    Display(f.door, "aBc \x84 1", 15, 0, 0, 0, 1, 1, 0, 0, c.caseMode, 0);
+    Display(f.door, "aBc \x84 1",
+            {.row = 1, .col = 1, .letters = static_cast<LetterCase>(c.caseMode)});
     EXPECT_EQ(f.link.sent, c.shown) << c.caseMode;
   }
 }
@@ -124,7 +130,7 @@ TEST(Display, ZeroPositionsKeepTheCursorAndAZeroColumnBecomesOne) {
   DoorFixture f;
   f.door.caller.cursorRow = 4;
   f.door.caller.cursorCol = 0;
-  Display(f.door, "a", 15, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  Display(f.door, "a");
   EXPECT_EQ(f.link.sent, kEsc + "[4;1f" + kWhite + "a" + kReset);
   EXPECT_EQ(f.door.caller.cursorRow, 4);
   EXPECT_EQ(f.door.caller.cursorCol, 2);
@@ -133,7 +139,7 @@ TEST(Display, ZeroPositionsKeepTheCursorAndAZeroColumnBecomesOne) {
 TEST(Display, WithoutAnsiThePositionStillMovesBothCursors) {
   DoorFixture f;
   f.door.caller.ansiOn = 0;
-  Display(f.door, "xyz", 15, 0, 0, 0, 6, 20, 0, 0, 0, 0);
+  Display(f.door, "xyz", {.row = 6, .col = 20});
   EXPECT_EQ(f.link.sent, "xyz");
   EXPECT_EQ(f.door.console.RowText(6, 20, 22), "xyz");
   EXPECT_EQ(f.door.caller.cursorRow, 6);
@@ -144,35 +150,35 @@ TEST(Display, LocalScreenShowsDarkBlinkingTextLikeTheCaller) {
   // The caller's terminal starts every call from the reset that ended the one before, so a dark
   // colour made to blink stays dark; the local screen must not carry bold over from 15 on 0.
   DoorFixture f;
-  Display(f.door, "a", 15, 0, 0, 0, 1, 1, 0, 0, 0, 0);
-  Display(f.door, "b", 4, 0, 1, 0, 2, 1, 0, 0, 0, 0);
+  Display(f.door, "a", {.row = 1, .col = 1});
+  Display(f.door, "b", {.fore = Red, .blink = true, .row = 2, .col = 1});
   EXPECT_EQ(f.door.console.CellAt(2, 1).attribute, MakeAttribute(4 + 16, 0));
 }
 
 TEST(Display, MarkupOffForOneCallShowsTypedMarkers) {
   DoorFixture f;
   f.door.caller.markupOff = 1;
-  Display(f.door, "@", 15, 0, 0, 0, 1, 1, 0, 0, 0, 1);
+  Display(f.door, "@", {.row = 1, .col = 1, .markup = true});
   EXPECT_EQ(f.link.sent, kEsc + "[1;1f" + kWhite + "@" + kReset);
   EXPECT_EQ(f.door.caller.markupOff, 0);
 }
 
 TEST(Display, BeepGoesToTheCallerOnlyAndNotInLocalMode) {
   DoorFixture remote;
-  Display(remote.door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  Display(remote.door, "", {.beep = true});
   EXPECT_EQ(remote.link.sent.back(), '\a');
   EXPECT_EQ(remote.door.console.BellCount(), 0);
 
   DoorFixture local;
   local.door.caller.localMode = 1;
-  Display(local.door, "", 15, 0, 0, 1, 0, 0, 0, 0, 0, 0);
+  Display(local.door, "", {.beep = true});
   EXPECT_TRUE(local.link.sent.empty());
   EXPECT_EQ(local.door.console.BellCount(), 0);
 }
 
 TEST(Display, LocalScreenShowsTheSameColours) {
   DoorFixture f;
-  Display(f.door, "a^b^", 14, 1, 0, 0, 3, 5, 0, 0, 0, 1);
+  Display(f.door, "a^b^", {.fore = Yellow, .back = Blue, .row = 3, .col = 5, .markup = true});
   EXPECT_EQ(f.door.console.CellAt(3, 5).character, 'a');
   EXPECT_EQ(f.door.console.CellAt(3, 5).attribute, MakeAttribute(14, 1));
   EXPECT_EQ(f.door.console.CellAt(3, 6).character, 'b');

@@ -65,7 +65,11 @@ TEST_P(GetInputTable, Answers) {
   f.door.caller.useFossil = static_cast<std::int16_t>(k.useFossil);
   f.link.Type(k.remote);
   f.terminal.Type(k.local);
-  GetInput(f.door, k.maxLength, 0, 15, 0, k.autoEnter, "", 11, 0, 1, 1, k.echo);
+  GetInput(f.door, {.maxLength = k.maxLength,
+                    .autoEnter = k.autoEnter == 1,
+                    .row = 1,
+                    .col = 1,
+                    .echo = k.echo == 1});
   EXPECT_EQ(f.door.caller.inputText, k.expected);
   EXPECT_EQ(f.SentCount("\a"), k.bells);
   const std::string row = f.CallerScreen().RowText(1);
@@ -101,12 +105,26 @@ TEST(GetInput, CursorKeysGiveKeypadDigitsForOneAnswer) {
     f.link.Type(c.first);
     f.link.Type(c.rest, 100);
     f.door.cursorKeysWalk = true;
-    GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+    GetInput(f.door, {.maxLength = 1,
+                      .timeoutSeconds = 120,
+                      .echoFore = Black,
+                      .autoEnter = true,
+                      .promptFore = Black,
+                      .row = 22,
+                      .col = 12,
+                      .echo = false});
     EXPECT_EQ(f.door.caller.inputText, c.answer) << c.first << c.rest;
     EXPECT_FALSE(f.door.cursorKeysWalk);
   }
   f.link.Type("\x1b[Ax");
-  GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+  GetInput(f.door, {.maxLength = 1,
+                    .timeoutSeconds = 120,
+                    .echoFore = Black,
+                    .autoEnter = true,
+                    .promptFore = Black,
+                    .row = 22,
+                    .col = 12,
+                    .echo = false});
   EXPECT_EQ(f.door.caller.inputText, "x");
 }
 
@@ -115,7 +133,7 @@ TEST(GetInput, ALoneEscIsDroppedAfterAQuarterSecond) {
   f.link.Type("\x1b");
   f.link.Type("A", 400);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  GetInput(f.door, 1, 0, 15, 0, 1, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = 1, .col = 1});
   EXPECT_EQ(f.door.caller.inputText, "A");
   EXPECT_FALSE(f.door.callerKeys.Pending());
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
@@ -124,7 +142,7 @@ TEST(GetInput, ALoneEscIsDroppedAfterAQuarterSecond) {
 TEST(GetInput, AutoEnterLeavesTheNextKeyForTheNextAnswer) {
   LineFixture f;
   f.link.Type("yz");
-  GetInput(f.door, 1, 0, 15, 0, 1, "", 11, 0, 0, 0, 1);
+  GetInput(f.door, {.maxLength = 1, .autoEnter = true});
   EXPECT_EQ(f.door.caller.inputText, "y");
   EXPECT_EQ(f.link.Unread(), 1u);
 }
@@ -157,7 +175,7 @@ TEST_P(TimeoutTable, EndsWithMinusOneAfterTheTimeOut) {
   f.door.caller.timeLeft = 999;
   f.link.Type(k.typed, k.typedAfterMillis);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  GetInput(f.door, 20, k.timeoutSeconds, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 20, .timeoutSeconds = k.timeoutSeconds, .row = 1, .col = 1});
   const std::int64_t took = f.clock.MonotonicMillis() - begin;
   EXPECT_EQ(f.door.caller.inputText, k.expected);
   EXPECT_GE(took, k.endsAfterMillis);
@@ -176,7 +194,7 @@ TEST(GetInputWrap, WrapsAtTheLastBlankAndJoinsTheText) {
   LineFixture f;
   const std::string typed = kSevenWords + "alphabet8 end";
   f.link.Type(typed + "\r");
-  GetInput(f.door, 0, 0, 10, 0, 1, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
   EXPECT_EQ(f.door.caller.inputText, typed);
   const ConsoleModel screen = f.CallerScreen();
   EXPECT_EQ(screen.RowText(1), kSevenWords + std::string(10, ' '));
@@ -186,7 +204,7 @@ TEST(GetInputWrap, WrapsAtTheLastBlankAndJoinsTheText) {
 TEST(GetInputWrap, BackspaceBringsBackTheWrappedLine) {
   LineFixture f;
   f.link.Type(kSevenWords + "alphabet8" + std::string(9, '\b') + "\bX\r");
-  GetInput(f.door, 0, 0, 10, 0, 1, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
   const std::string expected = kSevenWords.substr(0, kSevenWords.size() - 1) + "X";
   EXPECT_EQ(f.door.caller.inputText, expected);
   const ConsoleModel screen = f.CallerScreen();
@@ -199,7 +217,7 @@ TEST(GetInputWrap, ATwentyFirstWrapEndsTheAnswerWithoutLosingText) {
   std::string typed;
   for (int line = 0; line < 24; ++line) typed += kSevenWords + "word" + std::to_string(line) + " ";
   f.link.Type(typed);
-  GetInput(f.door, 0, 0, 10, 0, 1, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
   const std::string& answer = f.door.caller.inputText;
   EXPECT_GT(answer.size(), 20u * kSevenWords.size());
   EXPECT_EQ(answer, typed.substr(0, answer.size()));
@@ -211,7 +229,7 @@ TEST(GetInputStatus, RefreshesTheStatusLineEveryThirtySeconds) {
   LineFixture f({2026, 12, 12, 10, 0, 5});
   f.door.caller.timeAllowed = 60;
   f.link.Type("\r", 95000);  // at 10:01:40
-  GetInput(f.door, 5, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 5, .row = 1, .col = 1});
   // Refreshed at 10:00:30, 10:01:00 and 10:01:30: the clock on row 25 shows the last one.
   EXPECT_EQ(f.door.console.RowText(25, 75, 79), "10:01");
   EXPECT_EQ(f.door.caller.timeLeft, 59);
@@ -229,7 +247,7 @@ TEST(GetInputStatus, AnAnswerBegunOnASlotsFirstSecondRefreshesAtOnce) {
   for (const auto& k : cases) {
     LineFixture f(k.start);
     f.link.Type("\r");
-    GetInput(f.door, 5, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+    GetInput(f.door, {.maxLength = 5, .row = 1, .col = 1});
     const bool drawn = f.door.console.RowText(25).find_first_not_of(' ') != std::string::npos;
     EXPECT_EQ(drawn, k.refreshed) << k.start.hour << ":" << k.start.minute << ":" << k.start.second;
   }
@@ -242,11 +260,26 @@ TEST(GetInputIdle, ARepeatedPromptEndsAfterTheLimitFromTheLastKey) {
   LineFixture f;
   f.door.caller.timeAllowed = 999;
   f.link.Type("8");
-  GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+  GetInput(f.door, {.maxLength = 1,
+                    .timeoutSeconds = 120,
+                    .echoFore = Black,
+                    .autoEnter = true,
+                    .promptFore = Black,
+                    .row = 22,
+                    .col = 12,
+                    .echo = false});
   const std::int64_t lastKey = f.clock.MonotonicMillis();
   int asked = 0;
   EXPECT_EQ(f.ExpectEnd([&] {
-    for (;; ++asked) GetInput(f.door, 1, 120, 0, 0, 1, "", 0, 0, 22, 12, 0);
+    for (;; ++asked)
+      GetInput(f.door, {.maxLength = 1,
+                        .timeoutSeconds = 120,
+                        .echoFore = Black,
+                        .autoEnter = true,
+                        .promptFore = Black,
+                        .row = 22,
+                        .col = 12,
+                        .echo = false});
   }),
             0);
   EXPECT_EQ(asked, 2);
@@ -270,10 +303,10 @@ TEST(GetInputIdle, TheDoorsOwnWorkBetweenPromptsIsNotCounted) {
     LineFixture f;
     f.door.caller.timeAllowed = 999;
     f.link.Type(c.firstAnswer);
-    GetInput(f.door, 10, 120, 15, 0, 0, "", 11, 0, 1, 1, 1);
+    GetInput(f.door, {.maxLength = 10, .timeoutSeconds = 120, .row = 1, .col = 1});
     f.clock.Advance(300000);  // the Hall of Fame, daily maintenance, a long picture
     const std::int64_t waitBegan = f.clock.MonotonicMillis();
-    EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+    EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
     const std::int64_t waited = f.clock.MonotonicMillis() - waitBegan - 3000;  // as above
     EXPECT_GE(waited, c.leftAfterWork) << c.name;
     EXPECT_LE(waited, c.leftAfterWork + 1000) << c.name;

@@ -122,7 +122,7 @@ TEST_P(SysopKeyTable, ActsOnTheKey) {
   if (k.setUp) k.setUp(f.door.caller);
   for (int key : k.keys) f.terminal.Press(key);
   f.link.Type("ok\r", 500);
-  GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
   k.check(f);
 }
 
@@ -132,21 +132,21 @@ TEST(SysopKeys, TheCallerCannotSendThem) {
   LineFixture f;
   // What a caller's terminal sends for Up arrow, and the byte of the F-key scan codes.
   f.link.Type("\x1b[A\x48\r");
-  GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
   EXPECT_EQ(f.door.caller.timeAdjust, 0);
 }
 
 TEST(SysopKeys, F8SendsTheCallerBackToTheBoard) {
   LineFixture f;
   f.terminal.Press(keys::kF8);
-  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
 }
 
 TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
   LineFixture f;
   f.door.console.MoveCursor(5, 1);
-  Display(f.door, "Your name: ", 14, 0, 0, 0, 5, 1, 0, 0, 0, 0);
+  Display(f.door, "Your name: ", {.fore = Yellow, .row = 5, .col = 1});
   f.terminal.Type("ABC");
   f.terminal.Press(keys::kF10);
   f.terminal.Type("hello there\r", 60000);
@@ -154,7 +154,7 @@ TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
   f.terminal.Press(keys::kEscape, 300000);  // five minutes of chat
   f.terminal.Press(keys::kEnter, 301000);   // the chat's PressEnter
   f.terminal.Type("D\r", 302000);
-  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  GetInput(f.door, {.maxLength = 20});
 
   EXPECT_EQ(f.door.caller.inputText, "ABCD");
   EXPECT_EQ(f.door.caller.chatActive, 0);
@@ -178,7 +178,7 @@ TEST(Chat, OnlyTheSysopsEscEndsIt) {
   f.terminal.Press(keys::kEscape, 10000);
   f.terminal.Press(keys::kEnter, 11000);
   f.link.Type("\r", 12000);
-  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  GetInput(f.door, {.maxLength = 20});
   EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT ended at 10:00"));
   EXPECT_EQ(f.door.caller.inputText, "");
 }
@@ -191,7 +191,7 @@ TEST(Chat, ShownLocallyWithTheDisplayOffAndBlankAfter) {
   f.terminal.Press(keys::kEscape, 2000);
   f.terminal.Press(keys::kEnter, 3000);
   f.link.Type("\r", 4000);
-  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  GetInput(f.door, {.maxLength = 20});
   EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT active"));
   EXPECT_EQ(f.door.caller.localDisplay, 0);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(f.door.console.RowText(row), std::string(80, ' '));
@@ -206,7 +206,7 @@ TEST(Chat, GivesItsLengthBackAcrossMidnight) {
   f.terminal.Press(keys::kEscape, 5 * 60000);
   f.terminal.Press(keys::kEnter, 5 * 60000 + 1000);
   f.link.Type("\r", 5 * 60000 + 2000);
-  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  GetInput(f.door, {.maxLength = 20});
   EXPECT_EQ(f.door.caller.timeAdjust, -5);
 }
 
@@ -227,7 +227,7 @@ TEST(Shell, WithoutATerminalOfItsOwnSaysSoAndDoesNothing) {
     f.terminal.Type("AB");
     f.terminal.Press(keys::kF5);
     f.link.Type("C\r", 1000);
-    GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+    GetInput(f.door, {.maxLength = 20, .row = 1, .col = 1});
     EXPECT_EQ(f.terminal.suspends, 0) << linkName;
     EXPECT_TRUE(f.terminal.EverShowed("the command shell is not available")) << linkName;
     EXPECT_EQ(f.link.sent.find("exited to DOS"), std::string::npos) << linkName;
@@ -249,12 +249,12 @@ TEST(Shell, RunsTheSysopsShellAndComesBack) {
   LineFixture f;
   f.door.linkName = "/dev/ttyS0";
   f.environment["SHELL"] = "/bin/true";
-  Display(f.door, "Prompt> ", 14, 0, 0, 0, 4, 1, 0, 0, 0, 0);
+  Display(f.door, "Prompt> ", {.fore = Yellow, .row = 4, .col = 1});
   f.terminal.Type("AB");
   f.terminal.Press(keys::kF5);
   f.terminal.Press(keys::kEnter);  // the PressEnter after the shell
   f.link.Type("C\r", 1000);
-  GetInput(f.door, 20, 0, 15, 0, 0, "", 11, 0, 0, 0, 1);
+  GetInput(f.door, {.maxLength = 20});
   EXPECT_EQ(f.terminal.suspends, 1);
   EXPECT_EQ(f.terminal.resumes, 1);
   EXPECT_NE(f.link.sent.find("Sysop has exited to DOS ..."), std::string::npos);

@@ -72,7 +72,7 @@ TEST(CheckTime, AnIdleCallerIsLetGoFromTheInputLoop) {
   LineFixture f;
   f.door.caller.timeAllowed = 999;
   const std::int64_t begin = f.clock.MonotonicMillis();
-  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   const std::int64_t took = f.clock.MonotonicMillis() - begin;
   EXPECT_GT(took, 240000);
   EXPECT_NE(f.link.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
@@ -86,7 +86,7 @@ TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
   // A key every three minutes keeps the inactivity limit away; the minutes still run out.
   for (int minute = 3; minute < 15; minute += 3) f.link.Type("x", minute * 60000);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Sorry, but your time has expired!"), std::string::npos);
   EXPECT_EQ(f.door.caller.minutesInDoor, 9);
   // Noticed at the first status refresh of minute 9.
@@ -107,7 +107,7 @@ TEST(Carrier, AHangUpAtAPromptEndsTheSessionQuietly) {
   f.link.Type("ab");
   f.link.HangUp(3000);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 4000);
   EXPECT_TRUE(f.terminal.EverShowed("Carrier lost ... Loading Test Board"));
   EXPECT_EQ(f.link.sent.find("Thank you"), std::string::npos);
@@ -117,7 +117,7 @@ TEST(Carrier, WithTheLocalDisplayOffTheEndIsSilentLocally) {
   LineFixture f;
   f.door.caller.localDisplay = 0;
   f.link.HangUp();
-  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); }), 0);
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_FALSE(f.terminal.EverShowed("Carrier lost"));
 }
 
@@ -126,7 +126,7 @@ TEST(Carrier, ALocalSessionNeverLooksAtALink) {
   f.door.caller.localMode = 1;
   f.link.HangUp();
   f.terminal.Type("ok\r");
-  GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
   EXPECT_EQ(f.door.caller.inputText, "ok");
 }
 
@@ -135,7 +135,7 @@ TEST(Carrier, AStopSignalEndsALocalSessionCleanly) {
   f.door.caller.localMode = 1;
   InstallLineSignals();
   std::raise(SIGTERM);
-  const int status = f.ExpectEnd([&] { GetInput(f.door, 10, 0, 15, 0, 0, "", 11, 0, 1, 1, 1); });
+  const int status = f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); });
   ClearLineSignal();
   EXPECT_EQ(status, 0);
 }
