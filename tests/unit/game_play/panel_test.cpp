@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "doorkit/boxes.h"
 #include "doorkit/color_codes.h"
 #include "game/detective_record.h"
 #include "unit/game_play/play_fixture.h"
@@ -92,7 +91,7 @@ TEST(PanelLines, WhereStaysInsideTheFrame) {
   };
   for (const auto& c : cases) {
     PlayFixture f;
-    DrawBox(f.door, 1, 58, 21, 80, 2, 0, 4, 4, 0, 32, 0, "", 0, 0);
+    DrawPanelFrame(f.door);
     const std::uint8_t frame = f.door.console.CellAt(7, 80).character;
     f.game.roomName[4] = c.room;
     f.game.caseData.foundRoom = 4;
