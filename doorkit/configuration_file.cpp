@@ -1,5 +1,6 @@
 #include "doorkit/configuration_file.h"
 
+#include "doorkit/dropfiles/text_lines.h"
 #include "platform/files.h"
 
 namespace quill {
@@ -25,14 +26,16 @@ std::vector<std::string> SplitLines(const std::string& text) {
 
 int ConfigurationFile::Open(const std::string& name) {
   std::string text;
-  const int result = ReadWholeFile(name, text);
+  const int result = ReadTextFile(name, text);
   if (result != 0) return result;
   OpenText(text);
+  name_ = name;
   return 0;
 }
 
 void ConfigurationFile::OpenText(const std::string& text) {
-  lines_ = SplitLines(text);
+  lines_ = SplitTextLines(text);
+  name_.clear();
   next_ = 0;
   open_ = true;
 }

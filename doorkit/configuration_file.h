@@ -17,12 +17,17 @@ class ConfigurationFile {
   /// The next line without its line end, or nothing at the end of the file.
   std::optional<std::string> NextLine();
   bool IsOpen() const { return open_; }
+  /// The name it was opened by ("" for text given in memory).
+  const std::string& Name() const { return name_; }
+  /// The number of the line NextLine gave last (1 for the first line, 0 before any).
+  int LineNumber() const { return static_cast<int>(next_); }
   void Close() { open_ = false; lines_.clear(); }
 
  private:
   std::vector<std::string> lines_;
   size_t next_ = 0;
   bool open_ = false;
+  std::string name_;
 };
 
 /// Splits text into lines ended by CR LF or LF (a last line without an end counts too).

@@ -32,7 +32,7 @@ struct Door {
   ConsoleWatchers* watchers = nullptr;  ///< the sysop's watchers; null when none can attach
   Link* link = nullptr;               ///< the caller's link; null until the port is opened
   ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
-  std::string commandLine;            ///< the command line as given, upper-cased
+  bool localOption = false;           ///< started with "LOCAL": no drop file at either end
   bool carrierLost = false;           ///< set by any link call that found the caller gone
   /// A link named by the drop file itself (a DOOR32.SYS handle, DOOR.SYS "COM0:STDIO"), written
   /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none or DOOR_LINK is

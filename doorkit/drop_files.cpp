@@ -10,10 +10,15 @@
 #include "doorkit/dropfiles/drop_file_io.h"
 #include "doorkit/dropfiles/gtuser_bbs.h"
 #include "doorkit/dropfiles/pcboard_files.h"
+#include "doorkit/dropfiles/pcboard_sys.h"
 #include "doorkit/dropfiles/sfdoors_dat.h"
 #include "doorkit/dropfiles/tribbs_sys.h"
+#include "doorkit/dropfiles/users_sys.h"
+#include "doorkit/dropfiles/text_lines.h"
 #include "doorkit/dropfiles/userinfo_dat.h"
+#include "doorkit/error_trap.h"
 #include "doorkit/status_line.h"
+#include "platform/files.h"
 
 namespace quill {
 namespace {
@@ -38,9 +43,8 @@ void ReadGtUserConfiguration(Door& door) {
   if (door.caller.nodeNumber <= 0) door.caller.nodeNumber = 1;
 }
 
-}  // namespace
-
-bool ReadDropFile(Door& door) {
+// Reads the drop file by its kind; false for a name the door does not know.
+bool ReadDropFileOfKind(Door& door) {
   const std::string path = door.caller.dropFilePath;
   switch (DropFileKindOf(path)) {
     case dropkind::kPcboardSys:
@@ -78,6 +82,39 @@ bool ReadDropFile(Door& door) {
     default:
       return false;
   }
+}
+
+struct CallerNamePlace {
+  int location;       ///< the reader's location number in the error log
+  const char* where;  ///< where the format keeps the caller's name
+};
+
+CallerNamePlace CallerNamePlaceOf(int kind) {
+  switch (kind) {
+    case dropkind::kPcboardSys: return {kPcbSysLocation, "bytes 85-109"};
+    case dropkind::kUsersSys: return {kUsersSysLocation, "bytes 41-66"};
+    case dropkind::kDoorSys: return {kDoorSysLocation, "line 10"};
+    case dropkind::kCallinfoBbs: return {kCallInfoLocation, "line 1"};
+    case dropkind::kDorinfoDef: return {kDorInfoLocation, "lines 7 and 8"};
+    case dropkind::kSfdoorsDat: return {kSfDoorsLocation, "line 2"};
+    case dropkind::kUserinfoDat: return {kUserInfoLocation, "line 1"};
+    case dropkind::kGtuserBbs: return {kGtUserLocation, "fields 2 and 3"};
+    case dropkind::kTribbsSys: return {kTriBbsLocation, "line 2"};
+    default: return {kDoor32Location, "line 6"};
+  }
+}
+
+}  // namespace
+
+bool ReadDropFile(Door& door) {
+  if (!ReadDropFileOfKind(door)) return false;
+  // Every caller without a name would share one detective: such a file is unreadable.
+  if (TrimBlanks(door.caller.userName).empty()) {
+    const CallerNamePlace place = CallerNamePlaceOf(door.caller.dropFileKind);
+    ErrorTrap(door, place.location, error::kInputPastEnd,
+              door.caller.dropFilePath + ": no caller name in " + place.where);
+  }
+  return true;
 }
 
 bool WriteDropFile(Door& door) {

@@ -81,7 +81,7 @@ int PlainCentringPad(const std::string& text) {
 void EndSession(Door& door, const std::string& how) {
   CallerRecord& c = door.caller;
   door.configuration.Close();
-  if (door.commandLine.find("LOCAL") != std::string::npos) {
+  if (door.localOption) {
     WriteLocal(door, "\r\nReturning you to DOS");
     door.afterExitText = "Returning you to DOS";
   } else {

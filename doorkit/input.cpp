@@ -205,7 +205,8 @@ void GetInput(Door& door, const InputOptions& options) {
       NoteActivity(door);
       if (maxLength > 0 && !options.autoEnter &&
           answer.Total(c) >= static_cast<size_t>(maxLength)) {
-        Display(door, "", {.beep = true});  // the caller's bell: the answer is full
+        // The caller's bell: the answer is full. One byte, however many keys a caller sends.
+        if (c.localMode == 0) SendToCaller(door, "\a");
       } else {
         // A local key wins; a remote character of the same pass is lost.
         const char ch = static_cast<char>(localChar >= 32 ? localChar : remote);

@@ -65,6 +65,10 @@ void OpenOrTrap(Door& door) {
     ErrorTrap(door, kOpenPortLocation, error::kDeviceUnavailable,
               "Cannot open the caller's line: " + name);
   }
+  // A caller who holds the line (XOFF, a full window) is let go after as long as a caller who
+  // types nothing: the time limits must keep running.
+  const int timeout = door.caller.keyboardTimeout >= 60 ? door.caller.keyboardTimeout : 300;
+  link->SetWriteStallLimit(static_cast<std::int64_t>(timeout) * 1000);
   door.linkName = name;
   door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), Utf8Wanted(door));
   door.link = door.ownedLink.get();

@@ -13,11 +13,13 @@
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/status_line.h"
+#include "platform/files.h"
 
 namespace quill {
 namespace {
 
-// Location numbers of the error trap for start-up's own files.
+// Location numbers of the error log for start-up's own failures.
+constexpr int kLocalOptionLocation = 6;
 constexpr int kConfigurationLocation = 10;
 
 std::string Trim(const std::string& text) {
@@ -88,27 +90,52 @@ void SetLocalSession(Door& door) {
   EndAfterStartupError(door, 1);
 }
 
+// LOCAL gives whoever sits at the terminal the sysop's console and shell; with DOOR_LINK set that
+// terminal may carry the caller. Refused before anything is drawn: the log alone says why.
+[[noreturn]] void LocalOptionWithCallerLink(Door& door) {
+  const ClockReading now = door.clock.Now();
+  AppendToFile("VANTRY.ERR",
+               ErrorLogLine(error::kIllegalFunctionCall, kLocalOptionLocation, DateText(now),
+                            TimeText(now)) +
+                   "\r\n");
+  EndProcess(1);
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& irqEnvironment) {
-  std::string joined;
-  for (const std::string& argument : arguments) joined += (joined.empty() ? "" : " ") + argument;
-  CommandLine line;
-  const size_t first = joined.find_first_not_of(' ');
-  line.upper = Upper(first == std::string::npos ? "" : joined.substr(first));
-  const std::string& u = line.upper;
-  if (u.find('/') != std::string::npos || u.find('*') != std::string::npos) {
-    if (u.find("%IRQ%") != std::string::npos) {
-      line.irqNumber = std::atoi(irqEnvironment.c_str());
-    } else if (const size_t slash = u.find('/'); slash != std::string::npos) {
-      line.irqNumber = std::atoi(u.substr(slash + 1, 2).c_str());
+  // Options are whole words, never letters inside a path: /usr/local/... is no "LOCAL" and
+  // /srv/fdoors/... no "/FD". A board that passes its line as one argument still has its words
+  // split at the blanks.
+  std::vector<std::string> words;
+  for (const std::string& argument : arguments) {
+    size_t at = 0;
+    while ((at = argument.find_first_not_of(' ', at)) != std::string::npos) {
+      const size_t end = std::min(argument.find(' ', at), argument.size());
+      words.push_back(Upper(argument.substr(at, end - at)));
+      at = end;
     }
-    // "*" without "/" names no IRQ number: the port's usual one (0) is taken.
   }
-  line.fossil = u.find("/FD") != std::string::npos;
-  line.configurationPath = Trim(u.substr(0, u.find(' ')));
-  line.local = u.find("LOCAL") != std::string::npos;
+  CommandLine line;
+  bool irqSeen = false;
+  for (const std::string& word : words) {
+    const bool digits = word.size() > 1 && word[0] == '/' &&
+                        word.find_first_not_of("0123456789", 1) == std::string::npos;
+    if (word == "LOCAL") {
+      line.local = true;
+    } else if (word == "/FD" || word == "/%IRQ%" || digits) {
+      if (word == "/FD") line.fossil = true;
+      // Only the first of these options names the IRQ: "/FD /5" gives 0.
+      if (!irqSeen) {
+        irqSeen = true;
+        if (word == "/%IRQ%") line.irqNumber = std::atoi(irqEnvironment.c_str());
+        else if (digits) line.irqNumber = std::atoi(word.substr(1, 2).c_str());
+      }
+    } else if (line.configurationPath.empty()) {
+      line.configurationPath = word;
+    }
+  }
   return line;
 }
 
@@ -139,11 +166,13 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.cursorCol = 1;
 
   const CommandLine line = ParseCommandLine(arguments, EnvironmentValue(door, "IRQ"));
-  door.commandLine = line.upper;
+  door.localOption = line.local;
   c.irqNumber = static_cast<std::int16_t>(line.irqNumber);
   c.useFossil = line.fossil ? 1 : 0;
 
-  if (line.local) {
+  if (line.local && !EnvironmentValue(door, "DOOR_LINK").empty()) {
+    LocalOptionWithCallerLink(door);
+  } else if (line.local) {
     SetLocalSession(door);
   } else if (line.configurationPath.empty()) {
     NoConfigurationFile(door);

@@ -11,14 +11,14 @@ struct Door;
 
 /// What the command line asks for.
 struct CommandLine {
-  std::string upper;              ///< the whole line, leading blanks skipped, a-z upper-cased
-  std::string configurationPath;  ///< up to the first blank, trimmed
-  bool local = false;             ///< "LOCAL" anywhere
-  bool fossil = false;            ///< "/FD"
-  int irqNumber = 0;
+  std::string configurationPath;  ///< the first word that is not an option, a-z upper-cased
+  bool local = false;             ///< the word "LOCAL"
+  bool fossil = false;            ///< the word "/FD"
+  int irqNumber = 0;              ///< from the first of "/n", "/%IRQ%", "/FD" (which gives 0)
 };
 
-/// Joins the arguments with blanks and reads them as the board's command line.
+/// Reads the board's command line: its words (the arguments split at blanks), options matched as
+/// whole words in any case.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& irqEnvironment);
 

@@ -70,14 +70,18 @@ bool IsAnsiAnimationLine(std::string_view line) {
 }
 
 void ShowTextFile(Door& door, const std::string& fileName, int pauseAfter, int mode) {
-  CallerRecord& c = door.caller;
   const std::string name = Trim(fileName);
   if (!FileExists(name)) {
     FileNotFound(door);
     return;
   }
+  ShowText(door, ReadOrTrap(door, name, kShowTextLocation), pauseAfter, mode);
+}
+
+void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
+  CallerRecord& c = door.caller;
   if (mode == 1) ClearScreen(door, 0);
-  const std::vector<std::string> lines = SplitLines(ReadOrTrap(door, name, kShowTextLocation));
+  const std::vector<std::string> lines = SplitLines(text);
 
   bool animation = false;
   for (const std::string& line : lines) {

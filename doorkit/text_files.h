@@ -21,6 +21,9 @@ bool IsAnsiAnimationLine(std::string_view line);
 /// "File not found!".
 void ShowTextFile(Door& door, const std::string& fileName, int pauseAfter, int mode);
 
+/// Shows text already in memory exactly as ShowTextFile shows a file's contents.
+void ShowText(Door& door, const std::string& text, int pauseAfter, int mode);
+
 /// Sends an ANSI picture unchanged to both screens, in pieces of 256 bytes, up to a DOS
 /// end-of-file mark (code 26) or the end of the file. `interruptible` 1 lets the caller ("Q",
 /// "X" or a blank) or any local key stop it.

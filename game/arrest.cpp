@@ -19,7 +19,6 @@
 namespace quill {
 namespace {
 
-constexpr int kLastCaseOfDay = 8;  // a case number of 9 always ends the day's play
 
 void ClearMessageRows(Door& door) {
   Display(door, BlankLine, {.row = 22, .col = 1});

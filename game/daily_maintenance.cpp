@@ -1,7 +1,7 @@
 // The once-a-day maintenance. "Daily.fil" holds the date of the last start; the first start of
 // another day writes "caselim.fil" (the cases per day), runs the daily program in the game
 // directory and waits for it. Starts that come together take turns on the lock "daily.lck", so
-// the second finds the day already done.
+// the second finds the day already done. A run that fails leaves the day undone.
 #include "game/daily_maintenance.h"
 
 #include "doorkit/display.h"
@@ -23,18 +23,43 @@ constexpr int kDailyLocation = 410;
   ErrorTrap(game.door, kDailyLocation, error, "File: " + name);
 }
 
-void RunDailyProgram(Game& game) {
-  Door& door = game.door;
-  Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
-  Display(door, "Performing Daily Maintenance, please wait.",
+// Said before the lock is taken: a caller who holds up his line (XOFF) must never hold up the
+// other nodes waiting for the same lock.
+void ShowMaintenanceNotice(Game& game) {
+  Display(game.door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
+  Display(game.door, "Performing Daily Maintenance, please wait.",
           {.fore = LightCyan, .row = 22, .col = 1});
+}
+
+void RunDailyProgram(Game& game) {
   if (const int error = RewriteFile("caselim.fil", NumberLine(game.casesPerDay)); error != 0)
     FileError(game, error, "caselim.fil");
-  // The game does not judge the day's program: it waits for it, whatever it did.
+  // A day whose cases were not written is not done: the next caller tries again, and the sysop
+  // learns why from the error log.
   const std::string program = FindCompanionProgram("daily", "");
-  if (!program.empty()) RunProgram(program, {}, "", true);
+  ProgramResult result;
+  if (!program.empty()) result = RunProgram(program, {}, "", true);
+  if (!result.started || result.exitStatus != 0) {
+    DeleteFile("caselim.fil");
+    const std::string how = program.empty()        ? "not found"
+                            : !result.started      ? "could not be started"
+                            : result.exitStatus < 0 ? "was ended by a signal"
+                                : "exited with status " + std::to_string(result.exitStatus);
+    AppendToFile("VANTRY.ERR",
+                 "Vantry: daily program " + (program.empty() ? "daily" : program) + " " + how + "\r\n");
+    ErrorTrap(game.door, kDailyLocation,
+              program.empty() ? error::kFileNotFound : error::kDeviceIoError,
+              "Daily program " + how);
+  }
   if (const int error = DeleteFile("caselim.fil"); error != 0 && error != error::kFileNotFound)
     FileError(game, error, "caselim.fil");
+}
+
+std::string ReadLastStartDate(Game& game) {
+  std::string contents;
+  if (const int error = ReadWholeFile("Daily.fil", contents); error != 0)
+    FileError(game, error, "Daily.fil");
+  return LastStartDate(contents);
 }
 
 }  // namespace
@@ -47,14 +72,13 @@ std::string LastStartDate(const std::string& dailyFileContents) {
 }
 
 void DailyMaintenance(Game& game) {
+  const std::string today = TodayText(game.door);
+  if (ReadLastStartDate(game) != today) ShowMaintenanceNotice(game);
   LockedFile turn;
   if (const int error = turn.Open("daily.lck", LockMode::Exclusive, true); error != 0)
     FileError(game, error, "daily.lck");
-  std::string contents;
-  if (const int error = ReadWholeFile("Daily.fil", contents); error != 0)
-    FileError(game, error, "Daily.fil");
-  const std::string today = TodayText(game.door);
-  if (LastStartDate(contents) != today) RunDailyProgram(game);
+  // Another node may have done the day while this one waited for its turn.
+  if (ReadLastStartDate(game) != today) RunDailyProgram(game);
   if (const int error = RewriteFile("Daily.fil", today + "\r\n"); error != 0)
     FileError(game, error, "Daily.fil");
 }

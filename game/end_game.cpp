@@ -2,7 +2,7 @@
 // caller, then the goodbye.
 //
 // Nodes that end visits together take turns running qscore (score_run.h); the caller then pages
-// through a private copy of the page his run made, so he always sees one whole page.
+// through the page his run made, as read into memory, so he always sees one whole page.
 #include "game/end_game.h"
 
 #include "doorkit/display.h"
@@ -13,21 +13,11 @@
 #include "game/game_state.h"
 #include "game/score_run.h"
 #include "platform/files.h"
-#include "platform/temporary_file.h"
 
 namespace quill {
 namespace {
 
 constexpr int kEndGameLocation = 460;
-
-// Deletes the private copy however the session ends (it may end inside the page display).
-class PrivateCopy {
- public:
-  ~PrivateCopy() {
-    if (!name.empty()) DeleteFile(name);
-  }
-  std::string name;
-};
 
 [[noreturn]] void FileError(Game& game, int error, const std::string& name) {
   ErrorTrap(game.door, kEndGameLocation, error, "File: " + name);
@@ -49,10 +39,10 @@ std::string BuildHallOfFame(Game& game) {
 void EndGame(Game& game) {
   Door& door = game.door;
   const std::string page = BuildHallOfFame(game);
-  PrivateCopy copy;
-  if (!page.empty() && WriteTemporaryFile("hof", page, copy.name) != 0) copy.name.clear();
+  // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".
-  ShowTextFile(door, copy.name.empty() ? std::string("score.txt") : copy.name, 1, 1);
+  if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
+  else ShowText(door, page, 1, 1);
   EndSession(door, "Y");
 }
 

@@ -94,6 +94,9 @@ class HouseMap {
   std::array<std::array<int, 23>, 61> cells_{};
 };
 
+/// The day's play ends when the case number reaches 9: a day holds 1 to 8 cases.
+inline constexpr int kLastCaseOfDay = 8;
+
 struct Game {
   explicit Game(Door& doorSession) : door(doorSession) {}
 

@@ -17,19 +17,32 @@ namespace {
 
 constexpr int kRegisterLocation = 420;
 
-// Reads slots 1..50 in turn through an open register.
+// Every field of a record is text: a control byte (zeros of a file never written, random
+// bytes) means the bytes are no record at all.
+bool IsRecordText(std::string_view bytes) {
+  for (const unsigned char ch : bytes)
+    if (ch < 32 || ch == 127) return false;
+  return true;
+}
+
+// Reads slots 1..50 in turn through an open register. A register without a free slot is full
+// only when its slots hold records: one that holds something else is damaged, and saying "full"
+// would hide that from the sysop.
 int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch& search) {
   search = {};
+  bool damaged = false;
   for (int slot = 1; slot <= kMaxDetectives; ++slot) {
-    DetectiveRecord record;
-    if (const int error = file.Read(slot, record); error != 0) return error;
+    std::string bytes;
+    if (const int error = file.ReadBytes(slot, bytes); error != 0) return error;
+    const DetectiveRecord record = DecodeDetective(bytes);
     if (record.ownerName == ownerKey) {
       search.foundSlot = slot;
       return 0;
     }
     if (search.freeSlot == 0 && IsFreeSlot(record)) search.freeSlot = slot;
+    if (!IsRecordText(bytes)) damaged = true;
   }
-  return 0;
+  return search.freeSlot == 0 && damaged ? error::kBadRecordNumber : 0;
 }
 
 [[noreturn]] void RegisterError(Game& game, int error) {

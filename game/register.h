@@ -31,7 +31,8 @@ struct DetectiveSearch {
 };
 
 /// Scans slots 1..50 for `ownerKey` (exact, all 20 characters) and marks the caller's slot, when
-/// found, as being played (`visits`). Returns 0 or an error number.
+/// found, as being played (`visits`). Returns 0 or an error number (63 when no slot is free and
+/// some slot holds no record: a damaged register, not a full one).
 int SearchRegister(const std::string& ownerKey, DetectiveSearch& search, VisitLocks& visits);
 
 /// Under one exclusive lock: finds the caller again (another node may have created him since

@@ -28,13 +28,14 @@ namespace {
 constexpr int kStartLocation = 400;
 constexpr int kDefaultLocalCases = 3;
 
-// The fourth of the game's four lines after the session's own; a local session has no
-// configuration file and takes the number from QUILLMOOR_CASES.
+}  // namespace
+
 int ReadCasesPerDay(Door& door) {
   if (!door.configuration.IsOpen()) {
     const std::string value = EnvironmentValue(door, "QUILLMOOR_CASES");
     int cases = kDefaultLocalCases;
-    if (!value.empty() && !ParseWholeNumber(value, cases)) cases = kDefaultLocalCases;
+    if (!ParseWholeNumber(value, cases) || cases < 1 || cases > kLastCaseOfDay)
+      cases = kDefaultLocalCases;
     return cases;
   }
   std::string line;
@@ -43,8 +44,17 @@ int ReadCasesPerDay(Door& door) {
     if (!next) ErrorTrap(door, kStartLocation, error::kInputPastEnd, "Configuration file");
     line = *next;
   }
-  return static_cast<int>(NumberValue(line));
+  // Read as the board's BASIC read it, but judged before it becomes an int: a day that has no
+  // case, or more than the case files can be named for, is the sysop's mistake to hear about.
+  const double value = NumberValue(line);
+  if (!(value >= 1 && value < kLastCaseOfDay + 1))
+    ErrorTrap(door, kStartLocation, error::kIllegalFunctionCall,
+              "Configuration file " + door.configuration.Name() + " line " +
+                  std::to_string(door.configuration.LineNumber()) + ": cases per day must be 1-8");
+  return static_cast<int>(value);
 }
+
+namespace {
 
 [[noreturn]] void NoAnsi(Door& door) {
   ClearScreen(door, 0);

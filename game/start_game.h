@@ -13,6 +13,11 @@ struct Door;
 /// Returns the screen's file name; a missing or unreadable "open.fil" ends through the error trap.
 std::string TakeOpeningScreen(Door& door);
 
+/// The cases per day: the fourth of the game's lines of the configuration file (1 to 8, anything
+/// else ends through the error trap naming the file and line); a local session without that file
+/// takes QUILLMOOR_CASES, 3 when it is unset or not 1 to 8.
+int ReadCasesPerDay(Door& door);
+
 /// Runs one visit from the command line to the end of the session. Never returns normally.
 [[noreturn]] void StartGame(Door& door, const std::vector<std::string>& arguments);
 

@@ -155,8 +155,46 @@ int ReadWholeFile(std::string_view name, std::string& contents) {
   return 0;
 }
 
-int RewriteFile(std::string_view name, std::string_view contents) {
+int ReadTextFile(std::string_view name, std::string& contents) {
+  contents.clear();
   const std::string path = ResolvePath(name);
+  // Non-blocking, so that opening a FIFO returns at once and fstat can refuse it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  struct stat st{};
+  int result = ::fstat(fd, &st) != 0 ? ErrorNumberFromErrno(errno) : 0;
+  if (result == 0 && (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxTextFileBytes)))
+    result = error::kBadFileMode;
+  char buffer[8192];
+  while (result == 0) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) result = ErrorNumberFromErrno(errno);
+    if (n <= 0) break;
+    contents.append(buffer, static_cast<size_t>(n));
+    if (contents.size() > kMaxTextFileBytes) result = error::kBadFileMode;  // grew while read
+  }
+  ::close(fd);
+  if (result != 0) contents.clear();
+  return result;
+}
+
+int CheckRegularFile(std::string_view name) {
+  struct stat st{};
+  if (::stat(ResolvePath(name).c_str(), &st) != 0) return ErrorNumberFromErrno(errno);
+  return S_ISREG(st.st_mode) ? 0 : error::kBadFileMode;
+}
+
+int RewriteFile(std::string_view name, std::string_view contents) {
+  std::string path = ResolvePath(name);
+  // A board that keeps its drop file behind a symbolic link must find the new contents there.
+  struct stat link{};
+  if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    if (char* target = ::realpath(path.c_str(), nullptr)) {
+      path = target;
+      std::free(target);
+    }
+  }
   // The new contents are written and flushed into a file without a name, which gets its
   // temporary name only just before the rename: a process killed while it writes leaves no
   // temporary file behind. Where the file system has no unnamed files, a named temporary file

@@ -18,6 +18,7 @@ inline constexpr int kFileNotFound = 53;
 inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kInputPastEnd = 62;
+inline constexpr int kBadFileMode = 54;
 inline constexpr int kBadRecordNumber = 63;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kDeviceUnavailable = 68;
@@ -42,11 +43,25 @@ bool FileExistsNoCase(std::string_view name);
 /// Reads a whole file. Returns 0 or an error number.
 int ReadWholeFile(std::string_view name, std::string& contents);
 
+/// The most a text file from the board or the sysop (a drop file, a configuration file) can hold.
+inline constexpr size_t kMaxTextFileBytes = 64 * 1024;
+
+/// Reads a whole text file from the board or the sysop. A name that is no regular file (a FIFO
+/// would block the open, a device would never end) or a file larger than kMaxTextFileBytes is
+/// refused with 54 before anything is read into memory. Returns 0 or an error number.
+int ReadTextFile(std::string_view name, std::string& contents);
+
+/// 0 when the name (matched without regard to case) is a regular file; 54 when it is something
+/// else; the open's error number (53 when missing) otherwise.
+int CheckRegularFile(std::string_view name);
+
 /// Replaces a file's contents at once: writes a temporary file beside it, flushes it and renames
 /// it over the old one, so a reader sees the old file or the new one, never a part. The
 /// temporary file has no name until it is whole (where the file system allows), so a process
 /// killed while writing leaves nothing behind.
-/// An existing file keeps its real name (matched without regard to case). Returns 0 or an error number.
+/// An existing file keeps its real name (matched without regard to case). A symbolic link stays a
+/// link: its target is replaced (the temporary file lies beside the target). Returns 0 or an
+/// error number.
 int RewriteFile(std::string_view name, std::string_view contents);
 
 /// Appends bytes with one write to a file opened for appending (created when missing), so lines

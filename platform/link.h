@@ -2,6 +2,7 @@
 // the caller (a serial line, standard input and output, an inherited socket or terminal).
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 namespace quill {
@@ -24,6 +25,9 @@ class Link {
   virtual void ClosePort() = 0;
   /// A descriptor that becomes readable when a byte arrives, for poll(); -1 when none.
   virtual int Descriptor() const = 0;
+  /// A send that moves no byte for longer than this counts as carrier loss (0: wait forever).
+  /// Links that cannot stall ignore it.
+  virtual void SetWriteStallLimit(std::int64_t /*millis*/) {}
 };
 
 }  // namespace quill

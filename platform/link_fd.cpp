@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 
 #include "platform/signals.h"
 
@@ -32,8 +33,13 @@ void FdLink::MakeRaw(bool serialLine) {
   termios raw = savedTerminal_;
   raw.c_iflag &=
       ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXANY);
-  // XON and XOFF from the caller pause and resume sending and are never read as keys.
-  raw.c_iflag |= IXON | IXOFF;
+  // XON/XOFF is flow control only on a real serial line. On a pseudo-terminal or socket a caller's
+  // Ctrl-S would stop the door's output, and with it every clock the door keeps.
+  if (serialLine) {
+    raw.c_iflag |= IXON | IXOFF;
+  } else {
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF);
+  }
   raw.c_oflag &= ~static_cast<tcflag_t>(OPOST);
   raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
   raw.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB);
@@ -102,8 +108,15 @@ void FdLink::DiscardInput() {
 }
 
 bool FdLink::SendText(std::string_view bytes) {
+  auto lastProgress = std::chrono::steady_clock::now();
   while (!bytes.empty()) {
     if (!open_ || Lost()) return false;
+    if (stallLimitMillis_ > 0 &&
+        std::chrono::steady_clock::now() - lastProgress >
+            std::chrono::milliseconds(stallLimitMillis_)) {
+      lost_ = true;  // the other end takes nothing any more: as good as gone
+      return false;
+    }
     pollfd fd{output_, POLLOUT, 0};
     const int ready = ::poll(&fd, 1, kWriteWaitMillis);
     if (ready < 0) continue;   // a signal: the flag is looked at above
@@ -115,6 +128,7 @@ bool FdLink::SendText(std::string_view bytes) {
     const ssize_t n = ::write(output_, bytes.data(), std::min(bytes.size(), kWritePiece));
     if (n > 0) {
       bytes.remove_prefix(static_cast<size_t>(n));
+      lastProgress = std::chrono::steady_clock::now();
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
       lost_ = true;  // EPIPE, EIO: the caller is gone
       return false;

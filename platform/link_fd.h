@@ -6,6 +6,7 @@
 
 #include <termios.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -28,9 +29,10 @@ class FdLink : public Link {
   bool CarrierMissing() override;
   void ClosePort() override;
   int Descriptor() const override { return input_; }
+  void SetWriteStallLimit(std::int64_t millis) override { stallLimitMillis_ = millis; }
 
   /// Puts a terminal descriptor in raw mode (8 bits, no echo, no line editing, no signals from
-  /// keys, output unchanged), with XON/XOFF flow control; `serialLine` adds RTS/CTS and keeps
+  /// keys, output unchanged); `serialLine` adds RTS/CTS and XON/XOFF flow control and keeps
   /// the modem from hanging up when the descriptor is closed. The speed is left as it is. The
   /// old settings come back on ClosePort. Not a terminal: nothing to do.
   void MakeRaw(bool serialLine);
@@ -52,6 +54,7 @@ class FdLink : public Link {
   termios savedTerminal_{};
   std::string received_;
   size_t readPosition_ = 0;
+  std::int64_t stallLimitMillis_ = 0;
 };
 
 /// The caller on standard input and output.

@@ -21,7 +21,7 @@ DropReadContext MakeReadContext(Door& door) {
 
 std::string ReadDropFileBytes(Door& door, const std::string& path, int location) {
   std::string contents;
-  const int error = ReadWholeFile(path, contents);
+  const int error = ReadTextFile(path, contents);
   if (error == 0) return contents;
   DropFileReadError(door, "Error reading System File!!", location, error, "Cannot read " + path);
 }

@@ -29,6 +29,9 @@ std::string CompanionPcbSysPath(const Door& door) {
 // caller's bytes: it is an error instead.
 off_t OpenUserRecord(Door& door, LockedFile& file, LockMode mode, int location) {
   const std::string& path = door.caller.userFilePath;
+  // Read by record, so it may be large; but a FIFO or device would block or never end.
+  if (const int error = CheckRegularFile(path); error != 0)
+    ErrorTrap(door, location, error, "User file " + path);
   if (const int error = file.Open(path, mode, false); error != 0)
     ErrorTrap(door, location, error, "User file " + path);
   off_t size = 0;
@@ -79,7 +82,7 @@ std::string PcboardDatPath(const Door& door) {
 std::string FindUserFile(Door& door, int location) {
   const std::string datPath = PcboardDatPath(door);
   std::string contents;
-  if (const int error = ReadWholeFile(datPath, contents); error != 0)
+  if (const int error = ReadTextFile(datPath, contents); error != 0)
     ErrorTrap(door, location, error, "PCBOARD.DAT " + datPath);
   std::string userFile;
   if (const int error = UserFileOfPcboardDat(contents, userFile); error != 0)
@@ -104,7 +107,7 @@ void ReadUsersSys(Door& door) {
   c.dropFileKind = dropkind::kUsersSys;
   const std::string pcbSysPath = CompanionPcbSysPath(door);
   std::string contents;
-  int error = ReadWholeFile(pcbSysPath, contents);
+  int error = ReadTextFile(pcbSysPath, contents);
   DropReadResult result;
   if (error == 0) result = ParsePcbSys(contents, c, dropkind::kUsersSys);
   if (error != 0 || result.error != 0)

@@ -1,6 +1,7 @@
 // Shared rules of the text drop files (see text_lines.h).
 #include "doorkit/dropfiles/text_lines.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -24,17 +25,22 @@ double RoundedValue(std::string_view text) {
 
 }  // namespace
 
-DropLines::DropLines(std::string_view contents, bool trimmed) {
+std::vector<std::string> SplitTextLines(std::string_view text) {
+  std::vector<std::string> lines;
   size_t start = 0;
-  while (start < contents.size()) {
-    size_t end = contents.find('\n', start);
-    const bool last = end == std::string_view::npos;
-    if (last) end = contents.size();
-    std::string_view line = contents.substr(start, end - start);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    lines_.push_back(trimmed ? TrimBlanks(line) : std::string(line));
+  while (start < text.size()) {
+    const size_t end = std::min(text.find_first_of("\r\n", start), text.size());
+    lines.emplace_back(text.substr(start, end - start));
     start = end + 1;
+    if (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n') ++start;
   }
+  return lines;
+}
+
+DropLines::DropLines(std::string_view contents, bool trimmed) {
+  lines_ = SplitTextLines(contents);
+  if (trimmed)
+    for (std::string& line : lines_) line = TrimBlanks(line);
 }
 
 const std::string& DropLines::operator[](int number) const {

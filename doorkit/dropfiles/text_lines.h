@@ -1,4 +1,4 @@
-// Rules shared by the text drop files: lines ended by CR LF (LF alone is accepted), texts
+// Rules shared by the text drop files: lines ended by CR LF (LF or CR alone is accepted), texts
 // trimmed of blanks, numbers read the way the boards' own BASIC read them, flags, the written
 // forms of numbers, and the lines a format carries back without interpreting them.
 #pragma once
@@ -13,10 +13,14 @@
 
 namespace quill {
 
+/// Splits a file of values into lines ended by CR LF, LF or CR alone, whichever the board or
+/// editor wrote (a last line without an end counts too).
+std::vector<std::string> SplitTextLines(std::string_view text);
+
 /// The lines of a text drop file, numbered from 1 as the formats count them.
 class DropLines {
  public:
-  /// Splits at LF or CR LF; a last line without an end counts. With `trimmed` every line loses
+  /// Splits at CR LF, LF or CR; a last line without an end counts. With `trimmed` every line loses
   /// its leading and trailing blanks (TRIBBS.SYS is read untrimmed).
   explicit DropLines(std::string_view contents, bool trimmed = true);
   int Count() const { return static_cast<int>(lines_.size()); }
