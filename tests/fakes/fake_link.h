@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,7 @@ class FakeLink final : public Link {
 
   bool SendText(std::string_view bytes) override {
     if (Gone()) return false;
+    if (onSend) onSend(bytes);
     sent.append(bytes);
     if (!probeAnswer_.empty() && bytes.find("\x1b[6n") != std::string_view::npos)
       Type(probeAnswer_);
@@ -55,6 +57,7 @@ class FakeLink final : public Link {
   size_t Unread() const { return arrivals_.size(); }
 
   std::string sent;  ///< everything the door sent
+  std::function<void(std::string_view)> onSend;  ///< looks at each send as it happens
   int discards = 0;
   bool closed = false;
 

@@ -53,7 +53,12 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
   } cases[] = {
       {{"door.cfg"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "LOCAL"}, "DOOR.CFG", true, false, 0},
-      {{"C:\\LOCALBBS\\DOOR.CFG"}, "C:\\LOCALBBS\\DOOR.CFG", true, false, 0},
+      {{"C:\\LOCALBBS\\DOOR.CFG"}, "C:\\LOCALBBS\\DOOR.CFG", false, false, 0},
+      {{"/usr/local/bbs/door.cfg"}, "/USR/LOCAL/BBS/DOOR.CFG", false, false, 0},
+      {{"/srv/fdoors/door.cfg", "/fd"}, "/SRV/FDOORS/DOOR.CFG", false, true, 0},
+      {{"/srv/fdoors/door.cfg"}, "/SRV/FDOORS/DOOR.CFG", false, false, 0},
+      {{"door.cfg local"}, "DOOR.CFG", true, false, 0},
+      {{"door.cfg", "localx"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "/5"}, "DOOR.CFG", false, false, 5},
       {{"door.cfg", "/10"}, "DOOR.CFG", false, false, 10},
       {{"door.cfg", "/FD", "/5"}, "DOOR.CFG", false, true, 0},

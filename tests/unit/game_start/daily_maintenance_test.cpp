@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "doorkit/process_end.h"
+#include "fakes/fake_link.h"
 #include "platform/files.h"
 #include "unit/game_start/game_directory.h"
 
@@ -81,6 +82,22 @@ TEST(DailyMaintenance, TwoFirstCallersTogetherRunItOnce) {
   b.join();
   EXPECT_EQ(Runs(), 1);
   EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
+}
+
+TEST(DailyMaintenance, NoticeReachesTheCallerBeforeTheLockIsTaken) {
+  GameDirectory directory;
+  InstallLoggingDaily();
+  WriteText("Daily.fil", "12-11-2026\r\n");
+  GameFixture node;
+  FakeLink link(node.clock);
+  node.door.caller.localMode = 0;
+  node.door.link = &link;
+  int sendsUnderLock = 0;
+  link.onSend = [&](std::string_view) { sendsUnderLock += LockHeld("daily.lck") ? 1 : 0; };
+  DailyMaintenance(node.game);
+  EXPECT_EQ(Runs(), 1);
+  EXPECT_NE(link.sent.find("Performing Daily Maintance"), std::string::npos);
+  EXPECT_EQ(sendsUnderLock, 0);
 }
 
 TEST(DailyMaintenance, MissingDailyFileIsFatal) {

@@ -2,6 +2,7 @@
 // and writes its files there), with helpers to write the files the game reads.
 #pragma once
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -62,6 +63,19 @@ inline void PutRecord(int slot, const DetectiveRecord& record) {
   std::fstream file("user.qlr", std::ios::binary | std::ios::in | std::ios::out);
   file.seekp(static_cast<std::streamoff>(kDetectiveRecordSize) * (slot - 1));
   file << EncodeDetective(record);
+}
+
+/// True while some node holds a lock on the file (an open-file-description lock of its own
+/// sees every other one, in this process too).
+inline bool LockHeld(const std::string& name) {
+  const int fd = ::open(name.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct flock lock {};
+  lock.l_type = F_WRLCK;
+  lock.l_whence = SEEK_SET;
+  const bool held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+  ::close(fd);
+  return held;
 }
 
 /// The raw 101 bytes of slot `slot`.

@@ -100,6 +100,23 @@ TEST(Register, FullRegisterClaimsNothing) {
   EXPECT_EQ(ReadText("user.qlr"), before);
 }
 
+TEST(Register, RegisterOfNoRecordsIsDamagedNotFull) {
+  std::string garbage(50 * kDetectiveRecordSize, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 256);
+  const std::string registers[] = {std::string(50 * kDetectiveRecordSize, '\0'), garbage};
+  for (const std::string& bytes : registers) {
+    GameDirectory directory;
+    WriteText("user.qlr", bytes);
+    DetectiveSearch search;
+    EXPECT_EQ(SearchRegister(OwnerKey("Late Caller"), search), 63);
+    int slot = -1;
+    EXPECT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"),
+                             slot),
+              63);
+    EXPECT_EQ(ReadText("user.qlr"), bytes);
+  }
+}
+
 TEST(Register, ShortOrMissingRegisterIsAnError) {
   GameDirectory directory;
   VisitLocks visits;

@@ -40,6 +40,43 @@ TEST(StartGame, MissingOpenFilIsFatal) {
   EXPECT_THROW(TakeOpeningScreen(node.door), ProcessEnd);
 }
 
+TEST(StartGame, CasesPerDayOutsideOneToEightIsAConfigurationError) {
+  const struct {
+    const char* line;
+    int cases;  // 0: the error trap
+  } cases[] = {{"1", 1}, {" 8 ", 8}, {"3", 3}, {"0", 0},          {"-2", 0},
+               {"9", 0}, {"99", 0},  {"abc", 0}, {"2147483648", 0}, {"", 0}};
+  for (const auto& c : cases) {
+    GameDirectory directory;
+    GameFixture node;
+    WriteText("door.cfg", std::string("DOOR.SYS\rBoard\rSally\rSysop\rx\ry\rz\r") + c.line + "\r");
+    ASSERT_EQ(node.door.configuration.Open("door.cfg"), 0);
+    for (int i = 0; i < 4; ++i) node.door.configuration.NextLine();  // the session's own lines
+    if (c.cases != 0) {
+      EXPECT_EQ(ReadCasesPerDay(node.door), c.cases) << c.line;
+      continue;
+    }
+    EXPECT_THROW(ReadCasesPerDay(node.door), ProcessEnd) << c.line;
+    EXPECT_NE(node.door.console.RowText(21).find("door.cfg line 8"), std::string::npos)
+        << node.door.console.RowText(21);
+  }
+}
+
+TEST(StartGame, LocalCasesPerDayOutsideOneToEightTakeTheDefault) {
+  const struct {
+    const char* value;
+    int cases;
+  } cases[] = {{"5", 5}, {"8", 8}, {"1", 1}, {"0", 3}, {"9", 3}, {"-1", 3}, {"x", 3}, {"", 3}};
+  for (const auto& c : cases) {
+    GameFixture node;
+    node.door.environment = [&c](const std::string& name) -> std::optional<std::string> {
+      if (name == "QUILLMOOR_CASES") return std::string(c.value);
+      return std::nullopt;
+    };
+    EXPECT_EQ(ReadCasesPerDay(node.door), c.cases) << c.value;
+  }
+}
+
 TEST(StartGame, SeedReplaysTheGamesDice) {
   const struct {
     const char* seed;

@@ -113,6 +113,24 @@ TEST(Visit, FullRegisterShowsTheHallOfFameAndWritesNothing) {
   EXPECT_FALSE(VisitFixture::PrivateCopiesLeft());
 }
 
+TEST(Visit, HallOfFameIsShownFromMemoryWithNoLockHeldWhileSending) {
+  VisitFixture visit;
+  InstallPageMaker(1);
+  int sendsUnderLock = 0;
+  bool copyWhileShown = false;
+  visit.link.onSend = [&](std::string_view bytes) {
+    sendsUnderLock += LockHeld("score.lck") ? 1 : 0;
+    if (bytes.find("HALL OF FAME") != std::string_view::npos)
+      copyWhileShown = VisitFixture::PrivateCopiesLeft();
+  };
+  visit.link.Type("\r");
+  EXPECT_EQ(visit.Visit(EndGame), 0);
+  EXPECT_TRUE(visit.Sent("wait while making the "));
+  EXPECT_TRUE(visit.Sent("HALL OF FAME"));
+  EXPECT_EQ(sendsUnderLock, 0);
+  EXPECT_FALSE(copyWhileShown);
+}
+
 TEST(Visit, FailedHallOfFameStillEndsTheSessionNormally) {
   const struct {
     const char* what;

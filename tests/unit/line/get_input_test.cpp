@@ -81,6 +81,15 @@ TEST_P(GetInputTable, Answers) {
   }
 }
 
+TEST(GetInput, EachKeyBeyondAFullAnswerSendsOneBellByteOnly) {
+  LineFixture f;
+  f.link.Type("ab");
+  f.link.Type(std::string(50, 'x') + "\r", 10);
+  GetInput(f.door, 2, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  EXPECT_EQ(f.door.caller.inputText, "ab");
+  EXPECT_NE(f.link.sent.find(std::string(50, '\a')), std::string::npos);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases),
                          [](const testing::TestParamInfo<InputCase>& testCase) {
                            std::string name;

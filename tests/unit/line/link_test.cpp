@@ -76,6 +76,21 @@ TEST(FdLink, ASocketCarriesBothWaysAndItsCloseIsCarrierLoss) {
   ::close(pair[0]);
 }
 
+TEST(FdLink, ASendThatMovesNothingForTheStallLimitIsCarrierLoss) {
+  int pair[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+  int error = 0;
+  std::unique_ptr<Link> link = OpenDescriptorLink(pair[0], error);
+  ASSERT_NE(link, nullptr);
+  link->SetWriteStallLimit(300);
+  // The other end never reads: the socket fills and the send must give up, not wait forever.
+  EXPECT_FALSE(link->SendText(std::string(4 << 20, 'x')));
+  EXPECT_TRUE(link->CarrierMissing());
+  link->ClosePort();
+  ::close(pair[0]);
+  ::close(pair[1]);
+}
+
 TEST(FdLink, AnUnopenedDescriptorIsRefused) {
   int error = 0;
   EXPECT_EQ(OpenDescriptorLink(987, error), nullptr);
@@ -93,6 +108,9 @@ TEST(FdLink, ATerminalIsRawWhileOpenAndRestoredAfter) {
   int error = 0;
   std::unique_ptr<Link> link = OpenDescriptorLink(slave, error);
   ASSERT_NE(link, nullptr);
+  termios during{};
+  ::tcgetattr(slave, &during);
+  EXPECT_EQ(during.c_iflag & (IXON | IXOFF), 0u);  // a caller's XOFF holds up nothing
   ::fcntl(pty.master, F_SETFL, O_NONBLOCK);
   ASSERT_EQ(::write(pty.master, "ab\r\x03", 4), 4);
   ::usleep(50000);
