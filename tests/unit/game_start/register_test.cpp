@@ -108,10 +108,11 @@ TEST(Register, RegisterOfNoRecordsIsDamagedNotFull) {
     GameDirectory directory;
     WriteText("user.qlr", bytes);
     DetectiveSearch search;
-    EXPECT_EQ(SearchRegister(OwnerKey("Late Caller"), search), 63);
+    VisitLocks visits;
+    EXPECT_EQ(SearchRegister(OwnerKey("Late Caller"), search, visits), 63);
     int slot = -1;
     EXPECT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"),
-                             slot),
+                             slot, visits),
               63);
     EXPECT_EQ(ReadText("user.qlr"), bytes);
   }
