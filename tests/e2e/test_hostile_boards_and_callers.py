@@ -71,7 +71,7 @@ class HostileTest(gamelib.GameTestCase):
         gamelib.install_script(self.game, "daily", "#!/bin/sh\nexit 3\n")
         caller = self.start("Early Bird")
         self.assertEqual(caller.wait_exit(timeout=20), 1)
-        self.assertIn(b"Performing Daily Maintance, please wait.", caller.raw)
+        self.assertIn(b"Performing Daily Maintenance, please wait.", caller.raw)
         self.assertEqual(gamelib.read_file(self.game, "Daily.fil"),
                          (gamelib.yesterday_text() + "\r\n").encode())
         log = error_log(self.game)

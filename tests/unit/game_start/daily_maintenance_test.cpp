@@ -96,7 +96,7 @@ TEST(DailyMaintenance, NoticeReachesTheCallerBeforeTheLockIsTaken) {
   link.onSend = [&](std::string_view) { sendsUnderLock += LockHeld("daily.lck") ? 1 : 0; };
   DailyMaintenance(node.game);
   EXPECT_EQ(Runs(), 1);
-  EXPECT_NE(link.sent.find("Performing Daily Maintance"), std::string::npos);
+  EXPECT_NE(link.sent.find("Performing Daily Maintenance"), std::string::npos);
   EXPECT_EQ(sendsUnderLock, 0);
 }
 
