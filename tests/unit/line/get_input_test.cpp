@@ -85,7 +85,7 @@ TEST(GetInput, EachKeyBeyondAFullAnswerSendsOneBellByteOnly) {
   LineFixture f;
   f.link.Type("ab");
   f.link.Type(std::string(50, 'x') + "\r", 10);
-  GetInput(f.door, 2, 0, 15, 0, 0, "", 11, 0, 1, 1, 1);
+  GetInput(f.door, {.maxLength = 2, .row = 1, .col = 1});
   EXPECT_EQ(f.door.caller.inputText, "ab");
   EXPECT_NE(f.link.sent.find(std::string(50, '\a')), std::string::npos);
 }
