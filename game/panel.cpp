@@ -66,6 +66,20 @@ std::string FieldText(std::string_view label, std::string_view value) {
   return std::string(label) + std::string(separator) + "`" + std::string(value) + "`";
 }
 
+// "Title, Pts: points" in the 21 columns before the frame (the three colour markers of "Pts:"
+// do not take a column). A Professional's points (800 and more) leave no room for the label:
+// the label goes rather than the last digits of the points.
+std::string RankLine(const CareerRank& rank, long long pointsTenths) {
+  const std::string title = std::string(rank.title) + ",";
+  const std::string points = TenthsText(pointsTenths);
+  const std::string label = " *~Pts:~";
+  constexpr size_t kLabelMarkers = 3;
+  if (title.size() + label.size() - kLabelMarkers + points.size() <= kFieldColumns) {
+    return Cut(title + label + points + std::string(6, ' '), kFieldColumns + kLabelMarkers);
+  }
+  return Cut(title + points + std::string(6, ' '), kFieldColumns);
+}
+
 }  // namespace
 
 CareerRank CareerRankFor(long long pointsTenths) {
@@ -115,10 +129,7 @@ std::array<PanelLine, 19> PanelLines(const Game& game) {
   return {{
       {Cut(ControlCodesAsBlanks(game.record.detectiveName) + std::string(10, ' '), 21), Yellow,
        false},
-      {Cut(std::string(rank.title) + ", *~Pts:~" + TenthsText(PointsTenths(game.record)) +
-               std::string(6, ' '),
-           24),
-       LightGreen, true},
+      {RankLine(rank, PointsTenths(game.record)), LightGreen, true},
       {SearchTypeLabel(game.searchType) + "    ", White, true},
       {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), White, true},
       {Cut(FieldText("Who:", who) + blanks18, kFieldLineLength), White, true},

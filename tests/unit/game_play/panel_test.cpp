@@ -104,6 +104,22 @@ TEST(PanelLines, WhereStaysInsideTheFrame) {
   }
 }
 
+TEST(PanelLines, RankLineKeepsEveryDigitOfThePoints) {
+  const struct {
+    long long tenths;
+    std::string text;
+  } cases[] = {
+      {7999, "Average, *~Pts:~ 799.9  "},    {8000, "Professional, 800    "},
+      {15999, "Professional, 1599.9 "},      {16000, "Master, *~Pts:~ 1600    "},
+      {1234567, "Master, *~Pts:~ 123456.7"},
+  };
+  for (const auto& c : cases) {
+    PlayFixture f;
+    SetPointsTenths(f.game.record, c.tenths);
+    EXPECT_EQ(PanelLines(f.game)[1].text, c.text) << c.tenths;
+  }
+}
+
 TEST(PanelLines, NegativePointsShowTheMinusSign) {
   PlayFixture f;
   SetPointsTenths(f.game.record, -150);
@@ -117,8 +133,8 @@ TEST(DrawPanel, SetsTheRankAndDrawsOnRed) {
   EXPECT_EQ(f.game.careerTitle, "Professional");
   EXPECT_EQ(f.game.killerAllowance, 150);
   EXPECT_EQ(f.Row(2, 59, 79), "Sam Spade            ");
-  // The cut to 24 characters counts the markers, so the last digit of 800 falls off.
-  EXPECT_EQ(f.Row(3, 59, 79), "Professional, Pts: 80");
+  // The points of a Professional leave no room for the label; every digit stays.
+  EXPECT_EQ(f.Row(3, 59, 79), "Professional, 800    ");
   EXPECT_EQ(f.Row(11, 59, 79), "1: SW  2 : S  3: SE  ");
   EXPECT_EQ(f.door.console.CellAt(2, 59).attribute, MakeAttribute(14, 4));
 }
