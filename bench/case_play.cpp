@@ -91,7 +91,7 @@ void PrepareCase(Game& game) {
   game.detX = 28;
   game.detY = 20;
   game.movesMade = 0;
-  game.caseOver = "N";
+  game.caseOver = false;
   game.record.caseNumber = " 1";
 }
 

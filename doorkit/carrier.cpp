@@ -18,7 +18,7 @@ void CarrierLost(Door& door) {
     door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(11, 0)));
     WriteLocal(door, " Loading " + c.bbsName + "\r\n");
   }
-  EndSession(door, "N");
+  EndSession(door, Goodbye::Skip);
 }
 
 void WatchCarrier(Door& door) {

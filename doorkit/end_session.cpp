@@ -78,14 +78,14 @@ int PlainCentringPad(const std::string& text) {
   return pad;
 }
 
-void EndSession(Door& door, const std::string& how) {
+void EndSession(Door& door, Goodbye goodbye) {
   CallerRecord& c = door.caller;
   door.configuration.Close();
   if (door.localOption) {
     WriteLocal(door, "\r\nReturning you to DOS");
     door.afterExitText = "Returning you to DOS";
   } else {
-    if (how == "Y" || how == "y") SayGoodbye(door);
+    if (goodbye == Goodbye::Say) SayGoodbye(door);
     if (!WriteDropFile(door)) {
       LocalBell(door);
       door.console.SetAttribute(0x07);

@@ -17,7 +17,10 @@ int PlainCentringPad(const std::string& text);
 /// line ends), not reaching back across two blank rows, where the screen before them ends.
 std::string ClosingLines(const ConsoleModel& console);
 
-/// Ends the session: "Y" says goodbye first, anything else does not. Never returns; exit code 0.
-[[noreturn]] void EndSession(Door& door, const std::string& how);
+/// Whether the session's end says goodbye to the caller first.
+enum class Goodbye { Skip, Say };
+
+/// Ends the session, saying goodbye first when asked. Never returns; exit code 0.
+[[noreturn]] void EndSession(Door& door, Goodbye goodbye);
 
 }  // namespace quill

@@ -82,7 +82,7 @@ void OpenOrTrap(Door& door) {
   Display(door, "Fossil driver not initialized!",
           {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
   Delay(door, 5);
-  EndSession(door, "Y");
+  EndSession(door, Goodbye::Say);
 }
 
 }  // namespace

@@ -94,7 +94,7 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       ShowLegend(door);
       break;
     case keys::kF8:
-      EndSession(door, "Y");
+      EndSession(door, Goodbye::Say);
     case keys::kF9:
       ToggleLocalDisplay(door);
       break;

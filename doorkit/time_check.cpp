@@ -66,13 +66,13 @@ void CheckTime(Door& door) {
     Display(door, KeyboardTimeoutText(c.keyboardTimeout),
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
     Delay(door, 3);
-    EndSession(door, "Y");
+    EndSession(door, Goodbye::Say);
   }
   if (c.timeLeft < 2) {
     NewLines(door, 1);
     Display(door, "Sorry, but your time has expired!",
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
-    EndSession(door, "Y");
+    EndSession(door, Goodbye::Say);
   }
   door.console.MoveCursor(c.cursorRow, c.cursorCol);
   // Re-opening revives a serial port that a modem or driver left in a bad state during a pause;

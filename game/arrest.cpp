@@ -158,11 +158,7 @@ void OfferAnotherCase(Game& game) {
   ClearMessageRows(door);
   Display(door, "Would you like to try to solve another one? (^Y/N^)",
           {.row = 23, .col = 1, .markup = true});
-  std::string key;
-  do {
-    key = ReadAnswerKey(game);
-  } while (key != "Y" && key != "N");
-  if (key == "N") EndGame(game);
+  if (!ReadYesOrNo(game)) EndGame(game);
 
   CaseData& data = game.caseData;
   data.selectedSuspect = 0;
@@ -171,7 +167,7 @@ void OfferAnotherCase(Game& game) {
   data.suspectState.fill(0);
   data.objectState.fill(0);
   game.movesMade = 0;
-  game.caseOver = "Y";
+  game.caseOver = true;
 }
 
 }  // namespace quill

@@ -33,7 +33,7 @@ void Arrest(Game& game);
 void Penalize(Game& game, std::string_view reason);
 
 /// Closes a finished case: the record written, the day's limit tested, and another case offered.
-/// Returns with caseOver "Y" when the caller wants another; otherwise ends in EndGame.
+/// Returns with caseOver set when the caller wants another; otherwise ends in EndGame.
 void FinishCase(Game& game);
 
 /// The first half of FinishCase: the record written with the next case and the start square.

@@ -43,7 +43,7 @@ void EndGame(Game& game) {
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
   else ShowText(door, page, 1, 1);
-  EndSession(door, "Y");
+  EndSession(door, Goodbye::Say);
 }
 
 }  // namespace quill

@@ -119,7 +119,7 @@ struct Game {
   int killerAllowance = 0;
   int currentItem = 0;
   int encounterKind = 0;
-  std::string caseOver = "N";
+  bool caseOver = false;
   /// The killer's dice; seeded from QUILLMOOR_SEED when set, so a game can be replayed.
   std::mt19937 random;
 };

@@ -17,11 +17,7 @@ void OfferPickUp(Game& game) {
   const int object = game.currentItem;
   Display(door, BlankLine, {.row = 23, .col = 1});
   Display(door, "Do you pick it up? (^Y/N^)", {.row = 23, .col = 1, .markup = true});
-  std::string key;
-  do {
-    key = ReadAnswerKey(game);
-  } while (key != "Y" && key != "N");
-  if (key == "N") {
+  if (!ReadYesOrNo(game)) {
     data.objectState[object] = 1;
     return;
   }

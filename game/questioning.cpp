@@ -37,6 +37,14 @@ std::string ReadAnswerKey(Game& game) {
   return key;
 }
 
+bool ReadYesOrNo(Game& game) {
+  for (;;) {
+    const std::string key = ReadAnswerKey(game);
+    if (key == "Y") return true;
+    if (key == "N") return false;
+  }
+}
+
 std::string AlibiPartnerName(const Game& game, int suspect) {
   const auto& partner = game.caseData.alibiPartner;
   if (suspect < 0 || suspect > 10) return "";
@@ -55,25 +63,19 @@ void QuestionSuspect(Game& game) {
   const int suspect = game.currentItem;
   const std::string pronoun = suspect % 2 == 1 ? "him?" : "her?";
   Display(door, "Do you question {" + pronoun + "{ (^Y/N^)", {.row = 23, .col = 1, .markup = true});
-  while (true) {
-    const std::string key = ReadAnswerKey(game);
-    if (key == "N") {
-      data.suspectState[suspect] = 1;
-      break;
-    }
-    if (key == "Y") {
-      Display(door, BlankLine, {.row = 22, .col = 1});
-      const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
-      Display(door,
-              "@" + std::string(SuspectNameOf(suspect)) + " @says: I was with ^" +
-                  AlibiPartnerName(game, suspect) + "^ in the @" +
-                  std::string(RoomNameOf(game, room)) + "@.",
-              {.row = 22, .col = 1, .markup = true});
-      data.suspectState[suspect] = 2;
-      PressEnter(door);
-      ++game.movesMade;
-      break;
-    }
+  if (!ReadYesOrNo(game)) {
+    data.suspectState[suspect] = 1;
+  } else {
+    Display(door, BlankLine, {.row = 22, .col = 1});
+    const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
+    Display(door,
+            "@" + std::string(SuspectNameOf(suspect)) + " @says: I was with ^" +
+                AlibiPartnerName(game, suspect) + "^ in the @" +
+                std::string(RoomNameOf(game, room)) + "@.",
+            {.row = 22, .col = 1, .markup = true});
+    data.suspectState[suspect] = 2;
+    PressEnter(door);
+    ++game.movesMade;
   }
   Display(door, BlankLine, {.row = 22, .col = 1});
 }

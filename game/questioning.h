@@ -12,6 +12,9 @@ struct Game;
 /// no echo, asked again while empty; upper-cased ("-1" after a time-out).
 std::string ReadAnswerKey(Game& game);
 
+/// A yes/no question's answer: keys are read until a Y or an N (either case); true for Y.
+bool ReadYesOrNo(Game& game);
+
 /// The name of the companion suspect `suspect` names; the killer names his false partner.
 std::string AlibiPartnerName(const Game& game, int suspect);
 

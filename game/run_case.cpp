@@ -147,8 +147,8 @@ bool PlayCommand(Game& game, const CaseCommand& command) {
   Display(game.door, command.name, {.fore = LightMagenta, .row = 23, .col = 12});
   Perform(game, command.key);
   if (command.key == 'R') return false;  // a redraw gives the killer no turn
-  if (game.caseOver != "Y") KillerTurn(game);
-  return game.caseOver == "Y";
+  if (!game.caseOver) KillerTurn(game);
+  return game.caseOver;
 }
 
 void RunCase(Game& game) {
@@ -159,7 +159,7 @@ void RunCase(Game& game) {
     Display(door, "Selection:", {.fore = Yellow, .row = 23, .col = 1});
     if (PlayCommand(game, ReadCommand(game))) break;
   }
-  game.caseOver = "N";
+  game.caseOver = false;
   StartCase(game);
 }
 

@@ -62,7 +62,7 @@ namespace {
           {.row = 1, .col = 1, .newLine = true, .markup = true});
   Display(door, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   Delay(door, 3);
-  EndSession(door, "Y");
+  EndSession(door, Goodbye::Say);
 }
 
 }  // namespace

@@ -257,7 +257,7 @@ TEST_F(EndSessionTest, LocalStartOnlyReturnsToDos) {
   f.door.link = nullptr;
   StartSession(f.door, {"LOCAL"});
   try {
-    EndSession(f.door, "Y");
+    EndSession(f.door, Goodbye::Say);
   } catch (const ProcessEnd& end) {
     EXPECT_EQ(end.exitStatus, 0);
   }
@@ -266,9 +266,9 @@ TEST_F(EndSessionTest, LocalStartOnlyReturnsToDos) {
 }
 
 // Ends a session and returns the exit status it ended with.
-int EndStatus(Door& door, const std::string& how) {
+int EndStatus(Door& door, Goodbye goodbye) {
   try {
-    EndSession(door, how);
+    EndSession(door, goodbye);
   } catch (const ProcessEnd& end) {
     return end.exitStatus;
   }
@@ -309,7 +309,7 @@ TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
   };
   for (const auto& c : cases) {
     DoorFixture f = DoorSysCaller(c.ansiOn);
-    EXPECT_EQ(EndStatus(f.door, "y"), 0);
+    EXPECT_EQ(EndStatus(f.door, Goodbye::Say), 0);
     EXPECT_EQ(f.link.sent, c.sent) << c.ansiOn;
     EXPECT_NE(Slurp("DOOR.SYS").find("Jane Doe\r\n"), std::string::npos) << c.ansiOn;
     std::filesystem::remove("DOOR.SYS");
@@ -319,7 +319,7 @@ TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
 TEST_F(EndSessionTest, AfterCarrierLossWritesTheDropFileAndShowsNothing) {
   DoorFixture f = DoorSysCaller(-1);
   f.door.carrierLost = true;
-  EXPECT_EQ(EndStatus(f.door, "N"), 0);
+  EXPECT_EQ(EndStatus(f.door, Goodbye::Skip), 0);
   EXPECT_TRUE(f.link.sent.empty());
   EXPECT_TRUE(std::filesystem::exists("DOOR.SYS"));
 }
@@ -327,12 +327,12 @@ TEST_F(EndSessionTest, AfterCarrierLossWritesTheDropFileAndShowsNothing) {
 TEST_F(EndSessionTest, GtuserSessionsWriteNothingAndAnUnknownKindShowsTheBanner) {
   DoorFixture gtuser = DoorSysCaller(-1);
   gtuser.door.caller.dropFileKind = 9;
-  EXPECT_EQ(EndStatus(gtuser.door, "N"), 0);
+  EXPECT_EQ(EndStatus(gtuser.door, Goodbye::Skip), 0);
   EXPECT_TRUE(std::filesystem::is_empty(directory_));
 
   DoorFixture unknown = DoorSysCaller(-1);
   unknown.door.caller.dropFileKind = 0;
-  EXPECT_EQ(EndStatus(unknown.door, "N"), 0);
+  EXPECT_EQ(EndStatus(unknown.door, Goodbye::Skip), 0);
   EXPECT_EQ(unknown.door.console.RowText(20, 20, 46), "Error writing System File!!");
   EXPECT_EQ(unknown.door.console.CellAt(8, 20).character, '#');
   EXPECT_EQ(unknown.door.console.BellCount(), 1);
@@ -346,7 +346,7 @@ TEST_F(EndSessionTest, LeavesTheSysopTheLinesTheSessionEndedWith) {
     std::function<void(Door&)> end;
     const char* text;
   } cases[] = {
-      {"goodbye", [](Door& d) { EndSession(d, "Y"); },
+      {"goodbye", [](Door& d) { EndSession(d, Goodbye::Say); },
        "Thank you for using Quillmoor\nPlease wait while Board reloads."},
       {"carrier lost", [](Door& d) { CarrierLost(d); }, "Carrier lost ... Loading   Board"},
       {"error trap", [](Door& d) { ErrorTrap(d, 30, 53, "Cannot read DOOR.SYS"); },
@@ -354,7 +354,7 @@ TEST_F(EndSessionTest, LeavesTheSysopTheLinesTheSessionEndedWith) {
       {"drop file not written",
        [](Door& d) {
          d.caller.dropFileKind = 0;
-         EndSession(d, "N");
+         EndSession(d, Goodbye::Skip);
        },
        "Error writing System File!!"},
   };
@@ -385,7 +385,7 @@ TEST_F(EndSessionTest, TrappedErrorsAreLoggedOldestFirst) {
     f.door.caller.dropFileKind = 9;
     f.door.trappedError = errorCode;
     f.door.trappedLocation = 30;
-    EXPECT_EQ(EndStatus(f.door, "N"), 0);
+    EXPECT_EQ(EndStatus(f.door, Goodbye::Skip), 0);
   }
   EXPECT_EQ(Slurp("VANTRY.ERR"),
             "Vantry: ERROR #  53  AT LINE  30  ON 12-12-2026 AT 10:00:00\r\n"

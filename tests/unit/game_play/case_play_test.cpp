@@ -215,7 +215,7 @@ TEST(Arrest, EachFailedConditionCostsItsPenalty) {
     const size_t markers = 2;
     const std::string penalty = "Penalized:  " + std::to_string(c.penalty);
     EXPECT_EQ(row.find(penalty), std::string(c.reason).size() + markers + 1) << row;
-    EXPECT_EQ(f.game.caseOver, "N");
+    EXPECT_FALSE(f.game.caseOver);
   }
 }
 
@@ -232,7 +232,7 @@ TEST(Arrest, SolvedCaseScoresAndWritesTheRecord) {
   Arrest(f.game);
   EXPECT_NE(f.link.sent.find("Congratulations"), std::string::npos);
   EXPECT_NE(f.link.sent.find("Professional"), std::string::npos);
-  EXPECT_EQ(f.game.caseOver, "Y");
+  EXPECT_TRUE(f.game.caseOver);
   DetectiveRecord stored;
   ASSERT_EQ(ReadDetective(1, stored), 0);
   EXPECT_EQ(stored.points, "    47.7");
@@ -296,7 +296,7 @@ TEST(KillerTurn, MessagesAndRiskBySeededDice) {
       f.link.Type("\rY");
       KillerTurn(f.game);
       const std::string row = f.CallerRow(22);
-      EXPECT_EQ(f.game.caseOver, murder ? "Y" : "N") << seed << " " << c.moves;
+      EXPECT_EQ(f.game.caseOver, murder) << seed << " " << c.moves;
       if (c.moves <= 199) {
         EXPECT_EQ(row.find("killer"), std::string::npos);
       } else if (!murder) {
@@ -320,7 +320,7 @@ TEST(KillerTurn, MurderCostsTwentyFivePointsAndOffersAnotherCase) {
   const size_t pause = f.link.sent.find("ENTER", murder);
   EXPECT_NE(murder, std::string::npos);
   EXPECT_LT(pause, f.link.sent.find("Would you like to try to solve another one?"));
-  EXPECT_EQ(f.game.caseOver, "Y");
+  EXPECT_TRUE(f.game.caseOver);
   DetectiveRecord stored;
   ASSERT_EQ(ReadDetective(1, stored), 0);
   EXPECT_EQ(stored.points, "     -15");
