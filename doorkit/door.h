@@ -49,7 +49,8 @@ struct Door {
   /// on its standard input and output. Null in tests and for headless doors.
   std::function<void(Door&)> openLocalTerminal;
   /// Offers the console to watchers (set by main); called once the node number is known.
-  std::function<void(Door&)> offerConsole;
+  /// Returns "" or why it could not, naming the socket's path.
+  std::function<std::string(Door&)> offerConsole;
   /// What the caller is playing, for the watchers' list of nodes (the game's detective).
   std::string watchLabel;
   /// The last sysop key came from a watcher, not from the local keyboard.

@@ -101,6 +101,15 @@ void SetLocalSession(Door& door) {
   EndProcess(1);
 }
 
+// A node that cannot offer its console still serves its caller, unwatched. The log says why:
+// the caller may be on the standard streams, so nothing is printed.
+void LogUnwatchedNode(Door& door, const std::string& reason) {
+  const ClockReading now = door.clock.Now();
+  AppendToFile("VANTRY.ERR", "Vantry: node " + std::to_string(door.caller.nodeNumber) +
+                                 " runs unwatched ON " + DateText(now) + " AT " + TimeText(now) +
+                                 ": " + reason + "\r\n");
+}
+
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
@@ -203,7 +212,10 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.cursorCol = static_cast<std::int16_t>(door.console.CursorColumn());
 
   if (c.localMode != 1) OpenPort(door);
-  if (door.offerConsole) door.offerConsole(door);
+  if (door.offerConsole) {
+    if (const std::string failure = door.offerConsole(door); !failure.empty())
+      LogUnwatchedNode(door, failure);
+  }
 }
 
 }  // namespace quill

@@ -2,6 +2,7 @@
 #include "game/detective_record.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "doorkit/number_text.h"
 
@@ -27,6 +28,60 @@ constexpr Field kFields[] = {
 std::string LastCharacters(const std::string& text, size_t width) {
   if (text.size() >= width) return text.substr(text.size() - width);
   return std::string(width - text.size(), ' ') + text;
+}
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Digits from `at` to the end of `text`, at least one.
+bool AllDigits(std::string_view text, size_t at) {
+  if (at >= text.size()) return false;
+  for (; at < text.size(); ++at)
+    if (!IsDigit(text[at])) return false;
+  return true;
+}
+
+// A number as the record's writers leave it: the last characters of NumberText, blank-padded on
+// either side (caseNumber and the day's first movesSaved are left-aligned): a sign, digits with
+// at most one point, and the exponent NumberText prints for values of eight digits and more.
+bool HoldsNumber(std::string_view field) {
+  const size_t first = field.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  const std::string_view text = field.substr(first, field.find_last_not_of(' ') + 1 - first);
+  size_t at = 0;
+  if (text[at] == '-' || text[at] == '+') ++at;
+  bool digit = false;
+  bool point = false;
+  for (; at < text.size(); ++at) {
+    if (IsDigit(text[at])) {
+      digit = true;
+    } else if (text[at] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (!digit) return false;
+  if (at == text.size()) return true;
+  if (text[at] != 'E') return false;
+  ++at;
+  if (at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+  return AllDigits(text, at);
+}
+
+// "MM-DD-YYYY" as the game dates a save, or "00/00/0000" of a detective never saved.
+bool HoldsDate(std::string_view field) {
+  if (field.size() != 10) return false;
+  for (size_t at = 0; at < field.size(); ++at) {
+    const bool separator = at == 2 || at == 5;
+    if (separator ? field[at] != '-' && field[at] != '/' : !IsDigit(field[at])) return false;
+  }
+  return true;
+}
+
+bool IsBlank(std::string_view field) {
+  return field.find_first_not_of(' ') == std::string_view::npos;
 }
 
 }  // namespace
@@ -79,6 +134,23 @@ DetectiveRecord NewDetective(std::string_view ownerKey, std::string_view detecti
 
 DetectiveRecord FreeDetective() {
   return DecodeDetective(LeftAligned("None", kDetectiveRecordSize));
+}
+
+bool IsDamagedRecord(std::string_view bytes) {
+  if (bytes.size() != kDetectiveRecordSize) return true;
+  const DetectiveRecord record = DecodeDetective(bytes);
+  // The installer writes a free slot as "None" and blanks; the monthly reset later puts a count
+  // of 0 into it, so each of its fields may be blank or hold its value.
+  const bool free = IsFreeSlot(record);
+  const auto sound = [free](const std::string& field, bool (*holds)(std::string_view)) {
+    return holds(field) || (free && IsBlank(field));
+  };
+  if (!sound(record.lastPlayed, HoldsDate)) return true;
+  for (const std::string* number :
+       {&record.points, &record.monthCases, &record.casesSolved, &record.timesMurdered,
+        &record.movesSaved, &record.caseNumber, &record.savedX, &record.savedY})
+    if (!sound(*number, HoldsNumber)) return true;
+  return false;
 }
 
 std::string NumberField(long long value, size_t width) {

@@ -43,6 +43,12 @@ DetectiveRecord NewDetective(std::string_view ownerKey, std::string_view detecti
 /// A free slot as a new installation's register holds it.
 DetectiveRecord FreeDetective();
 
+/// True when 101 bytes are no record by their structure: a number field that does not hold a
+/// number, a date field that does not hold a date, or (for a taken slot) either one left blank.
+/// A free slot may leave them blank, as the installer writes it. The name fields and the reserved
+/// field may hold any bytes: a sound register can keep names typed with control characters.
+bool IsDamagedRecord(std::string_view bytes);
+
 /// A number as a record field stores it: the last `width` characters of blanks + NumberText.
 std::string NumberField(long long value, size_t width);
 /// The value of a number field (0 when it holds no number); fractions are cut off.

@@ -28,7 +28,8 @@ int main(int argc, char** argv) {
     session.terminal = terminal.get();
   };
   // Every node offers its console to the sysop's watchers (qsysop watch) once its number is
-  // known; the socket goes away with the door. A door that cannot make it runs unwatched.
+  // known; the socket goes away with the door. A door that cannot make it runs unwatched and
+  // logs why.
   std::unique_ptr<quill::WatchServer> watchServer;
   door.offerConsole = [&watchServer](quill::Door& session) {
     std::string error;
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
         session.console, session.caller.nodeNumber,
         [&session] { return quill::DescribeNode(session); }, error);
     session.watchers = watchServer.get();
+    return watchServer ? std::string() : error;
   };
   int exitStatus = 0;
   try {

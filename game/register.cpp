@@ -17,17 +17,9 @@ namespace {
 
 constexpr int kRegisterLocation = 420;
 
-// Every field of a record is text: a control byte (zeros of a file never written, random
-// bytes) means the bytes are no record at all.
-bool IsRecordText(std::string_view bytes) {
-  for (const unsigned char ch : bytes)
-    if (ch < 32 || ch == 127) return false;
-  return true;
-}
-
 // Reads slots 1..50 in turn through an open register. A register without a free slot is full
-// only when its slots hold records: one that holds something else is damaged, and saying "full"
-// would hide that from the sysop.
+// only when its slots hold records (zeros of a file never written or random bytes are none): one
+// that holds something else is damaged, and saying "full" would hide that from the sysop.
 int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch& search) {
   search = {};
   bool damaged = false;
@@ -40,7 +32,7 @@ int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch&
       return 0;
     }
     if (search.freeSlot == 0 && IsFreeSlot(record)) search.freeSlot = slot;
-    if (!IsRecordText(bytes)) damaged = true;
+    if (IsDamagedRecord(bytes)) damaged = true;
   }
   return search.freeSlot == 0 && damaged ? error::kBadRecordNumber : 0;
 }

@@ -88,7 +88,7 @@ std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, int 
   }
   const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listener < 0) {
-    error = SystemError("cannot make a socket");
+    error = SystemError("cannot make the socket " + path);
     return nullptr;
   }
   ::unlink(making.c_str());

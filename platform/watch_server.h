@@ -29,7 +29,7 @@ class WatchServer final : public ConsoleWatchers {
   using Describe = std::function<watch::NodeSummary()>;
 
   /// Listens in the working directory's nodes/ folder for `node`; null with `error` set when the
-  /// socket cannot be made (the door then runs without watchers).
+  /// socket cannot be made (the door then runs without watchers): the reason, naming the path.
   static std::unique_ptr<WatchServer> Open(const ConsoleModel& console, int node,
                                            Describe describe, std::string& error);
   /// Closes every connection and removes the socket.

@@ -6,17 +6,6 @@
 #include "platform/files.h"
 
 namespace quill::qsysop {
-namespace {
-
-// The game writes only printable text into a record; control bytes (a block of zeros left by
-// a crash, a file that is not a register) mean the record is not what the game wrote.
-bool HoldsControlBytes(std::string_view bytes) {
-  for (const unsigned char c : bytes)
-    if (c < 0x20 || c == 0x7f) return true;
-  return false;
-}
-
-}  // namespace
 
 bool ReadRegister(RegisterFile& file, LockMode mode, VisitLocks& visits, RegisterSnapshot& snapshot,
                   std::ostream& err) {
@@ -46,8 +35,9 @@ bool ReadRegister(RegisterFile& file, LockMode mode, VisitLocks& visits, Registe
           << ErrorWords(readError) << "\n";
       return false;
     }
-    if (HoldsControlBytes(bytes))
-      snapshot.damage.push_back("slot " + std::to_string(slot) + " holds bytes that are not text");
+    if (IsDamagedRecord(bytes))
+      snapshot.damage.push_back("slot " + std::to_string(slot) +
+                                " holds bytes that are not a record");
     SlotEntry entry;
     entry.slot = slot;
     entry.record = DecodeDetective(bytes);

@@ -44,6 +44,7 @@ void FuzzRegisterRecord(std::string_view bytes) {
   Require(encoded.size() == kDetectiveRecordSize);
   if (bytes.size() == kDetectiveRecordSize) Require(encoded == bytes);
   IsFreeSlot(record);
+  IsDamagedRecord(bytes);
   PointsTenths(record);
   CaseNumber(record);
   FieldNumber(record.movesSaved);

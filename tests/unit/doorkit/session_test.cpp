@@ -145,6 +145,28 @@ TEST_F(StartSessionTest, LocalSessionNeedsNoFiles) {
   EXPECT_EQ(f.door.console.RowText(25, 71, 73), "999");
 }
 
+TEST_F(StartSessionTest, ANodeThatCannotBeWatchedGoesOnAndLogsWhy) {
+  for (const std::string failure :
+       {"", "cannot offer the console on nodes/1.4242.sock: Permission denied"}) {
+    std::filesystem::remove("VANTRY.ERR");
+    DoorFixture f;
+    f.door.link = nullptr;
+    f.clock.Set({2026, 3, 7, 9, 41, 12});
+    int offers = 0;
+    f.door.offerConsole = [&](Door&) {
+      ++offers;
+      return failure;
+    };
+    StartSession(f.door, {"LOCAL"});
+    EXPECT_EQ(offers, 1);
+    EXPECT_EQ(f.door.console.RowText(24, 1, 16), "1 (LOCAL) SysOp ");  // the session went on
+    EXPECT_EQ(Slurp("VANTRY.ERR"),
+              failure.empty()
+                  ? ""
+                  : "Vantry: node 1 runs unwatched ON 03-07-2026 AT 09:41:12: " + failure + "\r\n");
+  }
+}
+
 TEST_F(StartSessionTest, NoConfigurationFileShowsTheBannerAndWritesNothing) {
   DoorFixture f;
   try {

@@ -87,6 +87,63 @@ TEST(DetectiveRecord, FreeSlotsAreMarkedByNone) {
     EXPECT_FALSE(IsFreeSlot(NewDetective(OwnerKey(owner), "x"))) << owner;
 }
 
+TEST(DetectiveRecord, DamageIsTheStructureNeverTheNames) {
+  const auto with = [](auto change) {
+    DetectiveRecord record = NewDetective(OwnerKey("John Caller"), "Sam Spade");
+    change(record);
+    return EncodeDetective(record);
+  };
+  std::string garbage(kDetectiveRecordSize, '\0');
+  for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 256);
+  const struct {
+    const char* what;
+    std::string bytes;
+    bool damaged;
+  } cases[] = {
+      {"new record", with([](DetectiveRecord&) {}), false},
+      {"played record", with([](DetectiveRecord& r) {
+         r.lastPlayed = "12-01-2026";
+         SetPointsTenths(r, -153);
+         r.movesSaved = "0  ";
+         SetCaseNumber(r, 9);
+         r.savedX = NumberField(5, 3);
+       }),
+       false},
+      {"points past seven digits", with([](DetectiveRecord& r) { SetPointsTenths(r, 1000000000); }),
+       false},
+      {"names with DEL, ESC and high bytes", with([](DetectiveRecord& r) {
+         r.ownerName = OwnerKey("Davey\x7f\x7f\x1b[2J\x82");
+         r.detectiveName = std::string("Sam\0\t\xff", 6) + std::string(14, ' ');
+       }),
+       false},
+      {"free slot as installed", EncodeDetective(FreeDetective()), false},
+      {"free slot after a monthly reset",
+       [] {
+         DetectiveRecord r = FreeDetective();
+         r.monthCases = "   0";
+         return EncodeDetective(r);
+       }(),
+       false},
+      {"all zero bytes", std::string(kDetectiveRecordSize, '\0'), true},
+      {"random bytes", garbage, true},
+      {"all blanks", std::string(kDetectiveRecordSize, ' '), true},
+      {"letters in points", with([](DetectiveRecord& r) { r.points = "  12abc "; }), true},
+      {"control byte in a count", with([](DetectiveRecord& r) { r.casesSolved = "  \x7f3"; }),
+       true},
+      {"taken slot with a blank count", with([](DetectiveRecord& r) { r.savedY = "   "; }), true},
+      {"letters in the date", with([](DetectiveRecord& r) { r.lastPlayed = "Dec 1 2026"; }), true},
+      {"free slot with garbage in a count",
+       [] {
+         DetectiveRecord r = FreeDetective();
+         r.timesMurdered = "x\x01\x02 ";
+         return EncodeDetective(r);
+       }(),
+       true},
+      {"cut short", with([](DetectiveRecord&) {}).substr(0, 100), true},
+  };
+  for (const auto& c : cases) EXPECT_EQ(IsDamagedRecord(c.bytes), c.damaged) << c.what;
+}
+
 TEST(DetectiveRecord, OwnerKeyIsTwentyCharacters) {
   EXPECT_EQ(OwnerKey("Bob"), "Bob" + std::string(17, ' '));
   EXPECT_EQ(OwnerKey("Abcdefghijklmnopqrstuvwxyz"), "Abcdefghijklmnopqrst");

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/watch_protocol.h"
@@ -84,6 +85,22 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
   EXPECT_EQ(node->idleSeconds, 75u);
   EXPECT_EQ(node->caller, "Wendy Watcher");
   EXPECT_EQ(node->detective, "Marlowe");
+}
+
+TEST(WatchServerOpen, AFailureNamesThePath) {
+  const std::filesystem::path saved = std::filesystem::current_path();
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("quill-unwatched-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::filesystem::current_path(folder);
+  { std::ofstream("nodes") << "a file where the sockets' folder belongs"; }
+  ConsoleModel console;
+  std::string error;
+  const auto describe = [] { return watch::NodeSummary{}; };
+  EXPECT_EQ(WatchServer::Open(console, 3, describe, error), nullptr);
+  EXPECT_EQ(error, "nodes is not a folder of this user");
+  std::filesystem::current_path(saved);
+  std::filesystem::remove_all(folder);
 }
 
 // A door's socket in a folder of its own (the server works in the working directory).

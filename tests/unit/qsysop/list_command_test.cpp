@@ -53,6 +53,8 @@ TEST_F(ListTest, NamesAreShownAsTextNeverAsTerminalCodes) {
   PutRecord(5, Detective("Evil\x1b[2J", "Caf\x82"));
   const Said said = List(true);
   EXPECT_NE(said.out.find("5,Evil\u2190[2J,Caf\u00e9,"), std::string::npos) << said.out;
+  EXPECT_EQ(said.status, 0);  // such names leave the register sound
+  EXPECT_EQ(said.err, "");
 }
 
 TEST(ListDamage, DamageIsReportedTheReadableSlotsListedAndNothingWritten) {
@@ -64,7 +66,7 @@ TEST(ListDamage, DamageIsReportedTheReadableSlotsListedAndNothingWritten) {
     const char* reported;
   } cases[] = {
       {"short", 49, 0, "user.qlr is 4949 bytes long; its 50 records need 5050"},
-      {"zeros", 50, 8, "slot 8 holds bytes that are not text"},
+      {"zeros", 50, 8, "slot 8 holds bytes that are not a record"},
   };
   for (const auto& c : cases) {
     WriteFreeRegister(c.records);

@@ -96,11 +96,11 @@ TEST(NewGame, RefusedWhileANodeRunsOrTheRegisterIsDamaged) {
               "new game was started. Try again when nobody is playing.\n");
   }
   std::string damaged = ReadText("user.qlr");
-  damaged[101 * 6 + 3] = '\n';
+  damaged.replace(101 * 6 + 50, 8, "garbage!");  // slot 7's points
   WriteText("user.qlr", damaged);
   const Said said = NewGame();
   EXPECT_EQ(said.status, 1);
-  EXPECT_NE(said.err.find("slot 7 holds bytes that are not text"), std::string::npos);
+  EXPECT_NE(said.err.find("slot 7 holds bytes that are not a record"), std::string::npos);
   EXPECT_NE(said.err.find("no new game was started"), std::string::npos);
   EXPECT_EQ(ReadText("user.qlr"), damaged);
   EXPECT_FALSE(FileExistsNoCase("user-2026-03-10.qlr"));
