@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "doorkit/color.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
@@ -71,7 +72,7 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
   door.console.Bell();
   ShowBanner(door, "ERROR!", "#", 8, 20, 207);
   const std::string text = ErrorText(errorCode);
-  PutText(door, 20, 20, text, MakeAttribute(28, 0));
+  PutText(door, 20, 20, text, MakeAttribute(LightRed.Blinking().number, Black.number));
   PutText(door, 20, 20 + static_cast<int>(text.size()), "  Aborting.......", MakeAttribute(15, 0));
   if (!detail.empty()) PutText(door, 21, 20, detail.substr(0, 60), MakeAttribute(7, 0));
   door.console.MoveCursor(22, 1);

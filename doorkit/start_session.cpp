@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "doorkit/color.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
@@ -68,7 +69,7 @@ void SetLocalSession(Door& door) {
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
   LocalBell(door);
-  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(White.Blinking().number, Red.number));
   door.console.MoveCursor(20, 20);
   WriteLocal(door, "No Configuration file has been specified!");
   door.afterExitText = "No Configuration file has been specified!";

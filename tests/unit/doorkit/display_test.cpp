@@ -112,6 +112,19 @@ TEST(Display, WholeTextBlinkDoublesABrightPrefix) {
   EXPECT_EQ(ApplyMarkup("x", 4, 0, 1, false, false, true).coloured, kEsc + "[5;31;40mx");
 }
 
+// A colour's blinking form sets 16, its dark form is 8 below, and a clear screen's background
+// loses brightness and blink (32 and above become black).
+TEST(Color, BlinkDarkAndClearScreenForms) {
+  EXPECT_EQ(LightRed.Blinking().number, 28);
+  EXPECT_EQ(White.Blinking().Blinking().number, 31);
+  EXPECT_EQ(LightRed.Dark(), Red);
+  const struct {
+    int back, cleared;
+  } cases[] = {{0, 0}, {7, 7}, {9, 1}, {15, 7}, {20, 4}, {31, 7}, {32, 0}, {-3, -3}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Color(c.back).ClearScreenBack().number, c.cleared) << c.back;
+}
+
 TEST(Display, ConvertsCaseOfAsciiLettersOnly) {
   const struct {
     int caseMode;
