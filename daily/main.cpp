@@ -10,7 +10,8 @@
 //       when there is any.
 //
 // The seed makes a day reproducible; without --seed the environment variable QUILLMOOR_SEED
-// gives it, and without either the day is drawn from the system's random source.
+// gives it (when it is a whole number 0..4294967295, as the door reads it), and otherwise the
+// day is drawn from the system's random source.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -26,6 +27,7 @@ namespace {
 
 constexpr int kExitFault = 1;
 constexpr int kExitUsage = 2;
+constexpr unsigned long long kLargestEnvironmentSeed = 4294967295ULL;
 
 bool ParseWhole(const std::string& text, unsigned long long& value) {
   if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return false;
@@ -108,9 +110,10 @@ int main(int argc, char** argv) {
   }
 
   if (!haveSeed) {
-    if (const auto text = quill::GetEnvironment("QUILLMOOR_SEED"); text && !text->empty()) {
-      if (!ParseWhole(*text, seed)) return Usage("QUILLMOOR_SEED is not a whole number");
-    } else {
+    // The door's rule: a whole number 0..4294967295 replays the day, anything else is ignored.
+    // The door hands its environment on, so refusing here would end the day's first visit.
+    const auto text = quill::GetEnvironment("QUILLMOOR_SEED");
+    if (!text || !ParseWhole(*text, seed) || seed > kLargestEnvironmentSeed) {
       std::random_device device;
       seed = (static_cast<unsigned long long>(device()) << 32) ^ device();
     }

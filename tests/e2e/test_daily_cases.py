@@ -79,6 +79,9 @@ class DailyCases(unittest.TestCase):
         self.assertEqual(day("--seed", "42", "--date", "12-14-2026"), first)
         self.assertEqual(day("--date", "12-14-2026", env={"QUILLMOOR_SEED": "42"}), first)
         self.assertNotEqual(day("--seed", "43", "--date", "12-14-2026"), first)
+        # A value the door ignores is ignored here too: the day is drawn, never refused.
+        for ignored in ("abc", "-1", "4294967296"):
+            self.assertNotEqual(day("--date", "12-14-2026", env={"QUILLMOOR_SEED": ignored}), first)
 
     def test_the_case_limit_decides_how_many(self):
         with open(os.path.join(self.dir, "caselim.fil"), "wb") as f:
