@@ -14,6 +14,7 @@
 #include "doorkit/session_clock.h"
 #include "doorkit/start_session.h"
 #include "doorkit/text_files.h"
+#include "game/cases_per_day.h"
 #include "game/daily_maintenance.h"
 #include "game/game_random.h"
 #include "game/game_state.h"
@@ -34,8 +35,7 @@ int ReadCasesPerDay(Door& door) {
   if (!door.configuration.IsOpen()) {
     const std::string value = EnvironmentValue(door, "QUILLMOOR_CASES");
     int cases = kDefaultLocalCases;
-    if (!ParseWholeNumber(value, cases) || cases < 1 || cases > kLastCaseOfDay)
-      cases = kDefaultLocalCases;
+    ParseCasesPerDay(value, cases);  // outside 1..8 or no number: the default stays
     return cases;
   }
   std::string line;
@@ -44,14 +44,12 @@ int ReadCasesPerDay(Door& door) {
     if (!next) ErrorTrap(door, kStartLocation, error::kInputPastEnd, "Configuration file");
     line = *next;
   }
-  // Read as the board's BASIC read it, but judged before it becomes an int: a day that has no
-  // case, or more than the case files can be named for, is the sysop's mistake to hear about.
-  const double value = NumberValue(line);
-  if (!(value >= 1 && value < kLastCaseOfDay + 1))
-    ErrorTrap(door, kStartLocation, error::kIllegalFunctionCall,
+  int cases = 0;
+  if (const int error = ParseCasesPerDay(line, cases); error != 0)
+    ErrorTrap(door, kStartLocation, error,
               "Configuration file " + door.configuration.Name() + " line " +
                   std::to_string(door.configuration.LineNumber()) + ": cases per day must be 1-8");
-  return static_cast<int>(value);
+  return cases;
 }
 
 namespace {

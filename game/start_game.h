@@ -15,7 +15,7 @@ std::string TakeOpeningScreen(Door& door);
 
 /// The cases per day: the fourth of the game's lines of the configuration file (1 to 8, anything
 /// else ends through the error trap naming the file and line); a local session without that file
-/// takes QUILLMOOR_CASES, 3 when it is unset or not 1 to 8.
+/// takes QUILLMOOR_CASES, read the same way, and 3 when it is unset or not 1 to 8.
 int ReadCasesPerDay(Door& door);
 
 /// Runs one visit from the command line to the end of the session. Never returns normally.

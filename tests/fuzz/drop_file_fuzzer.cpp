@@ -23,12 +23,15 @@
 #include "doorkit/dropfiles/users_sys.h"
 #include "doorkit/number_text.h"
 #include "doorkit/process_end.h"
+#include "game/cases_per_day.h"
+#include "game/game_state.h"
 
 namespace quill {
 namespace {
 
 // The configuration file as start-up and the game read it: the drop file's path, the board's and
-// the sysop's names, then GT Power's port and node or the game's lines (numbers, read as such).
+// the sysop's names, then GT Power's port and node or the game's lines (numbers, read as such; the
+// cases per day as the game judges it).
 void FuzzConfiguration(std::string_view bytes) {
   ConfigurationFile file;
   file.OpenText(std::string(bytes));
@@ -39,6 +42,10 @@ void FuzzConfiguration(std::string_view bytes) {
     if (number >= 5) {
       GtUserConfigurationNumber(*line);
       NumberValue(*line);
+      // A day holds 1 to 8 cases; a refused line leaves the default it was given alone.
+      int cases = -1;
+      const int error = ParseCasesPerDay(*line, cases);
+      if (error == 0 ? cases < 1 || cases > kLastCaseOfDay : cases != -1) std::abort();
     }
   }
   file.Close();

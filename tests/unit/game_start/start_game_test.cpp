@@ -41,11 +41,14 @@ TEST(StartGame, MissingOpenFilIsFatal) {
 }
 
 TEST(StartGame, CasesPerDayOutsideOneToEightIsAConfigurationError) {
+  // Read by the board's BASIC number rule: the digits up to the first other character ("8x",
+  // "1e3"), a fraction cut off ("8.99").
   const struct {
     const char* line;
     int cases;  // 0: the error trap
-  } cases[] = {{"1", 1}, {" 8 ", 8}, {"3", 3}, {"0", 0},          {"-2", 0},
-               {"9", 0}, {"99", 0},  {"abc", 0}, {"2147483648", 0}, {"", 0}};
+  } cases[] = {{"1", 1},    {" 8 ", 8}, {"3", 3},   {"0", 0},  {"-2", 0},         {"9", 0},
+               {"99", 0},   {"abc", 0}, {"", 0},    {"8x", 8}, {"2147483648", 0}, {"1e3", 1},
+               {"8.99", 8}, {"0.5", 0}, {"NaN", 0}, {"inf", 0}};
   for (const auto& c : cases) {
     GameDirectory directory;
     GameFixture node;
@@ -66,7 +69,8 @@ TEST(StartGame, LocalCasesPerDayOutsideOneToEightTakeTheDefault) {
   const struct {
     const char* value;
     int cases;
-  } cases[] = {{"5", 5}, {"8", 8}, {"1", 1}, {"0", 3}, {"9", 3}, {"-1", 3}, {"x", 3}, {"", 3}};
+  } cases[] = {{"5", 5},  {"8", 8}, {"1", 1}, {"0", 3},  {"9", 3},
+               {"-1", 3}, {"x", 3}, {"", 3},  {"5x", 5}, {"2147483648", 3}};
   for (const auto& c : cases) {
     GameFixture node;
     node.door.environment = [&c](const std::string& name) -> std::optional<std::string> {
