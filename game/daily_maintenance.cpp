@@ -1,5 +1,5 @@
-// The once-a-day maintenance. "Daily.fil" holds the date of the last start; the first start of
-// another day writes "caselim.fil" (the cases per day), runs the daily program in the game
+// The once-a-day maintenance. "Daily.fil" holds the date of the last day done; the first start
+// of another day writes "caselim.fil" (the cases per day), runs the daily program in the game
 // directory and waits for it. Starts that come together take turns on the lock "daily.lck", so
 // the second finds the day already done. A run that fails leaves the day undone.
 #include "game/daily_maintenance.h"
@@ -73,12 +73,17 @@ std::string LastStartDate(const std::string& dailyFileContents) {
 
 void DailyMaintenance(Game& game) {
   const std::string today = TodayText(game.door);
-  if (ReadLastStartDate(game) != today) ShowMaintenanceNotice(game);
+  // A day already done needs neither the lock nor a new "Daily.fil": the file is only ever
+  // replaced whole, so this read sees a finished day or none. Every start of the day would
+  // otherwise queue on the lock behind the others' rewrites.
+  if (ReadLastStartDate(game) == today) return;
+  ShowMaintenanceNotice(game);
   LockedFile turn;
   if (const int error = turn.Open("daily.lck", LockMode::Exclusive, true); error != 0)
     FileError(game, error, "daily.lck");
   // Another node may have done the day while this one waited for its turn.
-  if (ReadLastStartDate(game) != today) RunDailyProgram(game);
+  if (ReadLastStartDate(game) == today) return;
+  RunDailyProgram(game);
   if (const int error = RewriteFile("Daily.fil", today + "\r\n"); error != 0)
     FileError(game, error, "Daily.fil");
 }

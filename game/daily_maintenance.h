@@ -10,7 +10,8 @@ namespace quill {
 struct Game;
 
 /// Runs the daily program when "Daily.fil" holds another date than today, then writes today's
-/// date into it. A missing "Daily.fil" ends the program through the error trap.
+/// date into it; a start on a day already done leaves the file as it is and takes no lock. A
+/// missing "Daily.fil" ends the program through the error trap.
 void DailyMaintenance(Game& game);
 
 /// The date text on the first line of "Daily.fil" contents, blanks around it removed.

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 
 #include "doorkit/process_end.h"
 #include "fakes/fake_link.h"
 #include "platform/files.h"
+#include "platform/locked_file.h"
 #include "unit/game_start/game_directory.h"
 
 namespace quill {
@@ -65,7 +68,7 @@ TEST(DailyMaintenance, NamesAreMatchedWithoutRegardToCase) {
   GameFixture node;
   DailyMaintenance(node.game);
   EXPECT_EQ(Runs(), 0);
-  EXPECT_EQ(ReadText("daily.fil"), "12-12-2026\r\n");
+  EXPECT_EQ(ReadText("daily.fil"), " 12-12-2026 \r\n");
   EXPECT_EQ(LastStartDate("12-12-2026\r\n"), "12-12-2026");
   EXPECT_EQ(LastStartDate(""), "");
 }
@@ -82,6 +85,28 @@ TEST(DailyMaintenance, TwoFirstCallersTogetherRunItOnce) {
   b.join();
   EXPECT_EQ(Runs(), 1);
   EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
+}
+
+// Later starts of a day neither wait for the lock (another node may hold it long, running the
+// day's program or just rewriting) nor replace "Daily.fil".
+TEST(DailyMaintenance, DayAlreadyDoneTakesNoLockAndKeepsTheFile) {
+  GameDirectory directory;
+  InstallLoggingDaily();
+  WriteText("Daily.fil", "12-12-2026\r\n");
+  struct stat before{};
+  ASSERT_EQ(::stat("Daily.fil", &before), 0);
+  LockedFile otherNode;
+  ASSERT_EQ(otherNode.Open("daily.lck", LockMode::Exclusive, true), 0);
+  GameFixture node;
+  auto done = std::async(std::launch::async, [&] { DailyMaintenance(node.game); });
+  const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  otherNode.Close();  // lets a start that did wait finish, so the test ends either way
+  done.get();
+  EXPECT_TRUE(finished) << "the start waited for daily.lck";
+  struct stat after{};
+  ASSERT_EQ(::stat("Daily.fil", &after), 0);
+  EXPECT_EQ(after.st_ino, before.st_ino);
+  EXPECT_EQ(Runs(), 0);
 }
 
 TEST(DailyMaintenance, NoticeReachesTheCallerBeforeTheLockIsTaken) {
