@@ -17,15 +17,19 @@ namespace {
 
 constexpr int kRegisterLocation = 420;
 
-// Reads slots 1..50 in turn through an open register. A register without a free slot is full
-// only when its slots hold records (zeros of a file never written or random bytes are none): one
-// that holds something else is damaged, and saying "full" would hide that from the sysop.
+// Looks at slots 1..50 in turn, read at once through an open register. A register without a
+// free slot is full only when its slots hold records (zeros of a file never written or random
+// bytes are none): one that holds something else is damaged, and saying "full" would hide that
+// from the sysop.
 int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch& search) {
   search = {};
+  std::string records;
+  if (const int error = file.ReadRecords(records); error != 0) return error;
   bool damaged = false;
   for (int slot = 1; slot <= kMaxDetectives; ++slot) {
-    std::string bytes;
-    if (const int error = file.ReadBytes(slot, bytes); error != 0) return error;
+    const size_t offset = static_cast<size_t>(slot - 1) * kDetectiveRecordSize;
+    if (records.size() < offset + kDetectiveRecordSize) return error::kInputPastEnd;
+    const std::string_view bytes = std::string_view(records).substr(offset, kDetectiveRecordSize);
     const DetectiveRecord record = DecodeDetective(bytes);
     if (record.ownerName == ownerKey) {
       search.foundSlot = slot;
@@ -77,7 +81,8 @@ int WriteDetective(int slot, const DetectiveRecord& record) {
   RegisterFile file;
   if (const int error = file.Open(LockMode::Exclusive); error != 0) return error;
   if (const int error = file.CheckWhole(); error != 0) return error;
-  return file.Write(slot, record);
+  if (const int error = file.Write(slot, record); error != 0) return error;
+  return file.Release();
 }
 
 int SearchRegister(const std::string& ownerKey, DetectiveSearch& search, VisitLocks& visits) {
@@ -102,7 +107,7 @@ int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord
   }
   if (const int error = visits.MarkSlotInPlay(claimed); error != 0) return error;
   slot = claimed;
-  return 0;
+  return file.Release();
 }
 
 void WriteCurrentDetective(Game& game) {

@@ -32,6 +32,11 @@ int RegisterFile::ReadWhole(std::string& bytes) const {
   return file_.ReadAt(0, static_cast<size_t>(size), bytes);
 }
 
+int RegisterFile::ReadRecords(std::string& bytes) const {
+  const int error = file_.ReadAt(0, static_cast<size_t>(kRegisterSize), bytes);
+  return error == error::kInputPastEnd ? 0 : error;
+}
+
 int RegisterFile::Read(int slot, DetectiveRecord& record) const {
   std::string bytes;
   if (const int error = ReadBytes(slot, bytes); error != 0) return error;
@@ -41,7 +46,7 @@ int RegisterFile::Read(int slot, DetectiveRecord& record) const {
 
 int RegisterFile::Write(int slot, const DetectiveRecord& record) {
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
-  return file_.WriteAt(SlotOffset(slot), EncodeDetective(record));
+  return file_.WriteAt(SlotOffset(slot), EncodeDetective(record), Flush::AfterRelease);
 }
 
 int RegisterFile::WriteWhole(const std::string& bytes) {

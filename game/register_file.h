@@ -33,10 +33,15 @@ class RegisterFile {
   int ReadBytes(int slot, std::string& bytes) const;
   /// The whole file as it is, whatever its length.
   int ReadWhole(std::string& bytes) const;
+  /// The bytes of all 50 records in one read; fewer when the register ends early.
+  int ReadRecords(std::string& bytes) const;
   /// Record `slot` decoded.
   int Read(int slot, DetectiveRecord& record) const;
-  /// Writes record `slot` whole, in place. Returns 0 or an error number.
+  /// Writes record `slot` whole, in place; it reaches the disk in Release, after the lock is
+  /// gone. Returns 0 or an error number.
   int Write(int slot, const DetectiveRecord& record);
+  /// Releases the lock, then flushes the records written. Returns 0 or an error number.
+  int Release() { return file_.Release(); }
   /// Writes `bytes` as the whole register, cutting off anything after them.
   int WriteWhole(const std::string& bytes);
   /// Size in bytes.

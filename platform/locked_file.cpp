@@ -13,12 +13,14 @@ namespace quill {
 
 LockedFile::~LockedFile() { Close(); }
 
-LockedFile::LockedFile(LockedFile&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+LockedFile::LockedFile(LockedFile&& other) noexcept
+    : fd_(std::exchange(other.fd_, -1)), flushPending_(std::exchange(other.flushPending_, false)) {}
 
 LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
   if (this != &other) {
     Close();
     fd_ = std::exchange(other.fd_, -1);
+    flushPending_ = std::exchange(other.flushPending_, false);
   }
   return *this;
 }
@@ -63,7 +65,7 @@ int LockedFile::ReadAt(off_t offset, size_t length, std::string& bytes) const {
   return 0;
 }
 
-int LockedFile::WriteAt(off_t offset, std::string_view bytes) {
+int LockedFile::WriteAt(off_t offset, std::string_view bytes, Flush flush) {
   size_t done = 0;
   while (done < bytes.size()) {
     const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
@@ -72,6 +74,10 @@ int LockedFile::WriteAt(off_t offset, std::string_view bytes) {
       return ErrorNumberFromErrno(errno);
     }
     done += static_cast<size_t>(n);
+  }
+  if (flush == Flush::AfterRelease) {
+    flushPending_ = true;
+    return 0;
   }
   if (::fdatasync(fd_) != 0) return ErrorNumberFromErrno(errno);
   return 0;
@@ -91,11 +97,20 @@ int LockedFile::Truncate(off_t size) {
   return 0;
 }
 
-void LockedFile::Close() {
-  if (fd_ >= 0) {
-    ::close(fd_);  // closing the description releases its lock
-    fd_ = -1;
+int LockedFile::Release() {
+  if (fd_ < 0) return 0;
+  int result = 0;
+  if (flushPending_) {
+    struct flock unlock{};
+    unlock.l_type = F_UNLCK;
+    unlock.l_whence = SEEK_SET;
+    ::fcntl(fd_, F_OFD_SETLK, &unlock);
+    if (::fdatasync(fd_) != 0) result = ErrorNumberFromErrno(errno);
+    flushPending_ = false;
   }
+  ::close(fd_);  // closing the description releases its lock
+  fd_ = -1;
+  return result;
 }
 
 }  // namespace quill

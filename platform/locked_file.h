@@ -13,6 +13,10 @@ namespace quill {
 
 enum class LockMode { Shared, Exclusive };
 
+/// When written bytes go to the disk: before the write returns, or once the lock is released
+/// (so other nodes need not wait for the disk; they read the new bytes either way).
+enum class Flush { Now, AfterRelease };
+
 class LockedFile {
  public:
   LockedFile() = default;
@@ -28,18 +32,22 @@ class LockedFile {
   int Open(std::string_view name, LockMode mode, bool create);
   /// Reads exactly `length` bytes at `offset`; 62 when the file ends first.
   int ReadAt(off_t offset, size_t length, std::string& bytes) const;
-  /// Writes the bytes at `offset` and flushes them to the disk.
-  int WriteAt(off_t offset, std::string_view bytes);
+  /// Writes the bytes at `offset` and flushes them to the disk, at once or after the release.
+  int WriteAt(off_t offset, std::string_view bytes, Flush flush = Flush::Now);
   /// Current size in bytes.
   int Size(off_t& size) const;
   /// Cuts the file to `size` bytes (the lock must be exclusive).
   int Truncate(off_t size);
   bool IsOpen() const { return fd_ >= 0; }
-  /// Releases the lock and closes the file.
-  void Close();
+  /// Releases the lock, then flushes writes left for it to the disk and closes the file.
+  /// Returns 0 or the flush's error number.
+  int Release();
+  /// As Release, for when the flush's outcome is no one's concern any more.
+  void Close() { Release(); }
 
  private:
   int fd_ = -1;
+  bool flushPending_ = false;
 };
 
 }  // namespace quill
