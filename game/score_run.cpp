@@ -19,7 +19,8 @@ ScoreRun RunScoreProgram() {
   // qscore leaves its work file behind; a missing one is nothing to remove.
   if (const int error = DeleteFile("score.fil"); error != 0 && error != error::kFileNotFound)
     return fail(error, "score.fil");
-  if (const int error = RewriteFile("swap.$", "Quillmoor\r\n"); error != 0)
+  // Only its presence matters, to the qscore started next.
+  if (const int error = RewriteFile("swap.$", "Quillmoor\r\n", Durability::Scratch); error != 0)
     return fail(error, "swap.$");
   const std::string program = FindCompanionProgram("qscore", "");
   if (!program.empty()) {

@@ -185,7 +185,7 @@ int CheckRegularFile(std::string_view name) {
   return S_ISREG(st.st_mode) ? 0 : error::kBadFileMode;
 }
 
-int RewriteFile(std::string_view name, std::string_view contents) {
+int RewriteFile(std::string_view name, std::string_view contents, Durability durability) {
   std::string path = ResolvePath(name);
   // A board that keeps its drop file behind a symbolic link must find the new contents there.
   struct stat link{};
@@ -219,7 +219,8 @@ int RewriteFile(std::string_view name, std::string_view contents) {
     ::fchmod(fd, 0666 & ~mask);
   }
   int result = WriteAll(fd, contents);
-  if (result == 0 && ::fsync(fd) != 0) result = ErrorNumberFromErrno(errno);
+  if (result == 0 && durability == Durability::Flushed && ::fsync(fd) != 0)
+    result = ErrorNumberFromErrno(errno);
   bool named = !unnamed;  // the temporary name is this call's own
   if (result == 0 && unnamed) {
     // A name for the finished file, then at once the rename over the old one.

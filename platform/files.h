@@ -62,7 +62,11 @@ int CheckRegularFile(std::string_view name);
 /// An existing file keeps its real name (matched without regard to case). A symbolic link stays a
 /// link: its target is replaced (the temporary file lies beside the target). Returns 0 or an
 /// error number.
-int RewriteFile(std::string_view name, std::string_view contents);
+/// A scratch file (a hand-over or work file that is made anew at every use and never kept) is
+/// not flushed to the disk first: a flush would only keep other nodes waiting.
+enum class Durability { Flushed, Scratch };
+int RewriteFile(std::string_view name, std::string_view contents,
+                Durability durability = Durability::Flushed);
 
 /// Appends bytes with one write to a file opened for appending (created when missing), so lines
 /// from several processes never interleave. Returns 0 or an error number.

@@ -40,7 +40,9 @@ int BuildHallOfFame(const std::string& directory, const ClockReading& now) {
   }
 
   const Places places = PlacesFromRegister(records);
-  if (const int result = RewriteFile(PathIn(directory, "score.fil"), ScoreFileBytes(places));
+  // The work file is deleted before every run; only the page is worth its flush.
+  if (const int result =
+          RewriteFile(PathIn(directory, "score.fil"), ScoreFileBytes(places), Durability::Scratch);
       result != 0)
     return result;
   return RewriteFile(PathIn(directory, "score.txt"), ScorePage(places, now, top));
