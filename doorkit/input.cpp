@@ -258,6 +258,17 @@ void GetInput(Door& door, const InputOptions& options) {
   }
 }
 
+InputOptions SilentKeyAt(int row, int col) {
+  return {.maxLength = 1,
+          .timeoutSeconds = 120,
+          .echoFore = Black,
+          .autoEnter = true,
+          .promptFore = Black,
+          .row = row,
+          .col = col,
+          .echo = false};
+}
+
 void PressEnter(Door& door) {
   CallerRecord& c = door.caller;
   if (c.cursorRow == 23) NewLines(door, 1);

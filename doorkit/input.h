@@ -34,6 +34,9 @@ struct InputOptions {
 /// ends there as if Enter had been pressed.
 void GetInput(Door& door, const InputOptions& options);
 
+/// The game's single-key answers: one key within two minutes, not shown, taken at (row, col).
+InputOptions SilentKeyAt(int row, int col);
+
 /// " Press (ENTER) to Continue " on row 23 and a wait for Enter.
 void PressEnter(Door& door);
 

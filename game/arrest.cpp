@@ -38,14 +38,7 @@ void SolveCase(Game& game) {
           "You performed like " + IndefiniteArticle(title) + " {" + std::string(title) +
               "{ detective. (}Press any key})",
           {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
-  GetInput(door, {.maxLength = 1,
-                  .timeoutSeconds = 120,
-                  .echoFore = Black,
-                  .autoEnter = true,
-                  .promptFore = Black,
-                  .row = 22,
-                  .col = 1,
-                  .echo = false});
+  GetInput(door, SilentKeyAt(22, 1));
   DetectiveRecord& record = game.record;
   SetPointsTenths(record, PointsTenths(record) + casePoints);
   record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);

@@ -22,14 +22,7 @@ std::string_view SuspectNameOf(int suspect) {
 std::string ReadAnswerKey(Game& game) {
   Door& door = game.door;
   do {
-    GetInput(door, {.maxLength = 1,
-                    .timeoutSeconds = 120,
-                    .echoFore = Black,
-                    .autoEnter = true,
-                    .promptFore = Black,
-                    .row = 22,
-                    .col = 1,
-                    .echo = false});
+    GetInput(door, SilentKeyAt(22, 1));
   } while (door.caller.inputText.empty());
   std::string key = door.caller.inputText;
   std::transform(key.begin(), key.end(), key.begin(),

@@ -84,14 +84,7 @@ const CaseCommand& ReadCommand(Game& game) {
   Door& door = game.door;
   while (true) {
     door.cursorKeysWalk = true;  // a remote caller's arrows walk as the key pad's digits
-    GetInput(door, {.maxLength = 1,
-                    .timeoutSeconds = 120,
-                    .echoFore = Black,
-                    .autoEnter = true,
-                    .promptFore = Black,
-                    .row = 22,
-                    .col = 12,
-                    .echo = false});
+    GetInput(door, SilentKeyAt(22, 12));
     std::string key = door.caller.inputText;
     if (key.empty()) continue;
     std::transform(key.begin(), key.end(), key.begin(),
