@@ -10,6 +10,7 @@
 #include "doorkit/session_clock.h"
 #include "platform/banner_font.h"
 #include "platform/files.h"
+#include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
@@ -49,6 +50,10 @@ std::string ErrorLogLine(int errorCode, int location, const std::string& date, c
          date + " AT " + time;
 }
 
+void AppendToErrorLog(const Door& door, const std::string& line) {
+  AppendToFile("VANTRY.ERR", line + ReplayNote(door.clock) + "\r\n");
+}
+
 void ShowBanner(Door& door, const std::string& text, const std::string& fillText, int row, int column,
                 int attribute) {
   const unsigned char dot = fillText.empty() ? 219 : static_cast<unsigned char>(fillText[0]);
@@ -81,7 +86,7 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
   door.afterExitText = ClosingLines(door.console);
 
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");
+  AppendToErrorLog(door, ErrorLogLine(errorCode, location, DateText(now), TimeText(now)));
   if (door.link != nullptr) door.link->ClosePort();
   EndProcess(1);
 }

@@ -95,10 +95,8 @@ void SetLocalSession(Door& door) {
 // terminal may carry the caller. Refused before anything is drawn: the log alone says why.
 [[noreturn]] void LocalOptionWithCallerLink(Door& door) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR",
-               ErrorLogLine(error::kIllegalFunctionCall, kLocalOptionLocation, DateText(now),
-                            TimeText(now)) +
-                   "\r\n");
+  AppendToErrorLog(door, ErrorLogLine(error::kIllegalFunctionCall, kLocalOptionLocation,
+                                      DateText(now), TimeText(now)));
   EndProcess(1);
 }
 
@@ -106,9 +104,9 @@ void SetLocalSession(Door& door) {
 // the caller may be on the standard streams, so nothing is printed.
 void LogUnwatchedNode(Door& door, const std::string& reason) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", "Vantry: node " + std::to_string(door.caller.nodeNumber) +
-                                 " runs unwatched ON " + DateText(now) + " AT " + TimeText(now) +
-                                 ": " + reason + "\r\n");
+  AppendToErrorLog(door, "Vantry: node " + std::to_string(door.caller.nodeNumber) +
+                             " runs unwatched ON " + DateText(now) + " AT " + TimeText(now) + ": " +
+                             reason);
 }
 
 }  // namespace

@@ -5,24 +5,24 @@ cases are written by the daily program with a fixed seed; the door is started as
 it, with a configuration file and a DOOR.SYS drop file, the caller on a pseudo-terminal
 (doorlib.Caller) whose terminal answers the door's ANSI probe.
 """
-import datetime
 import os
 import stat
 import subprocess
 import unittest
 
 import doorlib
+import testday
 
 RECORD_SIZE = 101
 MAX_DETECTIVES = 50
 
 
 def today_text():
-    return datetime.date.today().strftime("%m-%d-%Y")
+    return testday.today().strftime("%m-%d-%Y")
 
 
 def yesterday_text():
-    return (datetime.date.today() - datetime.timedelta(days=1)).strftime("%m-%d-%Y")
+    return testday.yesterday().strftime("%m-%d-%Y")
 
 
 def make_game_directory(path):
@@ -221,7 +221,7 @@ class GameTestCase(unittest.TestCase):
         for caller in self.callers:
             caller.close()
 
-    def start(self, user_name, node=1):
-        caller = start_caller(self.game, user_name, node=node)
+    def start(self, user_name, node=1, env=None):
+        caller = start_caller(self.game, user_name, node=node, env=env)
         self.callers.append(caller)
         return caller
