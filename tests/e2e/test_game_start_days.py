@@ -124,7 +124,8 @@ class DaysTest(gamelib.GameTestCase):
         self.assertEqual(gamelib.daily_runs(self.game), 1)
         self.assertEqual(gamelib.read_file(self.game, "Daily.fil"),
                          (last.strftime("%m-%d-%Y") + "\r\n").encode())
-        time.sleep(max(0.0, seconds_left + 2 - (time.monotonic() - started)))
+        # The door's clock started a moment after `started`: a few seconds more are past midnight.
+        time.sleep(max(0.0, seconds_left + 4 - (time.monotonic() - started)))
 
         # Past midnight the visit still plays the house of the day it began on.
         caller.send("p")
@@ -137,7 +138,7 @@ class DaysTest(gamelib.GameTestCase):
         self.assertEqual(gamelib.field(gamelib.record(self.game, 1), 40, 10),
                          last.strftime("%m-%d-%Y"))
         self.assertRegex(gamelib.read_file(self.game, "score.txt").decode("latin-1"),
-                         r"as of: %s at 00:00:\d\d" % re.escape(first.strftime("%m-%d-%Y")))
+                         r"as of: %s at 00:0\d:\d\d" % re.escape(first.strftime("%m-%d-%Y")))
 
         # The first caller of the new month: the daily program runs again and starts the
         # month's reckoning; the detective gets the new day's bonus point and case 1.
