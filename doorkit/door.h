@@ -71,6 +71,9 @@ struct Door {
   std::int32_t lastActivitySeen = 0;  ///< caller.lastActivity when the above was last taken
   std::int64_t waitEndedMillis = 0;   ///< monotonic time the last wait for keys ended; 0: none yet
   CallerKeyDecoder callerKeys;        ///< the caller's escape sequence being read, if any
+  /// What the door's lock waits save of the caller's progress ("" when they save nothing): such
+  /// a wait is never given up while the caller is there (see lock_waiting.h).
+  std::string savingProgress;
   /// Set by the game for its next answer only: the caller's cursor and keypad keys give the
   /// digits of the numeric key pad (GetInput clears it).
   bool cursorKeysWalk = false;

@@ -58,6 +58,15 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{"/srv/fdoors/door.cfg", "/fd"}, "/SRV/FDOORS/DOOR.CFG", false, true, 0},
       {{"/srv/fdoors/door.cfg"}, "/SRV/FDOORS/DOOR.CFG", false, false, 0},
       {{"door.cfg local"}, "DOOR.CFG", true, false, 0},
+      // A whole line as one argument: the longest leading run that names a file is the path.
+      {{"/bbs/quillmoor - local copy/door.cfg"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"/bbs/quillmoor - local copy/door.cfg /fd local"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", true, true, 0},
+      {{"/fd  /bbs/quillmoor - local copy/door.cfg"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", false, true, 0},
+      {{"/bbs/quillmoor - local copy/door.cfg", "/5"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", false, false, 5},
+      // No run names a file: the whole line is the path, and no word of it an option.
+      {{"/bbs/gone - local copy/door.cfg"}, "/BBS/GONE - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"local missing.cfg"}, "LOCAL MISSING.CFG", false, false, 0},
+      {{"local /fd"}, "", true, true, 0},
       {{"door.cfg", "localx"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "/5"}, "DOOR.CFG", false, false, 5},
       {{"door.cfg", "/10"}, "DOOR.CFG", false, false, 10},
@@ -67,7 +76,10 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{}, "", false, false, 0},
   };
   for (const auto& c : cases) {
-    const CommandLine line = ParseCommandLine(c.arguments, "7");
+    const CommandLine line = ParseCommandLine(c.arguments, "7", [](const std::string& path) {
+      return path == "door.cfg" || path == "/bbs/quillmoor - local copy/door.cfg" ||
+             path == "/bbs/quillmoor";  // a shorter run naming a file too: the longest wins
+    });
     EXPECT_EQ(line.configurationPath, c.path);
     EXPECT_EQ(line.local, c.local) << c.path;
     EXPECT_EQ(line.fossil, c.fossil) << c.path;
