@@ -54,5 +54,6 @@ int main(int argc, char** argv) {
   door.terminal = nullptr;
   terminal.reset();
   if (hadTerminal) quill::PrintAfterTerminal(door.afterExitText);
+  quill::PrintToStandardError(door.standardErrorText);
   return exitStatus;
 }
