@@ -16,8 +16,8 @@ namespace {
 
 void LogWait(Door& door, const LockWait& wait, const std::string& outcome) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", "Vantry: node " + std::to_string(door.caller.nodeNumber) +
-                                 " waited " + std::to_string(wait.secondsWaited) + " s for " +
+  AppendToFile("VANTRY.ERR", "Vantry: node " + std::to_string(door.caller.nodeNumber) + " waited " +
+                                 std::to_string(wait.secondsWaited) + " s for " +
                                  std::string(wait.lockName) + " ON " + DateText(now) + " AT " +
                                  TimeText(now) + " (" + LockHolderText(wait.lockName) +
                                  "): " + outcome + "\r\n");

@@ -157,8 +157,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     // Only the first of the IRQ options names the IRQ: "/FD /5" gives 0.
     if (word == "LOCAL" || irqSeen) return;
     irqSeen = true;
-    if (word == "/%IRQ%") line.irqNumber = std::atoi(irqEnvironment.c_str());
-    else if (word != "/FD") line.irqNumber = std::atoi(word.substr(1, 2).c_str());
+    if (word == "/%IRQ%")
+      line.irqNumber = std::atoi(irqEnvironment.c_str());
+    else if (word != "/FD")
+      line.irqNumber = std::atoi(word.substr(1, 2).c_str());
   };
   for (const std::string& argument : arguments) {
     const std::vector<WordSpan> words = Words(argument);
@@ -166,8 +168,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     if (words.empty()) continue;
     // An argument of its own is an option or the path.
     if (words.size() == 1) {
-      if (IsOption(word(0))) takeOption(word(0));
-      else if (line.configurationPath.empty()) line.configurationPath = word(0);
+      if (IsOption(word(0)))
+        takeOption(word(0));
+      else if (line.configurationPath.empty())
+        line.configurationPath = word(0);
       continue;
     }
     // A board that passes its whole line as one argument. A configuration path may hold blanks,
@@ -227,8 +231,9 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.cursorRow = 1;
   c.cursorCol = 1;
 
-  const CommandLine line = ParseCommandLine(arguments, EnvironmentValue(door, "IRQ"),
-                                            [](const std::string& path) { return FileExistsNoCase(path); });
+  const CommandLine line =
+      ParseCommandLine(arguments, EnvironmentValue(door, "IRQ"),
+                       [](const std::string& path) { return FileExistsNoCase(path); });
   door.localOption = line.local;
   c.irqNumber = static_cast<std::int16_t>(line.irqNumber);
   c.useFossil = line.fossil ? 1 : 0;

@@ -9,8 +9,8 @@
 //                                     leaves it)
 //
 // Every command says what it did; --help prints the usage. A command kept waiting for a lock
-// says so and gives up after QUILLMOOR_LOCK_WAIT seconds (60 by default). Exit status: 0 done, 1 refused or failed
-// (the reason is on standard error), 2 wrong arguments (the usage is printed).
+// says so and gives up after QUILLMOOR_LOCK_WAIT seconds (60 by default). Exit status: 0 done, 1
+// refused or failed (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
 #include <string>
 #include <vector>

@@ -63,7 +63,8 @@ std::vector<RunningNode> RunningNodes(std::string& error) {
     CloseNode(descriptors[i]);
     std::optional<watch::Message> message;
     if (answer) message = watch::ReadPacket(*answer);
-    if (message && message->type == watch::kNode) nodes[i].summary = watch::ReadNode(message->payload);
+    if (message && message->type == watch::kNode)
+      nodes[i].summary = watch::ReadNode(message->payload);
   }
   return nodes;
 }
@@ -188,8 +189,8 @@ int WatchNode(const std::string& choice) {
   std::vector<RunningNode> matches;
   bool silent = false;
   for (const RunningNode& running : nodes) {
-    const bool named = running.socket.node == node &&
-                       (processId == 0 || running.socket.processId == processId);
+    const bool named =
+        running.socket.node == node && (processId == 0 || running.socket.processId == processId);
     if (named && running.summary) matches.push_back(running);
     silent = silent || (named && !running.summary);
   }

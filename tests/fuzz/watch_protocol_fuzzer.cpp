@@ -17,7 +17,8 @@ namespace {
 
 bool SameScreen(const Screen& a, const Screen& b) {
   for (std::size_t i = 0; i < a.cells.size(); ++i)
-    if (a.cells[i].character != b.cells[i].character || a.cells[i].attribute != b.cells[i].attribute)
+    if (a.cells[i].character != b.cells[i].character ||
+        a.cells[i].attribute != b.cells[i].attribute)
       return false;
   return a.cursorRow == b.cursorRow && a.cursorColumn == b.cursorColumn &&
          a.cursorVisible == b.cursorVisible && a.bells == b.bells;

@@ -59,12 +59,12 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{"/srv/fdoors/door.cfg"}, "/SRV/FDOORS/DOOR.CFG", false, false, 0},
       {{"door.cfg local"}, "DOOR.CFG", true, false, 0},
       // A whole line as one argument: the longest leading run that names a file is the path.
-      {{"/bbs/quillmoor - local copy/door.cfg"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", false, false, 0},
-      {{"/bbs/quillmoor - local copy/door.cfg /fd local"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", true, true, 0},
-      {{"/fd  /bbs/quillmoor - local copy/door.cfg"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", false, true, 0},
-      {{"/bbs/quillmoor - local copy/door.cfg", "/5"}, "/BBS/QUILLMOOR - LOCAL COPY/DOOR.CFG", false, false, 5},
+      {{"/q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"/q - local copy/door.cfg /fd local"}, "/Q - LOCAL COPY/DOOR.CFG", true, true, 0},
+      {{"/fd  /q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, true, 0},
+      {{"/q - local copy/door.cfg", "/5"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 5},
       // No run names a file: the whole line is the path, and no word of it an option.
-      {{"/bbs/gone - local copy/door.cfg"}, "/BBS/GONE - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"/gone - local copy/door.cfg"}, "/GONE - LOCAL COPY/DOOR.CFG", false, false, 0},
       {{"local missing.cfg"}, "LOCAL MISSING.CFG", false, false, 0},
       {{"local /fd"}, "", true, true, 0},
       {{"door.cfg", "localx"}, "DOOR.CFG", false, false, 0},
@@ -77,8 +77,8 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
   };
   for (const auto& c : cases) {
     const CommandLine line = ParseCommandLine(c.arguments, "7", [](const std::string& path) {
-      return path == "door.cfg" || path == "/bbs/quillmoor - local copy/door.cfg" ||
-             path == "/bbs/quillmoor";  // a shorter run naming a file too: the longest wins
+      return path == "door.cfg" || path == "/q - local copy/door.cfg" ||
+             path == "/q";  // a shorter run naming a file too: the longest wins
     });
     EXPECT_EQ(line.configurationPath, c.path);
     EXPECT_EQ(line.local, c.local) << c.path;
