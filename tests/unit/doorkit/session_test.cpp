@@ -280,7 +280,9 @@ TEST_F(ErrorTrapTest, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
   EXPECT_EQ(s.RowText(20, 20, 45), "Disk Full  Aborting.......");
   EXPECT_EQ(s.CellAt(20, 20).attribute, MakeAttribute(28, 0));  // blinking light red
   EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(15, 0));
-  EXPECT_TRUE(f.link.sent.empty());
+  // A full disk is the one error the caller is told of, in one line.
+  EXPECT_EQ(f.link.sent,
+            "\r\nThe board's disk is full, so the game must end here. Please tell the sysop.\r\n");
   EXPECT_NE(Slurp("VANTRY.ERR").find("Vantry: ERROR #  61  in Line 0  ON "), std::string::npos);
 }
 
