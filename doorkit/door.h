@@ -11,6 +11,7 @@
 
 #include "doorkit/caller_keys.h"
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/configuration_file.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
@@ -26,6 +27,8 @@ struct Door {
   explicit Door(Clock& clockService) : clock(clockService) {}
 
   CallerRecord caller;
+  /// The caller's terminal (character set, size, ANSI), decided once at the start.
+  CallerTerminal callerTerminal;
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
   LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
