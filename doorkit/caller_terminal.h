@@ -47,9 +47,9 @@ std::string CharacterSetName(CharacterSet charset);
 std::string FactSourceName(FactSource source);
 /// The sysop's view in a few words, e.g. "utf8 (probe) 132x43 (telnet)".
 std::string DescribeCallerTerminal(const CallerTerminal& terminal);
-/// The same in at most 12 characters for the status line, e.g. "UTF8p 80x24t": the character
+/// The same in at most 14 characters for the status line, e.g. "UTF8p 80x24t": the character
 /// set and the size, each followed by the first letter of its source (d default, s sysop,
-/// b the board's drop file, t pty, n telnet NAWS, p probe).
+/// b the board's drop file, t pty, n telnet NAWS, p probe); sides above 999 show as 999.
 std::string ShortCallerTerminal(const CallerTerminal& terminal);
 
 }  // namespace quill

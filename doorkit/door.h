@@ -67,6 +67,7 @@ struct Door {
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
+  bool linkSpeaksUtf8 = false;      ///< the open link translates code page 437 to UTF-8
   InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
   /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
   /// the door then spent on its own work between two waits for keys.
