@@ -77,10 +77,10 @@ def bbsdev_lines(user, columns, rows, charset):
             "", charset, "en", "ENiGMA", "Moor Board", "Sysop", "20", "1", "N"]
 
 
-def bbsdev_caller(game, user, columns, rows, charset_line, charset, **kwargs):
+def bbsdev_caller(game, user, width, height, charset_line, charset, **kwargs):
     """A caller the board describes in BBSDEV.DRP, named on the configuration's first line."""
     gamelib.write_file(game, "BBSDEV.DRP",
-                       ("\r\n".join(bbsdev_lines(user, columns, rows, charset_line)) +
+                       ("\r\n".join(bbsdev_lines(user, width, height, charset_line)) +
                         "\r\n").encode("utf-8"))
     config = gamelib.write_door_config(game, drop_file="BBSDEV.DRP", name="bbsdev.cfg")
     return Terminal([doorlib.program("quillmoor"), config], game, charset,
@@ -104,6 +104,7 @@ class CallerTerminalTest(gamelib.GameTestCase):
                                      ("Linux terminal", "utf-8", False),
                                      ("re-encoding board", "utf-8", True)):
             with self.subTest(what):
+                gamelib.write_file(self.game, "open.fil", b"1")  # the same opening picture
                 caller = self.caller(door_sys_caller, "Una Caller", charset, relay=relay)
                 caller.wait_for(INSTRUCTIONS, timeout=30)
                 self.assertIn(CHARSET_PROBE, caller.raw)
