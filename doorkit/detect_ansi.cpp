@@ -150,10 +150,11 @@ void TakeTerminalSettings(Door& door) {
   std::string setting = EnvironmentValue(door, "DOOR_CHARSET");
   for (char& ch : setting)
     if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  // Before "auto" existed every value but utf8 meant code page 437, and still does.
   if (setting == "utf8" || setting == "utf-8") {
     t.charset = CharacterSet::kUtf8;
     t.charsetSource = FactSource::kSysop;
-  } else if (setting == "cp437" || setting == "ibm437" || setting == "437") {
+  } else if (!setting.empty() && setting != "auto") {
     t.charset = CharacterSet::kCp437;
     t.charsetSource = FactSource::kSysop;
   }

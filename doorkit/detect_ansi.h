@@ -10,7 +10,8 @@ namespace quill {
 struct Door;
 
 /// Takes what is known before the link is open into door.callerTerminal: the sysop's
-/// DOOR_CHARSET (utf8, cp437; auto or unset leaves it to the board and the probe) over the
+/// DOOR_CHARSET (utf8 or utf-8; auto or unset leaves it to the board and the probe; any other
+/// value, such as cp437, is code page 437) over the
 /// board's BBSDEV.DRP, and the drop file's ANSI flag (caller.ansiOn or caller.colorOn set).
 void TakeTerminalSettings(Door& door);
 

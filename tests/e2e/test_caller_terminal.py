@@ -172,6 +172,21 @@ class CallerTerminalTest(gamelib.GameTestCase):
         self.assertEqual(caller.wait_exit(), 0)
         self.assertNotIn(INSTRUCTIONS, caller.text())
 
+    def test_bbsdev_beside_door_sys_tells_the_size_and_door_sys_goes_back(self):
+        # The board names DOOR.SYS as the caller's record and announces BBSDEV.DRP beside it.
+        gamelib.write_file(self.game, "BBSDEV.DRP", ("\r\n".join(
+            bbsdev_lines("Other Name", 64, 20, "")) + "\r\n").encode("utf-8"))
+        caller = self.caller(door_sys_caller, "Dora Sys", "cp437", columns=64,
+                             env={"BBSDEV_DRP": os.path.join(self.game, "BBSDEV.DRP")})
+        # The door writes DOOR.SYS back only at the end, seconds after the message below.
+        before = os.stat(os.path.join(self.game, "node1", "DOOR.SYS")).st_ino
+        caller.wait_for("Quillmoor needs 80x24; yours is 64x20.", timeout=30)
+        self.assertEqual(caller.wait_exit(), 0)
+        # Written back whole (a new file renamed over the old one), the caller's own name kept.
+        drop = os.path.join(self.game, "node1", "DOOR.SYS")
+        self.assertNotEqual(os.stat(drop).st_ino, before)
+        self.assertIn(b"Dora Sys", gamelib.read_file(self.game, "node1/DOOR.SYS"))
+
     def test_bbsdev_character_set_wins_over_the_probe(self):
         caller = self.caller(bbsdev_caller, "Ulla Eight", 80, 25, "UTF-8", "utf-8")
         caller.wait_for(INSTRUCTIONS, timeout=30)

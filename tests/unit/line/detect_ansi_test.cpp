@@ -88,6 +88,8 @@ TEST(DetectAnsi, OnlyWhatIsNotKnownIsAsked) {
       {"nothing known", "", false, std::nullopt, true, true, FactSource::kProbe},
       {"auto is nothing known", "auto", false, std::nullopt, true, true, FactSource::kProbe},
       {"the sysop's cp437", "cp437", false, std::nullopt, false, true, FactSource::kProbe},
+      {"any other value is cp437 as before", "latin1", false, std::nullopt, false, true,
+       FactSource::kProbe},
       {"the sysop's UTF-8", "UTF-8", false, std::nullopt, false, true, FactSource::kProbe},
       {"the board's size", "", true, std::nullopt, true, false, FactSource::kDropFile},
       {"the board's size before the pty's", "", true, LinkScreenSize{100, 30, false}, true, false,
