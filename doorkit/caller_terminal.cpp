@@ -9,12 +9,18 @@ std::string SizeText(const CallerTerminal& terminal) {
 
 char SourceLetter(FactSource source) {
   switch (source) {
-    case FactSource::kSysop: return 's';
-    case FactSource::kDropFile: return 'b';
-    case FactSource::kPseudoTerminal: return 't';
-    case FactSource::kTelnet: return 'n';
-    case FactSource::kProbe: return 'p';
-    case FactSource::kDefault: break;
+    case FactSource::kSysop:
+      return 's';
+    case FactSource::kDropFile:
+      return 'b';
+    case FactSource::kPseudoTerminal:
+      return 't';
+    case FactSource::kTelnet:
+      return 'n';
+    case FactSource::kProbe:
+      return 'p';
+    case FactSource::kDefault:
+      break;
   }
   return 'd';
 }
@@ -27,19 +33,25 @@ std::string CharacterSetName(CharacterSet charset) {
 
 std::string FactSourceName(FactSource source) {
   switch (source) {
-    case FactSource::kSysop: return "sysop";
-    case FactSource::kDropFile: return "drop file";
-    case FactSource::kPseudoTerminal: return "pty";
-    case FactSource::kTelnet: return "telnet";
-    case FactSource::kProbe: return "probe";
-    case FactSource::kDefault: break;
+    case FactSource::kSysop:
+      return "sysop";
+    case FactSource::kDropFile:
+      return "drop file";
+    case FactSource::kPseudoTerminal:
+      return "pty";
+    case FactSource::kTelnet:
+      return "telnet";
+    case FactSource::kProbe:
+      return "probe";
+    case FactSource::kDefault:
+      break;
   }
   return "default";
 }
 
 std::string DescribeCallerTerminal(const CallerTerminal& terminal) {
-  return CharacterSetName(terminal.charset) + " (" + FactSourceName(terminal.charsetSource) +
-         ") " + SizeText(terminal) + " (" + FactSourceName(terminal.sizeSource) + ")";
+  return CharacterSetName(terminal.charset) + " (" + FactSourceName(terminal.charsetSource) + ") " +
+         SizeText(terminal) + " (" + FactSourceName(terminal.sizeSource) + ")";
 }
 
 std::string ShortCallerTerminal(const CallerTerminal& terminal) {

@@ -172,8 +172,8 @@ void DetectAnsi(Door& door) {
     return;
   }
   const bool vouched = t.ansi && t.ansiSource == FactSource::kDropFile;
-  const bool answered = vouched ? AskForAnsi(door, 1, kVouchedAnswerMillis)
-                                : AskForAnsi(door, kTries, kAnswerMillis);
+  const bool answered =
+      vouched ? AskForAnsi(door, 1, kVouchedAnswerMillis) : AskForAnsi(door, kTries, kAnswerMillis);
   if (answered) {
     t.ansi = true;
     t.ansiSource = FactSource::kProbe;

@@ -36,7 +36,8 @@ bool IsBackspace(int ch) {
 // A character that enters an answer: printable ASCII, and the code page 437 letters (é, ü, ñ,
 // ß ...) that names hold, typed on a code page 437 terminal or translated from UTF-8.
 bool EntersAnswer(int ch) {
-  return (ch >= 32 && ch < 127) || (ch >= 128 && ch < 256 && IsCp437Letter(static_cast<std::uint8_t>(ch)));
+  return (ch >= 32 && ch < 127) ||
+         (ch >= 128 && ch < 256 && IsCp437Letter(static_cast<std::uint8_t>(ch)));
 }
 
 // A typed character the door cannot take: one without a code page 437 glyph, or a glyph that is

@@ -57,7 +57,8 @@ void TelnetLink::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self
         const int columns = b[0] * 256 + b[1];
         const int rows = b[2] * 256 + b[3];
         if (columns > 0 && rows > 0)
-          link->reportedSize_ = LinkScreenSize{.columns = columns, .rows = rows, .fromTelnet = true};
+          link->reportedSize_ =
+              LinkScreenSize{.columns = columns, .rows = rows, .fromTelnet = true};
       }
       break;
     default:

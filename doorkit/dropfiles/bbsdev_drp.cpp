@@ -87,8 +87,8 @@ std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
 
 // "YYYY-MM-DDTHH:MM:SSZ" as seconds since 1970 UTC, or nothing when malformed.
 std::optional<std::int64_t> UtcTime(const std::string& text) {
-  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
-      text[13] != ':' || text[16] != ':' || text[19] != 'Z')
+  if (text.size() != 20 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' ||
+      text[16] != ':' || text[19] != 'Z')
     return std::nullopt;
   const auto part = [&text](size_t at, size_t length, std::int64_t low, std::int64_t high) {
     return WholeNumber(text.substr(at, length), low, high);
@@ -166,9 +166,11 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
         context.dropFileLink = "stdio";
       } else {
         const auto descriptor = WholeNumber(in[3], 0, 1 << 30);
-        if (!descriptor || !(context.isOpenSocket && context.isOpenSocket(static_cast<int>(*descriptor))))
-          return Fault(3, "socket " + (in[3].empty() ? std::string("(none)") : in[3]) +
-                              " is not an open socket",
+        if (!descriptor ||
+            !(context.isOpenSocket && context.isOpenSocket(static_cast<int>(*descriptor))))
+          return Fault(3,
+                       "socket " + (in[3].empty() ? std::string("(none)") : in[3]) +
+                           " is not an open socket",
                        error::kDeviceUnavailable);
         context.dropFileLink = "fd:" + NumberLine(*descriptor);
       }
@@ -176,8 +178,9 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
     }
   } else if (type == "serial" || type == "winserial" || type == "uart" || type == "fossil") {
     if (context.doorLink.empty())
-      return Fault(2, "communications type " + in[2] +
-                          " is not supported (local, stdio or socket; or set DOOR_LINK)",
+      return Fault(2,
+                   "communications type " + in[2] +
+                       " is not supported (local, stdio or socket; or set DOOR_LINK)",
                    error::kDeviceUnavailable);
   } else {
     return Fault(2, "unknown communications type");

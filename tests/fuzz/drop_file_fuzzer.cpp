@@ -1,7 +1,7 @@
 // libFuzzer target of the readers of the files a board hands the door: the bytes are read as the
-// format named by QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS, BBSDEV.DRP, PCBOARD.DAT, the board's user
-// file, the door's configuration file), then written back by the format's writer where it has one.
-// Any crash, read out of bounds, undefined behaviour or hang is a finding.
+// format named by QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS, BBSDEV.DRP, PCBOARD.DAT, the
+// board's user file, the door's configuration file), then written back by the format's writer where
+// it has one. Any crash, read out of bounds, undefined behaviour or hang is a finding.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>

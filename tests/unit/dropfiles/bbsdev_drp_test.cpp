@@ -19,9 +19,25 @@ namespace {
 constexpr std::int64_t kNow = 1797069600;
 
 std::vector<std::string> Lines() {
-  return {"1.0",    "stdio", "",     "José Caller", "key-17", "132", "43",      "Y",
-          "N",      "",      "2026-12-12T10:45:30Z", "UTF-8", "en", "ENiGMA", "Moor",
-          "Sysop",  "30",    "2",    "Y"};
+  return {"1.0",
+          "stdio",
+          "",
+          "José Caller",
+          "key-17",
+          "132",
+          "43",
+          "Y",
+          "N",
+          "",
+          "2026-12-12T10:45:30Z",
+          "UTF-8",
+          "en",
+          "ENiGMA",
+          "Moor",
+          "Sysop",
+          "30",
+          "2",
+          "Y"};
 }
 
 std::vector<std::string> FromLine(int first) {
@@ -77,8 +93,8 @@ TEST(BbsDevDrp, TableOfLines) {
     const char* what;
     int line;  // the line replaced, 0: none
     std::string value;
-    int error;              // 0: read
-    std::string detail;     // the start of the fault's detail
+    int error;           // 0: read
+    std::string detail;  // the start of the fault's detail
   };
   const std::vector<Case> cases = {
       {"a later minor version", 1, "1.7", 0, ""},
@@ -88,7 +104,8 @@ TEST(BbsDevDrp, TableOfLines) {
       {"any case", 2, "STDIO", 0, ""},
       {"serial", 2, "serial", error::kDeviceUnavailable, "line 2: communications type serial"},
       {"fossil", 2, "fossil", error::kDeviceUnavailable, "line 2: communications type fossil"},
-      {"winserial", 2, "winserial", error::kDeviceUnavailable, "line 2: communications type winserial"},
+      {"winserial", 2, "winserial", error::kDeviceUnavailable,
+       "line 2: communications type winserial"},
       {"uart", 2, "uart", error::kDeviceUnavailable, "line 2: communications type uart"},
       {"unknown type", 2, "pigeon", error::kIllegalFunctionCall, "line 2: unknown"},
       {"width 0", 6, "0", error::kIllegalFunctionCall, "line 6:"},
@@ -102,8 +119,10 @@ TEST(BbsDevDrp, TableOfLines) {
       {"no forced log-off", 11, "", 0, ""},
       {"a log-off already past", 11, "2026-12-12T09:59:59Z", error::kIllegalFunctionCall,
        "line 11: the forced log-off time has passed"},
-      {"a log-off that is now", 11, "2026-12-12T10:00:00Z", error::kIllegalFunctionCall, "line 11:"},
-      {"a log-off in local time", 11, "2026-12-12T10:45:30", error::kIllegalFunctionCall, "line 11:"},
+      {"a log-off that is now", 11, "2026-12-12T10:00:00Z", error::kIllegalFunctionCall,
+       "line 11:"},
+      {"a log-off in local time", 11, "2026-12-12T10:45:30", error::kIllegalFunctionCall,
+       "line 11:"},
       {"a log-off on no date", 11, "2026-13-12T10:45:30Z", error::kIllegalFunctionCall, "line 11:"},
       {"an unknown character set", 12, "KOI8-R", 0, ""},
       {"access sysop", 17, "sysop", 0, ""},
@@ -181,7 +200,8 @@ TEST(BbsDevDrp, TheSocketMustBeOpen) {
   std::vector<std::string> lines = Lines();
   lines[1] = "socket";
   for (const auto& [descriptor, error] :
-       std::vector<std::pair<std::string, int>>{{"7", 0}, {"8", error::kDeviceUnavailable},
+       std::vector<std::pair<std::string, int>>{{"7", 0},
+                                                {"8", error::kDeviceUnavailable},
                                                 {"", error::kDeviceUnavailable},
                                                 {"-1", error::kDeviceUnavailable}}) {
     lines[2] = descriptor;
@@ -205,7 +225,8 @@ TEST(BbsDevDrp, LineEndsByteOrderMarkAndLength) {
       {"LF", Join(Lines(), "\n"), 0, ""},
       {"no end after the last line", Join(Lines()).substr(0, Join(Lines()).size() - 2), 0, ""},
       {"a byte-order mark is passed over", "\xEF\xBB\xBF" + Join(Lines()), 0, ""},
-      {"bare CR", Join(Lines(), "\r"), error::kIllegalFunctionCall, "line 1: a line ends with a bare CR"},
+      {"bare CR", Join(Lines(), "\r"), error::kIllegalFunctionCall,
+       "line 1: a line ends with a bare CR"},
       {"one bare CR inside", "1.0\r\nstdio\r\n\r\nAda\rBob\r\n" + Join(FromLine(5)),
        error::kIllegalFunctionCall, "line 4:"},
       {"18 lines", Join(WithoutLastLine()), error::kInputPastEnd, "line 19: missing"},
@@ -225,8 +246,8 @@ TEST(BbsDevDrp, BesideAnotherDropFileOnlyTheTerminalIsRead) {
   // The caller's record stays as the other file made it; a fault in the lines the terminal takes
   // is still found, one elsewhere is not this reading's business.
   std::vector<std::string> lines = Lines();
-  lines[3] = "";          // no alias
-  lines[1] = "serial";    // a link the door would refuse
+  lines[3] = "";        // no alias
+  lines[1] = "serial";  // a link the door would refuse
   CallerRecord c;
   c.userName = "FROM DOOR.SYS";
   DropReadContext context = Context();

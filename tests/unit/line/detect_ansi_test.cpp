@@ -25,7 +25,8 @@ struct ProbedTerminal {
         const size_t ask = bytes.find("\x1b[6n");
         std::string shown(bytes.substr(0, ask));
         if (utf8)
-          for (size_t at; (at = shown.find("\xEF\xBB\xBF")) != std::string::npos;) shown.erase(at, 3);
+          for (size_t at; (at = shown.find("\xEF\xBB\xBF")) != std::string::npos;)
+            shown.erase(at, 3);
         screen.Write(shown);
         if (ask == std::string_view::npos) return;
         f.link.Type("\x1b[" + std::to_string(screen.CursorRow()) + ";" +
@@ -158,9 +159,9 @@ TEST(CursorReportReader, TakesWholeReportsAmongOtherBytes) {
       {"\x1b[24;80R", {{24, 80}}},
       {"x\x1b[1;4Ry\x1b[43;132R", {{1, 4}, {43, 132}}},
       {"\x1b\x1b[2;3R", {{2, 3}}},
-      {"\x1b[24R\x1b[;R\x1b[5;R", {}},           // no column, no row: no report
-      {"\x1b[2;3\x1b[4;5R", {{4, 5}}},            // a report broken off by the next
-      {"\x1b[999999;1R", {}},                      // no screen position
+      {"\x1b[24R\x1b[;R\x1b[5;R", {}},  // no column, no row: no report
+      {"\x1b[2;3\x1b[4;5R", {{4, 5}}},  // a report broken off by the next
+      {"\x1b[999999;1R", {}},           // no screen position
   };
   for (const auto& c : cases) {
     CursorReportReader reader;

@@ -39,7 +39,10 @@ const InputCase kInputCases[] = {
      "", "a", 2, "a "},
     {"the code page's letters enter an answer", 20, 0, 1, 0, "Jos\x82 N\xA4\xE1\x9A\r", "",
      "Jos\x82 N\xA4\xE1\x9A", 0, "Jos\x82 N\xA4\xE1\x9A"},
-    {"a character without a glyph rings the bell", 20, 0, 1, 0, "a\x1a" "b\r", "", "ab", 1, "ab"},
+    {"a character without a glyph rings the bell", 20, 0, 1, 0,
+     "a\x1a"
+     "b\r",
+     "", "ab", 1, "ab"},
     {"DEL erases like Backspace", 20, 0, 1, 0,
      "Davey\x7f\x7f"
      "e\r",

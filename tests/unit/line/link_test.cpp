@@ -203,9 +203,12 @@ TEST(LinkLayers, TelnetAndUtf8Settings) {
     EXPECT_EQ(TelnetWanted(f.door), k.telnet) << k.telnetEnvironment << k.telnetFilter;
   }
   // The character set the link speaks is the caller's terminal's, whoever decided it.
-  for (const auto& [setting, utf8] : std::vector<std::pair<std::string, bool>>{
-           {"", false}, {"auto", false}, {"cp437", false}, {"latin1", false}, {"utf8", true},
-           {"UTF-8", true}}) {
+  for (const auto& [setting, utf8] : std::vector<std::pair<std::string, bool>>{{"", false},
+                                                                               {"auto", false},
+                                                                               {"cp437", false},
+                                                                               {"latin1", false},
+                                                                               {"utf8", true},
+                                                                               {"UTF-8", true}}) {
     LineFixture f;
     f.environment["DOOR_CHARSET"] = setting;
     TakeTerminalSettings(f.door);

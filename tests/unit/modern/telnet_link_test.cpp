@@ -6,8 +6,8 @@
 
 #include <memory>
 #include <optional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_clock.h"
@@ -134,13 +134,16 @@ TEST(TelnetLink, TakesTheWindowSizeTheClientReports) {
     std::optional<std::pair<int, int>> size;
   } const cases[] = {
       {"none yet", kIac + kWill + kNaws, std::nullopt},
-      {"80 x 25", kIac + kWill + kNaws + kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe,
+      {"80 x 25",
+       kIac + kWill + kNaws + kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe,
        std::make_pair(80, 25)},
-      {"a width of 255, its byte doubled", kIac + kSb + kNaws + std::string("\0", 1) + kIac + kIac +
-                                              std::string("\0\x30", 2) + kIac + kSe,
+      {"a width of 255, its byte doubled",
+       kIac + kSb + kNaws + std::string("\0", 1) + kIac + kIac + std::string("\0\x30", 2) + kIac +
+           kSe,
        std::make_pair(255, 48)},
-      {"the last report counts", kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe +
-                                     kIac + kSb + kNaws + std::string("\x01\x00\0\x40", 4) + kIac + kSe,
+      {"the last report counts",
+       kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe + kIac + kSb + kNaws +
+           std::string("\x01\x00\0\x40", 4) + kIac + kSe,
        std::make_pair(256, 64)},
       {"zero means unknown", kIac + kSb + kNaws + std::string("\0\0\0\x19", 4) + kIac + kSe,
        std::nullopt},

@@ -83,7 +83,10 @@ TEST(Utf8Link, ReadsTypedCharactersAsSingleKeys) {
       {"split over reads", {"\xc3", "\xa9", "\xe2\x96", "\x88"}, "\x82\xdb"},
       {"house with a code point", {"⌂"}, "\x7f"},
       // A character the door cannot take is handed on as "no glyph", so it can be refused.
-      {"no code page 437 equivalent", {"a€b"}, "a\x1a" "b"},
+      {"no code page 437 equivalent",
+       {"a€b"},
+       "a\x1a"
+       "b"},
       {"four-byte character", {"x😀y"}, "x\x1ay"},
       {"pictures of control codes are not keys", {"☺♪◘x"}, "\x1a\x1a\x1ax"},
       {"stray continuation byte", {"\x80\xbf", "a"}, "a"},

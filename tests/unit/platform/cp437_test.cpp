@@ -82,10 +82,18 @@ TEST(Utf8ToCp437, TakesTheCodePagesCharactersAndOnlyThem) {
     std::string withStandIn;            // with '?'
   } const cases[] = {
       {"José", std::string("Jos\x82"), "Jos\x82"},
-      {"Straße ñ ╔═", std::string("Stra\xE1" "e \xA4 \xC9\xCD"), "Stra\xE1" "e \xA4 \xC9\xCD"},
-      {"Łódź", std::nullopt, "?\xA2" "d?"},
-      {"a\xC3", std::nullopt, "a?"},         // cut short
-      {"\xFF" "b", std::nullopt, "?b"},          // no UTF-8 at all
+      {"Straße ñ ╔═",
+       std::string("Stra\xE1"
+                   "e \xA4 \xC9\xCD"),
+       "Stra\xE1"
+       "e \xA4 \xC9\xCD"},
+      {"Łódź", std::nullopt,
+       "?\xA2"
+       "d?"},
+      {"a\xC3", std::nullopt, "a?"},  // cut short
+      {"\xFF"
+       "b",
+       std::nullopt, "?b"},  // no UTF-8 at all
       {"", std::string(), ""},
   };
   for (const auto& c : cases) {
@@ -97,7 +105,8 @@ TEST(Utf8ToCp437, TakesTheCodePagesCharactersAndOnlyThem) {
 TEST(IsCp437Letter, TheAccentedLatinLettersAndSharpS) {
   std::string letters;
   for (int code = 128; code < 256; ++code)
-    if (IsCp437Letter(static_cast<std::uint8_t>(code))) letters += Cp437ToUtf8(std::string(1, static_cast<char>(code)));
+    if (IsCp437Letter(static_cast<std::uint8_t>(code)))
+      letters += Cp437ToUtf8(std::string(1, static_cast<char>(code)));
   EXPECT_EQ(letters, "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜáíóúñÑß");
 }
 

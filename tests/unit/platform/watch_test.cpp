@@ -77,8 +77,8 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
     EXPECT_FALSE(read) << c.what;
     EXPECT_NE(message->type, watch::kWatch) << c.what;
   }
-  const watch::NodeSummary summary{3, 55, 75, 4242, "Wendy Watcher", "Marlowe",
-                                   "utf8 (probe) 80x24 (pty)"};
+  const watch::NodeSummary summary{
+      3, 55, 75, 4242, "Wendy Watcher", "Marlowe", "utf8 (probe) 80x24 (pty)"};
   const std::string packet = watch::NodePacket(summary);
   const std::string payload(watch::ReadPacket(packet)->payload);
   const auto node = watch::ReadNode(payload);
