@@ -286,6 +286,19 @@ class TelnetSocketTest(unittest.TestCase):
             self.assertEqual(caller.wait_exit(), 0)
             self.assertNotIn(b"Holmes", gamelib.read_register(game))
 
+    def test_the_window_size_the_client_reports_is_the_callers(self):
+        naws = bytes([IAC, SB, NAWS, 0, 100, 0, 40, IAC, SE])
+        with new_game() as game:
+            caller = self.start(game, greeting=CONNECT_NEGOTIATION + naws)
+            caller.wait_for(INSTRUCTIONS)
+            # Known from telnet, the size is not asked of the terminal.
+            self.assertNotIn(b"\x1b[999;999H", caller.data)
+            listed = subprocess.run([doorlib.program("qsysop"), "-d", game, "watch"],
+                                    capture_output=True).stdout.decode("utf-8")
+            self.assertIn("cp437 (probe) 100x40 (telnet)", listed)
+            caller.hang_up()
+            self.assertEqual(caller.wait_exit(), 0)
+
     def test_byte_255_of_a_picture_is_escaped_only_when_the_door_filters(self):
         cases = [
             # (what, environment, telnet on the line, bytes on the wire, first picture row)
