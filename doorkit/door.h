@@ -59,6 +59,9 @@ struct Door {
   bool chatFromWatcher = false;
   /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
   std::string afterExitText;
+  /// Why the session ended, told to the sysop's watchers ("the caller hung up"); set by the path
+  /// that ends it.
+  std::string endReason;
 
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open

@@ -82,6 +82,8 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
 
   const ClockReading now = door.clock.Now();
   AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");
+  door.endReason = "error " + std::to_string(errorCode) + " (" + text + ") at location " +
+                   std::to_string(location) + ", see VANTRY.ERR";
   if (door.link != nullptr) door.link->ClosePort();
   EndProcess(1);
 }
