@@ -97,10 +97,9 @@ void SetLocalSession(Door& door) {
 // terminal may carry the caller. Refused before anything is drawn: the log alone says why.
 [[noreturn]] void LocalOptionWithCallerLink(Door& door) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR",
-               ErrorLogLine(error::kIllegalFunctionCall, kLocalSessionLocation, DateText(now),
-                            TimeText(now)) +
-                   "\r\n");
+  AppendToFile("VANTRY.ERR", ErrorLogLine(error::kIllegalFunctionCall, kLocalSessionLocation,
+                                          DateText(now), TimeText(now)) +
+                                 "\r\n");
   EndProcess(1);
 }
 
@@ -110,7 +109,9 @@ void SetLocalSession(Door& door) {
   const std::string why = "Configuration file " + door.configuration.Name() +
                           " line 1: the environment variable " + name + " is not set";
   AppendToFile("VANTRY.ERR", "Vantry: " + why + "\r\n");
-  ErrorTrap(door, kConfigurationLocation, error::kIllegalFunctionCall, why);
+  // The screen has 60 columns for the detail: the variable's name first.
+  ErrorTrap(door, kConfigurationLocation, error::kIllegalFunctionCall,
+            name + " is not set (configuration line 1)");
 }
 
 // What made a drop file's session local, in the file's own terms.
@@ -133,12 +134,12 @@ std::string LocalSessionCause(const Door& door) {
                   : door.caller.dropFilePath + " " + LocalSessionCause(door) +
                         " and DOOR_LINK is unset (a board that gives the door its caller sets "
                         "DOOR_LINK: stdio, fd:N or a device)";
-  AppendToFile("VANTRY.ERR",
-               ErrorLogLine(error::kDeviceUnavailable, kLocalSessionLocation, DateText(now),
-                            TimeText(now)) +
-                   "\r\nVantry: a local session needs the sysop's terminal on standard input and "
-                   "output, and there is none: " +
-                   cause + "\r\n");
+  AppendToFile(
+      "VANTRY.ERR",
+      ErrorLogLine(error::kDeviceUnavailable, kLocalSessionLocation, DateText(now), TimeText(now)) +
+          "\r\nVantry: a local session needs the sysop's terminal on standard input and "
+          "output, and there is none: " +
+          cause + "\r\n");
   EndProcess(1);
 }
 

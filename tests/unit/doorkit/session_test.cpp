@@ -77,8 +77,11 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
 
 TEST(CommandLine, ReplacesPlaceholdersWithEnvironmentVariables) {
   DoorFixture f;
-  const std::map<std::string, std::string> environment = {
-      {"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB"}, {"WWIV_INSTANCE", "2"}, {"node", "7"}, {"EMPTY", ""}};
+  const std::map<std::string, std::string> environment = {{"PCBDRIVE", "C:"},
+                                                          {"PCBDIR", "\\PCB"},
+                                                          {"WWIV_INSTANCE", "2"},
+                                                          {"node", "7"},
+                                                          {"EMPTY", ""}};
   f.door.environment = [&](const std::string& name) -> std::optional<std::string> {
     const auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;

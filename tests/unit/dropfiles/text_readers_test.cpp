@@ -109,10 +109,17 @@ TEST(DoorSysReader, LastCallDateIsNormalisedOnlyWhenItIsADate) {
   const struct {
     const char* line17;
     const char* lastCallDate;
-  } cases[] = {{"12/31/93", "12-31-93"}, {"12-31-1993", "12-31-93"}, {"01.02.03", "01-02-03"},
+  } cases[] = {{"12/31/93", "12-31-93"},
+               {"12-31-1993", "12-31-93"},
+               {"01.02.03", "01-02-03"},
                // Not a date: kept as the board wrote it, and written back so.
-               {"Never.", "Never."}, {"", ""}, {"1/2/93", "1/2/93"}, {"12/31/9", "12/31/9"},
-               {"12/31/93x", "12/31/93x"}, {"ab/cd/ef", "ab/cd/ef"}, {"12/3193/", "12/3193/"}};
+               {"Never.", "Never."},
+               {"", ""},
+               {"1/2/93", "1/2/93"},
+               {"12/31/9", "12/31/9"},
+               {"12/31/93x", "12/31/93x"},
+               {"ab/cd/ef", "ab/cd/ef"},
+               {"12/3193/", "12/3193/"}};
   for (const auto& test : cases) {
     std::string file;
     for (int line = 1; line < 17; ++line) file += "1\r\n";

@@ -72,11 +72,12 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
     const auto message = watch::ReadPacket(c.packet);
     if (!message) continue;  // refused at the header
     watch::Screen screen;
-    const bool read = message->type == watch::kKey      ? watch::ReadKey(message->payload).has_value()
-                      : message->type == watch::kScreen ? watch::ApplyScreen(message->payload, screen)
-                      : message->type == watch::kNode   ? watch::ReadNode(message->payload).has_value()
-                      : message->type == watch::kEnd    ? watch::ReadEnd(message->payload).has_value()
-                                                        : true;
+    const bool read =
+        message->type == watch::kKey      ? watch::ReadKey(message->payload).has_value()
+        : message->type == watch::kScreen ? watch::ApplyScreen(message->payload, screen)
+        : message->type == watch::kNode   ? watch::ReadNode(message->payload).has_value()
+        : message->type == watch::kEnd    ? watch::ReadEnd(message->payload).has_value()
+                                          : true;
     EXPECT_FALSE(read) << c.what;
     EXPECT_NE(message->type, watch::kWatch) << c.what;
   }
@@ -88,7 +89,8 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
   EXPECT_EQ(node->idleSeconds, 75u);
   EXPECT_EQ(node->caller, "Wendy Watcher");
   EXPECT_EQ(node->detective, "Marlowe");
-  const auto end = watch::ReadEnd(watch::ReadPacket(watch::EndPacket("the caller quit the game"))->payload);
+  const auto end =
+      watch::ReadEnd(watch::ReadPacket(watch::EndPacket("the caller quit the game"))->payload);
   EXPECT_EQ(end, "the caller quit the game");
 }
 
