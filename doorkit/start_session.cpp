@@ -114,14 +114,16 @@ void SetLocalSession(Door& door) {
             name + " is not set (configuration line 1)");
 }
 
-// What made a drop file's session local, in the file's own terms.
+// What made a drop file's session local, in the file's own terms: no port (a port line outside
+// 1-15, DOOR32.SYS comm type 0), or else the board's local logon.
 std::string LocalSessionCause(const Door& door) {
   const CallerRecord& c = door.caller;
-  if (c.dropFileKind == dropkind::kDoor32Sys && c.comPort == 0 && door.dropFileLink.empty())
-    return "says comm type 0";
-  if (c.comPort == 0 && !c.comPortText.empty()) return "names port \"" + c.comPortText + "\"";
-  if (c.comPort == 0) return "names port 0";
-  return "says the caller is local (rate LOCAL)";
+  if (c.comPort == 0 && door.dropFileLink.empty()) {
+    if (c.dropFileKind == dropkind::kDoor32Sys) return "says comm type 0";
+    if (!c.comPortText.empty()) return "names port \"" + c.comPortText + "\"";
+    return "names port 0";
+  }
+  return "says the caller is local (a local logon: rate LOCAL or 0)";
 }
 
 // A local session is played at the sysop's terminal; a door started without one (by a board

@@ -77,6 +77,8 @@ LOCAL_WITHOUT_TERMINAL = [
      "door32.sys says comm type 0 and DOOR_LINK is unset"),
     ("DOOR.SYS port 0", "DOOR.SYS", wwiv_door_sys(1).replace("COM1\n", "COM0:\n", 1),
      "DOOR.SYS names port \"COM0:\" and DOOR_LINK is unset"),
+    ("DOOR.SYS rate LOCAL", "DOOR.SYS", wwiv_door_sys(1).replace("38400\n", "LOCAL\n", 1),
+     "DOOR.SYS says the caller is local (a local logon: rate LOCAL or 0) and DOOR_LINK is unset"),
     ("the LOCAL option", None, None, "the LOCAL option was given"),
 ]
 
