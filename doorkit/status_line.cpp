@@ -103,7 +103,8 @@ void StatusLine(Door& door) {
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
   Put(door, 25, 1, c.ansiOn == -1 ? "G" : "A", kStatusAttribute);
-  Put(door, 25, 3, "(" + c.lastCallDate + ")  ", kStatusAttribute);
+  // A last call that is no date ("Never.") is shown as the board wrote it, within its field.
+  Put(door, 25, 3, "(" + c.lastCallDate.substr(0, 10) + ")  ", kStatusAttribute);
   Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
   Put(door, 25, 27,
       "Times On=" + TimesOnText(c.timesOn) + "  Up:Dn=" + std::to_string(c.uploads) + ":" +

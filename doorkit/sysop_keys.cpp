@@ -94,6 +94,7 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       ShowLegend(door);
       break;
     case keys::kF8:
+      door.endReason = "F8: the sysop sent the caller back to the board";
       EndSession(door, Goodbye::Say);
     case keys::kF9:
       ToggleLocalDisplay(door);

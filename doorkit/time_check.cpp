@@ -66,12 +66,14 @@ void CheckTime(Door& door) {
     Display(door, KeyboardTimeoutText(c.keyboardTimeout),
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
     Delay(door, 3);
+    door.endReason = "inactivity: no key for " + std::to_string(c.keyboardTimeout) + " seconds";
     EndSession(door, Goodbye::Say);
   }
   if (c.timeLeft < 2) {
     NewLines(door, 1);
     Display(door, "Sorry, but your time has expired!",
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
+    door.endReason = "time limit: the caller's time was used up";
     EndSession(door, Goodbye::Say);
   }
   door.console.MoveCursor(c.cursorRow, c.cursorCol);

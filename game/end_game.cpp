@@ -44,6 +44,7 @@ void EndGame(Game& game) {
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
   else ShowText(door, page, 1, 1);
+  door.endReason = "the caller quit the game";
   EndSession(door, Goodbye::Say);
 }
 

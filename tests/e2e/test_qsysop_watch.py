@@ -148,10 +148,27 @@ class WatchNodeTest(gamelib.GameTestCase):
         caller.send("Marple\r")
         play_to_selection(caller)
         self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
-        pane.wait_for("Node %d's call has ended." % NODE)
+        pane.wait_for("Node %d's call has ended: the caller quit the game." % NODE)
         drop = gamelib.read_file(self.game, "node%d/DOOR.SYS" % NODE).decode("latin-1").split("\r\n")
         self.assertGreaterEqual(int(drop[18]), 63, drop[18])  # 60 granted, 5 given, a minute or two used
         self.assertEqual(node_sockets(self.game), [])
+
+    def test_the_watcher_says_the_caller_hung_up(self):
+        pane = self.watcher()
+        pane.wait_for("Enter the name of your Detective:")
+        self.caller.hang_up()
+        self.assertEqual(self.caller.wait_exit(), 0)
+        pane.wait_for("Node %d's call has ended: hang-up: the caller's line was lost." % NODE)
+
+    def test_the_watcher_says_the_sysop_pressed_f8(self):
+        caller = self.caller
+        pane = self.watcher()
+        pane.wait_for("Enter the name of your Detective:")
+        pane.send("F8")
+        caller.wait_for("Thank you for using")
+        self.assertEqual(caller.wait_exit(), 0)
+        pane.wait_for("Node %d's call has ended: F8: the sysop sent the caller back to the board."
+                      % NODE)
 
     def test_chat_opened_from_watcher_ends_when_it_leaves(self):
         caller = self.caller

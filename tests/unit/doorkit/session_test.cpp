@@ -87,16 +87,44 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
   }
 }
 
-TEST(CommandLine, ReplacesPlaceholdersOnce) {
+TEST(CommandLine, ReplacesPlaceholdersWithEnvironmentVariables) {
   DoorFixture f;
-  const std::map<std::string, std::string> environment = {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB"}};
+  const std::map<std::string, std::string> environment = {{"PCBDRIVE", "C:"},
+                                                          {"PCBDIR", "\\PCB"},
+                                                          {"WWIV_INSTANCE", "2"},
+                                                          {"node", "7"},
+                                                          {"EMPTY", ""}};
   f.door.environment = [&](const std::string& name) -> std::optional<std::string> {
     const auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;
     return found->second;
   };
-  EXPECT_EQ(ReplacePlaceholders(f.door, "%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS"), "C:\\PCB\\PCBOARD.SYS");
-  EXPECT_EQ(ReplacePlaceholders(f.door, "%pcbnode%x"), "x");
+  const struct {
+    const char* path;
+    const char* replaced;
+    const char* unset;
+  } cases[] = {
+      {"%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS", "C:\\PCB\\PCBOARD.SYS", ""},
+      // The board variables of DOS days: any case, "" when unset, every occurrence.
+      {"%pcbnode%x", "x", ""},
+      {"%PcbDir%/%PCBDIR%", "\\PCB/\\PCB", ""},
+      // Any other variable as it is spelled; set but empty is still set.
+      {"/bbs/e/%WWIV_INSTANCE%/temp/door.sys", "/bbs/e/2/temp/door.sys", ""},
+      {"/n%node%/DOOR.SYS", "/n7/DOOR.SYS", ""},
+      {"/a%EMPTY%b/DOOR.SYS", "/ab/DOOR.SYS", ""},
+      {"/bbs/e/%wwiv_instance%/door.sys", "", "wwiv_instance"},
+      {"/bbs/%NODE%/door.sys", "", "NODE"},
+      // "%%" is one "%"; a "%" that starts no placeholder is kept.
+      {"/bbs/100%%/%%WWIV_INSTANCE%%/DOOR.SYS", "/bbs/100%/%WWIV_INSTANCE%/DOOR.SYS", ""},
+      {"/bbs/50% off/DOOR.SYS", "/bbs/50% off/DOOR.SYS", ""},
+      {"/bbs/%1%/x%/%-a%/DOOR.SYS", "/bbs/%1%/x%/%-a%/DOOR.SYS", ""},
+      {"DOOR.SYS%", "DOOR.SYS%", ""},
+  };
+  for (const auto& c : cases) {
+    const PlaceholderResult result = ReplacePlaceholders(f.door, c.path);
+    EXPECT_EQ(result.unsetVariable, c.unset) << c.path;
+    if (*c.unset == '\0') EXPECT_EQ(result.path, c.replaced) << c.path;
+  }
 }
 
 TEST(DropFileKind, IsChosenByTheEndOfThePath) {

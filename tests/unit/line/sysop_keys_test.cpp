@@ -141,6 +141,7 @@ TEST(SysopKeys, F8SendsTheCallerBackToTheBoard) {
   f.terminal.Press(keys::kF8);
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
+  EXPECT_EQ(f.door.endReason, "F8: the sysop sent the caller back to the board");
 }
 
 TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {

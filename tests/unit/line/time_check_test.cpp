@@ -77,6 +77,7 @@ TEST(CheckTime, AnIdleCallerIsLetGoFromTheInputLoop) {
   EXPECT_GT(took, 240000);
   EXPECT_NE(f.link.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
   EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
+  EXPECT_EQ(f.door.endReason, "inactivity: no key for 240 seconds");
 }
 
 TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
@@ -89,6 +90,7 @@ TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Sorry, but your time has expired!"), std::string::npos);
   EXPECT_EQ(f.door.caller.minutesInDoor, 9);
+  EXPECT_EQ(f.door.endReason, "time limit: the caller's time was used up");
   // Noticed at the first status refresh of minute 9.
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 9 * 60000 + 30000);
 }
@@ -111,6 +113,7 @@ TEST(Carrier, AHangUpAtAPromptEndsTheSessionQuietly) {
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 4000);
   EXPECT_TRUE(f.terminal.EverShowed("Carrier lost ... Loading Test Board"));
   EXPECT_EQ(f.link.sent.find("Thank you"), std::string::npos);
+  EXPECT_EQ(f.door.endReason, "hang-up: the caller's line was lost");
 }
 
 TEST(Carrier, WithTheLocalDisplayOffTheEndIsSilentLocally) {
