@@ -20,7 +20,7 @@ std::string_view PerformanceTitle(long long casePointsTenths);
 int PenaltyMoves(long long pointsTenths);
 
 /// Adds (or, negative, takes) points given in tenths to the detective's record.
-void AddPoints(Game& game, long long tenths);
+void AddPoints(Game& game, long long tenths);  // the panel shows the new total at once
 
 /// The S command: offers every suspect but the victim until the caller presses S.
 void SelectSuspect(Game& game);

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 
 namespace quill {
@@ -31,6 +32,11 @@ class ByteLocks {
   int IsHeldElsewhere(off_t index, bool& held) const;
   /// Releases every lock and closes the file.
   void Close();
+
+  /// Writes `bytes` at `offset`, for a note that only the holder of some byte's lock writes.
+  int WriteAt(off_t offset, std::string_view bytes);
+  /// Reads up to `size` bytes from `offset` into `bytes` (fewer where the file ends).
+  int ReadAt(off_t offset, size_t size, std::string& bytes) const;
 
  private:
   int fd_ = -1;

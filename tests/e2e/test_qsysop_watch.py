@@ -153,6 +153,30 @@ class WatchNodeTest(gamelib.GameTestCase):
         self.assertGreaterEqual(int(drop[18]), 63, drop[18])  # 60 granted, 5 given, a minute or two used
         self.assertEqual(node_sockets(self.game), [])
 
+    def test_display_turned_off_in_a_watcher_is_told_to_the_next(self):
+        caller = self.caller
+        pane = self.watcher()
+        pane.wait_for("Enter the name of your Detective:")
+        pane.send("F9")
+        pump_until(caller, lambda: "The local display is off: F9 turns it on." in pane.text(),
+                   what="the note of the display turned off")
+        pane.send("C-]")
+        pane.wait_for("Left node %d" % NODE)
+
+        later = self.watcher()
+        later.wait_for("The local display is off: F9 turns it on.")
+        later.wait_for(USER, row=24)
+        self.assertNotIn("Enter the name of your Detective:", later.text())
+        # F5 says why it does nothing here too.
+        later.send("F5")
+        pump_until(caller, lambda: "F5 from a watcher" in later.text(), what="the refused shell")
+        later.send("F9")
+        pump_until(caller, lambda: "The local display is off" not in later.text(),
+                   what="the display on again")
+        caller.send("Marlowe")
+        pump_until(caller, lambda: "Marlowe" in later.text(), what="the caller's typing shown")
+        self.assertIsNone(caller.process.poll())
+
     def test_chat_opened_from_watcher_ends_when_it_leaves(self):
         caller = self.caller
         pane = self.watcher()
