@@ -7,6 +7,7 @@ it, with a configuration file and a DOOR.SYS drop file, the caller on a pseudo-t
 """
 import datetime
 import os
+import re
 import stat
 import subprocess
 import unittest
@@ -154,9 +155,13 @@ def field(data, offset, width):
 
 
 def screen_until(raw, needle, columns=80, rows=25):
-    """The caller's screen (pyte rows) at the moment the door had sent `needle` (bytes) and
-    nothing after it: what stood there, if only for a moment."""
-    at = bytes(raw).index(needle) + len(needle)
+    """The caller's screen (pyte rows) at the moment the door had sent the text that holds
+    `needle` (bytes, up to the next cursor move or clear), and nothing after it: what stood there, if only
+    for a moment."""
+    data = bytes(raw)
+    at = data.index(needle) + len(needle)
+    moves = [found.start() for found in re.finditer(rb"\x1b\[[0-9;]*[fHJ]", data[at:])]
+    at = at + moves[0] if moves else len(data)
     screen = doorlib.pyte.Screen(columns, rows)
     doorlib.pyte.ByteStream(screen).feed(bytes(raw[:at]).decode("cp437").encode("utf-8"))
     return screen.display

@@ -46,16 +46,22 @@ class ScreenKeeps(gamelib.GameTestCase):
 
         # Failed arrests until the killer strikes, then no other case: the Hall of Fame's wait
         # stands alone on the prompt row, under an empty message row.
-        for _ in range(100):
-            pauses = bytes(caller.raw).count(b"ENTER")
-            caller.send("a")
+        def wait_sent(mark, *needles):
             end = time.monotonic() + 20
-            while bytes(caller.raw).count(b"ENTER") == pauses:
+            while not any(needle in bytes(caller.raw[mark:]) for needle in needles):
                 self.assertLess(time.monotonic(), end, caller.text())
                 caller.pump(0.1)
-            if "latest victim" in caller.row(22):
+
+        for _ in range(100):
+            mark = len(caller.raw)
+            caller.send("a")
+            wait_sent(mark, b"ENTER")  # the penalty's pause
+            mark = len(caller.raw)
+            caller.send("\r")
+            wait_sent(mark, b"Selection:", b"latest victim")
+            if b"latest victim" in bytes(caller.raw[mark:]):
                 break
-            player.settle()  # answers the penalty's pause
+        wait_sent(mark, b"ENTER")
         caller.send("\r")
         caller.wait_for("Would you like to try to solve another one?")
         caller.send("n")

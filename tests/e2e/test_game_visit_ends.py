@@ -105,12 +105,15 @@ class VisitEnds(gamelib.GameTestCase):
         self.assertEqual(caller.row(here[1])[here[0] - 1], "*")
 
     def test_time_used_up_leaves_the_screen_above_the_last_words(self):
-        # The same start with time to spare shows what the screen holds when the time runs out.
+        # The same start with time to spare shows what the screen holds when the time runs out
+        # (the same opening screen: the next start is told to show it again).
+        opening = gamelib.read_file(self.game, "open.fil")
         spare = self.start(USER, node=4)
         spare.wait_for("Do you wish to read the player's instructions?", timeout=30)
         spare.pump(0.5)
         before = rows_of(spare)
         spare.close()
+        gamelib.write_file(self.game, "open.fil", opening)
 
         caller = self.start(USER, node=5, minutes=1)
         self.assertEqual(caller.wait_exit(), 0)

@@ -163,11 +163,14 @@ class WatchNodeTest(gamelib.GameTestCase):
         pane.send("C-]")
         pane.wait_for("Left node %d" % NODE)
 
-        later = self.watcher()
+        # A later watcher, in a window of 24 rows: the note, and the status in one row.
+        later = tmuxlib.Pane([doorlib.program("qsysop"), "watch", str(NODE)], cwd=self.game,
+                             rows=24)
+        self.addCleanup(later.close)
         later.wait_for("The local display is off: F9 turns it on.")
         later.wait_for(USER, row=24)
         self.assertNotIn("Enter the name of your Detective:", later.text())
-        # F5 says why it does nothing here too.
+        # F5 says why it does nothing, in that one status row too.
         later.send("F5")
         pump_until(caller, lambda: "F5 from a watcher" in later.text(), what="the refused shell")
         later.send("F9")

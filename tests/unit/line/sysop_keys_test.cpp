@@ -245,7 +245,7 @@ TEST(Shell, WithoutAnyLocalTerminalSaysSo) {
   f.door.terminal = nullptr;
   f.door.linkName = "/dev/ttyS0";
   EXPECT_EQ(HandleSysopKey(f.door, keys::kF5), SysopKeyOutcome::kNone);
-  EXPECT_NE(f.door.console.RowText(25).find("the command shell is not available"),
+  EXPECT_NE(f.door.console.RowText(24).find("the command shell is not available"),
             std::string::npos);
   EXPECT_TRUE(f.link.sent.empty());
 }
