@@ -113,18 +113,19 @@ int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostr
   OpenForFreeing reg;
   if (!reg.Open(err)) return kExitNotDone;
   const long todayNumber = DayNumber(today);
-  int removed = 0;
-  int removedUnsaved = 0;
-  int kept = 0;
+  // Counted apart, each purge said in its own line: [0] by days, [1] never saved.
+  int removed[2] = {0, 0};
+  int kept[2] = {0, 0};
   for (const SlotEntry& entry : reg.snapshot.taken) {
     const bool unsaved = IsNeverSaved(entry.record.lastPlayed);
+    const int kind = unsaved && choice.unsaved ? 1 : 0;
     const std::optional<long> played = PlayedDay(entry.record.lastPlayed);
     long age = 0;
     if (unsaved) {
       if (!choice.unsaved) {
         if (choice.days) {
           out << "Kept " << SlotName(entry) << ": never saved (purge --unsaved frees it).\n";
-          ++kept;
+          ++kept[kind];
         }
         continue;
       }
@@ -133,7 +134,7 @@ int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostr
     } else if (!played) {
       out << "Kept " << SlotName(entry) << ": its last-played date \""
           << Shown(entry.record.lastPlayed) << "\" is not a date.\n";
-      ++kept;
+      ++kept[kind];
       continue;
     } else {
       age = todayNumber - *played;
@@ -141,30 +142,28 @@ int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostr
     }
     if (entry.inPlay) {
       out << "Kept " << SlotName(entry) << ": it is being played right now.\n";
-      ++kept;
+      ++kept[kind];
       continue;
     }
     if (reg.Free(entry, err) != 0) {
-      err << "qsysop: purge stopped; " << removed << " slots were freed before\n";
+      err << "qsysop: purge stopped; " << removed[0] + removed[1] << " slots were freed before\n";
       return kExitNotDone;
     }
     if (unsaved) {
       out << "Removed " << SlotName(entry) << ", never saved.\n";
-      ++removedUnsaved;
     } else {
       out << "Removed " << SlotName(entry) << ", last played " << Shown(entry.record.lastPlayed)
           << " (" << age << " days ago).\n";
     }
-    ++removed;
+    ++removed[kind];
   }
-  out << "Purge of detectives";
   if (choice.days)
-    out << " not played for more than " << *choice.days << (*choice.days == 1 ? " day" : " days");
-  if (choice.days && choice.unsaved) out << " or";
-  if (choice.unsaved) out << " never saved";
-  out << ": " << removed << " removed";
-  if (choice.days && choice.unsaved) out << " (" << removedUnsaved << " never saved)";
-  out << ", " << kept << " kept.\n";
+    out << "Purge of detectives not played for more than " << *choice.days
+        << (*choice.days == 1 ? " day" : " days") << ": " << removed[0] << " removed, " << kept[0]
+        << " kept.\n";
+  if (choice.unsaved)
+    out << "Purge of detectives never saved: " << removed[1] << " removed, " << kept[1]
+        << " kept.\n";
   return kExitDone;
 }
 

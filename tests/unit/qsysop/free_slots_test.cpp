@@ -147,8 +147,8 @@ TEST_F(FreeSlotsTest, PurgeUnsavedFreesNeverSavedDetectivesThatNoDoorPlays) {
             "Kept slot 12 (Feb30, owner Bad Date): its last-played date \"02-30-2026\" is not a "
             "date.\n"
             "Removed slot 14 (Fresh, owner Just Named), never saved.\n"
-            "Purge of detectives not played for more than 60 days or never saved: 3 removed "
-            "(1 never saved), 1 kept.\n");
+            "Purge of detectives not played for more than 60 days: 2 removed, 1 kept.\n"
+            "Purge of detectives never saved: 1 removed, 0 kept.\n");
   EXPECT_EQ(ReadText("user.qlr"), RegisterWithout({5, 9, 11, 14}));
 }
 
