@@ -72,8 +72,8 @@ void ByteLocks::Close() {
 int ByteLocks::WriteAt(off_t offset, std::string_view bytes) {
   size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::pwrite(fd_, bytes.data() + done, bytes.size() - done,
-                               offset + static_cast<off_t>(done));
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return ErrorNumberFromErrno(errno);
@@ -87,7 +87,8 @@ int ByteLocks::ReadAt(off_t offset, size_t size, std::string& bytes) const {
   bytes.assign(size, '\0');
   size_t done = 0;
   while (done < size) {
-    const ssize_t n = ::pread(fd_, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+    const ssize_t n =
+        ::pread(fd_, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
     if (n < 0) {
       if (errno == EINTR) continue;
       return ErrorNumberFromErrno(errno);

@@ -316,8 +316,8 @@ DoorFixture DoorSysCaller(int ansiOn) {
 std::string ClearedRows(int first, int last) {
   std::string sent;
   for (int row = first; row <= last; ++row) {
-    const std::string at = kEsc + "[" + std::to_string(row) + ";1f" + kEsc + "[0;30;40m" + kEsc +
-                           "[0m";
+    const std::string at =
+        kEsc + "[" + std::to_string(row) + ";1f" + kEsc + "[0;30;40m" + kEsc + "[0m";
     sent += at + kEsc + "[1;37;40m" + kEsc + "[0K" + at;
   }
   return sent;
@@ -333,11 +333,10 @@ TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
   } cases[] = {
       // The rows the goodbye takes are cleared first; the cursor goes back where it was.
       {-1, ClearedRows(2, 5) + kEsc + "[1;1f" + kEsc + "[1;37;40m" + reset + "\r\n" + kEsc +
-               "[2;25f" + yellow + "Thank you for using " + reset + kEsc +
-               "[1;31;40mQuillmoor" + reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" +
-               lightCyan + "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset +
-               lightCyan + " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset +
-               "\r\n"},
+               "[2;25f" + yellow + "Thank you for using " + reset + kEsc + "[1;31;40mQuillmoor" +
+               reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" + lightCyan +
+               "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset + lightCyan +
+               " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset + "\r\n"},
       // 80 - 29 = 51: 25.5 goes to 26; 80 - 32 = 48: 24.
       {0, "\r\n" + std::string(26, ' ') + "Thank you for using Quillmoor\r\n\r\n" +
               std::string(24, ' ') + "Please wait while Board reloads. \r\n"},
@@ -505,8 +504,8 @@ TEST_F(EndSessionTest, AGoodbyeAtTheBottomRowMovesUpInsteadOfScrolling) {
   const std::string& sent = f.link.sent;
   const size_t thanks = sent.find(kEsc + "[20;25f");
   ASSERT_NE(thanks, std::string::npos) << sent;
-  EXPECT_EQ(sent.substr(0, thanks), ClearedRows(20, 23) + kEsc + "[19;1f" + kEsc + "[1;37;40m" +
-                                        kEsc + "[0m\r\n");
+  EXPECT_EQ(sent.substr(0, thanks),
+            ClearedRows(20, 23) + kEsc + "[19;1f" + kEsc + "[1;37;40m" + kEsc + "[0m\r\n");
   EXPECT_NE(sent.find(kEsc + "[22;24f"), std::string::npos) << sent;
   // Four line ends from row 19 end on row 23: the caller's screen never scrolls.
   size_t lineEnds = 0;

@@ -151,9 +151,8 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
       const std::string key = OwnerKey("Node caller " + std::to_string(i));
       VisitLocks visits;
       DetectiveSearch claim;
-      errors[i] =
-          ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), i + 1, claim,
-                         visits);
+      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), i + 1,
+                                 claim, visits);
       slots[i] = claim.foundSlot;
     });
   }
