@@ -62,6 +62,7 @@ void CheckTime(Door& door) {
   if (c.keyboardTimeout < 60) c.keyboardTimeout = 300;
 
   if (idle > c.keyboardTimeout) {
+    MakeRoomForLastLines(door, 3 + kGoodbyeLineEnds);
     NewLines(door, 2);
     Display(door, KeyboardTimeoutText(c.keyboardTimeout),
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
@@ -70,6 +71,7 @@ void CheckTime(Door& door) {
     EndSession(door, Goodbye::Say);
   }
   if (c.timeLeft < 2) {
+    MakeRoomForLastLines(door, 2 + kGoodbyeLineEnds);
     NewLines(door, 1);
     Display(door, "Sorry, but your time has expired!",
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});

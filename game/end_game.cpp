@@ -27,6 +27,7 @@ constexpr int kEndGameLocation = 460;
 // failed or wrote no page.
 std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 22, .col = 1});
+  Display(game.door, BlankLine, {.row = 23, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
   const ScoreRun run = RunScoreProgram(

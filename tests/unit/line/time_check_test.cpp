@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "doorkit/carrier.h"
+#include "doorkit/display.h"
 #include "doorkit/input.h"
 #include "line_fixture.h"
 #include "platform/signals.h"
@@ -78,6 +79,23 @@ TEST(CheckTime, AnIdleCallerIsLetGoFromTheInputLoop) {
   EXPECT_NE(f.link.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
   EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
   EXPECT_EQ(f.door.endReason, "inactivity: no key for 240 seconds");
+}
+
+TEST(CheckTime, TheLastWordsAtTheBottomRowLeaveTheScreenAboveUnscrolled) {
+  LineFixture f;
+  f.door.caller.timeAllowed = 999;
+  for (int row = 1; row <= 23; ++row)
+    Display(f.door, "row " + std::to_string(row), {.row = row, .col = 1});
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 23, .col = 12}); }), 0);
+  const ConsoleModel screen = f.CallerScreen();
+  // Two line ends, the time-out, then the goodbye: seven rows from 16 down to 23.
+  for (int row = 1; row <= 16; ++row)
+    EXPECT_EQ(screen.RowText(row).rfind("row " + std::to_string(row) + " ", 0), 0u) << row;
+  EXPECT_NE(screen.RowText(18).find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
+  EXPECT_NE(screen.RowText(20).find("Thank you for using"), std::string::npos);
+  EXPECT_NE(screen.RowText(22).find("reloads."), std::string::npos);
+  for (int row : {17, 19, 21, 23, 24, 25})
+    EXPECT_EQ(screen.RowText(row), std::string(80, ' ')) << row;
 }
 
 TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
