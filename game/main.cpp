@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/lock_waiting.h"
 #include "doorkit/process_end.h"
 #include "doorkit/watching.h"
 #include "game/start_game.h"
@@ -30,6 +31,8 @@ int main(int argc, char** argv) {
   quill::Door door(*clock);
   // A hang-up or stop request ends the call through the door's own carrier-loss path.
   quill::InstallLineSignals();
+  // A wait for another node's lock still watches the caller and gives up after a limit.
+  quill::WatchLockWaits(door);
   quill::PollInputWait inputWait;
   door.inputWait = &inputWait;
   // The sysop's terminal opens once the door knows the caller is not on standard input and
@@ -58,10 +61,12 @@ int main(int argc, char** argv) {
     exitStatus = end.exitStatus;
   }
   door.watchers = nullptr;
+  if (watchServer) watchServer->SayEnded(door.console, door.endReason);
   watchServer.reset();
   const bool hadTerminal = terminal != nullptr;
   door.terminal = nullptr;
   terminal.reset();
   if (hadTerminal) quill::PrintAfterTerminal(door.afterExitText);
+  quill::PrintToStandardError(door.standardErrorText);
   return exitStatus;
 }
