@@ -183,13 +183,17 @@ def start_to_case(caller):
 
 def wait_for_selection(caller, timeout=30):
     """Waits for the case's "Selection:" prompt, passing the pauses of what the detective
-    notices on the way."""
+    notices on the way and declining to question a suspect met there (which suspects stand
+    near the front door depends on the day's house and cases)."""
     import time
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if "Selection:" in caller.row(23):
             return
-        if "Press (ENTER) to Continue" in caller.text():
+        if caller.row(23).startswith("Do you question"):
+            caller.send("N")
+            caller.pump(0.3)
+        elif "Press (ENTER) to Continue" in caller.text():
             caller.send("\r")
             caller.pump(0.3)
         caller.pump(0.1)

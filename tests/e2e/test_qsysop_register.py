@@ -112,7 +112,7 @@ class QsysopRegisterTest(gamelib.GameTestCase):
         gamelib.start_to_case(caller)
         status, out, err = self.qsysop("purge", "--unsaved")
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(out.splitlines(), [
+        self.assertEqual(without_replay_line(out), [
             "Removed slot 7 (Unsaved, owner Quiet One), never saved.",
             "Kept slot 9 (Fresh, owner New Caller): it is being played right now.",
             "Purge of detectives never saved: 1 removed, 1 kept.",
