@@ -42,4 +42,10 @@ std::int64_t UnixSecondsNow() {
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
+int DaysInMonth(int year, int month) {
+  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leapYear = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  return month == 2 && leapYear ? 29 : kDays[month - 1];
+}
+
 }  // namespace quill

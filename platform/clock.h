@@ -47,5 +47,7 @@ std::string DateText(const ClockReading& reading);
 std::string TimeText(const ClockReading& reading);
 /// Hours × 3600 + minutes × 60 + seconds.
 std::int32_t SecondsOfDay(const ClockReading& reading);
+/// The days of `month` (1-12) in `year` of the Gregorian calendar (29 in a leap February).
+int DaysInMonth(int year, int month);
 
 }  // namespace quill

@@ -9,15 +9,6 @@
 namespace quill {
 namespace {
 
-bool IsLeapYear(int year) {
-  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
-}
-
-int DaysInMonth(int year, int month) {
-  static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
-}
-
 // Digits only, exactly `width` of them, from `at`.
 bool ReadDigits(const std::string& text, size_t at, size_t width, int& value) {
   if (at + width > text.size()) return false;
