@@ -9,9 +9,15 @@
 //       checks master case N against the house's legend, one line per violation; exit status 1
 //       when there is any.
 //
-// The seed makes a day reproducible; without --seed the environment variable QUILLMOOR_SEED
-// gives it (when it is a whole number 0..4294967295, as the door reads it), and otherwise the
-// day is drawn from the system's random source.
+// The seed makes a day reproducible; without --seed, a board in a league (league.cfg) draws the
+// day from the league's name and the league day, so every member plays the same cases; otherwise
+// the environment variable QUILLMOOR_SEED gives it (when it is a whole number 0..4294967295, as
+// the door reads it), and otherwise the day is drawn from the system's random source.
+//
+// In a league, the run ends with the league's maintenance (the inbound's packets taken, this
+// board's packet written and sent, the standings rewritten). The league day is the UTC date of
+// the clock, or the --date given. What fails there is logged in league.log and never fails the
+// day's cases.
 #include <cstdio>
 #include <cstdlib>
 #include <random>
@@ -20,6 +26,8 @@
 
 #include "daily/daily_run.h"
 #include "daily/month_end.h"
+#include "league/league_board.h"
+#include "league/maintenance.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 
@@ -68,6 +76,7 @@ int main(int argc, char** argv) {
   int checkCase = 0;
   int cases = 0;
   bool haveSeed = false;
+  bool haveDate = false;
   unsigned long long seed = 0;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
@@ -86,6 +95,7 @@ int main(int argc, char** argv) {
       directory = value;
     } else if (option == "--date") {
       if (!ParseDate(value, today)) return Usage("bad date " + value);
+      haveDate = true;
     } else if (option == "--seed") {
       if (!ParseWhole(value, seed)) return Usage("bad seed " + value);
       haveSeed = true;
@@ -109,6 +119,20 @@ int main(int argc, char** argv) {
     return faults.empty() ? 0 : kExitFault;
   }
 
+  const bool inLeague = quill::league::HasLeague(directory);
+  const std::string leagueDay =
+      haveDate ? quill::league::DayText(today) : quill::league::LeagueDayOf(today);
+  if (!haveSeed && inLeague) {
+    quill::league::LeagueBoard board;
+    std::string fault;
+    if (quill::league::LoadLeagueBoard(directory, board, fault) == 0) {
+      seed = quill::league::LeagueDaySeed(board.league.name, leagueDay);
+      haveSeed = true;
+    } else {
+      board.directory = directory;
+      quill::league::LogLine(board, today, "the day's cases are not the league's: " + fault);
+    }
+  }
   if (!haveSeed) {
     // The door's rule: a whole number 0..4294967295 replays the day, anything else is ignored.
     // The door hands its environment on, so refusing here would end the day's first visit.
@@ -132,6 +156,11 @@ int main(int argc, char** argv) {
   if (const int error = UpdateMonthlyTop(directory, today); error != 0) {
     std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)\n", error);
     return kExitFault;
+  }
+  if (inLeague) {
+    std::string fault;
+    quill::league::RunLeagueMaintenance(directory, leagueDay, today,
+                                        quill::league::Send::Packet, fault);
   }
   return 0;
 }
