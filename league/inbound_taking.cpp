@@ -114,7 +114,7 @@ void TakePacket(const LeagueBoard& board, const std::string& leagueDay, const Cl
   }
   LogLine(board, now, "took " + name + " (" + from + " day " + packet.day + " revision " +
                           std::to_string(packet.revision) + ", " +
-                          std::to_string(packet.detectives.size()) + " detectives" + note + ")");
+                          DetectiveCount(packet) + note + ")");
 }
 
 }  // namespace

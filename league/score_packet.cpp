@@ -126,6 +126,11 @@ bool SignedBy(const PacketReading& reading, std::string_view publicKey) {
   return Verify(reading.body, reading.signature, publicKey);
 }
 
+std::string DetectiveCount(const ScorePacket& packet) {
+  const size_t count = packet.detectives.size();
+  return std::to_string(count) + (count == 1 ? " detective" : " detectives");
+}
+
 std::string PacketFileName(const ScorePacket& packet) {
   std::string day = packet.day;
   std::erase(day, '-');

@@ -73,6 +73,9 @@ bool SignedBy(const PacketReading& reading, std::string_view publicKey);
 /// after a point ("120", "-25", "99.5", ".5").
 bool IsPointsText(std::string_view text);
 
+/// "1 detective", "3 detectives": how logs and the standings count a packet's detectives.
+std::string DetectiveCount(const ScorePacket& packet);
+
 /// The packet's file name: "qm-<zone>-<net>-<node>-<point>-<YYYYMMDD>-<revision>.qsp".
 std::string PacketFileName(const ScorePacket& packet);
 

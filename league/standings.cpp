@@ -143,7 +143,7 @@ std::string StandingsPage(const LeagueFile& league, const Standings& standings) 
          (found == standings.latest.end()
               ? std::string("no scores yet")
               : "day " + found->second.day + ", " +
-                    std::to_string(found->second.detectives.size()) + " detectives"));
+                    DetectiveCount(found->second)));
     if (std::find(standings.otherFiles.begin(), standings.otherFiles.end(), &member) !=
         standings.otherFiles.end()) {
       line("      plays other game files than the league: not ranked");

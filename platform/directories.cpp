@@ -101,7 +101,12 @@ int MoveFileNoReplace(std::string_view from, std::string_view to) {
   const std::string target(to);
   // A hard link fails when the target exists, so nothing there is ever overwritten.
   if (::link(source.c_str(), target.c_str()) != 0) {
-    return errno == EEXIST ? error::kFileAlreadyExists : ErrorNumberFromErrno(errno);
+    if (errno == EEXIST) return error::kFileAlreadyExists;
+    if (errno != EXDEV) return ErrorNumberFromErrno(errno);
+    // Another file system (a mailer's spool elsewhere): a whole new copy, then the original goes.
+    std::string contents;
+    if (const int error = ReadWholeFile(source, contents); error != 0) return error;
+    if (const int error = CreateNewFile(target, contents); error != 0) return error;
   }
   if (::unlink(source.c_str()) != 0) return ErrorNumberFromErrno(errno);
   return 0;

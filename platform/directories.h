@@ -35,8 +35,8 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
 /// directories), sorted bytewise. Returns 0 or an error number.
 int ListFiles(std::string_view directory, std::vector<std::string>& names);
 
-/// Moves a file to a new name in the same file system; a file already at `to` is never replaced
-/// (58). Returns 0 or an error number.
+/// Moves a file to a new name (across file systems by a copy); a file already at `to` is never
+/// replaced (58). Returns 0 or an error number.
 int MoveFileNoReplace(std::string_view from, std::string_view to);
 
 }  // namespace quill

@@ -44,7 +44,7 @@ TEST(InboundTaking, TakesPacketsAndRefusesEachBadOneWithOneLogLine) {
             std::vector<std::string>{"qm-1-100-2-0-20261214-1.qsp"});
   EXPECT_EQ(FilesIn(here.Game("league/refused")).size(), 5u);
   EXPECT_EQ(LogOf(here),
-            "2026-12-14 10:00:00 took qm-1-100-2-0-20261214-1.qsp (1:100/2 day 2026-12-14 revision 1, 1 detectives)\n"
+            "2026-12-14 10:00:00 took qm-1-100-2-0-20261214-1.qsp (1:100/2 day 2026-12-14 revision 1, 1 detective)\n"
             "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-5.qsp: from another league (\"Fen League\")\n"
             "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-8.qsp: not a score packet: the last line has no line end\n"
             "2026-12-14 10:00:00 refused qm-1-100-3-0-20261214-4.qsp: the signature is not 1:100/3's\n"

@@ -83,7 +83,7 @@ TEST(Standings, BoardPlayingOtherGameFilesIsNamedNotRanked) {
   ASSERT_EQ(standings.otherFiles.size(), 1u);
   EXPECT_EQ(standings.otherFiles[0]->boardName, "Tor Board Three");
   const std::string page = StandingsPage(league.file, standings);
-  EXPECT_NE(page.find("  1:100/3 Tor Board Three: day 2026-12-14, 1 detectives\r\n"
+  EXPECT_NE(page.find("  1:100/3 Tor Board Three: day 2026-12-14, 1 detective\r\n"
                       "      plays other game files than the league: not ranked\r\n"),
             std::string::npos)
       << page;
