@@ -46,8 +46,8 @@ void OfferLeagueStandings(Game& game) {
   if (ReadWholeFile("league.txt", page) != 0 || page.empty()) return;
   Display(door, BlankLine, {.row = 22, .col = 1});
   Display(door, BlankLine, {.row = 23, .col = 1});
-  Display(door, "Do you wish to see the @league's standings@? (^Y/N^)",
-          {.row = 23, .col = 1, .markup = true});
+  Display(door, "Do you wish to see the league's standings? (^Y/N^)",
+          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
   GetInput(door, SilentKeyAt(23, 50));
   const std::string& answer = door.caller.inputText;
   if (answer != "Y" && answer != "y") return;
