@@ -159,8 +159,8 @@ int main(int argc, char** argv) {
   }
   if (inLeague) {
     std::string fault;
-    quill::league::RunLeagueMaintenance(directory, leagueDay, today,
-                                        quill::league::Send::Packet, fault);
+    quill::league::RunLeagueMaintenance(directory, leagueDay, today, quill::league::Send::Packet,
+                                        fault);
   }
   return 0;
 }

@@ -34,7 +34,8 @@ void Refuse(const LeagueBoard& board, const ClockReading& now, const std::string
             const std::string& why, TakenCount& count) {
   MakeDirectories(board.Path("league/refused"));
   std::string target = board.Path("league/refused/" + name);
-  for (int n = 1; MoveFileNoReplace(InInbound(board, name), target) == error::kFileAlreadyExists; ++n)
+  for (int n = 1; MoveFileNoReplace(InInbound(board, name), target) == error::kFileAlreadyExists;
+       ++n)
     target = board.Path("league/refused/" + name + "." + std::to_string(n));
   LogLine(board, now, "refused " + name + ": " + why);
   ++count.refused;
@@ -55,15 +56,17 @@ void TakeLeagueFile(LeagueBoard& board, const ClockReading& now, const std::stri
   }
   if (!MayReplace(board.league, *next, fault)) return Refuse(board, now, name, fault, count);
   if (const int error = RewriteFile(board.Path("league.fil"), bytes); error != 0) {
-    LogLine(board, now, "league file " + name + " cannot be installed (error " +
-                            std::to_string(error) + "), left in the inbound");
+    LogLine(board, now,
+            "league file " + name + " cannot be installed (error " + std::to_string(error) +
+                "), left in the inbound");
     return;
   }
   DeleteFile(InInbound(board, name));
   board.league = *next;
   board.leagueText = bytes;
-  LogLine(board, now, "installed league file revision " + std::to_string(next->revision) +
-                          " (" + std::to_string(next->members.size()) + " members)");
+  LogLine(board, now,
+          "installed league file revision " + std::to_string(next->revision) + " (" +
+              std::to_string(next->members.size()) + " members)");
   ++count.leagueFiles;
 }
 
@@ -84,7 +87,8 @@ void TakePacket(const LeagueBoard& board, const std::string& leagueDay, const Cl
   if (!SignedBy(*reading, member->publicKey))
     return Refuse(board, now, name, "the signature is not " + from + "'s", count);
   if (packet.day > leagueDay)
-    return Refuse(board, now, name, "day " + packet.day + " is after the league day " + leagueDay, count);
+    return Refuse(board, now, name, "day " + packet.day + " is after the league day " + leagueDay,
+                  count);
   if (packet.day < board.league.start)
     return Refuse(board, now, name, "day " + packet.day + " is before the league's start", count);
 
@@ -94,13 +98,14 @@ void TakePacket(const LeagueBoard& board, const std::string& leagueDay, const Cl
     if (heldBytes != bytes)
       return Refuse(board, now, name, "differs from the held packet of the same revision", count);
     DeleteFile(InInbound(board, name));
-    LogLine(board, now, "already held " + name + " (" + from + " day " + packet.day +
-                            " revision " + std::to_string(packet.revision) + ")");
+    LogLine(board, now,
+            "already held " + name + " (" + from + " day " + packet.day + " revision " +
+                std::to_string(packet.revision) + ")");
     return;
   }
   if (const int error = HoldPacket(board, packet, bytes); error != 0) {
-    LogLine(board, now, "cannot hold " + name + " (error " + std::to_string(error) +
-                            "), left in the inbound");
+    LogLine(board, now,
+            "cannot hold " + name + " (error " + std::to_string(error) + "), left in the inbound");
     return;
   }
   DeleteFile(InInbound(board, name));
@@ -112,9 +117,9 @@ void TakePacket(const LeagueBoard& board, const std::string& leagueDay, const Cl
       note = "; superseded by day " + other.day + " revision " + std::to_string(other.revision);
     }
   }
-  LogLine(board, now, "took " + name + " (" + from + " day " + packet.day + " revision " +
-                          std::to_string(packet.revision) + ", " +
-                          DetectiveCount(packet) + note + ")");
+  LogLine(board, now,
+          "took " + name + " (" + from + " day " + packet.day + " revision " +
+              std::to_string(packet.revision) + ", " + DetectiveCount(packet) + note + ")");
 }
 
 }  // namespace
@@ -128,8 +133,9 @@ TakenCount TakeInbound(LeagueBoard& board, const std::string& leagueDay, const C
   TakenCount count;
   std::vector<std::string> names;
   if (const int error = ListFiles(board.settings.inbound, names); error != 0) {
-    LogLine(board, now, "inbound " + board.settings.inbound + " cannot be read (error " +
-                            std::to_string(error) + ")");
+    LogLine(board, now,
+            "inbound " + board.settings.inbound + " cannot be read (error " +
+                std::to_string(error) + ")");
     return count;
   }
   // League files first: packets from a member who has just joined need the new file.

@@ -17,8 +17,8 @@
 namespace quill::league {
 
 struct TakenCount {
-  int taken = 0;     ///< new packets held
-  int refused = 0;   ///< files moved aside
+  int taken = 0;        ///< new packets held
+  int refused = 0;      ///< files moved aside
   int leagueFiles = 0;  ///< newer league files installed
 };
 

@@ -12,7 +12,8 @@ namespace {
 
 std::string Join(const std::string& directory, std::string_view name) {
   if (directory.empty() || directory == ".") return std::string(name);
-  return directory.back() == '/' ? directory + std::string(name) : directory + "/" + std::string(name);
+  return directory.back() == '/' ? directory + std::string(name)
+                                 : directory + "/" + std::string(name);
 }
 
 }  // namespace
@@ -34,7 +35,8 @@ std::optional<BoardSettings> ReadBoardSettings(std::string_view text, std::strin
     if (key == "address") {
       const auto address = ParseFtnAddress(value);
       if (!address) {
-        fault = "league.cfg: \"" + std::string(value) + "\" is not an address zone:net/node[.point]";
+        fault =
+            "league.cfg: \"" + std::string(value) + "\" is not an address zone:net/node[.point]";
         return std::nullopt;
       }
       settings.address = *address;
@@ -60,7 +62,9 @@ std::string FormatBoardSettings(const BoardSettings& settings) {
          "\r\ninbound " + settings.inbound + "\r\n";
 }
 
-std::string LeagueBoard::Path(std::string_view name) const { return Join(directory, name); }
+std::string LeagueBoard::Path(std::string_view name) const {
+  return Join(directory, name);
+}
 
 bool HasLeague(const std::string& directory) {
   return CheckRegularFile(Join(directory, "league.cfg")) != error::kFileNotFound;
@@ -109,7 +113,9 @@ int LoadLeagueBoard(const std::string& directory, LeagueBoard& board, std::strin
   return 0;
 }
 
-std::string LeagueDayOf(const ClockReading& local) { return DayText(UniversalTime(local)); }
+std::string LeagueDayOf(const ClockReading& local) {
+  return DayText(UniversalTime(local));
+}
 
 std::string DayText(const ClockReading& date) {
   char text[16];

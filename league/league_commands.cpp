@@ -21,7 +21,9 @@ int Fail(std::ostream& err, const std::string& why) {
   return kNotDone;
 }
 
-std::string ErrorText(int error) { return " (error " + std::to_string(error) + ")"; }
+std::string ErrorText(int error) {
+  return " (error " + std::to_string(error) + ")";
+}
 
 // A league file given by the sysop, read and checked against its own keeper line.
 std::optional<LeagueFile> ReadGivenLeagueFile(const std::string& path, std::string& bytes,

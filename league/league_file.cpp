@@ -18,9 +18,8 @@ bool ReadAddressAndKey(std::string_view value, FtnAddress& address, std::string&
   if (first == std::string_view::npos) return false;
   const auto parsed = ParseFtnAddress(value.substr(0, first));
   const size_t second = value.find(' ', first + 1);
-  const std::string_view keyText = value.substr(first + 1, second == std::string_view::npos
-                                                               ? std::string_view::npos
-                                                               : second - first - 1);
+  const std::string_view keyText = value.substr(
+      first + 1, second == std::string_view::npos ? std::string_view::npos : second - first - 1);
   const auto decoded = FromBase64(keyText, kPublicKeyBytes);
   if (!parsed || !decoded) return false;
   address = *parsed;
@@ -98,7 +97,8 @@ std::string LeagueFileBody(const LeagueFile& league) {
   body += "name " + league.name + "\r\n";
   body += "revision " + std::to_string(league.revision) + "\r\n";
   body += "start " + league.start + "\r\n";
-  body += "keeper " + FormatFtnAddress(league.keeperAddress) + " " + ToBase64(league.keeperKey) + "\r\n";
+  body += "keeper " + FormatFtnAddress(league.keeperAddress) + " " + ToBase64(league.keeperKey) +
+          "\r\n";
   for (const Member& member : league.members) {
     body += "member " + FormatFtnAddress(member.address) + " " + ToBase64(member.publicKey) + " " +
             member.boardName + "\r\n";

@@ -64,10 +64,12 @@ int main(int argc, char** argv) {
     for (size_t i = 1; i < rest.size(); ++i) name += (i > 1 ? " " : "") + rest[i];
     return KeyCommand(rest[0], name, std::cout, std::cerr);
   }
-  if (command == "sign" && rest.size() == 2) return SignCommand(rest[0], rest[1], std::cout, std::cerr);
+  if (command == "sign" && rest.size() == 2)
+    return SignCommand(rest[0], rest[1], std::cout, std::cerr);
   if (command == "join" && rest.size() == 4)
     return JoinCommand(rest[0], rest[1], rest[2], rest[3], std::cout, std::cerr);
-  if (command == "install" && rest.size() == 1) return InstallCommand(rest[0], std::cout, std::cerr);
+  if (command == "install" && rest.size() == 1)
+    return InstallCommand(rest[0], std::cout, std::cerr);
   if (command == "publish" && rest.size() == 1)
     return PublishCommand(rest[0], now, std::cout, std::cerr);
   if (command == "take" && rest.empty()) return TakeCommand(now, std::cout, std::cerr);

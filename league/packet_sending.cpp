@@ -35,7 +35,8 @@ std::string LeagueName(std::string_view field) {
 long NextRevision(const LeagueBoard& board) {
   long highest = 0;
   for (const ScorePacket& packet : HeldPackets(board))
-    if (packet.board == board.settings.address && packet.revision > highest) highest = packet.revision;
+    if (packet.board == board.settings.address && packet.revision > highest)
+      highest = packet.revision;
   return highest + 1;
 }
 
@@ -116,9 +117,9 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
     fault = "a member's copy cannot be written (error " + std::to_string(error) + ")";
     return error;
   }
-  LogLine(board, now, "wrote " + PacketFileName(packet) + " (day " + packet.day + " revision " +
-                          std::to_string(packet.revision) + ", " +
-                          std::to_string(packet.detectives.size()) + " detectives)");
+  LogLine(board, now,
+          "wrote " + PacketFileName(packet) + " (day " + packet.day + " revision " +
+              std::to_string(packet.revision) + ", " + DetectiveCount(packet) + ")");
   return 0;
 }
 
@@ -163,8 +164,8 @@ int AttachOutgoing(const LeagueBoard& board, const ClockReading& now) {
     }
     DeleteFile(stem + ".bsy");
     if (error != 0) {
-      LogLine(board, now, "flow file " + stem + ".flo cannot be written (error " +
-                              std::to_string(error) + ")");
+      LogLine(board, now,
+              "flow file " + stem + ".flo cannot be written (error " + std::to_string(error) + ")");
       continue;
     }
     if (!lines.empty()) ++added;

@@ -32,8 +32,10 @@ std::map<FtnAddress, ScorePacket> LatestPackets(const std::vector<ScorePacket>& 
   std::map<FtnAddress, ScorePacket> latest;
   for (const ScorePacket& packet : packets) {
     const auto found = latest.find(packet.board);
-    if (found == latest.end()) latest.emplace(packet.board, packet);
-    else if (IsLater(packet, found->second)) found->second = packet;
+    if (found == latest.end())
+      latest.emplace(packet.board, packet);
+    else if (IsLater(packet, found->second))
+      found->second = packet;
   }
   return latest;
 }

@@ -139,7 +139,8 @@ std::string PacketFileName(const ScorePacket& packet) {
 }
 
 bool IsPacketFileName(std::string_view name) {
-  static const std::regex pattern("qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}\\.qsp");
+  static const std::regex pattern(
+      "qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}\\.qsp");
   return std::regex_match(name.begin(), name.end(), pattern);
 }
 

@@ -22,8 +22,9 @@ std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_vi
     std::string_view line = text.substr(start, newline - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const size_t blank = line.find(' ');
-    const KeyedLine keyed{line.substr(0, blank),
-                          blank == std::string_view::npos ? std::string_view{} : line.substr(blank + 1)};
+    const KeyedLine keyed{line.substr(0, blank), blank == std::string_view::npos
+                                                     ? std::string_view{}
+                                                     : line.substr(blank + 1)};
     if (first) {
       if (line != header) {
         fault = "not a file of this kind (first line)";

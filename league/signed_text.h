@@ -21,9 +21,9 @@ struct KeyedLine {
 
 /// The parts of a signed text.
 struct SignedParts {
-  std::string_view body;          ///< every byte before the signature line
-  std::vector<KeyedLine> lines;   ///< the body's lines, line ends removed
-  std::string signature;          ///< raw signature bytes
+  std::string_view body;         ///< every byte before the signature line
+  std::vector<KeyedLine> lines;  ///< the body's lines, line ends removed
+  std::string signature;         ///< raw signature bytes
 };
 
 /// Splits a signed text whose first line is `header`; the fault says why it is not one.

@@ -33,8 +33,8 @@ std::string Sign(std::string_view message, const std::string& secretKey) {
   EnsureSodium();
   std::string signature(crypto_sign_BYTES, '\0');
   if (secretKey.size() != crypto_sign_SECRETKEYBYTES) return "";
-  crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
-                       Bytes(message), message.size(), Bytes(secretKey));
+  crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr, Bytes(message),
+                       message.size(), Bytes(secretKey));
   return signature;
 }
 

@@ -106,13 +106,15 @@ Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePack
               const double pa = qscore::NumberValue(a.detective.points);
               const double pb = qscore::NumberValue(b.detective.points);
               if (pa != pb) return pa > pb;
-              if (a.detective.solved != b.detective.solved) return a.detective.solved > b.detective.solved;
+              if (a.detective.solved != b.detective.solved)
+                return a.detective.solved > b.detective.solved;
               if (a.detective.murdered != b.detective.murdered)
                 return a.detective.murdered < b.detective.murdered;
               if (a.board->address != b.board->address) return a.board->address < b.board->address;
               return a.detective.name < b.detective.name;
             });
-  for (size_t i = 0; i < standings.rows.size(); ++i) standings.rows[i].place = static_cast<int>(i) + 1;
+  for (size_t i = 0; i < standings.rows.size(); ++i)
+    standings.rows[i].place = static_cast<int>(i) + 1;
   return standings;
 }
 
@@ -142,8 +144,7 @@ std::string StandingsPage(const LeagueFile& league, const Standings& standings) 
     line("  " + BoardLine(member) + ": " +
          (found == standings.latest.end()
               ? std::string("no scores yet")
-              : "day " + found->second.day + ", " +
-                    DetectiveCount(found->second)));
+              : "day " + found->second.day + ", " + DetectiveCount(found->second)));
     if (std::find(standings.otherFiles.begin(), standings.otherFiles.end(), &member) !=
         standings.otherFiles.end()) {
       line("      plays other game files than the league: not ranked");
@@ -174,9 +175,10 @@ std::string StandingsJson(const LeagueFile& league, const Standings& standings) 
     const auto found = standings.latest.find(member.address);
     const bool other = std::find(standings.otherFiles.begin(), standings.otherFiles.end(),
                                  &member) != standings.otherFiles.end();
-    json += std::string(i == 0 ? "\n" : ",\n") + "    {\"address\": " +
-            JsonText(FormatFtnAddress(member.address)) + ", \"board\": " + JsonText(member.boardName) +
-            ", \"day\": " + (found == standings.latest.end() ? "null" : JsonText(found->second.day)) +
+    json += std::string(i == 0 ? "\n" : ",\n") +
+            "    {\"address\": " + JsonText(FormatFtnAddress(member.address)) +
+            ", \"board\": " + JsonText(member.boardName) + ", \"day\": " +
+            (found == standings.latest.end() ? "null" : JsonText(found->second.day)) +
             ", \"revision\": " +
             (found == standings.latest.end() ? "null" : std::to_string(found->second.revision)) +
             ", \"ranked\": " + (found != standings.latest.end() && !other ? "true" : "false") + "}";
@@ -187,7 +189,8 @@ std::string StandingsJson(const LeagueFile& league, const Standings& standings) 
 
 int WriteStandings(const LeagueBoard& board) {
   const Standings standings = ComputeStandings(board.league, HeldPackets(board));
-  if (const int error = RewriteFile(board.Path("league.txt"), StandingsPage(board.league, standings));
+  if (const int error =
+          RewriteFile(board.Path("league.txt"), StandingsPage(board.league, standings));
       error != 0) {
     return error;
   }

@@ -60,8 +60,8 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
   if (FileExistsNoCase(name)) return error::kFileAlreadyExists;
   const std::string path(name);
   // O_EXCL: if another program made the file in the meantime, it is left as that program wrote it.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                        static_cast<mode_t>(mode));
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
   if (fd < 0) return errno == EEXIST ? error::kFileAlreadyExists : ErrorNumberFromErrno(errno);
   int result = 0;
   for (size_t done = 0; done < contents.size();) {
@@ -89,7 +89,8 @@ int ListFiles(std::string_view directory, std::vector<std::string>& names) {
     const std::string name = entry->d_name;
     struct stat st {};
     // lstat: a link is not followed out of the folder.
-    if (::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode)) names.push_back(name);
+    if (::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
   }
   ::closedir(folder);
   std::sort(names.begin(), names.end());

@@ -38,7 +38,8 @@ void FuzzPacket(std::string_view bytes) {
   league.name = reading->packet.league;
   league.revision = 1;
   league.start = "2026-01-01";
-  league.members.push_back(Member{reading->packet.board, std::string(kPublicKeyBytes, '\0'), "Board"});
+  league.members.push_back(
+      Member{reading->packet.board, std::string(kPublicKeyBytes, '\0'), "Board"});
   league.members.push_back(Member{{1, 1, 1, 1}, std::string(kPublicKeyBytes, '\1'), "Other"});
   const Standings standings = ComputeStandings(league, {reading->packet});
   Require(standings.rows.size() == reading->packet.detectives.size());
@@ -61,7 +62,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return std::string_view(value == nullptr ? "packet" : value);
   }();
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-  if (kind == "league") quill::league::FuzzLeagueFile(bytes);
-  else quill::league::FuzzPacket(bytes);
+  if (kind == "league")
+    quill::league::FuzzLeagueFile(bytes);
+  else
+    quill::league::FuzzPacket(bytes);
   return 0;
 }

@@ -14,8 +14,8 @@ TEST(FtnAddress, ReadsZoneNetNodeAndPointAndRefusesTheRest) {
       {"1:100/1", true, {1, 100, 1, 0}},
       {"2:5020/1042.7", true, {2, 5020, 1042, 7}},
       {"1:0/0", true, {1, 0, 0, 0}},
-      {"0:100/1", false, {}},        // no zone 0
-      {"1:100", false, {}},          // no node
+      {"0:100/1", false, {}},  // no zone 0
+      {"1:100", false, {}},    // no node
       {"1:100/1@fidonet", false, {}},
       {"1:100/1.", false, {}},
       {"1:100/99999", false, {}},

@@ -17,7 +17,9 @@ using testing::WriteBytes;
 constexpr ClockReading kNow{2026, 12, 14, 10, 0, 0};
 constexpr char kDay[] = "2026-12-14";
 
-std::string LogOf(const BoardDirectory& board) { return ReadBytes(board.Game("league.log")); }
+std::string LogOf(const BoardDirectory& board) {
+  return ReadBytes(board.Game("league.log"));
+}
 
 TEST(InboundTaking, TakesPacketsAndRefusesEachBadOneWithOneLogLine) {
   const League league;
@@ -43,13 +45,18 @@ TEST(InboundTaking, TakesPacketsAndRefusesEachBadOneWithOneLogLine) {
   EXPECT_EQ(FilesIn(here.Game("league/held")),
             std::vector<std::string>{"qm-1-100-2-0-20261214-1.qsp"});
   EXPECT_EQ(FilesIn(here.Game("league/refused")).size(), 5u);
-  EXPECT_EQ(LogOf(here),
-            "2026-12-14 10:00:00 took qm-1-100-2-0-20261214-1.qsp (1:100/2 day 2026-12-14 revision 1, 1 detective)\n"
-            "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-5.qsp: from another league (\"Fen League\")\n"
-            "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-8.qsp: not a score packet: the last line has no line end\n"
-            "2026-12-14 10:00:00 refused qm-1-100-3-0-20261214-4.qsp: the signature is not 1:100/3's\n"
-            "2026-12-14 10:00:00 refused qm-1-100-3-0-20261215-6.qsp: day 2026-12-15 is after the league day 2026-12-14\n"
-            "2026-12-14 10:00:00 refused qm-1-100-9-0-20261214-7.qsp: from an unknown board 1:100/9\n");
+  EXPECT_EQ(
+      LogOf(here),
+      "2026-12-14 10:00:00 took qm-1-100-2-0-20261214-1.qsp (1:100/2 day 2026-12-14 revision 1, 1 "
+      "detective)\n"
+      "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-5.qsp: from another league (\"Fen "
+      "League\")\n"
+      "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-8.qsp: not a score packet: the last line "
+      "has no line end\n"
+      "2026-12-14 10:00:00 refused qm-1-100-3-0-20261214-4.qsp: the signature is not 1:100/3's\n"
+      "2026-12-14 10:00:00 refused qm-1-100-3-0-20261215-6.qsp: day 2026-12-15 is after the league "
+      "day 2026-12-14\n"
+      "2026-12-14 10:00:00 refused qm-1-100-9-0-20261214-7.qsp: from an unknown board 1:100/9\n");
 }
 
 TEST(InboundTaking, LeavesTheMailersFilesAndBusyBoardsAlone) {
@@ -58,7 +65,8 @@ TEST(InboundTaking, LeavesTheMailersFilesAndBusyBoardsAlone) {
   const ScorePacket packet = league.Packet(1, kDay, 1);
   const std::string name = PacketFileName(packet);
   // binkd's partial files, another program's mail, and a packet whose sender is in a session.
-  for (const char* other : {"a1b2c3d4.hr", "a1b2c3d4.dt", "00640002.pkt", "qm-1-100-2-0-20261214-1.qsp.tmp"})
+  for (const char* other :
+       {"a1b2c3d4.hr", "a1b2c3d4.dt", "00640002.pkt", "qm-1-100-2-0-20261214-1.qsp.tmp"})
     WriteBytes(here.Inbound(other), "partial");
   WriteBytes(here.Inbound(name), SignedPacket(packet, league.keys[1].secretKey));
   WriteBytes(here.Outbound("00640002.bsy"), "binkd");
@@ -100,7 +108,8 @@ TEST(InboundTaking, ReplayedAndLatePacketsAreKeptButSuperseded) {
   // The same board, day and revision with other contents is refused.
   ScorePacket changed = older;
   changed.detectives.push_back({"999", 9, 0, "Professional", "Cheat"});
-  WriteBytes(here.Inbound(PacketFileName(changed)), SignedPacket(changed, league.keys[1].secretKey));
+  WriteBytes(here.Inbound(PacketFileName(changed)),
+             SignedPacket(changed, league.keys[1].secretKey));
   EXPECT_EQ(TakeInbound(here.board, kDay, kNow).refused, 1);
 }
 
@@ -110,7 +119,8 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   LeagueFile next = league.file;
   next.revision = 2;
   next.members.push_back(Member{{1, 100, 4, 0}, MakeKeyPair().publicKey, "New Board Four"});
-  WriteBytes(here.Inbound("qm-league-2.qlf"), AppendSignature(LeagueFileBody(next), league.keys[0].secretKey));
+  WriteBytes(here.Inbound("qm-league-2.qlf"),
+             AppendSignature(LeagueFileBody(next), league.keys[0].secretKey));
   LeagueFile usurped = next;
   usurped.revision = 3;
   usurped.keeperKey = league.keys[1].publicKey;
@@ -122,8 +132,9 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   EXPECT_EQ(count.refused, 1);
   EXPECT_EQ(here.board.league.revision, 2);
   EXPECT_EQ(ReadBytes(here.Game("league.fil")), here.board.leagueText);
-  EXPECT_NE(LogOf(here).find("refused qm-league-3.qlf: not signed by the keeper of the held league file"),
-            std::string::npos);
+  EXPECT_NE(
+      LogOf(here).find("refused qm-league-3.qlf: not signed by the keeper of the held league file"),
+      std::string::npos);
 }
 
 }  // namespace

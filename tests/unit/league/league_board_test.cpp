@@ -36,24 +36,30 @@ TEST(LeagueBoard, LeagueDayIsTheUtcDate) {
     ::tzset();
     EXPECT_EQ(LeagueDayOf(c.local), c.day) << c.zone;
   }
-  if (old) ::setenv("TZ", saved.c_str(), 1);
-  else ::unsetenv("TZ");
+  if (old)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
   ::tzset();
 }
 
 TEST(LeagueBoard, SettingsNeedAnAddressAndBothFolders) {
   std::string fault;
-  const auto settings =
-      ReadBoardSettings("# mailer\r\naddress 1:100/2\r\noutbound /ftn/out\r\ninbound /ftn/in\r\n", fault);
+  const auto settings = ReadBoardSettings(
+      "# mailer\r\naddress 1:100/2\r\noutbound /ftn/out\r\ninbound /ftn/in\r\n", fault);
   ASSERT_TRUE(settings) << fault;
-  EXPECT_EQ(FormatBoardSettings(*settings), "address 1:100/2\r\noutbound /ftn/out\r\ninbound /ftn/in\r\n");
+  EXPECT_EQ(FormatBoardSettings(*settings),
+            "address 1:100/2\r\noutbound /ftn/out\r\ninbound /ftn/in\r\n");
   struct {
     const char* text;
     const char* fault;
   } const cases[] = {
-      {"address 1:100\noutbound /o\ninbound /i\n", "league.cfg: \"1:100\" is not an address zone:net/node[.point]"},
-      {"address 1:100/2\noutbound /o\n", "league.cfg: address, outbound and inbound are all needed"},
-      {"address 1:100/2\noutbound /o\ninbound /i\npassword x\n", "league.cfg: unknown line \"password x\""},
+      {"address 1:100\noutbound /o\ninbound /i\n",
+       "league.cfg: \"1:100\" is not an address zone:net/node[.point]"},
+      {"address 1:100/2\noutbound /o\n",
+       "league.cfg: address, outbound and inbound are all needed"},
+      {"address 1:100/2\noutbound /o\ninbound /i\npassword x\n",
+       "league.cfg: unknown line \"password x\""},
   };
   for (const auto& c : cases) {
     EXPECT_FALSE(ReadBoardSettings(c.text, fault));

@@ -18,7 +18,8 @@ using testing::WriteBytes;
 class CommandsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quill-qleague-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quill-qleague-XXXXXX").string();
     root_ = ::mkdtemp(pattern.data());
     std::filesystem::create_directories(root_ / "mail");
     previous_ = std::filesystem::current_path();
@@ -34,9 +35,11 @@ class CommandsTest : public ::testing::Test {
   std::string SignedLeague(const std::string& memberLine) {
     std::ostringstream out, err;
     const std::string keeperKey = memberLine.substr(memberLine.find(' ', 7) + 1, 44);
-    WriteBytes("draft", "QUILLMOOR LEAGUE 1\nname Moor League\nrevision 1\nstart 2026-12-20\n"
-                        "keeper 1:100/1 " + keeperKey + "\n" + memberLine +
-                        "member 1:100/2 " + ToBase64(MakeKeyPair().publicKey) + " Fen Board Two\n");
+    WriteBytes("draft",
+               "QUILLMOOR LEAGUE 1\nname Moor League\nrevision 1\nstart 2026-12-20\n"
+               "keeper 1:100/1 " +
+                   keeperKey + "\n" + memberLine + "member 1:100/2 " +
+                   ToBase64(MakeKeyPair().publicKey) + " Fen Board Two\n");
     EXPECT_EQ(SignCommand("draft", "league1.qlf", out, err), 0) << err.str();
     return "league1.qlf";
   }
@@ -87,7 +90,9 @@ TEST_F(CommandsTest, JoinChecksTheBoardsPlaceInTheLeague) {
   }
   std::ostringstream joined;
   ASSERT_EQ(JoinCommand(league, "1:100/1", Mail(), Mail(), joined, err), 0) << err.str();
-  EXPECT_EQ(joined.str().rfind("joined as 1:100/1 Moor Board One: league \"Moor League\" revision 1", 0), 0u);
+  EXPECT_EQ(
+      joined.str().rfind("joined as 1:100/1 Moor Board One: league \"Moor League\" revision 1", 0),
+      0u);
   EXPECT_EQ(ReadBytes("league.fil"), ReadBytes(league));
   EXPECT_TRUE(std::filesystem::is_directory("league/held"));
 
@@ -97,7 +102,9 @@ TEST_F(CommandsTest, JoinChecksTheBoardsPlaceInTheLeague) {
   WriteBytes("tampered.qlf", tampered);
   std::ostringstream refused;
   EXPECT_EQ(InstallCommand("tampered.qlf", out, refused), 1);
-  EXPECT_EQ(refused.str(), "qleague: tampered.qlf is not a sound league file: the signature is not the keeper's\n");
+  EXPECT_EQ(
+      refused.str(),
+      "qleague: tampered.qlf is not a sound league file: the signature is not the keeper's\n");
 }
 
 }  // namespace

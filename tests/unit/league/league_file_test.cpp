@@ -30,7 +30,9 @@ TEST(LeagueFile, SignedFileReadsBackAsWritten) {
 TEST(LeagueFile, RefusesChangedOrMalformedFiles) {
   const League league;
   const std::string body = LeagueFileBody(league.file);
-  auto resigned = [&](const std::string& text) { return AppendSignature(text, league.keys[0].secretKey); };
+  auto resigned = [&](const std::string& text) {
+    return AppendSignature(text, league.keys[0].secretKey);
+  };
   auto replaced = [&](const std::string& from, const std::string& to) {
     std::string text = body;
     text.replace(text.find(from), from.size(), to);
@@ -45,10 +47,13 @@ TEST(LeagueFile, RefusesChangedOrMalformedFiles) {
       {AppendSignature(body, league.keys[1].secretKey), "the signature is not the keeper's"},
       {body, "no signature"},
       {resigned(replaced("revision 1", "revision 0")), "line \"revision\": not a revision number"},
-      {resigned(replaced("start 2026-12-01", "start 2026-02-30")), "line \"start\": not a day YYYY-MM-DD"},
-      {resigned(replaced("member 1:100/3", "member 1:100/2")), "line \"member\": the address is listed twice"},
+      {resigned(replaced("start 2026-12-01", "start 2026-02-30")),
+       "line \"start\": not a day YYYY-MM-DD"},
+      {resigned(replaced("member 1:100/3", "member 1:100/2")),
+       "line \"member\": the address is listed twice"},
       {resigned(body + "colour red\r\n"), "line \"colour\": unknown or repeated"},
-      {resigned(replaced("QUILLMOOR LEAGUE 1", "QUILLMOOR SCORES 1")), "not a file of this kind (first line)"},
+      {resigned(replaced("QUILLMOOR LEAGUE 1", "QUILLMOOR SCORES 1")),
+       "not a file of this kind (first line)"},
       {league.text + "more\r\n", "lines after the signature"},
   };
   for (const auto& c : cases) {

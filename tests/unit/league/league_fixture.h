@@ -51,7 +51,8 @@ struct League {
     file.keeperKey = keys[0].publicKey;
     const char* boards[] = {"Moor Board One", "Fen Board Two", "Tor Board Three"};
     for (int i = 0; i < 3; ++i)
-      file.members.push_back(Member{{1, 100, i + 1, 0}, keys[static_cast<size_t>(i)].publicKey, boards[i]});
+      file.members.push_back(
+          Member{{1, 100, i + 1, 0}, keys[static_cast<size_t>(i)].publicKey, boards[i]});
     text = AppendSignature(LeagueFileBody(file), keys[0].secretKey);
   }
 
@@ -98,7 +99,9 @@ class BoardDirectory {
 
   std::string Game(const std::string& name) const { return (root_ / "game" / name).string(); }
   std::string Inbound(const std::string& name = "") const { return (root_ / "in" / name).string(); }
-  std::string Outbound(const std::string& name = "") const { return (root_ / "out" / name).string(); }
+  std::string Outbound(const std::string& name = "") const {
+    return (root_ / "out" / name).string();
+  }
 
   LeagueBoard board;
 

@@ -20,7 +20,8 @@ constexpr ClockReading kNow{2026, 12, 14, 10, 0, 0};
 std::string Record(const std::string& owner, const std::string& name, const std::string& points,
                    const std::string& solved, const std::string& murdered) {
   auto field = [](std::string text, size_t width, bool right) {
-    return right ? std::string(width - text.size(), ' ') + text : text + std::string(width - text.size(), ' ');
+    return right ? std::string(width - text.size(), ' ') + text
+                 : text + std::string(width - text.size(), ' ');
   };
   std::string record = field(owner, 20, false) + field(name, 20, false) + "12-13-2026" +
                        field(points, 8, true) + field("1", 4, true) + field(solved, 4, true) +
@@ -68,8 +69,9 @@ TEST(PacketSending, FlowFilesListEachCopyOnceWithTheDeleteMarkAndWaitForBusyMemb
   WriteBytes(here.Outbound("00640002.flo"), "#/var/spool/other.pkt");
   EXPECT_EQ(AttachOutgoing(here.board, kNow), 1);
   EXPECT_EQ(AttachOutgoing(here.board, kNow), 0);  // nothing new to list
-  const std::string copy = std::filesystem::canonical(here.Game("league/outgoing/1-100-2-0")).string() +
-                           "/qm-1-100-1-0-20261214-1.qsp";
+  const std::string copy =
+      std::filesystem::canonical(here.Game("league/outgoing/1-100-2-0")).string() +
+      "/qm-1-100-1-0-20261214-1.qsp";
   EXPECT_EQ(ReadBytes(here.Outbound("00640002.flo")), "#/var/spool/other.pkt\n^" + copy + "\n");
   EXPECT_FALSE(std::filesystem::exists(here.Outbound("00640002.bsy")));
   EXPECT_FALSE(std::filesystem::exists(here.Outbound("00640003.flo")));

@@ -14,8 +14,9 @@ using testing::League;
 std::vector<ScorePacket> SomePackets(const League& league) {
   return {
       league.Packet(0, "2026-12-13", 1, {{"100", 2, 0, "Amateur", "Old Total"}}),
-      league.Packet(0, "2026-12-14", 2, {{"150", 3, 0, "Amateur", "Sam Spade"},
-                                         {"40", 1, 2, "Beginner", "Jane Marple"}}),
+      league.Packet(
+          0, "2026-12-14", 2,
+          {{"150", 3, 0, "Amateur", "Sam Spade"}, {"40", 1, 2, "Beginner", "Jane Marple"}}),
       league.Packet(1, "2026-12-14", 1, {{"150", 4, 1, "Amateur", "Hercule"}}),
       // The same day's later revision counts, the earlier not.
       league.Packet(1, "2026-12-14", 2, {{"150", 4, 0, "Amateur", "Hercule"}}),
@@ -57,11 +58,14 @@ TEST(Standings, EachBoardsLatestPacketCountsAndTiesAreSettled) {
 
   const std::string page = StandingsPage(league.file, standings);
   EXPECT_NE(page.find("League Standings of Moor League"), std::string::npos);
-  EXPECT_NE(page.find("   1 Hercule              Fen Board Two   Amateur         150.0      4        0\r\n"),
-            std::string::npos)
+  EXPECT_NE(
+      page.find(
+          "   1 Hercule              Fen Board Two   Amateur         150.0      4        0\r\n"),
+      std::string::npos)
       << page;
   EXPECT_NE(page.find("  1:100/3 Tor Board Three: no scores yet\r\n"), std::string::npos) << page;
-  for (size_t start = 0, end; (end = page.find("\r\n", start)) != std::string::npos; start = end + 2)
+  for (size_t start = 0, end; (end = page.find("\r\n", start)) != std::string::npos;
+       start = end + 2)
     EXPECT_LT(end - start, 80u) << page.substr(start, end - start);
   EXPECT_NE(StandingsJson(league.file, standings)
                 .find("{\"place\": 1, \"detective\": \"Hercule\", \"board\": \"Fen Board Two\", "
