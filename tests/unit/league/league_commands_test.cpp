@@ -33,14 +33,14 @@ class CommandsTest : public ::testing::Test {
 
   // The keeper's signed league file of this board's key (the keeper) and one other member.
   std::string SignedLeague(const std::string& memberLine) {
-    std::ostringstream out, err;
+    std::ostringstream signedOut, signedErr;
     const std::string keeperKey = memberLine.substr(memberLine.find(' ', 7) + 1, 44);
     WriteBytes("draft",
                "QUILLMOOR LEAGUE 1\nname Moor League\nrevision 1\nstart 2026-12-20\n"
                "keeper 1:100/1 " +
                    keeperKey + "\n" + memberLine + "member 1:100/2 " +
                    ToBase64(MakeKeyPair().publicKey) + " Fen Board Two\n");
-    EXPECT_EQ(SignCommand("draft", "league1.qlf", out, err), 0) << err.str();
+    EXPECT_EQ(SignCommand("draft", "league1.qlf", signedOut, signedErr), 0) << signedErr.str();
     return "league1.qlf";
   }
 
