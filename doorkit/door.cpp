@@ -47,11 +47,15 @@ bool LinkOnStandardStreams(const std::string& linkName) {
   return name == "stdio" || name == "fd:0" || name == "fd:1" || name == "fd:2";
 }
 
-void AttachLocalTerminal(Door& door) {
-  if (door.terminal != nullptr || !door.openLocalTerminal) return;
+bool CallerOnStandardStreams(const Door& door) {
   std::string link = EnvironmentValue(door, "DOOR_LINK");
   if (link.empty()) link = door.dropFileLink;
-  if (LinkOnStandardStreams(link)) return;
+  return LinkOnStandardStreams(link);
+}
+
+void AttachLocalTerminal(Door& door) {
+  if (door.terminal != nullptr || !door.openLocalTerminal) return;
+  if (CallerOnStandardStreams(door)) return;
   door.openLocalTerminal(door);
   PresentLocal(door);
 }

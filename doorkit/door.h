@@ -59,6 +59,9 @@ struct Door {
   bool chatFromWatcher = false;
   /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
   std::string afterExitText;
+  /// Text for standard error once the sysop's terminal is let go of: an error the log could not
+  /// take (never set when the caller is on the standard streams).
+  std::string standardErrorText;
 
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
@@ -71,6 +74,9 @@ struct Door {
   std::int32_t lastActivitySeen = 0;  ///< caller.lastActivity when the above was last taken
   std::int64_t waitEndedMillis = 0;   ///< monotonic time the last wait for keys ended; 0: none yet
   CallerKeyDecoder callerKeys;        ///< the caller's escape sequence being read, if any
+  /// What the door's lock waits save of the caller's progress ("" when they save nothing): such
+  /// a wait is never given up while the caller is there (see lock_waiting.h).
+  std::string savingProgress;
   /// Set by the game for its next answer only: the caller's cursor and keypad keys give the
   /// digits of the numeric key pad (GetInput clears it).
   bool cursorKeysWalk = false;
@@ -79,6 +85,10 @@ struct Door {
 /// True for a link name ("stdio", "fd:N") that puts the caller on the door's standard input,
 /// output or error, where the sysop's terminal would otherwise be.
 bool LinkOnStandardStreams(const std::string& linkName);
+
+/// True when the caller's link (DOOR_LINK, else the one the drop file names) is on the
+/// standard streams, where nothing else may be written.
+bool CallerOnStandardStreams(const Door& door);
 
 /// Opens the sysop's terminal through door.openLocalTerminal unless it is open already or the
 /// caller's link (DOOR_LINK, else the one the drop file names) is on the standard streams.

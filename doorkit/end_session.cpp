@@ -7,6 +7,7 @@
 #include "doorkit/door.h"
 #include "doorkit/drop_files.h"
 #include "doorkit/error_trap.h"
+#include "doorkit/lock_waiting.h"
 #include "doorkit/process_end.h"
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
@@ -86,7 +87,12 @@ void EndSession(Door& door, Goodbye goodbye) {
     door.afterExitText = "Returning you to DOS";
   } else {
     if (goodbye == Goodbye::Say) SayGoodbye(door);
-    if (!WriteDropFile(door)) {
+    bool written = false;
+    {
+      SavingProgress saving(door, "the drop file " + c.dropFilePath);
+      written = WriteDropFile(door);
+    }
+    if (!written) {
       LocalBell(door);
       door.console.SetAttribute(0x07);
       door.console.ClearAll();

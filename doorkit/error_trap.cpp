@@ -37,6 +37,17 @@ void PutText(Door& door, int row, int column, const std::string& text, int attri
   for (unsigned char ch : text) door.console.PutCell(row, column++, ch, static_cast<std::uint8_t>(attribute));
 }
 
+// The error log could not take the line (a full disk, most likely): the sysop reads it on the
+// local console and, unless the caller is on the standard streams, on standard error.
+void ShowUnloggedError(Door& door, const std::string& logLine, int logError) {
+  const std::string unlogged = "VANTRY.ERR could not be written (" + ErrorText(logError) + ")";
+  PutText(door, 23, 1, unlogged, MakeAttribute(15, 0));
+  PutText(door, 24, 1, logLine.substr(0, 79), MakeAttribute(7, 0));
+  PresentLocal(door);
+  if (!CallerOnStandardStreams(door))
+    door.standardErrorText += "quillmoor: " + unlogged + ": " + logLine + "\n";
+}
+
 }  // namespace
 
 std::string ErrorText(int errorCode) {
@@ -81,7 +92,15 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
   door.afterExitText = ClosingLines(door.console);
 
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");
+  const std::string logLine = ErrorLogLine(errorCode, location, DateText(now), TimeText(now));
+  if (const int logError = AppendToFile("VANTRY.ERR", logLine + "\r\n"); logError != 0)
+    ShowUnloggedError(door, logLine, logError);
+  // A full disk is the one error a remote caller is told of: otherwise his screen would only
+  // freeze, and the sysop may not learn of it from the log.
+  if (errorCode == error::kDiskFull && door.caller.localMode == 0 && door.link != nullptr)
+    SendToCaller(door,
+                 "\r\nThe board's disk is full, so the game must end here. Please tell "
+                 "the sysop.\r\n");
   if (door.link != nullptr) door.link->ClosePort();
   EndProcess(1);
 }

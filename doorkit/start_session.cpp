@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <functional>
 
 #include "doorkit/color.h"
 #include "doorkit/color_codes.h"
@@ -34,6 +35,35 @@ std::string Upper(std::string text) {
   for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   return text;
+}
+
+// A word of the command line: where it begins and ends in its argument.
+struct WordSpan {
+  size_t begin = 0;
+  size_t end = 0;
+};
+
+std::vector<WordSpan> Words(const std::string& argument) {
+  std::vector<WordSpan> words;
+  for (size_t at = 0; (at = argument.find_first_not_of(' ', at)) != std::string::npos;) {
+    const size_t end = std::min(argument.find(' ', at), argument.size());
+    words.push_back({at, end});
+    at = end;
+  }
+  return words;
+}
+
+// The text from the first word to the last, blanks between them kept as they are.
+std::string Span(const std::string& argument, const WordSpan& first, const WordSpan& last) {
+  return argument.substr(first.begin, last.end - first.begin);
+}
+
+// The options, whole words upper-cased: never letters inside a path (/usr/local/... is no
+// "LOCAL", /srv/fdoors/... no "/FD").
+bool IsOption(const std::string& word) {
+  const bool irqDigits = word.size() > 1 && word[0] == '/' &&
+                         word.find_first_not_of("0123456789", 1) == std::string::npos;
+  return word == "LOCAL" || word == "/FD" || word == "/%IRQ%" || irqDigits;
 }
 
 void SetLocalSession(Door& door) {
@@ -114,37 +144,63 @@ void LogUnwatchedNode(Door& door, const std::string& reason) {
 }  // namespace
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const std::string& irqEnvironment) {
-  // Options are whole words, never letters inside a path: /usr/local/... is no "LOCAL" and
-  // /srv/fdoors/... no "/FD". A board that passes its line as one argument still has its words
-  // split at the blanks.
-  std::vector<std::string> words;
-  for (const std::string& argument : arguments) {
-    size_t at = 0;
-    while ((at = argument.find_first_not_of(' ', at)) != std::string::npos) {
-      const size_t end = std::min(argument.find(' ', at), argument.size());
-      words.push_back(Upper(argument.substr(at, end - at)));
-      at = end;
-    }
-  }
+                             const std::string& irqEnvironment,
+                             const std::function<bool(const std::string&)>& namesFile) {
   CommandLine line;
   bool irqSeen = false;
-  for (const std::string& word : words) {
-    const bool digits = word.size() > 1 && word[0] == '/' &&
-                        word.find_first_not_of("0123456789", 1) == std::string::npos;
+  const auto takeOption = [&](const std::string& word) {
     if (word == "LOCAL") {
       line.local = true;
-    } else if (word == "/FD" || word == "/%IRQ%" || digits) {
-      if (word == "/FD") line.fossil = true;
-      // Only the first of these options names the IRQ: "/FD /5" gives 0.
-      if (!irqSeen) {
-        irqSeen = true;
-        if (word == "/%IRQ%") line.irqNumber = std::atoi(irqEnvironment.c_str());
-        else if (digits) line.irqNumber = std::atoi(word.substr(1, 2).c_str());
-      }
-    } else if (line.configurationPath.empty()) {
-      line.configurationPath = word;
+    } else if (word == "/FD") {
+      line.fossil = true;
     }
+    // Only the first of the IRQ options names the IRQ: "/FD /5" gives 0.
+    if (word == "LOCAL" || irqSeen) return;
+    irqSeen = true;
+    if (word == "/%IRQ%")
+      line.irqNumber = std::atoi(irqEnvironment.c_str());
+    else if (word != "/FD")
+      line.irqNumber = std::atoi(word.substr(1, 2).c_str());
+  };
+  for (const std::string& argument : arguments) {
+    const std::vector<WordSpan> words = Words(argument);
+    const auto word = [&](size_t n) { return Upper(Span(argument, words[n], words[n])); };
+    if (words.empty()) continue;
+    // An argument of its own is an option or the path.
+    if (words.size() == 1) {
+      if (IsOption(word(0)))
+        takeOption(word(0));
+      else if (line.configurationPath.empty())
+        line.configurationPath = word(0);
+      continue;
+    }
+    // A board that passes its whole line as one argument. A configuration path may hold blanks,
+    // so the longest leading run of words (after any options) that names an existing file is the
+    // path, and only the words around it are options. When no run names a file, the whole line
+    // is the path (its error names it) and no word inside it counts as an option, unless every
+    // word is one.
+    size_t first = 0;
+    size_t end = 0;  // one past the path's last word; 0 while none is found
+    for (; first < words.size(); ++first) {
+      for (size_t n = words.size(); n > first && end == 0; --n)
+        if (namesFile && namesFile(Span(argument, words[first], words[n - 1]))) end = n;
+      if (end != 0 || !IsOption(word(first))) break;
+    }
+    if (end == 0) {
+      const bool allOptions = std::all_of(words.begin(), words.end(), [&](const WordSpan& w) {
+        return IsOption(Upper(Span(argument, w, w)));
+      });
+      if (allOptions) {
+        for (size_t n = 0; n < words.size(); ++n) takeOption(word(n));
+      } else if (line.configurationPath.empty()) {
+        line.configurationPath = Upper(Span(argument, words.front(), words.back()));
+      }
+      continue;
+    }
+    if (line.configurationPath.empty())
+      line.configurationPath = Upper(Span(argument, words[first], words[end - 1]));
+    for (size_t n = 0; n < words.size(); ++n)
+      if ((n < first || n >= end) && IsOption(word(n))) takeOption(word(n));
   }
   return line;
 }
@@ -175,7 +231,9 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.cursorRow = 1;
   c.cursorCol = 1;
 
-  const CommandLine line = ParseCommandLine(arguments, EnvironmentValue(door, "IRQ"));
+  const CommandLine line =
+      ParseCommandLine(arguments, EnvironmentValue(door, "IRQ"),
+                       [](const std::string& path) { return FileExistsNoCase(path); });
   door.localOption = line.local;
   c.irqNumber = static_cast<std::int16_t>(line.irqNumber);
   c.useFossil = line.fossil ? 1 : 0;

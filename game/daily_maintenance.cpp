@@ -81,6 +81,9 @@ void DailyMaintenance(Game& game) {
   LockedFile turn;
   if (const int error = turn.Open("daily.lck", LockMode::Exclusive, true); error != 0)
     FileError(game, error, "daily.lck");
+  // Only for the log of a node kept waiting: a failure costs nothing else.
+  turn.NoteHolder("quillmoor node " + std::to_string(game.door.caller.nodeNumber) +
+                  " running the daily program");
   // Another node may have done the day while this one waited for its turn.
   if (ReadLastStartDate(game) == today) return;
   RunDailyProgram(game);

@@ -34,7 +34,8 @@ std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 22, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
-  const ScoreRun run = RunScoreProgram();
+  const ScoreRun run = RunScoreProgram(
+      "quillmoor node " + std::to_string(game.door.caller.nodeNumber) + " running qscore");
   if (run.error != 0) FileError(game, run.error, run.errorFile);
   return run.page;
 }

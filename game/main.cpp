@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/lock_waiting.h"
 #include "doorkit/process_end.h"
 #include "doorkit/watching.h"
 #include "game/start_game.h"
@@ -18,6 +19,8 @@ int main(int argc, char** argv) {
   quill::Door door(clock);
   // A hang-up or stop request ends the call through the door's own carrier-loss path.
   quill::InstallLineSignals();
+  // A wait for another node's lock still watches the caller and gives up after a limit.
+  quill::WatchLockWaits(door);
   quill::PollInputWait inputWait;
   door.inputWait = &inputWait;
   // The sysop's terminal opens once the door knows the caller is not on standard input and
@@ -51,5 +54,6 @@ int main(int argc, char** argv) {
   door.terminal = nullptr;
   terminal.reset();
   if (hadTerminal) quill::PrintAfterTerminal(door.afterExitText);
+  quill::PrintToStandardError(door.standardErrorText);
   return exitStatus;
 }

@@ -4,8 +4,10 @@
 
 #include "doorkit/display.h"
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/text_lines.h"
 #include "doorkit/error_trap.h"
 #include "doorkit/input.h"
+#include "doorkit/lock_waiting.h"
 #include "game/case_files.h"
 #include "game/detective_record.h"
 #include "game/end_game.h"
@@ -45,7 +47,8 @@ int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch&
   ErrorTrap(game.door, kRegisterLocation, error, std::string("Register: ") + kRegisterFile);
 }
 
-// Asks until the caller types a name; neither Enter alone nor the time-out answer is a name.
+// Asks until the caller types a name; neither Enter alone, nor blanks alone (the panel would show
+// no name), nor the time-out answer is a name.
 std::string AskDetectiveName(Door& door) {
   for (;;) {
     Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
@@ -56,7 +59,7 @@ std::string AskDetectiveName(Door& door) {
                     .row = 22,
                     .col = 1});
     const std::string& answer = door.caller.inputText;
-    if (!answer.empty() && answer != "-1") return answer;
+    if (!TrimBlanks(answer).empty() && answer != "-1") return answer;
   }
 }
 
@@ -111,6 +114,7 @@ int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord
 }
 
 void WriteCurrentDetective(Game& game) {
+  SavingProgress saving(game.door, "the detective of slot " + std::to_string(game.recordNumber));
   if (const int error = WriteDetective(game.recordNumber, game.record); error != 0)
     RegisterError(game, error);
 }

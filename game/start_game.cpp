@@ -72,8 +72,9 @@ std::string TakeOpeningScreen(Door& door) {
   if (error == 0) error = TextValues(text).NextNumber(screen);
   if (error != 0) ErrorTrap(door, kStartLocation, error, "File: open.fil");
   const int next = screen + 1 > 2 ? 1 : screen + 1;
-  if (const int e = RewriteFile("open.fil", NumberLine(next)); e != 0)
-    ErrorTrap(door, kStartLocation, e, "File: open.fil");
+  // Only the next caller's opening screen depends on the rewrite: a full disk is no reason to
+  // refuse this one (he sees the same screen again).
+  (void)RewriteFile("open.fil", NumberLine(next));
   if (screen > 2) screen = 1;
   return std::string("open") + NumberText(screen).back() + ".ans";
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/lock_wait.h"
 
 namespace quill {
 namespace {
@@ -32,15 +33,12 @@ int ByteLocks::Open(std::string_view name) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   fd_ = fd;
+  name_ = std::string(name);
   return 0;
 }
 
 int ByteLocks::HoldShared(off_t index) {
-  struct flock lock = OneByte(F_RDLCK, index);
-  while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) return ErrorNumberFromErrno(errno);
-  }
-  return 0;
+  return WaitForLock(fd_, OneByte(F_RDLCK, index), name_);
 }
 
 int ByteLocks::TryHoldAlone(off_t index, bool& taken) {

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 
 namespace quill {
@@ -23,7 +24,8 @@ class ByteLocks {
   /// missing. No byte is locked yet. Returns 0 or an error number.
   int Open(std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
-  /// Holds a shared lock on byte `index`, waiting while somebody holds it alone.
+  /// Holds a shared lock on byte `index`, waiting while somebody holds it alone (watched as
+  /// lock_wait.h says; 70 for a wait given up).
   int HoldShared(off_t index);
   /// Tries to hold byte `index` alone without waiting; `taken` tells whether it was free.
   int TryHoldAlone(off_t index, bool& taken);
@@ -34,6 +36,7 @@ class ByteLocks {
 
  private:
   int fd_ = -1;
+  std::string name_;  ///< as opened, for the lock-wait watcher
 };
 
 }  // namespace quill

@@ -8,8 +8,9 @@
 //   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
 //                                     leaves it)
 //
-// Every command says what it did; --help prints the usage. Exit status: 0 done, 1 refused or failed
-// (the reason is on standard error), 2 wrong arguments (the usage is printed).
+// Every command says what it did; --help prints the usage. A command kept waiting for a lock
+// says so and gives up after QUILLMOOR_LOCK_WAIT seconds (60 by default). Exit status: 0 done, 1
+// refused or failed (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "doorkit/error_trap.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/lock_wait.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/free_slots.h"
 #include "qsysop/list_command.h"
@@ -83,6 +85,22 @@ void PrintUsage(std::ostream& out) {
   }
 }
 
+// A command kept waiting for a lock (a node saving, a stopped program holding it) says what it
+// waits for, once, and gives up after the limit: the command then fails with its own message.
+bool WatchLockWait(const quill::LockWait& wait, int limitSeconds) {
+  static std::string announced;
+  if (announced != wait.lockName) {
+    announced = wait.lockName;
+    std::cerr << "qsysop: waiting for " << wait.lockName << " ("
+              << quill::LockHolderText(wait.lockName) << "), at most " << limitSeconds
+              << " s ...\n";
+  }
+  if (wait.secondsWaited < limitSeconds) return true;
+  std::cerr << "qsysop: gave up waiting for " << wait.lockName << " after " << wait.secondsWaited
+            << " s\n";
+  return false;
+}
+
 int Usage(const std::string& fault) {
   if (!fault.empty()) std::cerr << "qsysop: " << fault << "\n";
   PrintUsage(std::cerr);
@@ -115,6 +133,9 @@ int main(int argc, char** argv) {
       return kExitNotDone;
     }
   }
+  const int limitSeconds = quill::LockWaitLimitSeconds();
+  quill::SetLockWaitWatcher(
+      [limitSeconds](const quill::LockWait& wait) { return WatchLockWait(wait, limitSeconds); });
   const int status = chosen->run(Arguments(arguments.begin() + 1, arguments.end()));
   return status < 0 ? Usage("wrong arguments for " + arguments[0]) : status;
 }

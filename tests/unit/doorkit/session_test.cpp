@@ -58,6 +58,15 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{"/srv/fdoors/door.cfg", "/fd"}, "/SRV/FDOORS/DOOR.CFG", false, true, 0},
       {{"/srv/fdoors/door.cfg"}, "/SRV/FDOORS/DOOR.CFG", false, false, 0},
       {{"door.cfg local"}, "DOOR.CFG", true, false, 0},
+      // A whole line as one argument: the longest leading run that names a file is the path.
+      {{"/q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"/q - local copy/door.cfg /fd local"}, "/Q - LOCAL COPY/DOOR.CFG", true, true, 0},
+      {{"/fd  /q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, true, 0},
+      {{"/q - local copy/door.cfg", "/5"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 5},
+      // No run names a file: the whole line is the path, and no word of it an option.
+      {{"/gone - local copy/door.cfg"}, "/GONE - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"local missing.cfg"}, "LOCAL MISSING.CFG", false, false, 0},
+      {{"local /fd"}, "", true, true, 0},
       {{"door.cfg", "localx"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "/5"}, "DOOR.CFG", false, false, 5},
       {{"door.cfg", "/10"}, "DOOR.CFG", false, false, 10},
@@ -67,7 +76,10 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{}, "", false, false, 0},
   };
   for (const auto& c : cases) {
-    const CommandLine line = ParseCommandLine(c.arguments, "7");
+    const CommandLine line = ParseCommandLine(c.arguments, "7", [](const std::string& path) {
+      return path == "door.cfg" || path == "/q - local copy/door.cfg" ||
+             path == "/q";  // a shorter run naming a file too: the longest wins
+    });
     EXPECT_EQ(line.configurationPath, c.path);
     EXPECT_EQ(line.local, c.local) << c.path;
     EXPECT_EQ(line.fossil, c.fossil) << c.path;
@@ -268,7 +280,9 @@ TEST_F(ErrorTrapTest, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
   EXPECT_EQ(s.RowText(20, 20, 45), "Disk Full  Aborting.......");
   EXPECT_EQ(s.CellAt(20, 20).attribute, MakeAttribute(28, 0));  // blinking light red
   EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(15, 0));
-  EXPECT_TRUE(f.link.sent.empty());
+  // A full disk is the one error the caller is told of, in one line.
+  EXPECT_EQ(f.link.sent,
+            "\r\nThe board's disk is full, so the game must end here. Please tell the sysop.\r\n");
   EXPECT_NE(Slurp("VANTRY.ERR").find("Vantry: ERROR #  61  in Line 0  ON "), std::string::npos);
 }
 
