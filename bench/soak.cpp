@@ -43,6 +43,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/terminal_cursor.h"
 #include "game/case_format.h"
 #include "game/detective_record.h"
 #include "game/game_state.h"
@@ -51,6 +52,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using quill::bench::TerminalCursor;
 
 constexpr int kBoardUsers = 48;
 constexpr int kCasesPerDay = 3;
@@ -151,7 +153,7 @@ std::string DateText(int daysBack) {
 
 // ---------------------------------------------------------------------------------------------
 // What the caller's terminal receives: telnet commands and escape sequences taken out, the
-// door's cursor-position request answered as a terminal answers it.
+// door's cursor-position requests answered as a code page 437 terminal answers them.
 
 class Screen {
  public:
@@ -161,6 +163,7 @@ class Screen {
     for (size_t i = 0; i < size; ++i) {
       const unsigned char byte = static_cast<unsigned char>(data[i]);
       if (telnet && TelnetByte(byte)) continue;
+      reply += cursor_.Feed(std::string_view(data + i, 1));
       switch (state_) {
         case State::Text:
           if (byte == 0x1b) {
@@ -175,7 +178,6 @@ class Screen {
           break;
         case State::Sequence:
           if (byte >= 0x40 && byte <= 0x7e) {
-            if (byte == 'n' && parameters_ == "6") reply += "\x1b[1;1R";
             state_ = State::Text;
           } else {
             parameters_ += static_cast<char>(byte);
@@ -218,6 +220,7 @@ class Screen {
     return false;
   }
 
+  TerminalCursor cursor_;  ///< answers the door's probe as a code page 437 terminal
   enum class State { Text, Escape, Sequence } state_ = State::Text;
   enum class Telnet { Data, Command, Option, Sub, SubCommand } telnet_ = Telnet::Data;
   std::string parameters_;

@@ -11,6 +11,7 @@
 
 #include "doorkit/caller_keys.h"
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/configuration_file.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
@@ -26,6 +27,8 @@ struct Door {
   explicit Door(Clock& clockService) : clock(clockService) {}
 
   CallerRecord caller;
+  /// The caller's terminal (character set, size, ANSI), decided once at the start.
+  CallerTerminal callerTerminal;
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
   LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
@@ -67,6 +70,7 @@ struct Door {
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
+  bool linkSpeaksUtf8 = false;      ///< the open link translates code page 437 to UTF-8
   InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
   /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
   /// the door then spent on its own work between two waits for keys.

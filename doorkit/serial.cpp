@@ -72,6 +72,7 @@ void OpenOrTrap(Door& door) {
   door.linkName = name;
   door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), Utf8Wanted(door));
   door.link = door.ownedLink.get();
+  door.linkSpeaksUtf8 = Utf8Wanted(door);
   door.carrierLost = false;
 }
 
@@ -107,8 +108,16 @@ TelnetMode TelnetWanted(const Door& door) {
 }
 
 bool Utf8Wanted(const Door& door) {
-  const std::string setting = Lower(EnvironmentValue(door, "DOOR_CHARSET"));
-  return setting == "utf8" || setting == "utf-8";
+  return door.callerTerminal.charset == CharacterSet::kUtf8;
+}
+
+void SpeakCallerCharset(Door& door) {
+  if (!Utf8Wanted(door) || door.ownedLink == nullptr || door.link != door.ownedLink.get() ||
+      door.linkSpeaksUtf8)
+    return;
+  door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, true);
+  door.link = door.ownedLink.get();
+  door.linkSpeaksUtf8 = true;
 }
 
 void OpenPort(Door& door) {

@@ -30,7 +30,13 @@ std::string CallerLinkName(const Door& door);
 /// is answered but never spoken to first, and anything else carries no telnet.
 TelnetMode TelnetWanted(const Door& door);
 
-/// Whether the caller's terminal speaks UTF-8 (DOOR_CHARSET=utf8).
+/// Whether the caller's terminal speaks UTF-8, as door.callerTerminal says (until the probe the
+/// sysop's setting or the board's drop file; code page 437 when neither says anything).
 bool Utf8Wanted(const Door& door);
+
+/// Puts the UTF-8 layer on the open link once the probe has found a UTF-8 terminal (a link
+/// opened for a character set known before carries it already). Links the door does not own
+/// (tests' fakes) are left as they are.
+void SpeakCallerCharset(Door& door);
 
 }  // namespace quill

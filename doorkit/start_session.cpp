@@ -7,6 +7,7 @@
 
 #include "doorkit/color.h"
 #include "doorkit/color_codes.h"
+#include "doorkit/detect_ansi.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/drop_files.h"
@@ -257,6 +258,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     c.dropFilePath = Trim(ReplacePlaceholders(door, path));
     if (!ReadDropFile(door)) UnknownDropFile(door);
   }
+  TakeTerminalSettings(door);
 
   AttachLocalTerminal(door);
 

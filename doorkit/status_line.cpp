@@ -10,6 +10,8 @@ namespace quill {
 namespace {
 
 constexpr int kStatusAttribute = 0x70;  // black on white
+// Row 24 from this column on holds the minutes used, the exit flag and the logon time.
+constexpr int kMinutesColumn = 70;
 const int kNodeAttribute = MakeAttribute(14, 4);
 
 // Writes text straight into the local console's cells (the status rows never scroll).
@@ -83,7 +85,15 @@ void StatusLine(Door& door) {
   const std::string title = c.programName + c.programVersion;
   int titleColumn = (79 - static_cast<int>(title.size())) / 2;
   if (column > titleColumn) titleColumn = column + 2;
-  Put(door, 24, titleColumn, title, kStatusAttribute);
+  const int afterTitle = Put(door, 24, titleColumn, title, kStatusAttribute);
+  // What the door decided about a remote caller's terminal, where the title leaves room.
+  if (c.localMode == 0) {
+    const int room = kMinutesColumn - 1 - (afterTitle + 2);
+    if (room > 0)
+      Put(door, 24, afterTitle + 2,
+          ShortCallerTerminal(door.callerTerminal).substr(0, static_cast<size_t>(room)),
+          kStatusAttribute);
+  }
   if (c.minutesUsed > 999)
     Put(door, 24, 70, RightAligned(std::to_string(c.minutesUsed), 4), kStatusAttribute);
   else

@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kStartLocation = 400;
 constexpr int kDefaultLocalCases = 3;
+// The game screen: 80 columns, rows 1-23 for the game and a prompt line.
+constexpr int kScreenColumnsNeeded = 80;
+constexpr int kScreenRowsNeeded = 24;
 
 }  // namespace
 
@@ -61,6 +64,21 @@ namespace {
   Display(door, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   Delay(door, 3);
   EndSession(door, Goodbye::Say);
+}
+
+// A caller whose screen is known to be smaller than the game's is told so in one line rather
+// than shown a garbled game.
+[[noreturn]] void ScreenTooSmall(Door& door) {
+  const CallerTerminal& t = door.callerTerminal;
+  ClearScreen(door, 0);
+  Display(door,
+          "Quillmoor needs " + std::to_string(kScreenColumnsNeeded) + "x" +
+              std::to_string(kScreenRowsNeeded) + "; yours is " + std::to_string(t.columns) + "x" +
+              std::to_string(t.rows) + ".",
+          {.row = 1, .col = 1, .newLine = true});
+  Delay(door, 3);
+  // The goodbye is centred for 80 columns: on this screen it would only wrap.
+  EndSession(door, Goodbye::Skip);
 }
 
 }  // namespace
@@ -118,6 +136,8 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   door.configuration.Close();
   DetectAnsi(door);
   if (door.caller.ansiOn != -1) NoAnsi(door);
+  if (door.callerTerminal.KnownSmallerThan(kScreenColumnsNeeded, kScreenRowsNeeded))
+    ScreenTooSmall(door);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);
   SeedGameRandom(game);
   DailyMaintenance(game);

@@ -36,6 +36,9 @@ class RealClock final : public Clock {
   void SleepMillis(std::int64_t millis) override;
 };
 
+/// The system's time in seconds since 1970-01-01 00:00 UTC (for times a board writes in UTC).
+std::int64_t UnixSecondsNow();
+
 /// "MM-DD-YYYY".
 std::string DateText(const ClockReading& reading);
 /// "HH:MM:SS".

@@ -120,6 +120,7 @@ std::string NodePacket(const NodeSummary& summary) {
   PutU32(payload, summary.processId);
   PutText(payload, summary.caller);
   PutText(payload, summary.detective);
+  PutText(payload, summary.terminal);
   return Packet(kNode, payload);
 }
 
@@ -132,6 +133,7 @@ std::optional<NodeSummary> ReadNode(std::string_view payload) {
   summary.processId = in.U32();
   summary.caller = in.Text();
   summary.detective = in.Text();
+  if (in.Ok() && !in.AtEnd()) summary.terminal = in.Text();
   if (!in.Ok() || !in.AtEnd()) return std::nullopt;
   return summary;
 }

@@ -15,7 +15,9 @@
 //                             keyboard; only after 'W'
 // Door to watcher:
 //   'N' node    i16 node number, i16 minutes left, u32 seconds idle, u32 process number,
-//               u8 length + caller's name, u8 length + detective (code page 437 bytes)
+//               u8 length + caller's name, u8 length + detective (code page 437 bytes),
+//               u8 length + the caller's terminal as the door decided it (ASCII, e.g.
+//               "utf8 (probe) 80x24 (pty)"; a door that predates it leaves it out)
 //   'S' screen  u8 flags (1 cursor shown), u8 cursor row, u8 cursor column (1-based),
 //               u16 bells rung (counter, wraps), then runs to the end of the payload:
 //               u16 first cell (0..1999, row-major 80 × 25), u16 count,
@@ -69,6 +71,7 @@ struct NodeSummary {
   std::uint32_t processId = 0;
   std::string caller;
   std::string detective;
+  std::string terminal;
 };
 
 /// A packet's type and payload after its header was checked.

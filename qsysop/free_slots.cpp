@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/detective_record.h"
+#include "platform/cp437.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/play_date.h"
 #include "qsysop/register_snapshot.h"
@@ -70,7 +71,8 @@ std::vector<SlotEntry> Named(const RegisterSnapshot& snapshot, const std::string
     if (named.empty()) err << "qsysop: slot " << slot << " is free already; nothing was removed\n";
     return named;
   }
-  const std::string wanted = Folded(slotOrName);
+  // Names are stored in code page 437; the sysop types them on a UTF-8 terminal ("José").
+  const std::string wanted = Folded(Utf8ToCp437(slotOrName).value_or(slotOrName));
   for (const SlotEntry& entry : snapshot.taken)
     if (Folded(entry.record.detectiveName) == wanted) named.push_back(entry);
   if (named.empty())

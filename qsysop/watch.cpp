@@ -101,15 +101,17 @@ int ListNodes() {
     std::printf("No node is running.\n");
     return 0;
   }
-  std::printf("Node  Process  %-25s %-20s  Left   Idle\n", "Caller", "Detective");
+  std::printf("Node  Process  %-25s %-20s  Left   Idle  Terminal\n", "Caller", "Detective");
   for (const RunningNode& node : nodes) {
     if (!node.summary) {
       std::printf("%4d  %7ld  (not answering)\n", node.socket.node, node.socket.processId);
       continue;
     }
     const watch::NodeSummary& s = *node.summary;
-    std::printf("%4d  %7u  %s %s  %4d  %5s\n", s.node, s.processId, Column(s.caller, 25).c_str(),
-                Column(s.detective, 20).c_str(), s.minutesLeft, IdleText(s.idleSeconds).c_str());
+    const std::string terminal = Column(s.terminal, 40);
+    std::printf("%4d  %7u  %s %s  %4d  %5s  %s\n", s.node, s.processId,
+                Column(s.caller, 25).c_str(), Column(s.detective, 20).c_str(), s.minutesLeft,
+                IdleText(s.idleSeconds).c_str(), Trimmed(terminal).c_str());
   }
   return 0;
 }

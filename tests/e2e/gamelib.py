@@ -86,11 +86,11 @@ def write_door_config(path, cases=3, drop_file="DOOR.SYS", name="door.cfg"):
     return name
 
 
-def write_door_sys(path, user_name, node=1, minutes=60, name="DOOR.SYS"):
-    """A DOOR.SYS of a caller on COM1 with ANSI colour."""
+def write_door_sys(path, user_name, node=1, minutes=60, name="DOOR.SYS", graphics="GR"):
+    """A DOOR.SYS of a caller on COM1 with ANSI colour (or the `graphics` given: "NG" none)."""
     lines = ["COM1:", "38400", "8", str(node), "38400", "Y", "N", "N", "N", user_name, "Home",
              "555-1212", "555-1213", "", "100", "1", "01-02-03", str(minutes * 60), str(minutes),
-             "GR", "23", "N", "", "", "12/31/99", "1", "X", "0", "0", "0", "0", ""]
+             graphics, "23", "N", "", "", "12/31/99", "1", "X", "0", "0", "0", "0", ""]
     write_file(path, name, ("\r\n".join(lines) + "\r\n").encode())
     return name
 

@@ -77,14 +77,24 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
     EXPECT_FALSE(read) << c.what;
     EXPECT_NE(message->type, watch::kWatch) << c.what;
   }
-  const watch::NodeSummary summary{3, 55, 75, 4242, "Wendy Watcher", "Marlowe"};
-  const auto node = watch::ReadNode(watch::ReadPacket(watch::NodePacket(summary))->payload);
+  const watch::NodeSummary summary{
+      3, 55, 75, 4242, "Wendy Watcher", "Marlowe", "utf8 (probe) 80x24 (pty)"};
+  const std::string packet = watch::NodePacket(summary);
+  const std::string payload(watch::ReadPacket(packet)->payload);
+  const auto node = watch::ReadNode(payload);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->node, 3);
   EXPECT_EQ(node->minutesLeft, 55);
   EXPECT_EQ(node->idleSeconds, 75u);
   EXPECT_EQ(node->caller, "Wendy Watcher");
   EXPECT_EQ(node->detective, "Marlowe");
+  EXPECT_EQ(node->terminal, "utf8 (probe) 80x24 (pty)");
+  // A door that predates the terminal's field is still listed.
+  const std::string older = payload.substr(0, payload.size() - 1 - summary.terminal.size());
+  const auto olderNode = watch::ReadNode(older);
+  ASSERT_TRUE(olderNode);
+  EXPECT_EQ(olderNode->detective, "Marlowe");
+  EXPECT_EQ(olderNode->terminal, "");
 }
 
 TEST(WatchServerOpen, AFailureNamesThePath) {
