@@ -65,6 +65,13 @@ struct Door {
   /// Text for standard error once the sysop's terminal is let go of: an error the log could not
   /// take (never set when the caller is on the standard streams).
   std::string standardErrorText;
+  /// Why the session ended, told to the sysop's watchers ("the caller hung up"); set by the path
+  /// that ends it.
+  std::string endReason;
+  /// Called once when the session ends, however it ends (the caller's choice, a hang-up, a time
+  /// limit, the sysop's F8), before the goodbye: the game keeps an open case there. Null when
+  /// there is nothing to keep.
+  std::function<void(Door&)> atSessionEnd;
 
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open

@@ -101,6 +101,8 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
     SendToCaller(door,
                  "\r\nThe board's disk is full, so the game must end here. Please tell "
                  "the sysop.\r\n");
+  door.endReason = "error " + std::to_string(errorCode) + " (" + text + ") at location " +
+                   std::to_string(location) + ", see VANTRY.ERR";
   if (door.link != nullptr) door.link->ClosePort();
   EndProcess(1);
 }

@@ -83,6 +83,7 @@ void OpenOrTrap(Door& door) {
   Display(door, "Fossil driver not initialized!",
           {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
   Delay(door, 5);
+  door.endReason = "no FOSSIL driver";
   EndSession(door, Goodbye::Say);
 }
 

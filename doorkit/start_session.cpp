@@ -4,6 +4,8 @@
 #include <cctype>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
+#include <optional>
 
 #include "doorkit/color.h"
 #include "doorkit/color_codes.h"
@@ -22,7 +24,7 @@ namespace quill {
 namespace {
 
 // Location numbers of the error log for start-up's own failures.
-constexpr int kLocalOptionLocation = 6;
+constexpr int kLocalSessionLocation = 6;
 constexpr int kConfigurationLocation = 10;
 
 std::string Trim(const std::string& text) {
@@ -126,10 +128,51 @@ void SetLocalSession(Door& door) {
 // terminal may carry the caller. Refused before anything is drawn: the log alone says why.
 [[noreturn]] void LocalOptionWithCallerLink(Door& door) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR",
-               ErrorLogLine(error::kIllegalFunctionCall, kLocalOptionLocation, DateText(now),
-                            TimeText(now)) +
-                   "\r\n");
+  AppendToFile("VANTRY.ERR", ErrorLogLine(error::kIllegalFunctionCall, kLocalSessionLocation,
+                                          DateText(now), TimeText(now)) +
+                                 "\r\n");
+  EndProcess(1);
+}
+
+// A drop-file path that names a variable the board did not set would read some other node's
+// file, or none: the log names the variable, the error trap ends the door.
+[[noreturn]] void UnsetPlaceholderVariable(Door& door, const std::string& name) {
+  const std::string why = "Configuration file " + door.configuration.Name() +
+                          " line 1: the environment variable " + name + " is not set";
+  AppendToFile("VANTRY.ERR", "Vantry: " + why + "\r\n");
+  // The screen has 60 columns for the detail: the variable's name first.
+  ErrorTrap(door, kConfigurationLocation, error::kIllegalFunctionCall,
+            name + " is not set (configuration line 1)");
+}
+
+// What made a drop file's session local, in the file's own terms: no port (a port line outside
+// 1-15, DOOR32.SYS comm type 0), or else the board's local logon.
+std::string LocalSessionCause(const Door& door) {
+  const CallerRecord& c = door.caller;
+  if (c.comPort == 0 && door.dropFileLink.empty()) {
+    if (c.dropFileKind == dropkind::kDoor32Sys) return "says comm type 0";
+    if (!c.comPortText.empty()) return "names port \"" + c.comPortText + "\"";
+    return "names port 0";
+  }
+  return "says the caller is local (a local logon: rate LOCAL or 0)";
+}
+
+// A local session is played at the sysop's terminal; a door started without one (by a board
+// whose drop file says "local" for a caller who is on the board's link) would wait for keys that
+// never come while the caller sees nothing. The log says why, and the door ends at once.
+[[noreturn]] void LocalSessionWithoutTerminal(Door& door, bool localOption) {
+  const ClockReading now = door.clock.Now();
+  const std::string cause =
+      localOption ? std::string("the LOCAL option was given")
+                  : door.caller.dropFilePath + " " + LocalSessionCause(door) +
+                        " and DOOR_LINK is unset (a board that gives the door its caller sets "
+                        "DOOR_LINK: stdio, fd:N or a device)";
+  AppendToFile(
+      "VANTRY.ERR",
+      ErrorLogLine(error::kDeviceUnavailable, kLocalSessionLocation, DateText(now), TimeText(now)) +
+          "\r\nVantry: a local session needs the sysop's terminal on standard input and "
+          "output, and there is none: " +
+          cause + "\r\n");
   EndProcess(1);
 }
 
@@ -206,13 +249,47 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   return line;
 }
 
-std::string ReplacePlaceholders(const Door& door, std::string path) {
-  for (const char* name : {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"}) {
-    const std::string placeholder = std::string("%") + name + "%";
-    const size_t at = Upper(path).find(placeholder);
-    if (at != std::string::npos) path.replace(at, placeholder.size(), EnvironmentValue(door, name));
+PlaceholderResult ReplacePlaceholders(const Door& door, const std::string& path) {
+  static constexpr const char* kBoardVariables[] = {"PCBDRIVE", "PCBDIR", "PCBNODE", "WCNODEID"};
+  const auto nameCharacter = [](char ch) {
+    return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_';
+  };
+  PlaceholderResult result;
+  size_t at = 0;
+  while (at < path.size()) {
+    const size_t percent = path.find('%', at);
+    if (percent == std::string::npos) {
+      result.path += path.substr(at);
+      break;
+    }
+    result.path += path.substr(at, percent - at);
+    if (percent + 1 < path.size() && path[percent + 1] == '%') {
+      result.path += '%';
+      at = percent + 2;
+      continue;
+    }
+    size_t end = percent + 1;
+    while (end < path.size() && nameCharacter(path[end])) ++end;
+    const std::string name = path.substr(percent + 1, end - percent - 1);
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) != 0 ||
+        end >= path.size() || path[end] != '%') {
+      result.path += '%';  // no placeholder starts here
+      at = percent + 1;
+      continue;
+    }
+    const std::string upper = Upper(name);
+    const bool boardVariable = std::find(std::begin(kBoardVariables), std::end(kBoardVariables),
+                                         upper) != std::end(kBoardVariables);
+    const std::optional<std::string> value =
+        door.environment ? door.environment(boardVariable ? upper : name) : std::nullopt;
+    if (!value && !boardVariable) {
+      result.unsetVariable = name;
+      return result;
+    }
+    result.path += value.value_or("");
+    at = end + 1;
   }
-  return path;
+  return result;
 }
 
 bool DropFileSessionIsLocal(const Door& door) {
@@ -255,7 +332,9 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     c.sysopFirstName = door.configuration.NextLine().value_or("");
     c.sysopLastName = door.configuration.NextLine().value_or("");
     c.sysopName = Trim(c.sysopFirstName) + " " + Trim(c.sysopLastName);
-    c.dropFilePath = Trim(ReplacePlaceholders(door, path));
+    const PlaceholderResult replaced = ReplacePlaceholders(door, path);
+    if (!replaced.unsetVariable.empty()) UnsetPlaceholderVariable(door, replaced.unsetVariable);
+    c.dropFilePath = Trim(replaced.path);
     if (!ReadDropFile(door)) UnknownDropFile(door);
   }
   TakeTerminalSettings(door);
@@ -267,6 +346,10 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
   }
   c.localMode = line.local || DropFileSessionIsLocal(door) ? 1 : 0;
+  // Only a door that could open the sysop's terminal knows that it has none (tests and headless
+  // doors open none).
+  if (c.localMode == 1 && door.terminal == nullptr && door.openLocalTerminal)
+    LocalSessionWithoutTerminal(door, line.local);
 
   StatusLine(door);
   c.cursorRow = static_cast<std::int16_t>(std::min(door.console.CursorRow(), 23));

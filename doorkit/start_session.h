@@ -26,9 +26,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
                              const std::string& irqEnvironment,
                              const std::function<bool(const std::string&)>& namesFile);
 
-/// Replaces the first "%PCBDRIVE%", "%PCBDIR%", "%PCBNODE%", "%WCNODEID%" (in that order) with
-/// the environment values.
-std::string ReplacePlaceholders(const Door& door, std::string path);
+/// The configured drop-file path with its placeholders replaced, or the name of the environment
+/// variable that a placeholder named and that is not set.
+struct PlaceholderResult {
+  std::string path;
+  std::string unsetVariable;  ///< "" when every placeholder was replaced
+};
+
+/// Replaces each "%NAME%" in the path with the environment variable NAME, spelled as written
+/// (so "%WWIV_INSTANCE%" works); "%%" is one "%". The board variables of DOS days, "%PCBDRIVE%",
+/// "%PCBDIR%", "%PCBNODE%" and "%WCNODEID%", are matched in any case and give "" when unset;
+/// any other variable that is not set is an error. A "%" that starts no placeholder is kept.
+PlaceholderResult ReplacePlaceholders(const Door& door, const std::string& path);
 
 /// Whether a session read from a drop file is local: its rate is "LOCAL" and DOOR_LINK names no
 /// link. A sysop who names the caller's link makes every drop file's session remote on it,

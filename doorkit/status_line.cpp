@@ -33,10 +33,13 @@ void BeginRows(Door& door) {
 }
 
 void EndRows(Door& door) {
-  door.console.SetWindow(1, 23);
-  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
-  door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
-  door.console.SetCursorVisible(true);
+  // With the local display off nothing scrolls or is typed above the rows: no cursor is shown.
+  if (door.caller.localDisplay == -1) {
+    door.console.SetWindow(1, 23);
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+    door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
+    door.console.SetCursorVisible(true);
+  }
   PresentLocal(door);
 }
 
@@ -74,7 +77,6 @@ void UpdateTimeAccounting(Door& door) {
 void StatusLine(Door& door) {
   UpdateTimeAccounting(door);
   CallerRecord& c = door.caller;
-  if (c.localDisplay != -1) return;
   c.legendShown = 0;
   BeginRows(door);
 
@@ -103,7 +105,8 @@ void StatusLine(Door& door) {
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
   Put(door, 25, 1, c.ansiOn == -1 ? "G" : "A", kStatusAttribute);
-  Put(door, 25, 3, "(" + c.lastCallDate + ")  ", kStatusAttribute);
+  // A last call that is no date ("Never.") is shown as the board wrote it, within its field.
+  Put(door, 25, 3, "(" + c.lastCallDate.substr(0, 10) + ")  ", kStatusAttribute);
   Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
   Put(door, 25, 27,
       "Times On=" + TimesOnText(c.timesOn) + "  Up:Dn=" + std::to_string(c.uploads) + ":" +

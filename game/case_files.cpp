@@ -117,6 +117,7 @@ void StartCase(Game& game) {
   Door& door = game.door;
   if (game.casesPerDay < CaseNumber(game.record)) {
     Display(door, BlankLine, {.row = 22, .col = 1});
+    Display(door, BlankLine, {.row = 23, .col = 1});
     Display(door, "You've played all the cases for today.", {.row = 22, .col = 1});
     Delay(door, 5);
     EndGame(game);
@@ -170,6 +171,14 @@ void SaveCase(Game& game) {
   const std::string caseName = CaseFileName(caseNumber, game.recordNumber);
   if (const int error = RewriteFile(caseName, CaseFileText(game.caseData)); error != 0)
     FileError(game, kSaveLocation, error, caseName);
+}
+
+void KeepCaseAtSessionEnd(Game& game) {
+  game.door.atSessionEnd = [&game](Door&) { SaveCase(game); };
+}
+
+void CloseCaseAtSessionEnd(Game& game) {
+  game.door.atSessionEnd = nullptr;
 }
 
 }  // namespace quill

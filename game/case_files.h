@@ -51,4 +51,11 @@ void LoadCase(Game& game);
 /// Writes the record (date, moves, square) and the detective's two files of the current case.
 void SaveCase(Game& game);
 
+/// From now until the case is closed, the session's end from anywhere (a hang-up, a time limit,
+/// the inactivity limit, the sysop's F8) saves the case as it stands, as the Q command does: an
+/// honest caller who lost his line loses nothing, and dropping the line undoes no penalty.
+void KeepCaseAtSessionEnd(Game& game);
+/// The case is saved or finished: the session's end leaves it alone.
+void CloseCaseAtSessionEnd(Game& game);
+
 }  // namespace quill

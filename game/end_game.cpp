@@ -32,6 +32,7 @@ constexpr int kEndGameLocation = 460;
 // failed or wrote no page.
 std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 22, .col = 1});
+  Display(game.door, BlankLine, {.row = 23, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
   const ScoreRun run = RunScoreProgram(
@@ -65,6 +66,7 @@ void EndGame(Game& game) {
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
   else ShowText(door, page, 1, 1);
   OfferLeagueStandings(game);
+  door.endReason = "the caller quit the game";
   EndSession(door, Goodbye::Say);
 }
 

@@ -49,6 +49,7 @@ int main(int argc, char** argv) {
     exitStatus = end.exitStatus;
   }
   door.watchers = nullptr;
+  if (watchServer) watchServer->SayEnded(door.console, door.endReason);
   watchServer.reset();
   const bool hadTerminal = terminal != nullptr;
   door.terminal = nullptr;

@@ -63,6 +63,7 @@ namespace {
           {.row = 1, .col = 1, .newLine = true, .markup = true});
   Display(door, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   Delay(door, 3);
+  door.endReason = "the caller's terminal has no ANSI";
   EndSession(door, Goodbye::Say);
 }
 

@@ -67,4 +67,35 @@ void ByteLocks::Close() {
   }
 }
 
+int ByteLocks::WriteAt(off_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int ByteLocks::ReadAt(off_t offset, size_t size, std::string& bytes) const {
+  bytes.assign(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        ::pread(fd_, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return 0;
+}
+
 }  // namespace quill

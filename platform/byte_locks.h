@@ -34,6 +34,11 @@ class ByteLocks {
   /// Releases every lock and closes the file.
   void Close();
 
+  /// Writes `bytes` at `offset`, for a note that only the holder of some byte's lock writes.
+  int WriteAt(off_t offset, std::string_view bytes);
+  /// Reads up to `size` bytes from `offset` into `bytes` (fewer where the file ends).
+  int ReadAt(off_t offset, size_t size, std::string& bytes) const;
+
  private:
   int fd_ = -1;
   std::string name_;  ///< as opened, for the lock-wait watcher

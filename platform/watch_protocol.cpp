@@ -138,6 +138,19 @@ std::optional<NodeSummary> ReadNode(std::string_view payload) {
   return summary;
 }
 
+std::string EndPacket(const std::string& reason) {
+  std::string payload;
+  PutText(payload, reason);
+  return Packet(kEnd, payload);
+}
+
+std::optional<std::string> ReadEnd(std::string_view payload) {
+  Reader in(payload);
+  std::string reason = in.Text();
+  if (!in.Ok() || !in.AtEnd()) return std::nullopt;
+  return reason;
+}
+
 std::string ScreenPacket(const Screen& shown, const Screen& now, bool whole) {
   std::string payload;
   PutU8(payload, now.cursorVisible ? 1 : 0);

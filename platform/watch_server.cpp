@@ -247,6 +247,13 @@ void WatchServer::Present(const ConsoleModel& model) {
   DropClosed();
 }
 
+void WatchServer::SayEnded(const ConsoleModel& model, const std::string& reason) {
+  Present(model);
+  const std::string packet = watch::EndPacket(reason);
+  for (Connection& connection : connections_)
+    if (connection.watching && !connection.closing) SendPacket(connection, packet);
+}
+
 int WatchServer::PollKey() {
   if (keys_.empty()) {
     AcceptWatchers();

@@ -49,6 +49,10 @@ class WatchServer final : public ConsoleWatchers {
 
   const std::string& Path() const { return path_; }
 
+  /// The door is ending: sends every watcher the console's last changes and why the call ended
+  /// (as far as each can take them without waiting).
+  void SayEnded(const ConsoleModel& model, const std::string& reason);
+
  private:
   struct Connection {
     int descriptor = -1;

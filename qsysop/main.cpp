@@ -4,6 +4,7 @@
 //   qsysop [-d DIR] list [--csv]      every taken slot of the register
 //   qsysop [-d DIR] remove SLOT|NAME  frees one slot
 //   qsysop [-d DIR] purge DAYS        frees the slots last played more than DAYS days ago
+//   qsysop [-d DIR] purge --unsaved   frees the slots of detectives never saved (may follow DAYS)
 //   qsysop [-d DIR] new-game          keeps the old register, starts a fresh one
 //   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
 //                                     leaves it)
@@ -50,13 +51,22 @@ int Remove(const Arguments& arguments) {
   return quill::qsysop::RemoveCommand(slotOrName, std::cout, std::cerr);
 }
 
+// DAYS, --unsaved, or both in either order.
 int Purge(const Arguments& arguments) {
   constexpr size_t kMostDigits = 6;
-  if (arguments.size() != 1 || arguments[0].empty() || arguments[0].size() > kMostDigits ||
-      arguments[0].find_first_not_of("0123456789") != std::string::npos)
-    return -1;
-  return quill::qsysop::PurgeCommand(std::stol(arguments[0]), quill::RealClock().Now(), std::cout,
-                                     std::cerr);
+  quill::qsysop::PurgeChoice choice;
+  for (const std::string& argument : arguments) {
+    if (argument == "--unsaved" && !choice.unsaved) {
+      choice.unsaved = true;
+    } else if (!choice.days && !argument.empty() && argument.size() <= kMostDigits &&
+               argument.find_first_not_of("0123456789") == std::string::npos) {
+      choice.days = std::stol(argument);
+    } else {
+      return -1;
+    }
+  }
+  if (!choice.days && !choice.unsaved) return -1;
+  return quill::qsysop::PurgeCommand(choice, quill::RealClock().Now(), std::cout, std::cerr);
 }
 
 int NewGame(const Arguments& arguments) {
@@ -72,7 +82,7 @@ int Watch(const Arguments& arguments) {
 const Command kCommands[] = {
     {"list", "list [--csv]", List},
     {"remove", "remove SLOT|NAME", Remove},
-    {"purge", "purge DAYS", Purge},
+    {"purge", "purge DAYS|--unsaved|DAYS --unsaved", Purge},
     {"new-game", "new-game", NewGame},
     {"watch", "watch [NODE]", Watch},
 };

@@ -146,7 +146,9 @@ void ShowScreen(const watch::Screen& screen, std::uint16_t& bellsHeard, ConsoleM
 
 enum class WatchEnd { kDetached, kCallEnded, kBadData, kTerminalGone };
 
-WatchEnd Watch(int descriptor, LocalTerminal& terminal) {
+// Follows the node until the sysop leaves or the call ends; `endReason` gets why the door said
+// the call ended, if it said so.
+WatchEnd Watch(int descriptor, LocalTerminal& terminal, std::string& endReason) {
   watch::Screen screen;
   ConsoleModel model;
   std::uint16_t bellsHeard = 0;
@@ -157,6 +159,12 @@ WatchEnd Watch(int descriptor, LocalTerminal& terminal) {
     bool changed = false;
     while (std::optional<std::string> packet = ReceiveFromNode(descriptor, 0, closed)) {
       const std::optional<watch::Message> message = watch::ReadPacket(*packet);
+      if (message && message->type == watch::kEnd) {
+        const std::optional<std::string> reason = watch::ReadEnd(message->payload);
+        if (!reason) return WatchEnd::kBadData;
+        endReason = *reason;
+        continue;
+      }
       if (!message || message->type != watch::kScreen || !watch::ApplyScreen(message->payload, screen))
         return WatchEnd::kBadData;
       if (first) bellsHeard = screen.bells;  // bells rung before the attach are not rung again
@@ -220,6 +228,7 @@ int WatchNode(const std::string& choice) {
     return 1;
   }
   WatchEnd end;
+  std::string endReason;
   {
     std::unique_ptr<LocalTerminal> terminal = OpenMirrorTerminal();
     if (!terminal) {
@@ -227,7 +236,7 @@ int WatchNode(const std::string& choice) {
       std::fprintf(stderr, "qsysop watch: standard input and output must be a terminal\n");
       return 1;
     }
-    end = Watch(connection.descriptor, *terminal);
+    end = Watch(connection.descriptor, *terminal, endReason);
   }
   CloseNode(connection.descriptor);
   // Written past the standard output's buffer, which the terminal's library used.
@@ -236,7 +245,8 @@ int WatchNode(const std::string& choice) {
       PrintAfterTerminal("Left node " + std::to_string(node) + "; the call goes on.");
       return 0;
     case WatchEnd::kCallEnded:
-      PrintAfterTerminal("Node " + std::to_string(node) + "'s call has ended.");
+      PrintAfterTerminal("Node " + std::to_string(node) + "'s call has ended" +
+                         (endReason.empty() ? "." : ": " + endReason + "."));
       return 0;
     case WatchEnd::kTerminalGone:
       return 1;  // nobody is left to read a word

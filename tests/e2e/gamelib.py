@@ -7,6 +7,7 @@ it, with a configuration file and a DOOR.SYS drop file, the caller on a pseudo-t
 """
 import datetime
 import os
+import re
 import stat
 import subprocess
 import unittest
@@ -95,13 +96,13 @@ def write_door_sys(path, user_name, node=1, minutes=60, name="DOOR.SYS", graphic
     return name
 
 
-def start_caller(path, user_name, node=1, cases=3, env=None):
-    """Starts the door for `user_name` as a board would; the caller's terminal answers the ANSI
-    probe."""
+def start_caller(path, user_name, node=1, cases=3, env=None, minutes=60):
+    """Starts the door for `user_name`, who has `minutes` left, as a board would; the caller's
+    terminal answers the ANSI probe."""
     # Each node has its own drop file, in a folder of its own as boards keep them.
     os.makedirs(os.path.join(path, "node%d" % node), exist_ok=True)
     drop = "node%d/DOOR.SYS" % node
-    write_door_sys(path, user_name, node=node, name=drop)
+    write_door_sys(path, user_name, node=node, minutes=minutes, name=drop)
     config = write_door_config(path, cases=cases, drop_file=drop, name="door%d.cfg" % node)
     caller = doorlib.Caller([doorlib.program("quillmoor"), config], cwd=path, env=env)
     answer_ansi_probe(caller)
@@ -151,6 +152,19 @@ def new_detective_bytes(owner, name):
 
 def field(data, offset, width):
     return data[offset:offset + width].decode("latin-1")
+
+
+def screen_until(raw, needle, columns=80, rows=25):
+    """The caller's screen (pyte rows) at the moment the door had sent the text that holds
+    `needle` (bytes, up to the next cursor move or clear), and nothing after it: what stood there, if only
+    for a moment."""
+    data = bytes(raw)
+    at = data.index(needle) + len(needle)
+    moves = [found.start() for found in re.finditer(rb"\x1b\[[0-9;]*[fHJ]", data[at:])]
+    at = at + moves[0] if moves else len(data)
+    screen = doorlib.pyte.Screen(columns, rows)
+    doorlib.pyte.ByteStream(screen).feed(bytes(raw[:at]).decode("cp437").encode("utf-8"))
+    return screen.display
 
 
 def start_to_name_prompt(caller):
@@ -221,7 +235,7 @@ class GameTestCase(unittest.TestCase):
         for caller in self.callers:
             caller.close()
 
-    def start(self, user_name, node=1):
-        caller = start_caller(self.game, user_name, node=node)
+    def start(self, user_name, node=1, minutes=60):
+        caller = start_caller(self.game, user_name, node=node, minutes=minutes)
         self.callers.append(caller)
         return caller

@@ -39,13 +39,20 @@ class QsysopRegisterTest(gamelib.GameTestCase):
         status, out, err = self.qsysop("list")
         self.assertEqual((status, err), (0, ""))
         lines = out.splitlines()
-        self.assertTrue(lines[0].startswith("Slot  Owner"))
+        self.assertTrue(lines[0].startswith("Slot Owner"))
         self.assertEqual(lines[1].split(), ["2", "Ann", "Reader", "Marple", "12.5", "0", "0",
                                             days_ago(1)])
         self.assertEqual(lines[-1], "3 slots of 50 taken, 47 free.")
 
         caller = self.start("Ann Reader", node=3)
         gamelib.start_to_case(caller)
+        # The table fits an 80-column terminal; the slot being played is marked.
+        status, out, err = self.qsysop("list")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(all(len(line) < 80 for line in out.splitlines()), out)
+        self.assertTrue(out.splitlines()[1].startswith("  2* Ann Reader"), out)
+        self.assertEqual(out.splitlines()[-1],
+                         "3 slots of 50 taken, 47 free. * being played right now.")
         status, out, err = self.qsysop("list", "--csv", in_game=False)
         self.assertEqual(status, 0)
         self.assertEqual(out.splitlines()[1],
@@ -83,12 +90,25 @@ class QsysopRegisterTest(gamelib.GameTestCase):
         self.assertEqual(out.splitlines(), [
             "Removed slot 5 (Poirot, owner Old Timer), last played %s (400 days ago)." %
             days_ago(400),
-            "Kept slot 7 (Unsaved, owner Quiet One): its last-played date \"00/00/0000\" is not "
-            "a date.",
+            "Kept slot 7 (Unsaved, owner Quiet One): never saved (purge --unsaved frees it).",
             "Purge of detectives not played for more than 30 days: 1 removed, 1 kept.",
         ])
         self.assertEqual(gamelib.record(self.game, 5)[:4], b"None")
         self.assertEqual(gamelib.field(gamelib.record(self.game, 2), 20, 20).strip(), "Marple")
+
+        # The never-saved detective goes with the explicit option, unless a door plays it.
+        gamelib.put_record(self.game, 9, gamelib.detective_record("New Caller", "Fresh"))
+        caller = self.start("New Caller", node=4)
+        gamelib.start_to_case(caller)
+        status, out, err = self.qsysop("purge", "--unsaved")
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(out.splitlines(), [
+            "Removed slot 7 (Unsaved, owner Quiet One), never saved.",
+            "Kept slot 9 (Fresh, owner New Caller): it is being played right now.",
+            "Purge of detectives never saved: 1 removed, 1 kept.",
+        ])
+        self.assertEqual(gamelib.record(self.game, 7)[:4], b"None")
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
 
     def test_new_game_refused_while_a_node_runs_then_started(self):
         caller = self.start("Ann Reader", node=3)

@@ -125,6 +125,20 @@ TEST(StatusLine, NodeTimesOnAndMinuteFieldsTakeTheirWidths) {
   }
 }
 
+TEST(StatusLine, ALastCallThatIsNoDateIsShownAsTheBoardWroteItWithinItsField) {
+  const struct {
+    const char* lastCall;
+    const char* shown;
+  } cases[] = {{"Never.", "G (Never.)    Sec(0)=20"},
+               {"Never called before", "G (Never call)Sec(0)=20"}};
+  for (const auto& c : cases) {
+    DoorFixture f = StatusFixture();
+    f.door.caller.lastCallDate = c.lastCall;
+    StatusLine(f.door);
+    EXPECT_EQ(f.door.console.RowText(25, 1, 23), c.shown);
+  }
+}
+
 TEST(StatusLine, MoreThan999MinutesMoveOneColumnLeft) {
   DoorFixture f = StatusFixture();
   f.clock.Set({2026, 12, 12, 17, 0, 0});

@@ -65,15 +65,19 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
       {"run cut short", watch::Packet(watch::kScreen, screenHead + "\x00\x00\x02\x00ab"s)},
       {"cursor off the screen", watch::Packet(watch::kScreen, "\x01\x1a\x01\x00\x00"s)},
       {"node summary cut short", watch::Packet(watch::kNode, "\x03\x00\x3c\x00"s)},
+      {"end reason cut short", watch::Packet(watch::kEnd, "\x05hang"s)},
+      {"end reason with bytes after it", watch::Packet(watch::kEnd, "\x01hx"s)},
   };
   for (const auto& c : cases) {
     const auto message = watch::ReadPacket(c.packet);
     if (!message) continue;  // refused at the header
     watch::Screen screen;
-    const bool read = message->type == watch::kKey      ? watch::ReadKey(message->payload).has_value()
-                      : message->type == watch::kScreen ? watch::ApplyScreen(message->payload, screen)
-                      : message->type == watch::kNode   ? watch::ReadNode(message->payload).has_value()
-                                                        : true;
+    const bool read =
+        message->type == watch::kKey      ? watch::ReadKey(message->payload).has_value()
+        : message->type == watch::kScreen ? watch::ApplyScreen(message->payload, screen)
+        : message->type == watch::kNode   ? watch::ReadNode(message->payload).has_value()
+        : message->type == watch::kEnd    ? watch::ReadEnd(message->payload).has_value()
+                                          : true;
     EXPECT_FALSE(read) << c.what;
     EXPECT_NE(message->type, watch::kWatch) << c.what;
   }
@@ -95,6 +99,9 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
   ASSERT_TRUE(olderNode);
   EXPECT_EQ(olderNode->detective, "Marlowe");
   EXPECT_EQ(olderNode->terminal, "");
+  const auto end =
+      watch::ReadEnd(watch::ReadPacket(watch::EndPacket("the caller quit the game"))->payload);
+  EXPECT_EQ(end, "the caller quit the game");
 }
 
 TEST(WatchServerOpen, AFailureNamesThePath) {
