@@ -130,7 +130,7 @@ int main(int argc, char** argv) {
       haveSeed = true;
     } else {
       board.directory = directory;
-      quill::league::LogLine(board, today, "the day's cases are not the league's: " + fault);
+      quill::league::LogLine(board, quill::RealClock(), "the day's cases are not the league's: " + fault);
     }
   }
   if (!haveSeed) {
@@ -159,7 +159,7 @@ int main(int argc, char** argv) {
   }
   if (inLeague) {
     std::string fault;
-    quill::league::RunLeagueMaintenance(directory, leagueDay, today, quill::league::Send::Packet,
+    quill::league::RunLeagueMaintenance(directory, leagueDay, quill::RealClock(), quill::league::Send::Packet,
                                         fault);
   }
   return 0;

@@ -22,10 +22,10 @@ struct TakenCount {
   int leagueFiles = 0;  ///< newer league files installed
 };
 
-/// Takes the inbound's league files on league day `leagueDay` ("YYYY-MM-DD"); `now` stamps the
+/// Takes the inbound's league files on league day `leagueDay` ("YYYY-MM-DD"); `clock` stamps the
 /// log lines. A newer league file, signed by the held league's keeper, is installed first and
 /// the packets are then checked under it.
-TakenCount TakeInbound(LeagueBoard& board, const std::string& leagueDay, const ClockReading& now);
+TakenCount TakeInbound(LeagueBoard& board, const std::string& leagueDay, const Clock& clock);
 
 /// True for "qm-league-<revision>.qlf".
 bool IsLeagueFileName(std::string_view name);

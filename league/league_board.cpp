@@ -128,7 +128,8 @@ unsigned long long LeagueDaySeed(const std::string& leagueName, const std::strin
   return Sha256Number("Quillmoor league\n" + leagueName + "\n" + leagueDay);
 }
 
-void LogLine(const LeagueBoard& board, const ClockReading& now, const std::string& text) {
+void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& text) {
+  const ClockReading now = clock.Now();
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d ", now.year % 10000,
                 now.month % 100, now.day % 100, now.hour % 100, now.minute % 100, now.second % 100);

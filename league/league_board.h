@@ -67,7 +67,7 @@ std::string DayText(const ClockReading& date);
 unsigned long long LeagueDaySeed(const std::string& leagueName, const std::string& leagueDay);
 
 /// Appends one line "YYYY-MM-DD HH:MM:SS <text>" to the board's "league.log".
-void LogLine(const LeagueBoard& board, const ClockReading& now, const std::string& text);
+void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& text);
 
 /// SHA-256 of the game files that make the cases (the two house legends), so boards playing
 /// other files can be told apart. Empty when a legend cannot be read.

@@ -140,7 +140,7 @@ int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostrea
   return kDone;
 }
 
-int PublishCommand(const std::string& leagueFile, const ClockReading& now, std::ostream& out,
+int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostream& out,
                    std::ostream& err) {
   LeagueBoard board;
   std::string fault;
@@ -158,19 +158,19 @@ int PublishCommand(const std::string& leagueFile, const ClockReading& now, std::
   const std::string name = "qm-league-" + std::to_string(next->revision) + ".qlf";
   if (const int error = CopyToMembers(board, name, bytes); error != 0)
     return Fail(err, "a member's copy cannot be written" + ErrorText(error));
-  AttachOutgoing(board, now);
-  LogLine(board, now, "published league file revision " + std::to_string(next->revision));
+  AttachOutgoing(board, clock);
+  LogLine(board, clock, "published league file revision " + std::to_string(next->revision));
   out << "published " << name << " to " << next->members.size() - 1 << " members: ";
   Describe(*next, out);
   return kDone;
 }
 
-int TakeCommand(const ClockReading& now, std::ostream& out, std::ostream& err) {
+int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
   LeagueBoard board;
   std::string fault;
   if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
-  const TakenCount count = TakeInbound(board, LeagueDayOf(now), now);
-  AttachOutgoing(board, now);
+  const TakenCount count = TakeInbound(board, LeagueDayOf(clock.Now()), clock);
+  AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0)
     return Fail(err, "the standings cannot be written" + ErrorText(error));
   out << "took " << count.taken << " packets, refused " << count.refused << " files";
@@ -179,10 +179,10 @@ int TakeCommand(const ClockReading& now, std::ostream& out, std::ostream& err) {
   return kDone;
 }
 
-int SendCommand(const ClockReading& now, std::ostream& out, std::ostream& err) {
+int SendCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
   std::string fault;
-  const std::string day = LeagueDayOf(now);
-  if (RunLeagueMaintenance(".", day, now, Send::Packet, fault) != 0) return Fail(err, fault);
+  const std::string day = LeagueDayOf(clock.Now());
+  if (RunLeagueMaintenance(".", day, clock, Send::Packet, fault) != 0) return Fail(err, fault);
   out << "wrote this board's packet for league day " << day << "; see league.log\n";
   return kDone;
 }

@@ -30,14 +30,14 @@ int JoinCommand(const std::string& leagueFile, const std::string& address,
 int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostream& err);
 
 /// The keeper sends a league file (installed first when newer) to every other member.
-int PublishCommand(const std::string& leagueFile, const ClockReading& now, std::ostream& out,
+int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostream& out,
                    std::ostream& err);
 
 /// Takes the inbound's league files and rewrites the standings (no packet is written).
-int TakeCommand(const ClockReading& now, std::ostream& out, std::ostream& err);
+int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err);
 
 /// The whole maintenance: take, write this board's packet, attach, standings.
-int SendCommand(const ClockReading& now, std::ostream& out, std::ostream& err);
+int SendCommand(const Clock& clock, std::ostream& out, std::ostream& err);
 
 /// Rewrites and prints the standings page.
 int StandingsCommand(std::ostream& out, std::ostream& err);

@@ -57,7 +57,7 @@ int main(int argc, char** argv) {
   if (arguments.empty()) return Usage();
   const std::string command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  const quill::ClockReading now = quill::RealClock().Now();
+  const quill::RealClock clock;
   using namespace quill::league;
   if (command == "key" && rest.size() >= 2) {
     std::string name;
@@ -71,9 +71,9 @@ int main(int argc, char** argv) {
   if (command == "install" && rest.size() == 1)
     return InstallCommand(rest[0], std::cout, std::cerr);
   if (command == "publish" && rest.size() == 1)
-    return PublishCommand(rest[0], now, std::cout, std::cerr);
-  if (command == "take" && rest.empty()) return TakeCommand(now, std::cout, std::cerr);
-  if (command == "send" && rest.empty()) return SendCommand(now, std::cout, std::cerr);
+    return PublishCommand(rest[0], clock, std::cout, std::cerr);
+  if (command == "take" && rest.empty()) return TakeCommand(clock, std::cout, std::cerr);
+  if (command == "send" && rest.empty()) return SendCommand(clock, std::cout, std::cerr);
   if (command == "standings" && rest.empty()) return StandingsCommand(std::cout, std::cerr);
   return Usage();
 }

@@ -8,26 +8,26 @@
 namespace quill::league {
 
 int RunLeagueMaintenance(const std::string& directory, const std::string& leagueDay,
-                         const ClockReading& now, Send send, std::string& fault) {
+                         const Clock& clock, Send send, std::string& fault) {
   LeagueBoard board;
   if (const int error = LoadLeagueBoard(directory, board, fault); error != 0) {
     board.directory = directory;
-    LogLine(board, now, "maintenance not run: " + fault);
+    LogLine(board, clock, "maintenance not run: " + fault);
     return error;
   }
   int result = 0;
-  TakeInbound(board, leagueDay, now);
+  TakeInbound(board, leagueDay, clock);
   if (send == Send::Packet) {
     std::string why;
-    if (const int error = SendScores(board, leagueDay, now, why); error != 0) {
-      LogLine(board, now, "no packet written: " + why);
+    if (const int error = SendScores(board, leagueDay, clock, why); error != 0) {
+      LogLine(board, clock, "no packet written: " + why);
       result = error;
       fault = why;
     }
   }
-  AttachOutgoing(board, now);
+  AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0) {
-    LogLine(board, now, "the standings cannot be written (error " + std::to_string(error) + ")");
+    LogLine(board, clock, "the standings cannot be written (error " + std::to_string(error) + ")");
     if (result == 0) {
       result = error;
       fault = "the standings cannot be written";

@@ -11,10 +11,10 @@ namespace quill::league {
 
 enum class Send { Packet, Nothing };
 
-/// Runs the maintenance in the game directory on league day `leagueDay`; `now` stamps the log.
+/// Runs the maintenance in the game directory on league day `leagueDay`; `clock` stamps the log.
 /// Every step that fails is logged in "league.log" and the others still run. Returns 0 when all
 /// went well, else the first error number, with `fault` saying what failed.
 int RunLeagueMaintenance(const std::string& directory, const std::string& leagueDay,
-                         const ClockReading& now, Send send, std::string& fault);
+                         const Clock& clock, Send send, std::string& fault);
 
 }  // namespace quill::league

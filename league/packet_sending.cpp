@@ -88,7 +88,7 @@ int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& s
   return 0;
 }
 
-int SendScores(const LeagueBoard& board, const std::string& leagueDay, const ClockReading& now,
+int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
                std::string& fault) {
   if (board.league.FindMember(board.settings.address) == nullptr) {
     fault = FormatFtnAddress(board.settings.address) + " is not a member of " + board.league.name;
@@ -117,7 +117,7 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
     fault = "a member's copy cannot be written (error " + std::to_string(error) + ")";
     return error;
   }
-  LogLine(board, now,
+  LogLine(board, clock,
           "wrote " + PacketFileName(packet) + " (day " + packet.day + " revision " +
               std::to_string(packet.revision) + ", " + DetectiveCount(packet) + ")");
   return 0;
@@ -133,7 +133,7 @@ int CopyToMembers(const LeagueBoard& board, const std::string& name, const std::
   return 0;
 }
 
-int AttachOutgoing(const LeagueBoard& board, const ClockReading& now) {
+int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
   int added = 0;
   for (const Member& member : board.league.members) {
     if (member.address == board.settings.address) continue;
@@ -147,7 +147,7 @@ int AttachOutgoing(const LeagueBoard& board, const ClockReading& now) {
     MakeDirectories(stem.substr(0, slash));
     // The busy flag is ours while we write; a mailer's means a session with that member.
     if (CreateNewFile(stem + ".bsy", std::to_string(::getpid()) + "\n") != 0) {
-      LogLine(board, now, FormatFtnAddress(member.address) + " is busy; its packets wait");
+      LogLine(board, clock, FormatFtnAddress(member.address) + " is busy; its packets wait");
       continue;
     }
     std::string flow;
@@ -164,7 +164,7 @@ int AttachOutgoing(const LeagueBoard& board, const ClockReading& now) {
     }
     DeleteFile(stem + ".bsy");
     if (error != 0) {
-      LogLine(board, now,
+      LogLine(board, clock,
               "flow file " + stem + ".flo cannot be written (error " + std::to_string(error) + ")");
       continue;
     }

@@ -24,7 +24,7 @@ int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& s
 
 /// Writes this board's packet for `leagueDay` (the next revision), holds it and hands a copy to
 /// every other member. Returns 0 or an error number with `fault` saying what failed.
-int SendScores(const LeagueBoard& board, const std::string& leagueDay, const ClockReading& now,
+int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
                std::string& fault);
 
 /// Puts a copy of `bytes` named `name` into every other member's outgoing folder.
@@ -32,6 +32,6 @@ int CopyToMembers(const LeagueBoard& board, const std::string& name, const std::
 
 /// Lists every waiting copy in league/outgoing/ in its member's flow file, where that member is
 /// not busy. Returns how many lines were added.
-int AttachOutgoing(const LeagueBoard& board, const ClockReading& now);
+int AttachOutgoing(const LeagueBoard& board, const Clock& clock);
 
 }  // namespace quill::league

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_clock.h"
 #include "league/packet_store.h"
 #include "league_fixture.h"
 
@@ -14,7 +15,7 @@ using testing::League;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-constexpr ClockReading kNow{2026, 12, 14, 10, 0, 0};
+const FakeClock kClock(ClockReading{2026, 12, 14, 10, 0, 0});
 constexpr char kDay[] = "2026-12-14";
 
 std::string LogOf(const BoardDirectory& board) {
@@ -38,7 +39,7 @@ TEST(InboundTaking, TakesPacketsAndRefusesEachBadOneWithOneLogLine) {
   drop(stranger, league.keys[2].secretKey);
   WriteBytes(here.Inbound("qm-1-100-2-0-20261214-8.qsp"), "QUILLMOOR SCORES 1\r\nleague");
 
-  const TakenCount count = TakeInbound(here.board, kDay, kNow);
+  const TakenCount count = TakeInbound(here.board, kDay, kClock);
   EXPECT_EQ(count.taken, 1);
   EXPECT_EQ(count.refused, 5);
   EXPECT_TRUE(FilesIn(here.Inbound()).empty());
@@ -70,11 +71,11 @@ TEST(InboundTaking, LeavesTheMailersFilesAndBusyBoardsAlone) {
     WriteBytes(here.Inbound(other), "partial");
   WriteBytes(here.Inbound(name), SignedPacket(packet, league.keys[1].secretKey));
   WriteBytes(here.Outbound("00640002.bsy"), "binkd");
-  TakeInbound(here.board, kDay, kNow);
+  TakeInbound(here.board, kDay, kClock);
   EXPECT_EQ(FilesIn(here.Inbound()).size(), 5u);
 
   std::filesystem::remove(here.Outbound("00640002.bsy"));
-  TakeInbound(here.board, kDay, kNow);
+  TakeInbound(here.board, kDay, kClock);
   EXPECT_EQ(FilesIn(here.Inbound()),
             (std::vector<std::string>{"00640002.pkt", "a1b2c3d4.dt", "a1b2c3d4.hr",
                                       "qm-1-100-2-0-20261214-1.qsp.tmp"}));
@@ -87,14 +88,14 @@ TEST(InboundTaking, ReplayedAndLatePacketsAreKeptButSuperseded) {
   const ScorePacket newer = league.Packet(1, kDay, 2);
   const std::string olderBytes = SignedPacket(older, league.keys[1].secretKey);
   WriteBytes(here.Inbound(PacketFileName(newer)), SignedPacket(newer, league.keys[1].secretKey));
-  TakeInbound(here.board, kDay, kNow);
+  TakeInbound(here.board, kDay, kClock);
   // Arrives late, after the newer one: held, not counted.
   WriteBytes(here.Inbound(PacketFileName(older)), olderBytes);
-  TakeInbound(here.board, kDay, kNow);
+  TakeInbound(here.board, kDay, kClock);
   // Replayed: the very same bytes again.
   WriteBytes(here.Inbound(PacketFileName(older)), olderBytes);
   // A crash after holding and before the inbound file was removed leaves this state too.
-  TakeInbound(here.board, kDay, kNow);
+  TakeInbound(here.board, kDay, kClock);
   EXPECT_TRUE(FilesIn(here.Inbound()).empty());
   EXPECT_EQ(FilesIn(here.Game("league/held")).size(), 2u);
   EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
@@ -110,7 +111,7 @@ TEST(InboundTaking, ReplayedAndLatePacketsAreKeptButSuperseded) {
   changed.detectives.push_back({"999", 9, 0, "Professional", "Cheat"});
   WriteBytes(here.Inbound(PacketFileName(changed)),
              SignedPacket(changed, league.keys[1].secretKey));
-  EXPECT_EQ(TakeInbound(here.board, kDay, kNow).refused, 1);
+  EXPECT_EQ(TakeInbound(here.board, kDay, kClock).refused, 1);
 }
 
 TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
@@ -127,7 +128,7 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   WriteBytes(here.Inbound("qm-league-3.qlf"),
              AppendSignature(LeagueFileBody(usurped), league.keys[1].secretKey));
 
-  const TakenCount count = TakeInbound(here.board, kDay, kNow);
+  const TakenCount count = TakeInbound(here.board, kDay, kClock);
   EXPECT_EQ(count.leagueFiles, 1);
   EXPECT_EQ(count.refused, 1);
   EXPECT_EQ(here.board.league.revision, 2);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fakes/fake_clock.h"
 #include "league/packet_store.h"
 #include "league_fixture.h"
 
@@ -14,7 +15,7 @@ using testing::League;
 using testing::ReadBytes;
 using testing::WriteBytes;
 
-constexpr ClockReading kNow{2026, 12, 14, 10, 0, 0};
+const FakeClock kClock(ClockReading{2026, 12, 14, 10, 0, 0});
 
 // One register record: owner, detective, last played, points, month cases, solved, murdered.
 std::string Record(const std::string& owner, const std::string& name, const std::string& points,
@@ -44,7 +45,7 @@ TEST(PacketSending, PacketHoldsTheRegistersDetectivesButNotTheirOwners) {
                                                  {"0.5", 1, 0, "Beginner", "Nell"}}));
 
   std::string fault;
-  ASSERT_EQ(SendScores(here.board, "2026-12-14", kNow, fault), 0) << fault;
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
   const std::string name = "qm-1-100-1-0-20261214-1.qsp";
   const std::string held = ReadBytes(here.Game("league/held/" + name));
   EXPECT_EQ(held.find("John Smith"), std::string::npos);
@@ -55,7 +56,7 @@ TEST(PacketSending, PacketHoldsTheRegistersDetectivesButNotTheirOwners) {
   EXPECT_TRUE(FilesIn(here.Game("league/outgoing/1-100-1-0")).empty());
 
   // The next packet, even on the same day, has the next revision.
-  ASSERT_EQ(SendScores(here.board, "2026-12-14", kNow, fault), 0) << fault;
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
   EXPECT_EQ(FilesIn(here.Game("league/held")),
             (std::vector<std::string>{name, "qm-1-100-1-0-20261214-2.qsp"}));
 }
@@ -64,11 +65,11 @@ TEST(PacketSending, FlowFilesListEachCopyOnceWithTheDeleteMarkAndWaitForBusyMemb
   const League league;
   BoardDirectory here(league, 0);
   std::string fault;
-  ASSERT_EQ(SendScores(here.board, "2026-12-14", kNow, fault), 0) << fault;
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
   WriteBytes(here.Outbound("00640003.bsy"), "the mailer");
   WriteBytes(here.Outbound("00640002.flo"), "#/var/spool/other.pkt");
-  EXPECT_EQ(AttachOutgoing(here.board, kNow), 1);
-  EXPECT_EQ(AttachOutgoing(here.board, kNow), 0);  // nothing new to list
+  EXPECT_EQ(AttachOutgoing(here.board, kClock), 1);
+  EXPECT_EQ(AttachOutgoing(here.board, kClock), 0);  // nothing new to list
   const std::string copy =
       std::filesystem::canonical(here.Game("league/outgoing/1-100-2-0")).string() +
       "/qm-1-100-1-0-20261214-1.qsp";
@@ -79,7 +80,7 @@ TEST(PacketSending, FlowFilesListEachCopyOnceWithTheDeleteMarkAndWaitForBusyMemb
             std::string::npos);
 
   std::filesystem::remove(here.Outbound("00640003.bsy"));
-  EXPECT_EQ(AttachOutgoing(here.board, kNow), 1);
+  EXPECT_EQ(AttachOutgoing(here.board, kClock), 1);
   EXPECT_NE(ReadBytes(here.Outbound("00640003.flo")).find("^/"), std::string::npos);
 }
 
