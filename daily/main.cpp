@@ -9,6 +9,9 @@
 //       checks master case N against the house's legend, one line per violation; exit status 1
 //       when there is any.
 //
+// The day is the clock's: the system clock, or the replay clock when QUILLMOOR_DATE is set
+// (YYYY-MM-DD[THH:MM:SS]); --date wins over both. On a replay clock every message says so.
+//
 // The seed makes a day reproducible; without --seed, a board in a league (league.cfg) draws the
 // day from the league's name and the league day, so every member plays the same cases; otherwise
 // the environment variable QUILLMOOR_SEED gives it (when it is a whole number 0..4294967295, as
@@ -20,6 +23,7 @@
 // day's cases.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -30,6 +34,7 @@
 #include "league/maintenance.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/replay_clock.h"
 
 namespace {
 
@@ -71,12 +76,12 @@ int Usage(const std::string& fault) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string directory = ".";
-  quill::ClockReading today = quill::RealClock().Now();
+  quill::ClockReading today;
+  bool haveDate = false;
   int house = 0;
   int checkCase = 0;
   int cases = 0;
   bool haveSeed = false;
-  bool haveDate = false;
   unsigned long long seed = 0;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
@@ -109,6 +114,16 @@ int main(int argc, char** argv) {
       return Usage("bad option " + option + " " + value);
     }
   }
+  std::string note;
+  // The league's log is stamped by this clock too; a day given by --date runs on the system's.
+  std::unique_ptr<quill::Clock> clock = std::make_unique<quill::RealClock>();
+  if (!haveDate) {
+    std::string fault;
+    clock = quill::OpenProgramClock(fault);
+    if (!clock) return Usage(fault);
+    today = clock->Now();
+    note = quill::ReplayNote(*clock);
+  }
   if (house == 0) house = quill::HouseNumberOfDay(today);
 
   if (checkCase != 0) {
@@ -130,7 +145,7 @@ int main(int argc, char** argv) {
       haveSeed = true;
     } else {
       board.directory = directory;
-      quill::league::LogLine(board, quill::RealClock(), "the day's cases are not the league's: " + fault);
+      quill::league::LogLine(board, *clock, "the day's cases are not the league's: " + fault);
     }
   }
   if (!haveSeed) {
@@ -145,21 +160,22 @@ int main(int argc, char** argv) {
   std::string message;
   if (cases == 0) {
     if (quill::ReadCaseLimit(directory, cases, message) != 0) {
-      std::fprintf(stderr, "daily: %s\n", message.c_str());
+      std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
       return kExitFault;
     }
   }
   if (quill::WriteDayOfCases(directory, house, cases, seed, message) != 0) {
-    std::fprintf(stderr, "daily: %s\n", message.c_str());
+    std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
     return kExitFault;
   }
   if (const int error = UpdateMonthlyTop(directory, today); error != 0) {
-    std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)\n", error);
+    std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)%s\n", error,
+                 note.c_str());
     return kExitFault;
   }
   if (inLeague) {
     std::string fault;
-    quill::league::RunLeagueMaintenance(directory, leagueDay, quill::RealClock(), quill::league::Send::Packet,
+    quill::league::RunLeagueMaintenance(directory, leagueDay, *clock, quill::league::Send::Packet,
                                         fault);
   }
   return 0;

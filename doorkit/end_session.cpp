@@ -123,9 +123,9 @@ void EndSession(Door& door, Goodbye goodbye) {
   }
   if (door.trappedError != 0) {
     const ClockReading now = door.clock.Now();
-    AppendToFile("VANTRY.ERR", "Vantry: ERROR # " + SignedNumber(door.trappedError) + " AT LINE " +
-                                   SignedNumber(door.trappedLocation) + " ON " + DateText(now) +
-                                   " AT " + TimeText(now) + "\r\n");
+    AppendToErrorLog(door, "Vantry: ERROR # " + SignedNumber(door.trappedError) + " AT LINE " +
+                               SignedNumber(door.trappedLocation) + " ON " + DateText(now) +
+                               " AT " + TimeText(now));
   }
   // With the local display off the session ends silently on the sysop's side.
   if (door.afterExitText.empty() && c.localDisplay == -1)

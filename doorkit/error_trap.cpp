@@ -10,6 +10,7 @@
 #include "doorkit/session_clock.h"
 #include "platform/banner_font.h"
 #include "platform/files.h"
+#include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
@@ -60,6 +61,10 @@ std::string ErrorLogLine(int errorCode, int location, const std::string& date, c
          date + " AT " + time;
 }
 
+int AppendToErrorLog(const Door& door, const std::string& line) {
+  return AppendToFile("VANTRY.ERR", line + ReplayNote(door.clock) + "\r\n");
+}
+
 void ShowBanner(Door& door, const std::string& text, const std::string& fillText, int row, int column,
                 int attribute) {
   const unsigned char dot = fillText.empty() ? 219 : static_cast<unsigned char>(fillText[0]);
@@ -93,7 +98,7 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
 
   const ClockReading now = door.clock.Now();
   const std::string logLine = ErrorLogLine(errorCode, location, DateText(now), TimeText(now));
-  if (const int logError = AppendToFile("VANTRY.ERR", logLine + "\r\n"); logError != 0)
+  if (const int logError = AppendToErrorLog(door, logLine); logError != 0)
     ShowUnloggedError(door, logLine, logError);
   // A full disk is the one error a remote caller is told of: otherwise his screen would only
   // freeze, and the sysop may not learn of it from the log.

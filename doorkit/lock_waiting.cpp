@@ -6,6 +6,7 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
+#include "doorkit/error_trap.h"
 #include "doorkit/session_clock.h"
 #include "platform/files.h"
 #include "platform/lock_wait.h"
@@ -16,11 +17,11 @@ namespace {
 
 void LogWait(Door& door, const LockWait& wait, const std::string& outcome) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", "Vantry: node " + std::to_string(door.caller.nodeNumber) + " waited " +
-                                 std::to_string(wait.secondsWaited) + " s for " +
-                                 std::string(wait.lockName) + " ON " + DateText(now) + " AT " +
-                                 TimeText(now) + " (" + LockHolderText(wait.lockName) +
-                                 "): " + outcome + "\r\n");
+  AppendToErrorLog(door, "Vantry: node " + std::to_string(door.caller.nodeNumber) + " waited " +
+                             std::to_string(wait.secondsWaited) + " s for " +
+                             std::string(wait.lockName) + " ON " + DateText(now) + " AT " +
+                             TimeText(now) + " (" + LockHolderText(wait.lockName) +
+                             "): " + outcome);
 }
 
 [[noreturn]] void GameBusy(Door& door, const LockWait& wait) {

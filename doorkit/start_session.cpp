@@ -128,9 +128,8 @@ void SetLocalSession(Door& door) {
 // terminal may carry the caller. Refused before anything is drawn: the log alone says why.
 [[noreturn]] void LocalOptionWithCallerLink(Door& door) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", ErrorLogLine(error::kIllegalFunctionCall, kLocalSessionLocation,
-                                          DateText(now), TimeText(now)) +
-                                 "\r\n");
+  AppendToErrorLog(door, ErrorLogLine(error::kIllegalFunctionCall, kLocalSessionLocation,
+                                      DateText(now), TimeText(now)));
   EndProcess(1);
 }
 
@@ -139,7 +138,7 @@ void SetLocalSession(Door& door) {
 [[noreturn]] void UnsetPlaceholderVariable(Door& door, const std::string& name) {
   const std::string why = "Configuration file " + door.configuration.Name() +
                           " line 1: the environment variable " + name + " is not set";
-  AppendToFile("VANTRY.ERR", "Vantry: " + why + "\r\n");
+  AppendToErrorLog(door, "Vantry: " + why);
   // The screen has 60 columns for the detail: the variable's name first.
   ErrorTrap(door, kConfigurationLocation, error::kIllegalFunctionCall,
             name + " is not set (configuration line 1)");
@@ -167,12 +166,12 @@ std::string LocalSessionCause(const Door& door) {
                   : door.caller.dropFilePath + " " + LocalSessionCause(door) +
                         " and DOOR_LINK is unset (a board that gives the door its caller sets "
                         "DOOR_LINK: stdio, fd:N or a device)";
-  AppendToFile(
-      "VANTRY.ERR",
-      ErrorLogLine(error::kDeviceUnavailable, kLocalSessionLocation, DateText(now), TimeText(now)) +
-          "\r\nVantry: a local session needs the sysop's terminal on standard input and "
-          "output, and there is none: " +
-          cause + "\r\n");
+  AppendToErrorLog(door, ErrorLogLine(error::kDeviceUnavailable, kLocalSessionLocation,
+                                      DateText(now), TimeText(now)));
+  AppendToErrorLog(door,
+                   "Vantry: a local session needs the sysop's terminal on standard input and "
+                   "output, and there is none: " +
+                       cause);
   EndProcess(1);
 }
 
@@ -180,9 +179,9 @@ std::string LocalSessionCause(const Door& door) {
 // the caller may be on the standard streams, so nothing is printed.
 void LogUnwatchedNode(Door& door, const std::string& reason) {
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", "Vantry: node " + std::to_string(door.caller.nodeNumber) +
-                                 " runs unwatched ON " + DateText(now) + " AT " + TimeText(now) +
-                                 ": " + reason + "\r\n");
+  AppendToErrorLog(door, "Vantry: node " + std::to_string(door.caller.nodeNumber) +
+                             " runs unwatched ON " + DateText(now) + " AT " + TimeText(now) + ": " +
+                             reason);
 }
 
 }  // namespace

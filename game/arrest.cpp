@@ -140,7 +140,7 @@ void RecordFinishedCase(Game& game) {
   DetectiveRecord& record = game.record;
   record.movesSaved = "  0";
   SetCaseNumber(record, CaseNumber(record) + 1);
-  record.lastPlayed = TodayText(game.door);
+  record.lastPlayed = TodayText(game);
   record.savedX = " 28";
   record.savedY = " 21";
   WriteCurrentDetective(game);

@@ -89,14 +89,14 @@ std::string MasterMapFileName(int caseNumber) {
   return std::string("cord") + CaseDigit(caseNumber) + ".mas";
 }
 
-std::string TodayText(const Door& door) {
-  return DateText(door.clock.Now());
+std::string TodayText(const Game& game) {
+  return DateText(game.visitDay);
 }
 
 bool OpenDay(Game& game) {
   DetectiveRecord& record = game.record;
   game.movesMade = FieldNumber(record.movesSaved);
-  if (record.lastPlayed == TodayText(game.door)) return false;
+  if (record.lastPlayed == TodayText(game)) return false;
   // The first visit of the day; kept in memory until the case is saved or ends.
   SetPointsTenths(record, PointsTenths(record) + 10);
   SetCaseNumber(record, 1);
@@ -158,7 +158,7 @@ void LoadCase(Game& game) {
 
 void SaveCase(Game& game) {
   DetectiveRecord& record = game.record;
-  record.lastPlayed = TodayText(game.door);
+  record.lastPlayed = TodayText(game);
   record.movesSaved = NumberField(game.movesMade, 3);
   record.savedX = NumberField(game.detX, 3);
   record.savedY = NumberField(game.detY, 3);

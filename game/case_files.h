@@ -29,8 +29,8 @@ std::string MapFileName(int caseNumber, int recordNumber);
 std::string MasterCaseFileName(int caseNumber);
 std::string MasterMapFileName(int caseNumber);
 
-/// Today's date text, MM-DD-YYYY.
-std::string TodayText(const Door& door);
+/// The date text of the visit's day, MM-DD-YYYY.
+std::string TodayText(const Game& game);
 
 /// The day's changes of PrepareDay without the case start: on the first visit of a day the
 /// record gets its bonus point, case 1 and the start square (in memory) and the detective fresh

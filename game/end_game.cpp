@@ -18,6 +18,7 @@
 #include "game/game_state.h"
 #include "game/score_run.h"
 #include "platform/files.h"
+#include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
@@ -35,6 +36,8 @@ std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 23, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
+  // qscore dates the page "as of" the door's present time, also on a replayed day.
+  HandOnReplayClock(game.door.clock, game.door.clock.Now());
   const ScoreRun run = RunScoreProgram(
       "quillmoor node " + std::to_string(game.door.caller.nodeNumber) + " running qscore");
   if (run.error != 0) FileError(game, run.error, run.errorFile);

@@ -12,7 +12,7 @@
 namespace quill {
 
 int HouseNumberToday(const Game& game) {
-  return game.door.clock.Now().day % 2 == 0 ? 1 : 2;
+  return game.visitDay.day % 2 == 0 ? 1 : 2;
 }
 
 void DrawDetective(Game& game) {

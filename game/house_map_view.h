@@ -6,7 +6,7 @@ namespace quill {
 
 struct Game;
 
-/// The house shown today: 1 on even days of the month, 2 on odd days.
+/// The house of the visit's day: 1 on even days of the month, 2 on odd days.
 int HouseNumberToday(const Game& game);
 
 /// The "Reprint Screen" command: the picture, the trail, seen items and the detective again.

@@ -5,6 +5,7 @@
 #include "league/signed_text.h"
 #include "league/signing.h"
 #include "platform/files.h"
+#include "platform/replay_clock.h"
 #include "platform/universal_time.h"
 
 namespace quill::league {
@@ -137,7 +138,7 @@ void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& te
   std::string line = text;
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  AppendToFile(board.Path("league.log"), stamp + line + "\n");
+  AppendToFile(board.Path("league.log"), stamp + line + ReplayNote(clock) + "\n");
 }
 
 std::string GameFilesDigest(const std::string& directory) {

@@ -66,7 +66,8 @@ std::string DayText(const ClockReading& date);
 /// The day's seed of the cases every member plays: made of the league's name and the day.
 unsigned long long LeagueDaySeed(const std::string& leagueName, const std::string& leagueDay);
 
-/// Appends one line "YYYY-MM-DD HH:MM:SS <text>" to the board's "league.log".
+/// Appends one line "YYYY-MM-DD HH:MM:SS <text>" to the board's "league.log"; on a replay clock
+/// the line ends in " (replay clock)".
 void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& text);
 
 /// SHA-256 of the game files that make the cases (the two house legends), so boards playing

@@ -10,14 +10,18 @@
 //   qleague [-d DIR] send                        the day's maintenance: take, write the packet
 //   qleague [-d DIR] standings                   rewrites and prints the standings
 //
-// Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2 wrong arguments.
+// The league day is the UTC date of the clock: the system's, or the replay clock of
+// QUILLMOOR_DATE. Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2
+// wrong arguments or a QUILLMOOR_DATE that is no date.
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "league/league_commands.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/replay_clock.h"
 
 namespace {
 
@@ -57,7 +61,13 @@ int main(int argc, char** argv) {
   if (arguments.empty()) return Usage();
   const std::string command = arguments[0];
   const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
-  const quill::RealClock clock;
+  std::string clockFault;
+  const std::unique_ptr<quill::Clock> programClock = quill::OpenProgramClock(clockFault);
+  if (!programClock) {
+    std::cerr << "qleague: " << clockFault << "\n";
+    return kExitUsage;
+  }
+  const quill::Clock& clock = *programClock;
   using namespace quill::league;
   if (command == "key" && rest.size() >= 2) {
     std::string name;

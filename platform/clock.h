@@ -26,6 +26,8 @@ class Clock {
   virtual std::int64_t MonotonicMillis() const = 0;
   /// Waits for the given milliseconds (a fake clock just advances).
   virtual void SleepMillis(std::int64_t millis) = 0;
+  /// True for a replay clock (a day played again), which log lines mention.
+  virtual bool Replaying() const { return false; }
 };
 
 /// The system clock.

@@ -13,12 +13,14 @@
 // says so and gives up after QUILLMOOR_LOCK_WAIT seconds (60 by default). Exit status: 0 done, 1
 // refused or failed (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "doorkit/error_trap.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/replay_clock.h"
 #include "platform/lock_wait.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/free_slots.h"
@@ -51,6 +53,21 @@ int Remove(const Arguments& arguments) {
   return quill::qsysop::RemoveCommand(slotOrName, std::cout, std::cerr);
 }
 
+// The day purge and new-game count from: the system clock's, or the replayed day of
+// QUILLMOOR_DATE, which the sysop is then told first.
+bool ReadToday(quill::ClockReading& today) {
+  std::string fault;
+  const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(fault);
+  if (!clock) {
+    std::cerr << "qsysop: " << fault << "\n";
+    return false;
+  }
+  today = clock->Now();
+  if (clock->Replaying())
+    std::cout << "On a replay clock: now is " << quill::ReplayDateText(today) << ".\n";
+  return true;
+}
+
 // DAYS, --unsaved, or both in either order.
 int Purge(const Arguments& arguments) {
   constexpr size_t kMostDigits = 6;
@@ -66,12 +83,16 @@ int Purge(const Arguments& arguments) {
     }
   }
   if (!choice.days && !choice.unsaved) return -1;
-  return quill::qsysop::PurgeCommand(choice, quill::RealClock().Now(), std::cout, std::cerr);
+  quill::ClockReading today;
+  if (!ReadToday(today)) return kExitNotDone;
+  return quill::qsysop::PurgeCommand(choice, today, std::cout, std::cerr);
 }
 
 int NewGame(const Arguments& arguments) {
   if (!arguments.empty()) return -1;
-  return quill::qsysop::NewGameCommand(quill::RealClock().Now(), std::cout, std::cerr);
+  quill::ClockReading today;
+  if (!ReadToday(today)) return kExitNotDone;
+  return quill::qsysop::NewGameCommand(today, std::cout, std::cerr);
 }
 
 int Watch(const Arguments& arguments) {

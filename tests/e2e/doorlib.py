@@ -17,6 +17,8 @@ import time
 
 import pyte
 
+import testday  # noqa: F401  (pins the programs' day before any of them starts)
+
 BUILD = os.environ.get("QUILL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 SOURCE = os.environ.get("QUILL_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
 

@@ -5,7 +5,6 @@ cases are written by the daily program with a fixed seed; the door is started as
 it, with a configuration file and a DOOR.SYS drop file, the caller on a pseudo-terminal
 (doorlib.Caller) whose terminal answers the door's ANSI probe.
 """
-import datetime
 import os
 import re
 import stat
@@ -13,17 +12,18 @@ import subprocess
 import unittest
 
 import doorlib
+import testday
 
 RECORD_SIZE = 101
 MAX_DETECTIVES = 50
 
 
 def today_text():
-    return datetime.date.today().strftime("%m-%d-%Y")
+    return testday.today().strftime("%m-%d-%Y")
 
 
 def yesterday_text():
-    return (datetime.date.today() - datetime.timedelta(days=1)).strftime("%m-%d-%Y")
+    return testday.yesterday().strftime("%m-%d-%Y")
 
 
 def make_game_directory(path):
@@ -183,13 +183,17 @@ def start_to_case(caller):
 
 def wait_for_selection(caller, timeout=30):
     """Waits for the case's "Selection:" prompt, passing the pauses of what the detective
-    notices on the way."""
+    notices on the way and declining to question a suspect met there (which suspects stand
+    near the front door depends on the day's house and cases)."""
     import time
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if "Selection:" in caller.row(23):
             return
-        if "Press (ENTER) to Continue" in caller.text():
+        if caller.row(23).startswith("Do you question"):
+            caller.send("N")
+            caller.pump(0.3)
+        elif "Press (ENTER) to Continue" in caller.text():
             caller.send("\r")
             caller.pump(0.3)
         caller.pump(0.1)
@@ -235,7 +239,7 @@ class GameTestCase(unittest.TestCase):
         for caller in self.callers:
             caller.close()
 
-    def start(self, user_name, node=1, minutes=60):
-        caller = start_caller(self.game, user_name, node=node, minutes=minutes)
+    def start(self, user_name, node=1, minutes=60, env=None):
+        caller = start_caller(self.game, user_name, node=node, minutes=minutes, env=env)
         self.callers.append(caller)
         return caller

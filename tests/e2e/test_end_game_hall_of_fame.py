@@ -23,6 +23,8 @@ class EndGameTest(gamelib.GameTestCase):
         gamelib.start_to_case(caller)
         caller.send("q")
         caller.wait_for("Top Scores", timeout=30)
+        # The title comes first; the page's lines may still be on their way.
+        caller.wait_for("Marple")
         self.assertIn(b"wait while making the", caller.raw)
         lines = [line for line in caller.text().splitlines() if line.startswith("Marple")]
         # The day's bonus point is in: the quit saved the record before qscore read it.

@@ -3,6 +3,7 @@ words only, a configuration path with blanks in it, LOCAL refused where the call
 program that fails, a drop file without a caller name, one kept behind a symbolic link or with
 CR line ends, and drop files that are no ordinary text files."""
 import os
+import re
 import sys
 import unittest
 
@@ -99,9 +100,11 @@ class HostileTest(gamelib.GameTestCase):
         self.assertIn(b"Performing Daily Maintenance, please wait.", caller.raw)
         self.assertEqual(gamelib.read_file(self.game, "Daily.fil"),
                          (gamelib.yesterday_text() + "\r\n").encode())
-        log = error_log(self.game)
-        self.assertIn("daily program ./daily exited with status 3", log)
-        self.assertIn("Vantry: ERROR #  57  in Line 410  ON ", log)
+        # Both lines say that they were written on the tests' replayed day.
+        self.assertRegex(error_log(self.game), re.compile(
+            r"\AVantry: daily program \./daily exited with status 3 \(replay clock\)\r\n"
+            r"Vantry: ERROR #  57  in Line 410  ON %s AT \d\d:\d\d:\d\d \(replay clock\)\r\n\Z"
+            % re.escape(gamelib.today_text())))
 
     def test_drop_file_without_a_caller_name_is_unreadable(self):
         for name in ("", "   "):

@@ -1,7 +1,7 @@
 """qsysop keeping the register of a game directory made by qsetup: list, remove, purge and
 new-game, with a real door playing one of the detectives at node 3."""
-import datetime
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -9,10 +9,20 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
+import testday  # noqa: E402
+
+
+
+def without_replay_line(out):
+    """qsysop's lines after the first, which says that it counts from the tests' replayed day."""
+    lines = out.splitlines()
+    assert re.fullmatch(r"On a replay clock: now is %sT\d\d:\d\d:\d\d\." % testday.today(),
+                        lines[0]), lines[0]
+    return lines[1:]
 
 
 def days_ago(days):
-    return (datetime.date.today() - datetime.timedelta(days=days)).strftime("%m-%d-%Y")
+    return testday.days_ago(days).strftime("%m-%d-%Y")
 
 
 class QsysopRegisterTest(gamelib.GameTestCase):
@@ -87,7 +97,7 @@ class QsysopRegisterTest(gamelib.GameTestCase):
     def test_purge_frees_old_slots_and_keeps_undated_ones(self):
         status, out, err = self.qsysop("purge", "30")
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(out.splitlines(), [
+        self.assertEqual(without_replay_line(out), [
             "Removed slot 5 (Poirot, owner Old Timer), last played %s (400 days ago)." %
             days_ago(400),
             "Kept slot 7 (Unsaved, owner Quiet One): never saved (purge --unsaved frees it).",
@@ -102,7 +112,7 @@ class QsysopRegisterTest(gamelib.GameTestCase):
         gamelib.start_to_case(caller)
         status, out, err = self.qsysop("purge", "--unsaved")
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(out.splitlines(), [
+        self.assertEqual(without_replay_line(out), [
             "Removed slot 7 (Unsaved, owner Quiet One), never saved.",
             "Kept slot 9 (Fresh, owner New Caller): it is being played right now.",
             "Purge of detectives never saved: 1 removed, 1 kept.",
@@ -123,8 +133,8 @@ class QsysopRegisterTest(gamelib.GameTestCase):
 
         status, out, err = self.qsysop("new-game", in_game=False)
         self.assertEqual((status, err), (0, ""))
-        copy = "user-%s.qlr" % datetime.date.today().strftime("%Y-%m-%d")
-        self.assertEqual(out.splitlines(), [
+        copy = "user-%s.qlr" % testday.today().strftime("%Y-%m-%d")
+        self.assertEqual(without_replay_line(out), [
             "Kept the old register (3 detectives) as %s." % copy,
             "Wrote a new register user.qlr with 50 free slots.",
             "Rebuilt the Hall of Fame (score.txt).",
