@@ -12,9 +12,15 @@
 // The day is the clock's: the system clock, or the replay clock when QUILLMOOR_DATE is set
 // (YYYY-MM-DD[THH:MM:SS]); --date wins over both. On a replay clock every message says so.
 //
-// The seed makes a day reproducible; without --seed the environment variable QUILLMOOR_SEED
-// gives it (when it is a whole number 0..4294967295, as the door reads it), and otherwise the
-// day is drawn from the system's random source.
+// The seed makes a day reproducible; without --seed, a board in a league (league.cfg) draws the
+// day from the league's name and the league day, so every member plays the same cases; otherwise
+// the environment variable QUILLMOOR_SEED gives it (when it is a whole number 0..4294967295, as
+// the door reads it), and otherwise the day is drawn from the system's random source.
+//
+// In a league, the run ends with the league's maintenance (the inbound's packets taken, this
+// board's packet written and sent, the standings rewritten). The league day is the UTC date of
+// the clock, or the --date given. What fails there is logged in league.log and never fails the
+// day's cases.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -24,6 +30,8 @@
 
 #include "daily/daily_run.h"
 #include "daily/month_end.h"
+#include "league/league_board.h"
+#include "league/maintenance.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/replay_clock.h"
@@ -107,9 +115,11 @@ int main(int argc, char** argv) {
     }
   }
   std::string note;
+  // The league's log is stamped by this clock too; a day given by --date runs on the system's.
+  std::unique_ptr<quill::Clock> clock = std::make_unique<quill::RealClock>();
   if (!haveDate) {
     std::string fault;
-    const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(fault);
+    clock = quill::OpenProgramClock(fault);
     if (!clock) return Usage(fault);
     today = clock->Now();
     note = quill::ReplayNote(*clock);
@@ -124,6 +134,20 @@ int main(int argc, char** argv) {
     return faults.empty() ? 0 : kExitFault;
   }
 
+  const bool inLeague = quill::league::HasLeague(directory);
+  const std::string leagueDay =
+      haveDate ? quill::league::DayText(today) : quill::league::LeagueDayOf(today);
+  if (!haveSeed && inLeague) {
+    quill::league::LeagueBoard board;
+    std::string fault;
+    if (quill::league::LoadLeagueBoard(directory, board, fault) == 0) {
+      seed = quill::league::LeagueDaySeed(board.league.name, leagueDay);
+      haveSeed = true;
+    } else {
+      board.directory = directory;
+      quill::league::LogLine(board, *clock, "the day's cases are not the league's: " + fault);
+    }
+  }
   if (!haveSeed) {
     // The door's rule: a whole number 0..4294967295 replays the day, anything else is ignored.
     // The door hands its environment on, so refusing here would end the day's first visit.
@@ -148,6 +172,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)%s\n", error,
                  note.c_str());
     return kExitFault;
+  }
+  if (inLeague) {
+    std::string fault;
+    quill::league::RunLeagueMaintenance(directory, leagueDay, *clock, quill::league::Send::Packet,
+                                        fault);
   }
   return 0;
 }

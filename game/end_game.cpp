@@ -3,12 +3,17 @@
 //
 // Nodes that end visits together take turns running qscore (score_run.h); the caller then pages
 // through the page his run made, as read into memory, so he always sees one whole page.
+//
+// On a board in a league ("league.cfg"), the caller is then offered the league's standings
+// ("league.txt", rewritten whole by the day's maintenance). It is an offer, answered No by
+// default, so a caller on a slow line need not wait for another page.
 #include "game/end_game.h"
 
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
+#include "doorkit/input.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
 #include "game/score_run.h"
@@ -39,6 +44,21 @@ std::string BuildHallOfFame(Game& game) {
   return run.page;
 }
 
+void OfferLeagueStandings(Game& game) {
+  Door& door = game.door;
+  if (!FileExistsNoCase("league.cfg")) return;
+  std::string page;
+  if (ReadWholeFile("league.txt", page) != 0 || page.empty()) return;
+  Display(door, BlankLine, {.row = 22, .col = 1});
+  Display(door, BlankLine, {.row = 23, .col = 1});
+  Display(door, "Do you wish to see the league's standings? (^Y/N^)",
+          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
+  GetInput(door, SilentKeyAt(23, 50));
+  const std::string& answer = door.caller.inputText;
+  if (answer != "Y" && answer != "y") return;
+  ShowText(door, page, 1, 1);
+}
+
 }  // namespace
 
 void EndGame(Game& game) {
@@ -48,6 +68,7 @@ void EndGame(Game& game) {
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
   else ShowText(door, page, 1, 1);
+  OfferLeagueStandings(game);
   door.endReason = "the caller quit the game";
   EndSession(door, Goodbye::Say);
 }

@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/files.h"
 
@@ -41,18 +43,26 @@ int MakeDirectories(std::string_view path) {
   return IsDirectory(full) ? 0 : error::kPathNotFound;
 }
 
+std::string AbsolutePath(std::string_view path) {
+  char* resolved = ::realpath(std::string(path).c_str(), nullptr);
+  if (resolved == nullptr) return "";
+  std::string absolute = resolved;
+  std::free(resolved);
+  return absolute;
+}
+
 int ChangeDirectory(std::string_view path) {
   const std::string name(path);
   return ::chdir(name.c_str()) == 0 ? 0 : ErrorNumberFromErrno(errno);
 }
 
-int CreateNewFile(std::string_view name, std::string_view contents) {
-  constexpr int kFileAlreadyExists = 58;
-  if (FileExistsNoCase(name)) return kFileAlreadyExists;
+int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode) {
+  if (FileExistsNoCase(name)) return error::kFileAlreadyExists;
   const std::string path(name);
   // O_EXCL: if another program made the file in the meantime, it is left as that program wrote it.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (fd < 0) return errno == EEXIST ? kFileAlreadyExists : ErrorNumberFromErrno(errno);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+  if (fd < 0) return errno == EEXIST ? error::kFileAlreadyExists : ErrorNumberFromErrno(errno);
   int result = 0;
   for (size_t done = 0; done < contents.size();) {
     const ssize_t n = ::write(fd, contents.data() + done, contents.size() - done);
@@ -68,6 +78,39 @@ int CreateNewFile(std::string_view name, std::string_view contents) {
   // A file that could not be written whole is removed, so the next run makes it again.
   if (result != 0) ::unlink(path.c_str());
   return result;
+}
+
+int ListFiles(std::string_view directory, std::vector<std::string>& names) {
+  names.clear();
+  const std::string path(directory.empty() ? "." : directory);
+  DIR* folder = ::opendir(path.c_str());
+  if (folder == nullptr) return ErrorNumberFromErrno(errno);
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string name = entry->d_name;
+    struct stat st {};
+    // lstat: a link is not followed out of the folder.
+    if (::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      names.push_back(name);
+  }
+  ::closedir(folder);
+  std::sort(names.begin(), names.end());
+  return 0;
+}
+
+int MoveFileNoReplace(std::string_view from, std::string_view to) {
+  const std::string source(from);
+  const std::string target(to);
+  // A hard link fails when the target exists, so nothing there is ever overwritten.
+  if (::link(source.c_str(), target.c_str()) != 0) {
+    if (errno == EEXIST) return error::kFileAlreadyExists;
+    if (errno != EXDEV) return ErrorNumberFromErrno(errno);
+    // Another file system (a mailer's spool elsewhere): a whole new copy, then the original goes.
+    std::string contents;
+    if (const int error = ReadWholeFile(source, contents); error != 0) return error;
+    if (const int error = CreateNewFile(target, contents); error != 0) return error;
+  }
+  if (::unlink(source.c_str()) != 0) return ErrorNumberFromErrno(errno);
+  return 0;
 }
 
 }  // namespace quill

@@ -5,11 +5,15 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quill {
 
 /// The directory that holds the running executable, or "" when it cannot be told.
 std::string RunningProgramDirectory();
+
+/// The absolute form of an existing path (links resolved), or "" when it cannot be found.
+std::string AbsolutePath(std::string_view path);
 
 /// Makes `path` the working directory. Returns 0 or an error number of the error trap.
 int ChangeDirectory(std::string_view path);
@@ -22,7 +26,17 @@ bool IsDirectory(std::string_view path);
 int MakeDirectories(std::string_view path);
 
 /// Creates a file that must not exist yet and writes `contents` into it; an existing file (of any
-/// case of the name) is never touched. Returns 0, 58 when the file exists, or an error number.
-int CreateNewFile(std::string_view name, std::string_view contents);
+/// case of the name) is never touched. `mode` is the new file's permissions (less the umask);
+/// 0600 keeps a secret from every other user from the start. Returns 0, 58 when the file exists,
+/// or an error number.
+int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode = 0644);
+
+/// The names of the regular files directly in `directory` (no subdirectories, no links to
+/// directories), sorted bytewise. Returns 0 or an error number.
+int ListFiles(std::string_view directory, std::vector<std::string>& names);
+
+/// Moves a file to a new name (across file systems by a copy); a file already at `to` is never
+/// replaced (58). Returns 0 or an error number.
+int MoveFileNoReplace(std::string_view from, std::string_view to);
 
 }  // namespace quill

@@ -19,6 +19,7 @@ inline constexpr int kDeviceIoError = 57;
 inline constexpr int kDiskFull = 61;
 inline constexpr int kInputPastEnd = 62;
 inline constexpr int kBadFileMode = 54;
+inline constexpr int kFileAlreadyExists = 58;
 inline constexpr int kBadRecordNumber = 63;
 inline constexpr int kBadFileName = 64;
 inline constexpr int kDeviceUnavailable = 68;

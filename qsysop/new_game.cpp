@@ -14,7 +14,6 @@
 namespace quill::qsysop {
 namespace {
 
-constexpr int kFileAlreadyExists = 58;
 constexpr int kMostCopiesADay = 999;
 
 std::string FreshRegister() {
@@ -27,10 +26,10 @@ std::string FreshRegister() {
 int KeepDatedCopy(const std::string& bytes, const ClockReading& today, std::string& name) {
   for (int number = 1; number <= kMostCopiesADay; ++number) {
     name = DatedRegisterName(today, number);
-    const int error = CreateNewFile(name, bytes);
-    if (error != kFileAlreadyExists) return error;
+    const int result = CreateNewFile(name, bytes);
+    if (result != error::kFileAlreadyExists) return result;
   }
-  return kFileAlreadyExists;
+  return error::kFileAlreadyExists;
 }
 
 // The old register kept and the new one written, under the register's exclusive lock.

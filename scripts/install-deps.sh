@@ -2,9 +2,10 @@
 # Installs the Debian packages that building (and, with "test", testing) Quillmoor needs.
 # Packages already present are left alone, so a ready machine goes on at once.
 set -euo pipefail
-packages=(cmake g++ make libncurses-dev libtelnet-dev pkg-config)
+# libsodium signs and checks the league's files; binkd carries them between the test's boards.
+packages=(cmake g++ make libncurses-dev libtelnet-dev libsodium-dev pkg-config)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev)
+  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev binkd)
 fi
 missing=()
 for package in "${packages[@]}"; do

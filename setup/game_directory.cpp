@@ -11,7 +11,6 @@ namespace {
 
 constexpr int kRegisterSlots = 50;
 constexpr size_t kRegisterRecordSize = 101;
-constexpr int kFileAlreadyExists = 58;
 constexpr int kBadFileFormat = 54;  // "Bad File Mode": a record that is not in its format
 constexpr int kCasesPerDay = 3;
 
@@ -30,7 +29,7 @@ void Create(const std::string& gameDirectory, const std::string& name, const std
   const int result = CreateNewFile(Join(gameDirectory, name), contents);
   if (result == 0) {
     report.lines.push_back("created " + name + " (" + what + ")");
-  } else if (result == kFileAlreadyExists) {
+  } else if (result == error::kFileAlreadyExists) {
     report.lines.push_back("kept    " + name + " (already there)");
   } else {
     report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");

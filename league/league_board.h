@@ -1,0 +1,77 @@
+// One board's part in a league, as kept in its game directory:
+//
+//   league.cfg     this board's settings, lines "address <zone:net/node[.point]>",
+//                  "outbound <folder>" (the mailer's BinkleyTerm-style outbound of this board's
+//                  zone) and "inbound <folder>" (where the mailer leaves received files)
+//   league.fil     the league file, as the keeper signed it
+//   league.key     this board's Ed25519 secret key (base64), readable by the doors' user only
+//   league.log     one line for every packet taken, refused or sent
+//   league/held/   the packets taken (this board's own too), named by board, day and revision
+//   league/refused/   inbound files refused, kept for the sysop to look at
+//   league/outgoing/<zone-net-node-point>/   the copy of each packet for one member, which the
+//                  mailer deletes once it has sent it
+//   league.txt     the standings page the door shows; league.json the same for a web page
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "league/ftn_address.h"
+#include "league/league_file.h"
+#include "platform/clock.h"
+
+namespace quill::league {
+
+struct BoardSettings {
+  FtnAddress address;
+  std::string outbound;
+  std::string inbound;
+};
+
+/// Reads "league.cfg" text; the fault names what is wrong.
+std::optional<BoardSettings> ReadBoardSettings(std::string_view text, std::string& fault);
+std::string FormatBoardSettings(const BoardSettings& settings);
+
+/// Everything maintenance needs, read from the game directory.
+struct LeagueBoard {
+  std::string directory;  ///< the game directory ("." for the working directory)
+  BoardSettings settings;
+  LeagueFile league;
+  std::string leagueText;  ///< the league file's bytes
+  std::string secretKey;   ///< raw bytes
+
+  /// `name` inside the game directory.
+  std::string Path(std::string_view name) const;
+};
+
+/// True when the game directory holds "league.cfg", i.e. the board has joined a league.
+bool HasLeague(const std::string& directory);
+
+/// Reads the settings, the league file and the key of the game directory. Returns 0, or an error
+/// number with `fault` saying which file is missing or wrong.
+int LoadLeagueBoard(const std::string& directory, LeagueBoard& board, std::string& fault);
+
+/// Reads the secret key file; gives nothing when it is missing or not a key.
+std::optional<std::string> ReadSecretKey(const std::string& path);
+
+/// The public half of a secret key.
+std::string PublicKeyOf(const std::string& secretKey);
+
+/// The league day of a local clock reading: its date in UTC, "YYYY-MM-DD".
+std::string LeagueDayOf(const ClockReading& local);
+
+/// A reading's own date as "YYYY-MM-DD" (for a day the sysop names, which is the league day).
+std::string DayText(const ClockReading& date);
+
+/// The day's seed of the cases every member plays: made of the league's name and the day.
+unsigned long long LeagueDaySeed(const std::string& leagueName, const std::string& leagueDay);
+
+/// Appends one line "YYYY-MM-DD HH:MM:SS <text>" to the board's "league.log"; on a replay clock
+/// the line ends in " (replay clock)".
+void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& text);
+
+/// SHA-256 of the game files that make the cases (the two house legends), so boards playing
+/// other files can be told apart. Empty when a legend cannot be read.
+std::string GameFilesDigest(const std::string& directory);
+
+}  // namespace quill::league

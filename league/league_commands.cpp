@@ -1,0 +1,202 @@
+#include "league/league_commands.h"
+
+#include "league/inbound_taking.h"
+#include "league/league_board.h"
+#include "league/maintenance.h"
+#include "league/packet_sending.h"
+#include "league/signed_text.h"
+#include "league/signing.h"
+#include "league/standings.h"
+#include "platform/directories.h"
+#include "platform/files.h"
+
+namespace quill::league {
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kNotDone = 1;
+
+int Fail(std::ostream& err, const std::string& why) {
+  err << "qleague: " << why << "\n";
+  return kNotDone;
+}
+
+std::string ErrorText(int error) {
+  return " (error " + std::to_string(error) + ")";
+}
+
+// A league file given by the sysop, read and checked against its own keeper line.
+std::optional<LeagueFile> ReadGivenLeagueFile(const std::string& path, std::string& bytes,
+                                              std::ostream& err) {
+  if (const int error = ReadTextFile(path, bytes); error != 0) {
+    Fail(err, path + " cannot be read" + ErrorText(error));
+    return std::nullopt;
+  }
+  std::string fault;
+  auto league = ReadLeagueFile(bytes, fault);
+  if (!league) Fail(err, path + " is not a sound league file: " + fault);
+  return league;
+}
+
+void Describe(const LeagueFile& league, std::ostream& out) {
+  out << "league \"" << league.name << "\" revision " << league.revision << ", started "
+      << league.start << ", keeper " << FormatFtnAddress(league.keeperAddress) << " with key "
+      << ToBase64(league.keeperKey) << "\n";
+  for (const Member& member : league.members)
+    out << "  member " << FormatFtnAddress(member.address) << " " << member.boardName << "\n";
+}
+
+}  // namespace
+
+int KeyCommand(const std::string& address, const std::string& boardName, std::ostream& out,
+               std::ostream& err) {
+  const auto parsed = ParseFtnAddress(address);
+  if (!parsed) return Fail(err, "\"" + address + "\" is not an address zone:net/node[.point]");
+  if (!IsNameText(boardName, kLongestBoardName))
+    return Fail(err, "the board's name must be 1 to 40 characters without control codes");
+  std::string secretKey;
+  if (CheckRegularFile("league.key") == 0) {
+    const auto held = ReadSecretKey("league.key");
+    if (!held) return Fail(err, "league.key holds no key; remove it to make a new key pair");
+    secretKey = *held;
+  } else {
+    const KeyPair pair = MakeKeyPair();
+    if (const int error = CreateNewFile("league.key", ToBase64(pair.secretKey) + "\n", 0600);
+        error != 0) {
+      return Fail(err, "league.key cannot be written" + ErrorText(error));
+    }
+    secretKey = pair.secretKey;
+    err << "qleague: made the key pair; league.key is readable by this user only\n";
+  }
+  out << "member " << FormatFtnAddress(*parsed) << " " << ToBase64(PublicKeyOf(secretKey)) << " "
+      << boardName << "\n";
+  return kDone;
+}
+
+int SignCommand(const std::string& draft, const std::string& output, std::ostream& out,
+                std::ostream& err) {
+  std::string body;
+  if (const int error = ReadTextFile(draft, body); error != 0)
+    return Fail(err, draft + " cannot be read" + ErrorText(error));
+  const auto key = ReadSecretKey("league.key");
+  if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
+  if (!body.empty() && body.back() != '\n') body += "\r\n";
+  const std::string signedText = AppendSignature(body, *key);
+  std::string fault;
+  const auto league = ReadLeagueFile(signedText, fault);
+  if (!league) return Fail(err, draft + ": " + fault);
+  if (const int error = RewriteFile(output, signedText); error != 0)
+    return Fail(err, output + " cannot be written" + ErrorText(error));
+  out << "signed " << output << ": ";
+  Describe(*league, out);
+  return kDone;
+}
+
+int JoinCommand(const std::string& leagueFile, const std::string& address,
+                const std::string& outbound, const std::string& inbound, std::ostream& out,
+                std::ostream& err) {
+  std::string bytes;
+  const auto league = ReadGivenLeagueFile(leagueFile, bytes, err);
+  if (!league) return kNotDone;
+  const auto parsed = ParseFtnAddress(address);
+  if (!parsed) return Fail(err, "\"" + address + "\" is not an address zone:net/node[.point]");
+  const auto key = ReadSecretKey("league.key");
+  if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
+  const Member* member = league->FindMember(*parsed);
+  if (member == nullptr) return Fail(err, address + " is not a member of \"" + league->name + "\"");
+  if (member->publicKey != PublicKeyOf(*key))
+    return Fail(err, "the league lists another key for " + address + " than league.key");
+  for (const std::string& folder : {outbound, inbound}) {
+    if (folder.empty() || folder.front() != '/' || !IsDirectory(folder))
+      return Fail(err, "\"" + folder + "\" is not the absolute path of a folder");
+  }
+  const BoardSettings settings{*parsed, outbound, inbound};
+  for (const char* folder : {"league/held", "league/refused", "league/outgoing"}) {
+    if (const int error = MakeDirectories(folder); error != 0)
+      return Fail(err, std::string(folder) + " cannot be made" + ErrorText(error));
+  }
+  if (const int error = RewriteFile("league.fil", bytes); error != 0)
+    return Fail(err, "league.fil cannot be written" + ErrorText(error));
+  if (const int error = RewriteFile("league.cfg", FormatBoardSettings(settings)); error != 0)
+    return Fail(err, "league.cfg cannot be written" + ErrorText(error));
+  out << "joined as " << FormatFtnAddress(*parsed) << " " << member->boardName << ": ";
+  Describe(*league, out);
+  out << "compare the keeper's key with the one the keeper gave you\n";
+  return kDone;
+}
+
+int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostream& err) {
+  LeagueBoard board;
+  std::string fault;
+  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  std::string bytes;
+  const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
+  if (!next) return kNotDone;
+  if (!MayReplace(board.league, *next, fault)) return Fail(err, leagueFile + ": " + fault);
+  if (const int error = RewriteFile("league.fil", bytes); error != 0)
+    return Fail(err, "league.fil cannot be written" + ErrorText(error));
+  out << "installed: ";
+  Describe(*next, out);
+  return kDone;
+}
+
+int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostream& out,
+                   std::ostream& err) {
+  LeagueBoard board;
+  std::string fault;
+  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  std::string bytes;
+  const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
+  if (!next) return kNotDone;
+  if (bytes != board.leagueText) {
+    if (!MayReplace(board.league, *next, fault)) return Fail(err, leagueFile + ": " + fault);
+    if (const int error = RewriteFile("league.fil", bytes); error != 0)
+      return Fail(err, "league.fil cannot be written" + ErrorText(error));
+    board.league = *next;
+    board.leagueText = bytes;
+  }
+  const std::string name = "qm-league-" + std::to_string(next->revision) + ".qlf";
+  if (const int error = CopyToMembers(board, name, bytes); error != 0)
+    return Fail(err, "a member's copy cannot be written" + ErrorText(error));
+  AttachOutgoing(board, clock);
+  LogLine(board, clock, "published league file revision " + std::to_string(next->revision));
+  out << "published " << name << " to " << next->members.size() - 1 << " members: ";
+  Describe(*next, out);
+  return kDone;
+}
+
+int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
+  LeagueBoard board;
+  std::string fault;
+  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  const TakenCount count = TakeInbound(board, LeagueDayOf(clock.Now()), clock);
+  AttachOutgoing(board, clock);
+  if (const int error = WriteStandings(board); error != 0)
+    return Fail(err, "the standings cannot be written" + ErrorText(error));
+  out << "took " << count.taken << " packets, refused " << count.refused << " files";
+  if (count.leagueFiles > 0) out << ", installed " << count.leagueFiles << " league files";
+  out << "; see league.log\n";
+  return kDone;
+}
+
+int SendCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
+  std::string fault;
+  const std::string day = LeagueDayOf(clock.Now());
+  if (RunLeagueMaintenance(".", day, clock, Send::Packet, fault) != 0) return Fail(err, fault);
+  out << "wrote this board's packet for league day " << day << "; see league.log\n";
+  return kDone;
+}
+
+int StandingsCommand(std::ostream& out, std::ostream& err) {
+  LeagueBoard board;
+  std::string fault;
+  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  if (const int error = WriteStandings(board); error != 0)
+    return Fail(err, "the standings cannot be written" + ErrorText(error));
+  std::string page;
+  ReadWholeFile("league.txt", page);
+  out << page;
+  return kDone;
+}
+
+}  // namespace quill::league

@@ -1,0 +1,89 @@
+// qleague: the sysop's league tool, run in the game directory (or given it with -d DIR) as the
+// user the doors run as.
+//
+//   qleague [-d DIR] key ADDRESS BOARD NAME      makes the key pair once, prints the member line
+//   qleague [-d DIR] sign DRAFT OUTPUT           the keeper signs a league file
+//   qleague [-d DIR] join FILE ADDRESS OUTBOUND INBOUND   joins the league of FILE
+//   qleague [-d DIR] install FILE                installs a newer league file from the keeper
+//   qleague [-d DIR] publish FILE                the keeper sends a league file to every member
+//   qleague [-d DIR] take                        takes the inbound's packets, rewrites standings
+//   qleague [-d DIR] send                        the day's maintenance: take, write the packet
+//   qleague [-d DIR] standings                   rewrites and prints the standings
+//
+// The league day is the UTC date of the clock: the system's, or the replay clock of
+// QUILLMOOR_DATE. Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2
+// wrong arguments or a QUILLMOOR_DATE that is no date.
+#include <iostream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "league/league_commands.h"
+#include "platform/clock.h"
+#include "platform/directories.h"
+#include "platform/replay_clock.h"
+
+namespace {
+
+constexpr int kExitNotDone = 1;
+constexpr int kExitUsage = 2;
+
+constexpr char kUsage[] =
+    "usage: qleague [-d DIR] key ADDRESS BOARD NAME\n"
+    "       qleague [-d DIR] sign DRAFT OUTPUT\n"
+    "       qleague [-d DIR] join FILE ADDRESS OUTBOUND INBOUND\n"
+    "       qleague [-d DIR] install FILE\n"
+    "       qleague [-d DIR] publish FILE\n"
+    "       qleague [-d DIR] take\n"
+    "       qleague [-d DIR] send\n"
+    "       qleague [-d DIR] standings\n";
+
+int Usage() {
+  std::cerr << kUsage;
+  return kExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
+    std::cout << kUsage;
+    return 0;
+  }
+  if (arguments.size() >= 2 && arguments[0] == "-d") {
+    if (const int error = quill::ChangeDirectory(arguments[1]); error != 0) {
+      std::cerr << "qleague: cannot work in " << arguments[1] << " (error " << error << ")\n";
+      return kExitNotDone;
+    }
+    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  }
+  if (arguments.empty()) return Usage();
+  const std::string command = arguments[0];
+  const std::vector<std::string> rest(arguments.begin() + 1, arguments.end());
+  std::string clockFault;
+  const std::unique_ptr<quill::Clock> programClock = quill::OpenProgramClock(clockFault);
+  if (!programClock) {
+    std::cerr << "qleague: " << clockFault << "\n";
+    return kExitUsage;
+  }
+  const quill::Clock& clock = *programClock;
+  using namespace quill::league;
+  if (command == "key" && rest.size() >= 2) {
+    std::string name;
+    for (size_t i = 1; i < rest.size(); ++i) name += (i > 1 ? " " : "") + rest[i];
+    return KeyCommand(rest[0], name, std::cout, std::cerr);
+  }
+  if (command == "sign" && rest.size() == 2)
+    return SignCommand(rest[0], rest[1], std::cout, std::cerr);
+  if (command == "join" && rest.size() == 4)
+    return JoinCommand(rest[0], rest[1], rest[2], rest[3], std::cout, std::cerr);
+  if (command == "install" && rest.size() == 1)
+    return InstallCommand(rest[0], std::cout, std::cerr);
+  if (command == "publish" && rest.size() == 1)
+    return PublishCommand(rest[0], clock, std::cout, std::cerr);
+  if (command == "take" && rest.empty()) return TakeCommand(clock, std::cout, std::cerr);
+  if (command == "send" && rest.empty()) return SendCommand(clock, std::cout, std::cerr);
+  if (command == "standings" && rest.empty()) return StandingsCommand(std::cout, std::cerr);
+  return Usage();
+}

@@ -1,0 +1,20 @@
+// The league's part of the day's maintenance (run by the daily program, and by qleague on
+// demand): take what the mailer brought, write this board's packet, attach waiting copies to the
+// flow files, and rewrite the standings.
+#pragma once
+
+#include <string>
+
+#include "platform/clock.h"
+
+namespace quill::league {
+
+enum class Send { Packet, Nothing };
+
+/// Runs the maintenance in the game directory on league day `leagueDay`; `clock` stamps the log.
+/// Every step that fails is logged in "league.log" and the others still run. Returns 0 when all
+/// went well, else the first error number, with `fault` saying what failed.
+int RunLeagueMaintenance(const std::string& directory, const std::string& leagueDay,
+                         const Clock& clock, Send send, std::string& fault);
+
+}  // namespace quill::league

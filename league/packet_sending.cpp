@@ -1,0 +1,176 @@
+#include "league/packet_sending.h"
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include "league/packet_store.h"
+#include "league/signed_text.h"
+#include "platform/directories.h"
+#include "platform/files.h"
+#include "platform/locked_file.h"
+#include "qscore/detective_register.h"
+#include "qscore/number_value.h"
+#include "qscore/score_page.h"
+
+namespace quill::league {
+namespace {
+
+constexpr long kLargestCount = 9999;
+
+long CountOf(std::string_view field) {
+  const double value = qscore::NumberValue(field);
+  if (value < 0) return 0;
+  return value > kLargestCount ? kLargestCount : static_cast<long>(value);
+}
+
+// A name from the register as the league carries it: its padding removed, any byte the packet
+// may not hold (a control code) shown as "?".
+std::string LeagueName(std::string_view field) {
+  std::string name(qscore::Trimmed(field));
+  for (char& c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+  return name;
+}
+
+long NextRevision(const LeagueBoard& board) {
+  long highest = 0;
+  for (const ScorePacket& packet : HeldPackets(board))
+    if (packet.board == board.settings.address && packet.revision > highest)
+      highest = packet.revision;
+  return highest + 1;
+}
+
+std::string OutgoingFolder(const LeagueBoard& board, const FtnAddress& member) {
+  return board.Path("league/outgoing/" + AddressFileTag(member));
+}
+
+// The paths a flow file already names, without their mark ("^", "#", "~", "-", "@").
+bool FlowFileNames(const std::string& flowText, const std::string& path) {
+  size_t start = 0;
+  while (start < flowText.size()) {
+    size_t end = flowText.find('\n', start);
+    if (end == std::string::npos) end = flowText.size();
+    std::string line = flowText.substr(start, end - start);
+    start = end + 1;
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (!line.empty() && std::string_view("^#~-@").find(line.front()) != std::string_view::npos)
+      line.erase(0, 1);
+    if (line == path) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& scores) {
+  scores.clear();
+  LockedFile reg;
+  const int result = reg.Open(qscore::PathIn(directory, "user.qlr"), LockMode::Shared, false);
+  if (result == error::kFileNotFound) return 0;
+  if (result != 0) return result;
+  std::vector<std::string> records;
+  if (const int error = qscore::ReadRegisterRecords(reg, records); error != 0) return error;
+  for (const std::string& record : records) {
+    if (qscore::IsFreeSlot(record)) continue;
+    DetectiveScore score;
+    score.name = LeagueName(qscore::FieldText(record, qscore::kDetectiveName));
+    if (score.name.empty()) continue;
+    const double points = qscore::NumberValue(qscore::FieldText(record, qscore::kPoints));
+    score.points = std::string(qscore::Trimmed(qscore::DecimalText(points)));
+    if (score.points.rfind(".", 0) == 0 || score.points.rfind("-.", 0) == 0)
+      score.points.insert(score.points.find('.'), "0");
+    score.solved = CountOf(qscore::FieldText(record, qscore::kCasesSolved));
+    score.murdered = CountOf(qscore::FieldText(record, qscore::kTimesMurdered));
+    score.rank = std::string(qscore::Trimmed(qscore::RankTitle(points)));
+    if (!IsPointsText(score.points)) continue;  // a value the register cannot really hold
+    scores.push_back(std::move(score));
+  }
+  return 0;
+}
+
+int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
+               std::string& fault) {
+  if (board.league.FindMember(board.settings.address) == nullptr) {
+    fault = FormatFtnAddress(board.settings.address) + " is not a member of " + board.league.name;
+    return error::kIllegalFunctionCall;
+  }
+  ScorePacket packet;
+  packet.league = board.league.name;
+  packet.board = board.settings.address;
+  packet.day = leagueDay;
+  packet.revision = NextRevision(board);
+  packet.filesDigest = GameFilesDigest(board.directory);
+  if (packet.filesDigest.empty()) {
+    fault = "the house legends murder1.leg and murder2.leg cannot be read";
+    return error::kFileNotFound;
+  }
+  if (const int error = ReadBoardScores(board.directory, packet.detectives); error != 0) {
+    fault = "user.qlr cannot be read (error " + std::to_string(error) + ")";
+    return error;
+  }
+  const std::string bytes = SignedPacket(packet, board.secretKey);
+  if (const int error = HoldPacket(board, packet, bytes); error != 0) {
+    fault = "the packet cannot be held (error " + std::to_string(error) + ")";
+    return error;
+  }
+  if (const int error = CopyToMembers(board, PacketFileName(packet), bytes); error != 0) {
+    fault = "a member's copy cannot be written (error " + std::to_string(error) + ")";
+    return error;
+  }
+  LogLine(board, clock,
+          "wrote " + PacketFileName(packet) + " (day " + packet.day + " revision " +
+              std::to_string(packet.revision) + ", " + DetectiveCount(packet) + ")");
+  return 0;
+}
+
+int CopyToMembers(const LeagueBoard& board, const std::string& name, const std::string& bytes) {
+  for (const Member& member : board.league.members) {
+    if (member.address == board.settings.address) continue;
+    const std::string folder = OutgoingFolder(board, member.address);
+    if (const int error = MakeDirectories(folder); error != 0) return error;
+    if (const int error = RewriteFile(folder + "/" + name, bytes); error != 0) return error;
+  }
+  return 0;
+}
+
+int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
+  int added = 0;
+  for (const Member& member : board.league.members) {
+    if (member.address == board.settings.address) continue;
+    std::vector<std::string> names;
+    const std::string folder = OutgoingFolder(board, member.address);
+    if (ListFiles(folder, names) != 0 || names.empty()) continue;
+    const std::string absolute = AbsolutePath(folder);
+    const std::string stem =
+        OutboundStem(board.settings.outbound, board.settings.address.zone, member.address);
+    const size_t slash = stem.rfind('/');
+    MakeDirectories(stem.substr(0, slash));
+    // The busy flag is ours while we write; a mailer's means a session with that member.
+    if (CreateNewFile(stem + ".bsy", std::to_string(::getpid()) + "\n") != 0) {
+      LogLine(board, clock, FormatFtnAddress(member.address) + " is busy; its packets wait");
+      continue;
+    }
+    std::string flow;
+    ReadWholeFile(stem + ".flo", flow);
+    std::string lines;
+    for (const std::string& name : names) {
+      const std::string path = absolute + "/" + name;
+      if (!FlowFileNames(flow, path)) lines += "^" + path + "\n";
+    }
+    int error = 0;
+    if (!lines.empty()) {
+      if (!flow.empty() && flow.back() != '\n') lines.insert(0, "\n");
+      error = AppendToFile(stem + ".flo", lines);
+    }
+    DeleteFile(stem + ".bsy");
+    if (error != 0) {
+      LogLine(board, clock,
+              "flow file " + stem + ".flo cannot be written (error " + std::to_string(error) + ")");
+      continue;
+    }
+    if (!lines.empty()) ++added;
+  }
+  return added;
+}
+
+}  // namespace quill::league

@@ -1,0 +1,94 @@
+#include "league/signed_text.h"
+
+#include "league/signing.h"
+
+namespace quill::league {
+
+std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_view header,
+                                           std::string& fault) {
+  if (text.size() > kMostSignedTextBytes) {
+    fault = "larger than " + std::to_string(kMostSignedTextBytes) + " bytes";
+    return std::nullopt;
+  }
+  SignedParts parts;
+  size_t start = 0;
+  bool first = true;
+  while (start < text.size()) {
+    const size_t newline = text.find('\n', start);
+    if (newline == std::string_view::npos) {
+      fault = "the last line has no line end";
+      return std::nullopt;
+    }
+    std::string_view line = text.substr(start, newline - start);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    const size_t blank = line.find(' ');
+    const KeyedLine keyed{line.substr(0, blank), blank == std::string_view::npos
+                                                     ? std::string_view{}
+                                                     : line.substr(blank + 1)};
+    if (first) {
+      if (line != header) {
+        fault = "not a file of this kind (first line)";
+        return std::nullopt;
+      }
+      first = false;
+    } else if (keyed.key == "signature") {
+      if (newline + 1 != text.size()) {
+        fault = "lines after the signature";
+        return std::nullopt;
+      }
+      const auto signature = FromBase64(keyed.value, kSignatureBytes);
+      if (!signature) {
+        fault = "the signature is not one";
+        return std::nullopt;
+      }
+      parts.body = text.substr(0, start);
+      parts.signature = *signature;
+      return parts;
+    } else {
+      parts.lines.push_back(keyed);
+    }
+    start = newline + 1;
+  }
+  fault = first ? "empty" : "no signature";
+  return std::nullopt;
+}
+
+std::string AppendSignature(const std::string& body, const std::string& secretKey) {
+  return body + "signature " + ToBase64(Sign(body, secretKey)) + "\r\n";
+}
+
+bool IsNameText(std::string_view text, size_t longest) {
+  if (text.empty() || text.size() > longest || text.front() == ' ' || text.back() == ' ')
+    return false;
+  for (const char c : text) {
+    const auto code = static_cast<unsigned char>(c);
+    if (code < 0x20 || code == 0x7f) return false;
+  }
+  return true;
+}
+
+bool IsDayText(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  for (const size_t i : {0, 1, 2, 3, 5, 6, 8, 9})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const int year = std::stoi(std::string(text.substr(0, 4)));
+  const int month = std::stoi(std::string(text.substr(5, 2)));
+  const int day = std::stoi(std::string(text.substr(8, 2)));
+  if (year < 1970 || month < 1 || month > 12 || day < 1) return false;
+  const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+  const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day <= days[month - 1];
+}
+
+std::optional<long> ParseCount(std::string_view text, long limit) {
+  if (text.empty() || text.size() > 10 || (text.size() > 1 && text[0] == '0')) return std::nullopt;
+  long value = 0;
+  for (const char c : text) {
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+  }
+  if (value > limit) return std::nullopt;
+  return value;
+}
+
+}  // namespace quill::league

@@ -1,0 +1,200 @@
+#include "league/standings.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "league/league_board.h"
+#include "league/packet_store.h"
+#include "platform/cp437.h"
+#include "platform/files.h"
+#include "qscore/number_value.h"
+
+namespace quill::league {
+namespace {
+
+constexpr int kPageWidth = 80;
+constexpr size_t kBoardColumn = 15;
+
+std::string Padded(std::string text, size_t width) {
+  if (text.size() > width) text.resize(width);
+  return text + std::string(width - text.size(), ' ');
+}
+
+std::string RightAligned(const std::string& text, size_t width) {
+  return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string Centred(const std::string& text) {
+  const int blanks = (kPageWidth - static_cast<int>(text.size())) / 2;
+  return std::string(blanks > 0 ? static_cast<size_t>(blanks) : 0, ' ') + text;
+}
+
+// Points with one decimal at least, as the Hall of Fame shows them: "120.0", "99.5", "-25.0".
+std::string PointsShown(const std::string& points) {
+  return points.find('.') == std::string::npos ? points + ".0" : points;
+}
+
+// The digest most members' latest packets carry; among equal counts the smallest text, so every
+// board chooses the same.
+std::string CommonDigest(const std::map<FtnAddress, ScorePacket>& latest) {
+  std::map<std::string, int> counts;
+  for (const auto& [address, packet] : latest) ++counts[packet.filesDigest];
+  std::string best;
+  int most = 0;
+  for (const auto& [digest, count] : counts) {
+    if (count > most) {
+      best = digest;
+      most = count;
+    }
+  }
+  return best;
+}
+
+std::string JsonText(const std::string& cp437) {
+  std::string text = "\"";
+  for (const char c : Cp437ToUtf8(cp437)) {
+    if (c == '"' || c == '\\') {
+      text += '\\';
+      text += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      char escape[8];
+      std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned char>(c));
+      text += escape;
+    } else {
+      text += c;
+    }
+  }
+  return text + "\"";
+}
+
+std::string JsonNumber(const std::string& points) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.7g", qscore::NumberValue(points));
+  return text;
+}
+
+std::string BoardLine(const Member& member) {
+  return FormatFtnAddress(member.address) + " " + member.boardName;
+}
+
+}  // namespace
+
+Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePacket>& packets) {
+  Standings standings;
+  std::vector<ScorePacket> ours;
+  for (const ScorePacket& packet : packets)
+    if (packet.league == league.name && league.FindMember(packet.board)) ours.push_back(packet);
+  standings.latest = LatestPackets(ours);
+  const std::string common = CommonDigest(standings.latest);
+  for (const Member& member : league.members) {
+    const auto found = standings.latest.find(member.address);
+    if (found == standings.latest.end()) {
+      standings.silent.push_back(&member);
+      continue;
+    }
+    const ScorePacket& packet = found->second;
+    standings.asOf = std::max(standings.asOf, packet.day);
+    if (packet.filesDigest != common) {
+      standings.otherFiles.push_back(&member);
+      continue;
+    }
+    for (const DetectiveScore& detective : packet.detectives)
+      standings.rows.push_back(StandingRow{0, detective, &member});
+  }
+  std::sort(standings.rows.begin(), standings.rows.end(),
+            [](const StandingRow& a, const StandingRow& b) {
+              const double pa = qscore::NumberValue(a.detective.points);
+              const double pb = qscore::NumberValue(b.detective.points);
+              if (pa != pb) return pa > pb;
+              if (a.detective.solved != b.detective.solved)
+                return a.detective.solved > b.detective.solved;
+              if (a.detective.murdered != b.detective.murdered)
+                return a.detective.murdered < b.detective.murdered;
+              if (a.board->address != b.board->address) return a.board->address < b.board->address;
+              return a.detective.name < b.detective.name;
+            });
+  for (size_t i = 0; i < standings.rows.size(); ++i)
+    standings.rows[i].place = static_cast<int>(i) + 1;
+  return standings;
+}
+
+std::string StandingsPage(const LeagueFile& league, const Standings& standings) {
+  std::string page;
+  auto line = [&page](const std::string& text) { page += text + "\r\n"; };
+  line(Centred("League Standings of " + league.name));
+  line(Centred(standings.asOf.empty() ? std::string("No scores have arrived yet")
+                                      : "as of league day " + standings.asOf + " (UTC)"));
+  line(" ");
+  line("   # Detective            Board           Rank           Points Solved Murdered");
+  line(std::string(79, '-'));
+  for (const StandingRow& row : standings.rows) {
+    char place[8];
+    std::snprintf(place, sizeof place, "%4d", row.place % 10000);
+    line(place + std::string(" ") + Padded(row.detective.name, 20) + " " +
+         Padded(row.board->boardName, kBoardColumn) + " " + Padded(row.detective.rank, 12) + " " +
+         RightAligned(PointsShown(row.detective.points), 8) + " " +
+         RightAligned(std::to_string(row.detective.solved), 6) + " " +
+         RightAligned(std::to_string(row.detective.murdered), 8));
+  }
+  if (standings.rows.empty()) line("     No detective has been ranked yet.");
+  line(" ");
+  line("Boards (latest league day of each):");
+  for (const Member& member : league.members) {
+    const auto found = standings.latest.find(member.address);
+    line("  " + BoardLine(member) + ": " +
+         (found == standings.latest.end()
+              ? std::string("no scores yet")
+              : "day " + found->second.day + ", " + DetectiveCount(found->second)));
+    if (std::find(standings.otherFiles.begin(), standings.otherFiles.end(), &member) !=
+        standings.otherFiles.end()) {
+      line("      plays other game files than the league: not ranked");
+    }
+  }
+  line(" ");
+  return page;
+}
+
+std::string StandingsJson(const LeagueFile& league, const Standings& standings) {
+  std::string json = "{\n  \"league\": " + JsonText(league.name) + ",\n  \"asOf\": " +
+                     (standings.asOf.empty() ? std::string("null") : JsonText(standings.asOf)) +
+                     ",\n  \"standings\": [";
+  for (size_t i = 0; i < standings.rows.size(); ++i) {
+    const StandingRow& row = standings.rows[i];
+    json += std::string(i == 0 ? "\n" : ",\n") + "    {\"place\": " + std::to_string(row.place) +
+            ", \"detective\": " + JsonText(row.detective.name) +
+            ", \"board\": " + JsonText(row.board->boardName) +
+            ", \"address\": " + JsonText(FormatFtnAddress(row.board->address)) +
+            ", \"rank\": " + JsonText(row.detective.rank) +
+            ", \"points\": " + JsonNumber(row.detective.points) +
+            ", \"solved\": " + std::to_string(row.detective.solved) +
+            ", \"murdered\": " + std::to_string(row.detective.murdered) + "}";
+  }
+  json += standings.rows.empty() ? "],\n  \"boards\": [" : "\n  ],\n  \"boards\": [";
+  for (size_t i = 0; i < league.members.size(); ++i) {
+    const Member& member = league.members[i];
+    const auto found = standings.latest.find(member.address);
+    const bool other = std::find(standings.otherFiles.begin(), standings.otherFiles.end(),
+                                 &member) != standings.otherFiles.end();
+    json += std::string(i == 0 ? "\n" : ",\n") +
+            "    {\"address\": " + JsonText(FormatFtnAddress(member.address)) +
+            ", \"board\": " + JsonText(member.boardName) + ", \"day\": " +
+            (found == standings.latest.end() ? "null" : JsonText(found->second.day)) +
+            ", \"revision\": " +
+            (found == standings.latest.end() ? "null" : std::to_string(found->second.revision)) +
+            ", \"ranked\": " + (found != standings.latest.end() && !other ? "true" : "false") + "}";
+  }
+  json += "\n  ]\n}\n";
+  return json;
+}
+
+int WriteStandings(const LeagueBoard& board) {
+  const Standings standings = ComputeStandings(board.league, HeldPackets(board));
+  if (const int error =
+          RewriteFile(board.Path("league.txt"), StandingsPage(board.league, standings));
+      error != 0) {
+    return error;
+  }
+  return RewriteFile(board.Path("league.json"), StandingsJson(board.league, standings));
+}
+
+}  // namespace quill::league

@@ -1,0 +1,89 @@
+#include "league/league_file.h"
+
+#include <gtest/gtest.h>
+
+#include "league_fixture.h"
+
+namespace quill::league {
+namespace {
+
+using testing::League;
+
+TEST(LeagueFile, SignedFileReadsBackAsWritten) {
+  const League league;
+  std::string fault;
+  const auto read = ReadLeagueFile(league.text, fault);
+  ASSERT_TRUE(read) << fault;
+  EXPECT_EQ(read->name, "Moor League");
+  EXPECT_EQ(read->revision, 1);
+  EXPECT_EQ(read->start, "2026-12-01");
+  ASSERT_EQ(read->members.size(), 3u);
+  EXPECT_EQ(read->members[1].boardName, "Fen Board Two");
+  EXPECT_EQ(read->members[2].publicKey, league.keys[2].publicKey);
+  EXPECT_EQ(LeagueFileBody(*read), LeagueFileBody(league.file));
+  // Read with LF line ends too (a file edited on a Unix board).
+  std::string unixText = LeagueFileBody(league.file);
+  for (size_t at; (at = unixText.find('\r')) != std::string::npos;) unixText.erase(at, 1);
+  EXPECT_TRUE(ReadLeagueFile(AppendSignature(unixText, league.keys[0].secretKey), fault)) << fault;
+}
+
+TEST(LeagueFile, RefusesChangedOrMalformedFiles) {
+  const League league;
+  const std::string body = LeagueFileBody(league.file);
+  auto resigned = [&](const std::string& text) {
+    return AppendSignature(text, league.keys[0].secretKey);
+  };
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = body;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
+  struct {
+    std::string text;
+    const char* fault;
+  } const cases[] = {
+      {replaced("Fen Board Two", "Fen Board 2") + league.text.substr(body.size()),
+       "the signature is not the keeper's"},
+      {AppendSignature(body, league.keys[1].secretKey), "the signature is not the keeper's"},
+      {body, "no signature"},
+      {resigned(replaced("revision 1", "revision 0")), "line \"revision\": not a revision number"},
+      {resigned(replaced("start 2026-12-01", "start 2026-02-30")),
+       "line \"start\": not a day YYYY-MM-DD"},
+      {resigned(replaced("member 1:100/3", "member 1:100/2")),
+       "line \"member\": the address is listed twice"},
+      {resigned(body + "colour red\r\n"), "line \"colour\": unknown or repeated"},
+      {resigned(replaced("QUILLMOOR LEAGUE 1", "QUILLMOOR SCORES 1")),
+       "not a file of this kind (first line)"},
+      {league.text + "more\r\n", "lines after the signature"},
+  };
+  for (const auto& c : cases) {
+    std::string fault;
+    EXPECT_FALSE(ReadLeagueFile(c.text, fault));
+    EXPECT_EQ(fault, c.fault);
+  }
+}
+
+TEST(LeagueFile, OnlyTheKeeperHandsOnANewerFileOfTheSameLeague) {
+  const League held;
+  LeagueFile next = held.file;
+  next.revision = 2;
+  std::string fault;
+  EXPECT_TRUE(MayReplace(held.file, next, fault)) << fault;
+
+  next.revision = 1;
+  EXPECT_FALSE(MayReplace(held.file, next, fault));
+  EXPECT_EQ(fault, "revision 1 is not newer than the held 1");
+
+  next.revision = 2;
+  next.name = "Fen League";
+  EXPECT_FALSE(MayReplace(held.file, next, fault));
+  EXPECT_EQ(fault, "another league (\"Fen League\")");
+
+  next.name = held.file.name;
+  next.keeperKey = held.keys[1].publicKey;
+  EXPECT_FALSE(MayReplace(held.file, next, fault));
+  EXPECT_EQ(fault, "not signed by the keeper of the held league file");
+}
+
+}  // namespace
+}  // namespace quill::league

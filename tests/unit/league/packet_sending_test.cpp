@@ -1,0 +1,88 @@
+#include "league/packet_sending.h"
+
+#include <gtest/gtest.h>
+
+#include "fakes/fake_clock.h"
+#include "league/packet_store.h"
+#include "league_fixture.h"
+
+namespace quill::league {
+namespace {
+
+using testing::BoardDirectory;
+using testing::FilesIn;
+using testing::League;
+using testing::ReadBytes;
+using testing::WriteBytes;
+
+const FakeClock kClock(ClockReading{2026, 12, 14, 10, 0, 0});
+
+// One register record: owner, detective, last played, points, month cases, solved, murdered.
+std::string Record(const std::string& owner, const std::string& name, const std::string& points,
+                   const std::string& solved, const std::string& murdered) {
+  auto field = [](std::string text, size_t width, bool right) {
+    return right ? std::string(width - text.size(), ' ') + text
+                 : text + std::string(width - text.size(), ' ');
+  };
+  std::string record = field(owner, 20, false) + field(name, 20, false) + "12-13-2026" +
+                       field(points, 8, true) + field("1", 4, true) + field(solved, 4, true) +
+                       field(murdered, 4, true);
+  record.resize(101, ' ');
+  return record;
+}
+
+TEST(PacketSending, PacketHoldsTheRegistersDetectivesButNotTheirOwners) {
+  const League league;
+  BoardDirectory here(league, 0);
+  WriteBytes(here.Game("user.qlr"), Record("John Smith", "Sam Spade", "129.4", "3", "1") +
+                                        Record("None", "", "0", "0", "0") +
+                                        Record("Mary Jones", "Jane Marple", "-25", "0", "1") +
+                                        Record("Ann Lee", "Nell", " .5", "1", "0"));
+  std::vector<DetectiveScore> scores;
+  ASSERT_EQ(ReadBoardScores(here.board.directory, scores), 0);
+  EXPECT_EQ(scores, (std::vector<DetectiveScore>{{"129.4", 3, 1, "Amateur", "Sam Spade"},
+                                                 {"-25", 0, 1, "Beginner", "Jane Marple"},
+                                                 {"0.5", 1, 0, "Beginner", "Nell"}}));
+
+  std::string fault;
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
+  const std::string name = "qm-1-100-1-0-20261214-1.qsp";
+  const std::string held = ReadBytes(here.Game("league/held/" + name));
+  EXPECT_EQ(held.find("John Smith"), std::string::npos);
+  EXPECT_EQ(HeldPackets(here.board).size(), 1u);
+  // One copy per other member, each its own file for the mailer to delete once sent.
+  for (const char* member : {"1-100-2-0", "1-100-3-0"})
+    EXPECT_EQ(ReadBytes(here.Game(std::string("league/outgoing/") + member + "/" + name)), held);
+  EXPECT_TRUE(FilesIn(here.Game("league/outgoing/1-100-1-0")).empty());
+
+  // The next packet, even on the same day, has the next revision.
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
+  EXPECT_EQ(FilesIn(here.Game("league/held")),
+            (std::vector<std::string>{name, "qm-1-100-1-0-20261214-2.qsp"}));
+}
+
+TEST(PacketSending, FlowFilesListEachCopyOnceWithTheDeleteMarkAndWaitForBusyMembers) {
+  const League league;
+  BoardDirectory here(league, 0);
+  std::string fault;
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
+  WriteBytes(here.Outbound("00640003.bsy"), "the mailer");
+  WriteBytes(here.Outbound("00640002.flo"), "#/var/spool/other.pkt");
+  EXPECT_EQ(AttachOutgoing(here.board, kClock), 1);
+  EXPECT_EQ(AttachOutgoing(here.board, kClock), 0);  // nothing new to list
+  const std::string copy =
+      std::filesystem::canonical(here.Game("league/outgoing/1-100-2-0")).string() +
+      "/qm-1-100-1-0-20261214-1.qsp";
+  EXPECT_EQ(ReadBytes(here.Outbound("00640002.flo")), "#/var/spool/other.pkt\n^" + copy + "\n");
+  EXPECT_FALSE(std::filesystem::exists(here.Outbound("00640002.bsy")));
+  EXPECT_FALSE(std::filesystem::exists(here.Outbound("00640003.flo")));
+  EXPECT_NE(ReadBytes(here.Game("league.log")).find("1:100/3 is busy; its packets wait"),
+            std::string::npos);
+
+  std::filesystem::remove(here.Outbound("00640003.bsy"));
+  EXPECT_EQ(AttachOutgoing(here.board, kClock), 1);
+  EXPECT_NE(ReadBytes(here.Outbound("00640003.flo")).find("^/"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quill::league
