@@ -8,8 +8,21 @@ namespace quill {
 
 void SendToCaller(Door& door, std::string_view bytes) {
   if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
+  if (door.wire.Lean()) {
+    const std::string now = door.wire.Take(bytes, door.caller.ansiOn == -1);
+    if (!now.empty() && !door.link->SendText(now)) door.carrierLost = true;
+    return;
+  }
   if (!door.link->SendText(bytes)) door.carrierLost = true;
 }
+
+void PresentCaller(Door& door) {
+  if (door.caller.localMode != 0 || door.link == nullptr || !door.wire.Lean()) return;
+  const std::string difference = door.wire.Flush();
+  if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
+}
+
+void RedrawCaller(Door& door) { door.wire.ForgetCallerScreen(); }
 
 void WriteLocal(Door& door, std::string_view bytes) {
   door.console.Write(bytes);

@@ -82,7 +82,10 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
 
   const ClockReading now = door.clock.Now();
   AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");
-  if (door.link != nullptr) door.link->ClosePort();
+  if (door.link != nullptr) {
+    PresentCaller(door);
+    door.link->ClosePort();
+  }
   EndProcess(1);
 }
 

@@ -73,6 +73,8 @@ void OpenOrTrap(Door& door) {
   door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), Utf8Wanted(door));
   door.link = door.ownedLink.get();
   door.carrierLost = false;
+  // A port opened again (in the idle windows) keeps the model of the caller's screen.
+  if (!door.wire.Started()) door.wire.Start(LeanWireWanted(door), CallerScreenRows(door));
 }
 
 // The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
@@ -109,6 +111,14 @@ TelnetMode TelnetWanted(const Door& door) {
 bool Utf8Wanted(const Door& door) {
   const std::string setting = Lower(EnvironmentValue(door, "DOOR_CHARSET"));
   return setting == "utf8" || setting == "utf-8";
+}
+
+bool LeanWireWanted(const Door& door) { return Lower(EnvironmentValue(door, "DOOR_WIRE")) == "lean"; }
+
+int CallerScreenRows(const Door& /*door*/) {
+  // Callers' terminals are taken to have 24 rows (the least of today's terminals and of the
+  // ANSI-BBS programs); the lean wire's model of the caller's screen scrolls where theirs does.
+  return 24;
 }
 
 void OpenPort(Door& door) {

@@ -33,4 +33,12 @@ TelnetMode TelnetWanted(const Door& door);
 /// Whether the caller's terminal speaks UTF-8 (DOOR_CHARSET=utf8).
 bool Utf8Wanted(const Door& door);
 
+/// Whether the caller's line is lean (DOOR_WIRE=lean: only what changed on the caller's screen
+/// is sent, at the moments the caller must see it) rather than exact (the default: the door's
+/// bytes as written).
+bool LeanWireWanted(const Door& door);
+
+/// The rows of the caller's screen, as the lean wire models it.
+int CallerScreenRows(const Door& door);
+
 }  // namespace quill

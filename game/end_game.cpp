@@ -29,6 +29,7 @@ std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 22, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
+  PresentCaller(game.door);
   const ScoreRun run = RunScoreProgram();
   if (run.error != 0) FileError(game, run.error, run.errorFile);
   return run.page;

@@ -1,0 +1,52 @@
+// What the caller's line carries. In the exact mode, the bytes as the door writes them. In the
+// lean mode the door's bytes only move a model of the caller's screen (the console model and its
+// ANSI interpreter, sized to the caller's rows), and whenever the caller must see the screen the
+// door sends the difference between the screen as last sent and the model: changed cells only,
+// the cheapest cursor moves, colour only where it changes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_model.h"
+#include "platform/screen_patch.h"
+
+namespace quill {
+
+class CallerWire {
+ public:
+  /// Exact or lean for this session, on a caller's screen of `rows` rows (1-25) of 80 columns.
+  void Start(bool lean, int rows);
+  bool Lean() const { return lean_; }
+  bool Started() const { return started_; }
+
+  /// Takes bytes the door writes for the caller and returns what must be sent at once: all of
+  /// them in the exact mode, and in the lean mode until the caller's screen is known (an ANSI
+  /// caller's first clear screen) or while the caller has no ANSI.
+  std::string Take(std::string_view bytes, bool ansi);
+
+  /// What turns the caller's screen into the model ("" when they agree, or while the caller's
+  /// screen is not known). After a ForgetCallerScreen, the whole screen.
+  std::string Flush();
+
+  /// The caller's screen can no longer be trusted (a Reprint, a redraw after the sysop's chat or
+  /// shell): the next flush clears it and sends every cell.
+  void ForgetCallerScreen() { forgotten_ = true; }
+
+ private:
+  std::string Patch(bool cleared, TerminalState& state) const;
+
+  bool started_ = false;
+  bool lean_ = false;
+  int rows_ = 24;
+  bool known_ = false;      // the caller's screen as last sent is known
+  bool forgotten_ = false;  // ... but must be sent whole
+  ConsoleModel model_;
+  std::vector<Cell> sent_;  // rows_ × 80, as last sent
+  TerminalState sentState_;
+  bool sentCursorVisible_ = true;
+  int sentBells_ = 0;
+};
+
+}  // namespace quill
