@@ -1,14 +1,19 @@
 #include "doorkit/caller_wire.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace quill {
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
 constexpr std::uint8_t kNormal = 0x07;
+// A cell the door has never written: no write leaves the character 0 in a cell.
+constexpr Cell kUnknown{0, 0};
 // A difference this short is never beaten by clearing the screen and sending it whole.
 constexpr size_t kWorthTryingAClear = 400;
+
+size_t Index(int row, int column) { return static_cast<size_t>((row - 1) * kScreenColumns + column - 1); }
 
 }  // namespace
 
@@ -18,37 +23,43 @@ void CallerWire::Start(bool lean, int rows) {
   rows_ = std::clamp(rows, 1, kScreenRows);
   model_ = ConsoleModel();
   model_.SetWindow(1, rows_);
-  sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, Cell{});
-  known_ = false;
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      model_.PutCell(row, column, kUnknown.character, kUnknown.attribute);
+  sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
+  sentState_ = TerminalState{};
   forgotten_ = false;
+}
+
+void CallerWire::RecordSent() {
+  for (int row = 1; row <= rows_; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      sent_[Index(row, column)] = model_.CellAt(row, column);
+  sentCursorVisible_ = model_.CursorVisible();
+  sentBells_ = model_.BellCount();
 }
 
 std::string CallerWire::Take(std::string_view bytes, bool ansi) {
   if (!lean_) return std::string(bytes);
   model_.Write(bytes);
-  if (known_ && ansi) return "";
-  known_ = false;
-  if (ansi && bytes.find(kClearScreen) != std::string_view::npos) {
-    // Whatever the caller's screen held before, the clear and what followed it in these bytes
-    // leave it as the model: from here on only differences are sent.
-    for (int row = 1; row <= rows_; ++row) {
-      for (int column = 1; column <= kScreenColumns; ++column)
-        sent_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)] =
-            model_.CellAt(row, column);
-    }
-    // Terminals differ on where ESC[2J leaves the cursor and the colours the model may not know
-    // alike: the first difference places and colours from scratch.
-    sentState_ = TerminalState{};
-    sentCursorVisible_ = model_.CursorVisible();
-    sentBells_ = model_.BellCount();
-    known_ = true;
-  }
+  if (ansi) return "";
+  // Without ANSI the bytes go as written; the model follows them, but where the terminal's
+  // cursor and colours stand is taken as unknown.
+  RecordSent();
+  sentState_ = TerminalState{};
   return std::string(bytes);
 }
 
-std::string CallerWire::Patch(bool cleared, TerminalState& state) const {
+bool CallerWire::AnyCellUnknown() const {
+  for (int row = 1; row <= rows_; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (model_.CellAt(row, column) == kUnknown) return true;
+  return false;
+}
+
+std::string CallerWire::Patch(Send send, TerminalState& state) const {
   std::string bytes;
-  if (cleared) {
+  if (send == Send::kClearedScreen) {
     bytes = AttributeChange(state.attribute, kNormal) + std::string(kClearScreen) + "\x1b[H";
     state = TerminalState{1, 1, false, kNormal};
   }
@@ -56,41 +67,45 @@ std::string CallerWire::Patch(bool cleared, TerminalState& state) const {
   patch.AllowErase(true);
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      patch.Want(row, column, model_.CellAt(row, column));
-      patch.Know(row, column,
-                 cleared ? Cell{' ', kNormal}
-                         : sent_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)]);
+      if (const Cell want = model_.CellAt(row, column); !(want == kUnknown))
+        patch.Want(row, column, want);
+      if (send == Send::kClearedScreen) {
+        patch.Know(row, column, Cell{' ', kNormal});
+      } else if (const Cell known = sent_[Index(row, column)];
+                 send == Send::kDifference && !(known == kUnknown)) {
+        patch.Know(row, column, known);
+      }
     }
   }
   const int row = std::min(model_.CursorRow(), rows_);
   return bytes + patch.Encode(state, row, model_.CursorColumn(), model_.WrapPending());
 }
 
-std::string CallerWire::Flush() {
-  if (!lean_ || !known_) return "";
+std::string CallerWire::Flush(bool ansi) {
+  if (!lean_ || !ansi) return "";
+  // Clearing the screen would also clear what the board left where the door never wrote, which
+  // an exact line leaves standing.
+  const bool mayClear = !AnyCellUnknown();
   TerminalState state = sentState_;
-  std::string bytes = Patch(forgotten_, state);
-  if (!forgotten_ && bytes.size() > kWorthTryingAClear) {
-    TerminalState clearState = sentState_;
-    std::string cleared = Patch(true, clearState);
-    if (cleared.size() < bytes.size()) {
-      bytes = std::move(cleared);
-      state = clearState;
+  std::string bytes;
+  if (forgotten_) {
+    bytes = Patch(mayClear ? Send::kClearedScreen : Send::kEveryCell, state);
+  } else {
+    bytes = Patch(Send::kDifference, state);
+    if (mayClear && bytes.size() > kWorthTryingAClear) {
+      TerminalState clearState = sentState_;
+      std::string cleared = Patch(Send::kClearedScreen, clearState);
+      if (cleared.size() < bytes.size()) {
+        bytes = std::move(cleared);
+        state = clearState;
+      }
     }
   }
-  if (model_.CursorVisible() != sentCursorVisible_) {
-    sentCursorVisible_ = model_.CursorVisible();
-    bytes += sentCursorVisible_ ? "\x1b[?25h" : "\x1b[?25l";
-  }
-  if (const int bells = model_.BellCount() - sentBells_; bells > 0) {
+  if (model_.CursorVisible() != sentCursorVisible_)
+    bytes += model_.CursorVisible() ? "\x1b[?25h" : "\x1b[?25l";
+  if (const int bells = model_.BellCount() - sentBells_; bells > 0)
     bytes += std::string(static_cast<size_t>(bells), '\a');
-    sentBells_ = model_.BellCount();
-  }
-  for (int row = 1; row <= rows_; ++row) {
-    for (int column = 1; column <= kScreenColumns; ++column)
-      sent_[static_cast<size_t>((row - 1) * kScreenColumns + column - 1)] =
-          model_.CellAt(row, column);
-  }
+  RecordSent();
   sentState_ = state;
   forgotten_ = false;
   return bytes;

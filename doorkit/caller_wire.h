@@ -22,28 +22,32 @@ class CallerWire {
   bool Started() const { return started_; }
 
   /// Takes bytes the door writes for the caller and returns what must be sent at once: all of
-  /// them in the exact mode, and in the lean mode until the caller's screen is known (an ANSI
-  /// caller's first clear screen) or while the caller has no ANSI.
+  /// them in the exact mode, and in the lean mode while the caller has no ANSI.
   std::string Take(std::string_view bytes, bool ansi);
 
-  /// What turns the caller's screen into the model ("" when they agree, or while the caller's
-  /// screen is not known). After a ForgetCallerScreen, the whole screen.
-  std::string Flush();
+  /// What turns the caller's screen into the model ("" when they agree, and always for a caller
+  /// without ANSI). After a ForgetCallerScreen, the whole screen.
+  std::string Flush(bool ansi);
 
   /// The caller's screen can no longer be trusted (a Reprint, a redraw after the sysop's chat or
-  /// shell): the next flush clears it and sends every cell.
+  /// shell): the next flush sends every cell.
   void ForgetCallerScreen() { forgotten_ = true; }
 
  private:
-  std::string Patch(bool cleared, TerminalState& state) const;
+  enum class Send { kDifference, kClearedScreen, kEveryCell };
+  std::string Patch(Send send, TerminalState& state) const;
+  bool AnyCellUnknown() const;
+  void RecordSent();
 
   bool started_ = false;
   bool lean_ = false;
   int rows_ = 24;
-  bool known_ = false;      // the caller's screen as last sent is known
-  bool forgotten_ = false;  // ... but must be sent whole
+  bool forgotten_ = false;
+  // What the door has written for the caller. Cells it has never written (before its first
+  // clear screen) hold the character 0, which no write can leave: what the board left there is
+  // unknown and is left alone.
   ConsoleModel model_;
-  std::vector<Cell> sent_;  // rows_ × 80, as last sent
+  std::vector<Cell> sent_;  // rows_ × 80, as last sent (character 0: unknown)
   TerminalState sentState_;
   bool sentCursorVisible_ = true;
   int sentBells_ = 0;

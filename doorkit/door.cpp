@@ -18,7 +18,7 @@ void SendToCaller(Door& door, std::string_view bytes) {
 
 void PresentCaller(Door& door) {
   if (door.caller.localMode != 0 || door.link == nullptr || !door.wire.Lean()) return;
-  const std::string difference = door.wire.Flush();
+  const std::string difference = door.wire.Flush(door.caller.ansiOn == -1);
   if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
 }
 

@@ -67,7 +67,7 @@ struct Session {
     leanBytes += now.size();
   }
   std::string Present() {
-    const std::string difference = wire.Flush();
+    const std::string difference = wire.Flush(true);
     lean.Write(difference);
     leanBytes += difference.size();
     return difference;
@@ -106,22 +106,32 @@ TEST(LeanWire, EachMomentTheCallerSeesWhatTheDoorsBytesShow) {
   }
 }
 
-TEST(LeanWire, UntilTheFirstClearAndWithoutAnsiTheBytesGoAsWritten) {
+TEST(LeanWire, WhatTheBoardLeftStaysUntilWrittenOverAndWithoutAnsiBytesGoAsWritten) {
+  Session session;
+  for (ConsoleModel* terminal : {&session.exact, &session.lean})
+    terminal->Write("\x1b[20;1H\x1b[0;32mThe board's menu\x1b[24;1HPress a key: ");
+  session.Write("\x1b[1;1H\x1b[0;1;33mWelcome to the door");
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+  EXPECT_EQ(session.lean.RowText(20).substr(0, 16), "The board's menu");
+  session.Write("\x1b[20;1H\x1b[0m\x1b[K\x1b[24;5Hxyz");
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+  // Reprinting may not clear what the board left where the door never wrote.
+  session.wire.ForgetCallerScreen();
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+
   CallerWire wire;
   wire.Start(true, kRows);
-  EXPECT_EQ(wire.Take("Board text left on the screen\r\n", true),
-            "Board text left on the screen\r\n");
-  EXPECT_EQ(wire.Flush(), "");
-  EXPECT_EQ(wire.Take("\x1b[2J\x1b[HWelcome", true), "\x1b[2J\x1b[HWelcome");
-  EXPECT_EQ(wire.Take(" back", true), "");
-  EXPECT_NE(wire.Flush(), "");
-  EXPECT_EQ(wire.Take("plain text", false), "plain text");
+  EXPECT_EQ(wire.Take("plain text\f", false), "plain text\f");
+  EXPECT_EQ(wire.Flush(false), "");
 
   CallerWire exact;
   exact.Start(false, kRows);
   EXPECT_EQ(exact.Take("\x1b[2J\x1b[Hx", true), "\x1b[2J\x1b[Hx");
   EXPECT_EQ(exact.Take("y", true), "y");
-  EXPECT_EQ(exact.Flush(), "");
+  EXPECT_EQ(exact.Flush(true), "");
 }
 
 TEST(LeanWire, AMoveSendsOnlyTheCellsThatChangeAndAForgottenScreenIsSentWhole) {
