@@ -112,10 +112,17 @@ class Visit:
             self.command(play.KEYS[step])
 
     def until_exit(self):
-        for _ in range(100):
+        """Answers the end of the case (no other case) and pages through the Hall of Fame."""
+        for _ in range(50):
             if not self.settle():
                 return self.caller.process.returncode
-            self.press("\r")
+            asked = self.asked()
+            if "another one" in asked:
+                self.press("n")
+            elif "any key" in asked:
+                self.press("x")
+            else:
+                self.press("\r")
         raise AssertionError("the visit did not end:\n" + self.caller.text())
 
 
