@@ -43,9 +43,11 @@ std::string CallerWire::Take(std::string_view bytes, bool ansi) {
   if (!lean_) return std::string(bytes);
   model_.Write(bytes);
   if (ansi) return "";
-  // Without ANSI the bytes go as written; the model follows them, but where the terminal's
-  // cursor and colours stand is taken as unknown.
+  // Without ANSI the bytes go as written and the model follows them, but what the caller's
+  // terminal made of them is taken as unknown: terminals differ on a form feed (a clear screen
+  // on some, a line feed on others), and on the colours a clear leaves.
   RecordSent();
+  sent_.assign(sent_.size(), kUnknown);
   sentState_ = TerminalState{};
   return std::string(bytes);
 }
