@@ -116,7 +116,7 @@ CaseMap ReadCase(const fs::path& directory) {
 }
 
 // Key pad digit of each step.
-const std::map<Square, char> kStepKeys = {{{0, -1}, '8'}, {{0, 1}, '2'},  {{1, 0}, '6'},
+const std::map<Square, char> kStepKeys = {{{0, -1}, '8'}, {{0, 1}, '2'},   {{1, 0}, '6'},
                                           {{-1, 0}, '4'}, {{-1, -1}, '7'}, {{1, -1}, '9'},
                                           {{-1, 1}, '1'}, {{1, 1}, '3'}};
 
@@ -169,14 +169,13 @@ struct Command {
 };
 
 std::vector<Command> Script(const CaseMap& map) {
-  std::vector<Command> script = {{"P", "P (instructions)"},
-                                 {"A", "A (too early)"},
-                                 {"T", "T/S (search type)"}};
+  std::vector<Command> script = {
+      {"P", "P (instructions)"}, {"A", "A (too early)"}, {"T", "T/S (search type)"}};
   Square here{28, 21};
   auto walk = [&](const std::vector<Square>& steps, const std::string& lastKind) {
     for (size_t i = 0; i < steps.size(); ++i) {
-      script.push_back({std::string(1, kStepKeys.at(steps[i])),
-                        i + 1 == steps.size() ? lastKind : "move"});
+      script.push_back(
+          {std::string(1, kStepKeys.at(steps[i])), i + 1 == steps.size() ? lastKind : "move"});
       here = {here.first + steps[i].first, here.second + steps[i].second};
     }
   };
@@ -187,9 +186,9 @@ std::vector<Command> Script(const CaseMap& map) {
   const Square killer = map.Find(10 + map.killer);
   walk(Walk(map, here, Neighbours(killer), {location}), "move");
   // Into the killer's square: the detective questions him.
-  script.push_back({std::string(1, kStepKeys.at({killer.first - here.first,
-                                                 killer.second - here.second})),
-                    "move (questioning)"});
+  script.push_back(
+      {std::string(1, kStepKeys.at({killer.first - here.first, killer.second - here.second})),
+       "move (questioning)"});
   script.push_back({"R", "R (reprint)"});
   // To the nearest floor square beside a wall, then into the wall.
   auto besideWall = [&map](Square square) {
@@ -249,9 +248,13 @@ struct Snapshot {
   }
 };
 
-size_t Digits(int n) { return std::to_string(n).size(); }
+size_t Digits(int n) {
+  return std::to_string(n).size();
+}
 // ESC [ row ; column H
-size_t PositionBytes(int row, int column) { return 4 + Digits(row) + Digits(column); }
+size_t PositionBytes(int row, int column) {
+  return 4 + Digits(row) + Digits(column);
+}
 // ESC [ 0 [;1] [;5] [;3f] [;4b] m: the colour set from nothing.
 size_t ColourBytes(std::uint8_t attribute) {
   return 4 + ((attribute & 0x08) ? 2 : 0) + ((attribute & 0x80) ? 2 : 0) +
@@ -268,12 +271,12 @@ size_t ChangeBound(const Snapshot& before, const Snapshot& after) {
     for (int column = 1; column <= 80; ++column) {
       const size_t i = static_cast<size_t>((row - 1) * 80 + column - 1);
       if (SeenAlike(before.cells[i], after.cells[i])) continue;
-      const bool runStart =
-          column == 1 || SeenAlike(before.cells[i - 1], after.cells[i - 1]);
-      if (runStart && !(row == lastRow && column == nextColumn)) bytes += PositionBytes(row, column);
+      const bool runStart = column == 1 || SeenAlike(before.cells[i - 1], after.cells[i - 1]);
+      if (runStart && !(row == lastRow && column == nextColumn))
+        bytes += PositionBytes(row, column);
       const Cell cell = after.cells[i];
-      const bool blankInColour = cell.character == ' ' && colour >= 0 &&
-                                 ((colour ^ cell.attribute) & 0xF0) == 0;
+      const bool blankInColour =
+          cell.character == ' ' && colour >= 0 && ((colour ^ cell.attribute) & 0xF0) == 0;
       if (cell.attribute != colour && !blankInColour) {
         bytes += ColourBytes(cell.attribute);
         colour = cell.attribute;
@@ -302,8 +305,10 @@ class BenchCaller {
   bool DoorWaits(bool forKey) {
     const bool probed = Drain();
     Snapshot now = Look();
-    if (!snapshots_.empty()) bound_ += ChangeBound(snapshots_.back(), now);
-    else bound_ += ChangeBound(Snapshot{Screen(kRows * 80, Cell{}), 1, 1}, now);
+    if (!snapshots_.empty())
+      bound_ += ChangeBound(snapshots_.back(), now);
+    else
+      bound_ += ChangeBound(Snapshot{Screen(kRows * 80, Cell{}), 1, 1}, now);
     snapshots_.push_back(now);
     if (std::getenv("BENCH_TRACE") != nullptr && !kind_.empty() == false)
       std::fprintf(stderr, "wait %zu: %zu bytes so far; row 1: %.40s | row 23: %.60s\n",
@@ -363,8 +368,10 @@ class BenchCaller {
   void Send(const std::string& keys) { (void)!write(socket_, keys.data(), keys.size()); }
 
   void EndCommand() {
-    if (!kind_.empty()) commands.emplace_back(kind_, current_);
-    else if (startToSelection == 0) startToSelection = current_;
+    if (!kind_.empty())
+      commands.emplace_back(kind_, current_);
+    else if (startToSelection == 0)
+      startToSelection = current_;
     current_ = 0;
   }
 
@@ -461,8 +468,8 @@ ClockReading Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-          local.tm_sec};
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
 }
 
 std::string TodayText(const ClockReading& day) {
@@ -485,8 +492,9 @@ std::unique_ptr<Visit> PlayVisit(const fs::path& prepared, const fs::path& direc
             "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n" + std::string(kUser) +
                 "\r\nHome\r\n555-1212\r\n555-1213\r\n\r\n100\r\n1\r\n01-02-03\r\n3600\r\n60\r\n"
                 "GR\r\n23\r\nN\r\n\r\n\r\n12/31/99\r\n1\r\nX\r\n0\r\n0\r\n0\r\n0\r\n\r\n");
-  WriteText("door.cfg", "DOOR.SYS\r\nBench Board\r\nSally\r\nSysop\r\nunused\r\nunused\r\n"
-                        "unused\r\n3\r\n");
+  WriteText("door.cfg",
+            "DOOR.SYS\r\nBench Board\r\nSally\r\nSysop\r\nunused\r\nunused\r\n"
+            "unused\r\n3\r\n");
   int sockets[2];
   if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return nullptr;
   // A whole screen and more fits in the line while the door draws between two waits.
@@ -536,7 +544,9 @@ std::map<std::string, Figures> ByKind(const BenchCaller& caller) {
   return figures;
 }
 
-double SecondsAt2400(size_t bytes) { return static_cast<double>(bytes) * 10.0 / 2400.0; }
+double SecondsAt2400(size_t bytes) {
+  return static_cast<double>(bytes) * 10.0 / 2400.0;
+}
 
 }  // namespace
 }  // namespace quill
@@ -551,10 +561,10 @@ int main(int argc, char** argv) {
   const auto started = std::chrono::steady_clock::now();
   if (!RunProgram((programs / "qsetup").string(), {prepared.string()}, work.string(), true)
            .started ||
-      !RunProgram((programs / "daily").string(),
-                  {"--seed", std::to_string(kDailySeed), "--cases", "3", "--dir",
-                   prepared.string()},
-                  work.string(), true)
+      !RunProgram(
+           (programs / "daily").string(),
+           {"--seed", std::to_string(kDailySeed), "--cases", "3", "--dir", prepared.string()},
+           work.string(), true)
            .started ||
       !fs::exists(prepared / "case1.mas")) {
     std::fprintf(stderr, "bench_case_play: qsetup and daily in %s did not make a game\n",
@@ -588,7 +598,9 @@ int main(int argc, char** argv) {
             x += static_cast<char>(a[i].cells[row * 80 + column].character);
             y += static_cast<char>(b[i].cells[row * 80 + column].character);
           }
-          if (x != y) std::printf("row %d exact: %s\nrow %d lean:  %s\n", row + 1, x.c_str(), row + 1, y.c_str());
+          if (x != y)
+            std::printf("row %d exact: %s\nrow %d lean:  %s\n", row + 1, x.c_str(), row + 1,
+                        y.c_str());
         }
       }
       ++faults;
@@ -613,25 +625,26 @@ int main(int argc, char** argv) {
               "lean med/max");
   for (const auto& [kind, figures] : exactKinds) {
     const Figures leanFigures = leanKinds.count(kind) ? leanKinds.at(kind) : Figures{};
-    std::printf("%-26s %6zu %7zu/%-8zu %7zu/%-8zu\n", kind.c_str(), figures.count,
-                figures.median, figures.largest, leanFigures.median, leanFigures.largest);
+    std::printf("%-26s %6zu %7zu/%-8zu %7zu/%-8zu\n", kind.c_str(), figures.count, figures.median,
+                figures.largest, leanFigures.median, leanFigures.largest);
   }
   std::printf("%-26s %6s %16zu %16zu\n", "start to Selection:", "", exact->caller.startToSelection,
               lean->caller.startToSelection);
   std::printf("%-26s %6s %16zu %16zu\n", "whole visit", "", exact->caller.total,
               lean->caller.total);
-  std::printf("%-26s %6s %15.1fs %15.1fs\n", "at 2400 bit/s", "", SecondsAt2400(exact->caller.total),
-              SecondsAt2400(lean->caller.total));
+  std::printf("%-26s %6s %15.1fs %15.1fs\n", "at 2400 bit/s", "",
+              SecondsAt2400(exact->caller.total), SecondsAt2400(lean->caller.total));
   std::printf("%-26s %6s %16s %15.1fs\n", "start to Selection: 2400", "", "",
               SecondsAt2400(lean->caller.startToSelection));
-  std::printf("processor time of both visits: %.2f s; faults %d\n",
+  std::printf("time taken (game directory and both visits): %.2f s; faults %d\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
               faults);
   const size_t bound = lean->caller.Bound();
-  std::printf("wire: exact %zu bytes, lean %zu bytes, bound %zu bytes, lean/bound %.2f, "
-              "start-to-Selection %zu bytes lean\n",
-              exact->caller.total, lean->caller.total, bound,
-              bound > 0 ? static_cast<double>(lean->caller.total) / static_cast<double>(bound) : 0.0,
-              lean->caller.startToSelection);
+  std::printf(
+      "wire: exact %zu bytes, lean %zu bytes, bound %zu bytes, lean/bound %.2f, "
+      "start-to-Selection %zu bytes lean\n",
+      exact->caller.total, lean->caller.total, bound,
+      bound > 0 ? static_cast<double>(lean->caller.total) / static_cast<double>(bound) : 0.0,
+      lean->caller.startToSelection);
   return faults == 0 ? 0 : 1;
 }

@@ -13,7 +13,9 @@ constexpr Cell kUnknown{0, 0};
 // A difference this short is never beaten by clearing the screen and sending it whole.
 constexpr size_t kWorthTryingAClear = 400;
 
-size_t Index(int row, int column) { return static_cast<size_t>((row - 1) * kScreenColumns + column - 1); }
+size_t Index(int row, int column) {
+  return static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
+}
 
 }  // namespace
 

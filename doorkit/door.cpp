@@ -22,7 +22,9 @@ void PresentCaller(Door& door) {
   if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
 }
 
-void RedrawCaller(Door& door) { door.wire.ForgetCallerScreen(); }
+void RedrawCaller(Door& door) {
+  door.wire.ForgetCallerScreen();
+}
 
 void WriteLocal(Door& door, std::string_view bytes) {
   door.console.Write(bytes);

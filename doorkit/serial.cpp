@@ -113,7 +113,9 @@ bool Utf8Wanted(const Door& door) {
   return setting == "utf8" || setting == "utf-8";
 }
 
-bool LeanWireWanted(const Door& door) { return Lower(EnvironmentValue(door, "DOOR_WIRE")) == "lean"; }
+bool LeanWireWanted(const Door& door) {
+  return Lower(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
+}
 
 int CallerScreenRows(const Door& /*door*/) {
   // Callers' terminals are taken to have 24 rows (the least of today's terminals and of the

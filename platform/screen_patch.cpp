@@ -9,12 +9,18 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr std::uint8_t kBright = 0x08;
 constexpr std::uint8_t kBlink = 0x80;
 
-int Fore(int attribute) { return attribute & 0x07; }
-int Back(int attribute) { return (attribute >> 4) & 0x07; }
+int Fore(int attribute) {
+  return attribute & 0x07;
+}
+int Back(int attribute) {
+  return (attribute >> 4) & 0x07;
+}
 
 // The attribute ESC[K may erase with: a black background without blink looks the same on
 // terminals that erase with the colour set and on those that erase with the normal one.
-bool ErasesCleanly(int attribute) { return Back(attribute) == 0 && (attribute & kBlink) == 0; }
+bool ErasesCleanly(int attribute) {
+  return Back(attribute) == 0 && (attribute & kBlink) == 0;
+}
 
 bool IsBlankOnBlack(const std::optional<Cell>& cell) {
   return cell && cell->character == ' ' && ErasesCleanly(cell->attribute);
@@ -24,14 +30,17 @@ std::string Sequence(const std::string& parameters, char final) {
   return "\x1b[" + parameters + final;
 }
 
-std::string Count(int n) { return n == 1 ? "" : std::to_string(n); }
+std::string Count(int n) {
+  return n == 1 ? "" : std::to_string(n);
+}
 
 }  // namespace
 
 bool LooksAlike(Cell a, Cell b) {
   if (a.character != b.character) return false;
-  if (a.character == ' ') return Back(a.attribute) == Back(b.attribute) &&
-                                 (a.attribute & kBlink) == (b.attribute & kBlink);
+  if (a.character == ' ')
+    return Back(a.attribute) == Back(b.attribute) &&
+           (a.attribute & kBlink) == (b.attribute & kBlink);
   return a.attribute == b.attribute;
 }
 
@@ -66,7 +75,8 @@ ScreenPatch::ScreenPatch(int rows, int lastSafeRow)
     : rows_(rows), lastSafeRow_(lastSafeRow), lines_(static_cast<size_t>(rows), Line(80)) {}
 
 void ScreenPatch::Want(int row, int column, Cell cell) {
-  if (row >= 1 && row <= rows_ && column >= 1 && column <= 80) lines_[row - 1][column - 1].want = cell;
+  if (row >= 1 && row <= rows_ && column >= 1 && column <= 80)
+    lines_[row - 1][column - 1].want = cell;
 }
 
 void ScreenPatch::Know(int row, int column, Cell cell) {

@@ -13,6 +13,8 @@ import tempfile
 import time
 import unittest
 
+import pyte
+
 sys.path.insert(0, os.path.dirname(__file__))
 import gamelib  # noqa: E402
 import test_game_play_case as play  # noqa: E402
@@ -22,12 +24,28 @@ DAILY_SEED = 7
 ROWS = 24
 
 
+class Terminal(pyte.Screen):
+    """pyte's screen, except that ESC[J erases every cell of its rows in the colours set, as
+    terminals do: pyte's own erases only the cells written before, so a cleared screen would
+    keep the default colours wherever nothing had been written yet."""
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        super().erase_in_display(how, *args, **kwargs)
+        rows = {0: range(self.cursor.y + 1, self.lines), 1: range(self.cursor.y)}.get(
+            how, range(self.lines))
+        for y in rows:
+            line = self.buffer[y]
+            for x in range(self.columns):
+                line[x] = self.cursor.attrs
+
+
 class Visit:
     """One caller on one kind of line; `screens` holds what the caller saw at every wait."""
 
     def __init__(self, directory, wire):
         self.caller = gamelib.start_caller(
-            directory, play.USER, env={"QUILLMOOR_SEED": GAME_SEED, "DOOR_WIRE": wire}, rows=ROWS)
+            directory, play.USER, env={"QUILLMOOR_SEED": GAME_SEED, "DOOR_WIRE": wire}, rows=ROWS,
+            screen_type=Terminal)
         self.screens = []
 
     def waiting_for_keys(self):

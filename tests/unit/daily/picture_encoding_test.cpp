@@ -66,10 +66,10 @@ void ExpectSameScreens(ConsoleModel& before, ConsoleModel& now, const std::strin
       for (int column = 1; column <= kScreenColumns; ++column) {
         const Cell a = before.CellAt(row, column);
         const Cell b = now.CellAt(row, column);
-        ASSERT_TRUE(SeenAlike(a, b)) << what << " pass " << pass << " row " << row << " column "
-                                      << column << ": " << int(a.character) << "/"
-                                      << int(a.attribute) << " against " << int(b.character)
-                                      << "/" << int(b.attribute);
+        ASSERT_TRUE(SeenAlike(a, b))
+            << what << " pass " << pass << " row " << row << " column " << column << ": "
+            << int(a.character) << "/" << int(a.attribute) << " against " << int(b.character) << "/"
+            << int(b.attribute);
       }
     }
     ASSERT_EQ(before.CursorRow(), now.CursorRow()) << what;

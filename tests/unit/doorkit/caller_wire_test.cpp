@@ -7,6 +7,10 @@
 #include <random>
 #include <string>
 
+#include "door_fixture.h"
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/session_clock.h"
 #include "platform/console_model.h"
 #include "platform/screen_patch.h"
 
@@ -42,9 +46,9 @@ ConsoleModel Terminal() {
     }
   }
   if (exact.CursorRow() != lean.CursorRow() || exact.CursorColumn() != lean.CursorColumn())
-    return ::testing::AssertionFailure() << "cursor " << exact.CursorRow() << ","
-                                         << exact.CursorColumn() << " against " << lean.CursorRow()
-                                         << "," << lean.CursorColumn();
+    return ::testing::AssertionFailure()
+           << "cursor " << exact.CursorRow() << "," << exact.CursorColumn() << " against "
+           << lean.CursorRow() << "," << lean.CursorColumn();
   if (exact.CursorVisible() != lean.CursorVisible())
     return ::testing::AssertionFailure() << "cursor visibility";
   return ::testing::AssertionSuccess();
@@ -93,8 +97,7 @@ TEST(LeanWire, EachMomentTheCallerSeesWhatTheDoorsBytesShow) {
         "\x1b[4;1H\x1b[0;37;44m\x1b[K", "\x1b[4;10H\x1b[0;37;40m\x1b[K"}},
       {"the cursor hidden and shown, a bell",
        {"\x1b[2J\x1b[H\x1b[?25l", "ab\a", "\x1b[?25h\x1b[10;10H"}},
-      {"an echo and a backspace",
-       {"\x1b[2J\x1b[H\x1b[23;1fName: ", "J", "o", "\b \b", "e\r\n"}},
+      {"an echo and a backspace", {"\x1b[2J\x1b[H\x1b[23;1fName: ", "J", "o", "\b \b", "e\r\n"}},
   };
   for (const auto& c : cases) {
     Session session;
@@ -184,13 +187,21 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
           bytes = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f" + colour +
                   std::string(random() % 30, static_cast<char>('a' + random() % 26));
           break;
-        case 3: bytes = colour + "text\r\n"; break;
-        case 4: bytes = "\x1b[" + std::to_string(row) + ";1f" + colour + "\x1b[K"; break;
-        case 5: bytes = "\b \bq\a"; break;
-        case 6:
-          bytes = random() % 6 == 0 ? colour + "\x1b[2J\x1b[H" : "\x1b[" + std::to_string(row) + ";75f";
+        case 3:
+          bytes = colour + "text\r\n";
           break;
-        default: bytes = std::string(1 + random() % 12, static_cast<char>(0xb0 + random() % 40));
+        case 4:
+          bytes = "\x1b[" + std::to_string(row) + ";1f" + colour + "\x1b[K";
+          break;
+        case 5:
+          bytes = "\b \bq\a";
+          break;
+        case 6:
+          bytes =
+              random() % 6 == 0 ? colour + "\x1b[2J\x1b[H" : "\x1b[" + std::to_string(row) + ";75f";
+          break;
+        default:
+          bytes = std::string(1 + random() % 12, static_cast<char>(0xb0 + random() % 40));
       }
       session.Write(bytes);
       if (random() % 3 == 0) {
@@ -202,6 +213,34 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
     session.Present();
     ASSERT_TRUE(SameScreens(session.exact, session.lean)) << "round " << round;
   }
+}
+
+// Through the door: what the game draws reaches the line at the wait, a notice overwritten in the
+// same burst never does, and a reprint sends the screen whole.
+TEST(LeanWire, TheDoorSendsAtItsWaitsOnlyWhatTheCallerMustSee) {
+  DoorFixture f;
+  f.door.wire.Start(true, kRows);
+  int back = 0;
+  ClearScreen(f.door, back);
+  Display(f.door, "A notice soon replaced", {.row = 22, .col = 1});
+  Display(f.door, std::string(79, ' '), {.row = 22, .col = 1});
+  Display(f.door, "Selection: ", {.row = 23, .col = 1});
+  EXPECT_EQ(f.link.sent, "");
+  Delay(f.door, 1);
+  EXPECT_NE(f.link.sent.find("Selection:"), std::string::npos) << f.link.sent;
+  EXPECT_EQ(f.link.sent.find("notice"), std::string::npos) << f.link.sent;
+  ConsoleModel terminal = Terminal();
+  terminal.Write(f.link.sent);
+  EXPECT_EQ(terminal.RowText(23).substr(0, 10), "Selection:");
+  EXPECT_EQ(terminal.CursorColumn(), 12);
+
+  f.link.sent.clear();
+  Delay(f.door, 1);
+  EXPECT_EQ(f.link.sent, "");
+  RedrawCaller(f.door);
+  Delay(f.door, 1);
+  EXPECT_NE(f.link.sent.find("\x1b[2J\x1b[H"), std::string::npos);
+  EXPECT_NE(f.link.sent.find("Selection:"), std::string::npos);
 }
 
 }  // namespace
