@@ -47,7 +47,14 @@ std::string CallerWire::Take(std::string_view bytes, bool ansi) {
   if (ansi) return "";
   // Without ANSI the bytes go as written and the model follows them, but what the caller's
   // terminal made of them is taken as unknown: terminals differ on a form feed (a clear screen
-  // on some, a line feed on others), and on the colours a clear leaves.
+  // on some, a line feed on others), so the blanks the model cleared are cells the door never
+  // wrote, left alone as an exact line leaves them.
+  if (bytes.find('\f') != std::string_view::npos) {
+    for (int row = 1; row <= rows_; ++row)
+      for (int column = 1; column <= kScreenColumns; ++column)
+        if (model_.CellAt(row, column).character == ' ')
+          model_.PutCell(row, column, kUnknown.character, kUnknown.attribute);
+  }
   RecordSent();
   sent_.assign(sent_.size(), kUnknown);
   sentState_ = TerminalState{};

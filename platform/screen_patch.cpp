@@ -60,12 +60,12 @@ std::string AttributeChange(int from, std::uint8_t to) {
     if (Fore(from) != Fore(to)) add(delta, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
     if (Back(from) != Back(to)) add(delta, "4" + std::to_string(kAnsiOfPc[Back(to)]));
   }
-  // Otherwise (or when shorter) a reset first. The background is always named: after a reset
-  // a terminal shows its own default background, which is not black on every terminal.
+  // Otherwise (or when shorter) a reset first. Both colours are named: after a reset a terminal
+  // shows its own default colours, which are not white on black on every terminal.
   std::string reset = "0";
   if (bright) add(reset, "1");
   if (blink) add(reset, "5");
-  if (Fore(to) != 7) add(reset, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
+  add(reset, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
   add(reset, "4" + std::to_string(kAnsiOfPc[Back(to)]));
   if (!canAdd || reset.size() < delta.size()) return Sequence(reset, 'm');
   return Sequence(delta, 'm');

@@ -103,16 +103,16 @@ TEST(PictureEncoding, ColourIsSetOnlyWhereItChanges) {
     int to;
     const char* expected;
   } cases[] = {
-      // After a reset the background is named: a terminal's own default may not be black.
-      {-1, 0x07, "\x1b[0;40m"},       // unknown: a reset says it all
-      {-1, 0x1e, "\x1b[0;1;33;44m"},  // yellow on blue from nothing known
-      {0x07, 0x07, ""},               // no change
-      {0x03, 0x0e, "\x1b[1;33m"},     // cyan to yellow: brighter and a new colour
-      {0x0e, 0x03, "\x1b[0;36;40m"},  // brightness goes: a reset, then the colour
-      {0x0e, 0x0c, "\x1b[31m"},       // bright stays
-      {0x8f, 0x0f, "\x1b[0;1;40m"},   // blink goes
-      {0x1f, 0x0f, "\x1b[40m"},       // the background alone
-      {0x1e, 0x07, "\x1b[0;40m"},     // back to the normal colour
+      // After a reset both colours are named: a terminal's own defaults may differ.
+      {-1, 0x07, "\x1b[0;37;40m"},      // unknown: a reset says it all
+      {-1, 0x1e, "\x1b[0;1;33;44m"},    // yellow on blue from nothing known
+      {0x07, 0x07, ""},                 // no change
+      {0x03, 0x0e, "\x1b[1;33m"},       // cyan to yellow: brighter and a new colour
+      {0x0e, 0x03, "\x1b[0;36;40m"},    // brightness goes: a reset, then the colour
+      {0x0e, 0x0c, "\x1b[31m"},         // bright stays
+      {0x8f, 0x0f, "\x1b[0;1;37;40m"},  // blink goes
+      {0x1f, 0x0f, "\x1b[40m"},         // the background alone
+      {0x1e, 0x07, "\x1b[0;37;40m"},    // back to the normal colour
   };
   for (const auto& c : cases) {
     EXPECT_EQ(AttributeChange(c.from, static_cast<std::uint8_t>(c.to)), c.expected)
