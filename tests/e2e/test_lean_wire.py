@@ -8,6 +8,7 @@ The visit: the instructions, an arrest tried too early, the walk to the murder l
 weapon and the killer, a reprint, the search type changed, a step into a wall, the alibis
 compared, the killer selected and arrested, and the Hall of Fame."""
 import os
+import re
 import sys
 import tempfile
 import time
@@ -84,11 +85,14 @@ class Visit:
         rows = []
         for y in range(ROWS):
             line = screen.buffer[y]
+            # The Hall of Fame's time of day differs between the two visits.
+            clock = re.search(r"as of: .* at (\d\d:\d\d:\d\d)", screen.display[y])
             cells = []
             for x in range(80):
                 c = line[x]
                 shown = None if c.data == " " else (c.fg, c.bold)
-                cells.append((c.data, c.bg, getattr(c, "blink", False), c.reverse, shown))
+                data = "#" if clock and clock.start(1) <= x < clock.end(1) else c.data
+                cells.append((data, c.bg, getattr(c, "blink", False), c.reverse, shown))
             rows.append(tuple(cells))
         return (screen.cursor.y, screen.cursor.x, screen.cursor.hidden, tuple(rows))
 
