@@ -25,9 +25,12 @@
 #include <thread>
 #include <vector>
 
+#include "bench/terminal_cursor.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+namespace bench = quill::bench;
 
 constexpr int kNodes = 8;
 constexpr double kGoalPercent = 2.0;
@@ -41,6 +44,7 @@ struct Node {
   int caller = -1;  ///< the caller's end of the socket
   int watcher = -1;  ///< a watcher's connection to the node's console, with --watch
   std::string screen;
+  bench::TerminalCursor cursor;  ///< answers the door's probe as a code page 437 terminal
   bool atPrompt = false;
 };
 
@@ -111,10 +115,8 @@ void Drain(Node& node) {
     const ssize_t n = ::recv(node.caller, buffer, sizeof buffer, MSG_DONTWAIT);
     if (n <= 0) return;
     node.screen.append(buffer, static_cast<size_t>(n));
-    if (node.screen.find("\x1b[6n") != std::string::npos) {
-      node.screen.replace(node.screen.find("\x1b[6n"), 4, "");
-      ::send(node.caller, "\x1b[1;1R", 6, MSG_NOSIGNAL);
-    }
+    const std::string reply = node.cursor.Feed(std::string_view(buffer, static_cast<size_t>(n)));
+    if (!reply.empty()) ::send(node.caller, reply.data(), reply.size(), MSG_NOSIGNAL);
     if (node.screen.find(kPromptText) != std::string::npos) node.atPrompt = true;
   }
 }

@@ -15,6 +15,9 @@
 //   soak: 64 nodes, 30 min, 1234 visits, echo median 0.31 ms (cat 0.18 ms), p99 4.2 ms, idle 0.4 %,
 //   faults 0
 //
+// Every program runs on the replay clock of QUILLMOOR_DATE (a fixed day unless it is set), so a
+// run that crosses midnight still plays and checks one day.
+//
 // Usage: bench_soak [--nodes N] [--minutes M] [--seed S] [--keep]
 // (quillmoor, qsetup and daily are looked up beside this program, as the build puts them).
 // The exit status is 0 when no fault was found.
@@ -43,20 +46,24 @@
 #include <string>
 #include <vector>
 
+#include "bench/terminal_cursor.h"
 #include "game/case_format.h"
 #include "game/detective_record.h"
 #include "game/game_state.h"
+#include "platform/replay_clock.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using quill::bench::TerminalCursor;
 
 constexpr int kBoardUsers = 48;
 constexpr int kCasesPerDay = 3;
 constexpr int kIdleEvery = 8;    // every eighth node holds an idle caller
 constexpr int kTelnetEvery = 4;  // a quarter of the nodes take their caller on a telnet socket
 constexpr auto kEndLimit = std::chrono::seconds(120);
+constexpr char kSoakDay[] = "2026-12-14T12:00:00";
 
 double Millis(Clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
@@ -140,18 +147,15 @@ int RunAndWait(const std::vector<std::string>& arguments, const fs::path& direct
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// The date `daysBack` days before the day the programs play on (checked in main).
 std::string DateText(int daysBack) {
-  const time_t now = ::time(nullptr) - daysBack * 86400;
-  tm local{};
-  ::localtime_r(&now, &local);
-  char text[16];
-  std::strftime(text, sizeof text, "%m-%d-%Y", &local);
-  return text;
+  const auto day = quill::ParseReplayDate(std::getenv(quill::kReplayDateVariable));
+  return quill::DateText(quill::AddSeconds(*day, -86400LL * daysBack));
 }
 
 // ---------------------------------------------------------------------------------------------
 // What the caller's terminal receives: telnet commands and escape sequences taken out, the
-// door's cursor-position request answered as a terminal answers it.
+// door's cursor-position requests answered as a code page 437 terminal answers them.
 
 class Screen {
  public:
@@ -161,6 +165,7 @@ class Screen {
     for (size_t i = 0; i < size; ++i) {
       const unsigned char byte = static_cast<unsigned char>(data[i]);
       if (telnet && TelnetByte(byte)) continue;
+      reply += cursor_.Feed(std::string_view(data + i, 1));
       switch (state_) {
         case State::Text:
           if (byte == 0x1b) {
@@ -175,7 +180,6 @@ class Screen {
           break;
         case State::Sequence:
           if (byte >= 0x40 && byte <= 0x7e) {
-            if (byte == 'n' && parameters_ == "6") reply += "\x1b[1;1R";
             state_ = State::Text;
           } else {
             parameters_ += static_cast<char>(byte);
@@ -218,6 +222,7 @@ class Screen {
     return false;
   }
 
+  TerminalCursor cursor_;  ///< answers the door's probe as a code page 437 terminal
   enum class State { Text, Escape, Sequence } state_ = State::Text;
   enum class Telnet { Data, Command, Option, Sub, SubCommand } telnet_ = Telnet::Data;
   std::string parameters_;
@@ -1208,12 +1213,17 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "bench_soak: --nodes and --minutes must be positive\n");
     return 2;
   }
+  ::setenv(quill::kReplayDateVariable, kSoakDay, 0);
+  if (!quill::ParseReplayDate(std::getenv(quill::kReplayDateVariable))) {
+    std::fprintf(stderr, "bench_soak: QUILLMOOR_DATE is no date YYYY-MM-DD[THH:MM:SS]\n");
+    return 2;
+  }
   ::signal(SIGPIPE, SIG_IGN);
   char pattern[] = "/tmp/quill-soak-XXXXXX";
   if (::mkdtemp(pattern) == nullptr) return 1;
   const fs::path game = pattern;
-  std::printf("soak: %d nodes for %g minutes in %s (seed %u)\n", nodes, minutes, game.c_str(),
-              seed);
+  std::printf("soak: %d nodes for %g minutes in %s (seed %u, replay clock from %s)\n", nodes,
+              minutes, game.c_str(), seed, std::getenv(quill::kReplayDateVariable));
   std::fflush(stdout);
   Soak soak(nodes, minutes, seed);
   if (!soak.Prepare(game)) return 1;

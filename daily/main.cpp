@@ -9,11 +9,15 @@
 //       checks master case N against the house's legend, one line per violation; exit status 1
 //       when there is any.
 //
+// The day is the clock's: the system clock, or the replay clock when QUILLMOOR_DATE is set
+// (YYYY-MM-DD[THH:MM:SS]); --date wins over both. On a replay clock every message says so.
+//
 // The seed makes a day reproducible; without --seed the environment variable QUILLMOOR_SEED
 // gives it (when it is a whole number 0..4294967295, as the door reads it), and otherwise the
 // day is drawn from the system's random source.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,6 +26,7 @@
 #include "daily/month_end.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/replay_clock.h"
 
 namespace {
 
@@ -63,7 +68,8 @@ int Usage(const std::string& fault) {
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string directory = ".";
-  quill::ClockReading today = quill::RealClock().Now();
+  quill::ClockReading today;
+  bool haveDate = false;
   int house = 0;
   int checkCase = 0;
   int cases = 0;
@@ -86,6 +92,7 @@ int main(int argc, char** argv) {
       directory = value;
     } else if (option == "--date") {
       if (!ParseDate(value, today)) return Usage("bad date " + value);
+      haveDate = true;
     } else if (option == "--seed") {
       if (!ParseWhole(value, seed)) return Usage("bad seed " + value);
       haveSeed = true;
@@ -98,6 +105,14 @@ int main(int argc, char** argv) {
     } else {
       return Usage("bad option " + option + " " + value);
     }
+  }
+  std::string note;
+  if (!haveDate) {
+    std::string fault;
+    const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(fault);
+    if (!clock) return Usage(fault);
+    today = clock->Now();
+    note = quill::ReplayNote(*clock);
   }
   if (house == 0) house = quill::HouseNumberOfDay(today);
 
@@ -121,16 +136,17 @@ int main(int argc, char** argv) {
   std::string message;
   if (cases == 0) {
     if (quill::ReadCaseLimit(directory, cases, message) != 0) {
-      std::fprintf(stderr, "daily: %s\n", message.c_str());
+      std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
       return kExitFault;
     }
   }
   if (quill::WriteDayOfCases(directory, house, cases, seed, message) != 0) {
-    std::fprintf(stderr, "daily: %s\n", message.c_str());
+    std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
     return kExitFault;
   }
   if (const int error = UpdateMonthlyTop(directory, today); error != 0) {
-    std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)\n", error);
+    std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)%s\n", error,
+                 note.c_str());
     return kExitFault;
   }
   return 0;

@@ -118,6 +118,7 @@ inline constexpr int kUserinfoDat = 8;
 inline constexpr int kGtuserBbs = 9;
 inline constexpr int kTribbsSys = 10;
 inline constexpr int kDoor32Sys = 11;
+inline constexpr int kBbsDevDrp = 12;
 }  // namespace dropkind
 
 }  // namespace quill

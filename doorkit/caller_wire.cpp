@@ -33,6 +33,15 @@ void CallerWire::Start(bool lean, int rows) {
   forgotten_ = false;
 }
 
+void CallerWire::SetRows(int rows) {
+  rows = std::clamp(rows, 1, kScreenRows);
+  if (rows == rows_) return;
+  rows_ = rows;
+  model_.SetWindow(1, rows_);
+  sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
+  sentState_ = TerminalState{};
+}
+
 void CallerWire::RecordSent() {
   for (int row = 1; row <= rows_; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)

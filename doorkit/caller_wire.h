@@ -29,6 +29,17 @@ class CallerWire {
   /// without ANSI). After a ForgetCallerScreen, the whole screen.
   std::string Flush(bool ansi);
 
+  /// The caller's screen has this many rows (1-25; the model's text window): from a change on,
+  /// nothing of the caller's screen is taken as known.
+  void SetRows(int rows);
+
+  /// A question went to the caller's terminal as it was: where its cursor stands and what the
+  /// question drew are unknown, so the next flush sends every cell.
+  void TerminalAsked() {
+    forgotten_ = true;
+    sentState_ = TerminalState{};
+  }
+
   /// The caller's screen can no longer be trusted (a Reprint, a redraw after the sysop's chat or
   /// shell): the next flush sends every cell.
   void ForgetCallerScreen() { forgotten_ = true; }

@@ -10,6 +10,8 @@ namespace quill {
 void CarrierLost(Door& door) {
   CallerRecord& c = door.caller;
   door.carrierLost = true;
+  door.endReason = LineSignalRaised() ? "hang-up: the door was sent a hang-up or stop signal"
+                                      : "hang-up: the caller's line was lost";
   if (c.localDisplay == -1) {
     ClearScreen(door, 0);
     door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));

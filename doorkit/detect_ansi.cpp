@@ -1,18 +1,37 @@
 #include "doorkit/detect_ansi.h"
 
+#include <algorithm>
+#include <string>
+
 #include "doorkit/carrier.h"
 #include "doorkit/door.h"
 #include "doorkit/input.h"
+#include "doorkit/serial.h"
+#include "doorkit/status_line.h"
 
 namespace quill {
 namespace {
 
 constexpr int kTries = 2;
 constexpr std::int64_t kAnswerMillis = 2000;
+// A caller the board vouches for is only refined by the probe: a silent terminal costs him at
+// most this long.
+constexpr std::int64_t kVouchedAnswerMillis = 1000;
 // After the "[" the rest of the report ("24;80R") follows within moments; it is read and dropped
 // so that it never reaches an answer as typed keys.
 constexpr std::int64_t kReportTailMillis = 500;
+// A terminal that answered once answers the follow-up requests at once; a slow line gets this
+// long for all of them.
+constexpr std::int64_t kFollowUpMillis = 2000;
 constexpr int kPollMillis = 20;
+// Numbers in a report beyond this are no screen position.
+constexpr int kLargestPosition = 99999;
+
+// CR, then a zero-width no-break space in UTF-8 (three glyphs on a code page 437 screen), then
+// the cursor's column.
+constexpr char kCharsetProbe[] = "\r\xEF\xBB\xBF\x1b[6n";
+// The cursor as far right and down as the terminal lets it go, then its position.
+constexpr char kSizeProbe[] = "\x1b[999;999H\x1b[6n";
 
 // Waits until the link has a byte or the deadline passes; false at the deadline.
 bool AwaitByte(Door& door, std::int64_t deadline) {
@@ -25,36 +44,154 @@ bool AwaitByte(Door& door, std::int64_t deadline) {
   }
 }
 
-void DropReportTail(Door& door) {
-  const std::int64_t deadline = door.clock.MonotonicMillis() + kReportTailMillis;
+// Sends the ANSI request and waits for the "[" of an answer (and then the rest of it).
+bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
+  for (int attempt = 0; attempt < tries; ++attempt) {
+    door.link->DiscardInput();
+    door.callerKeys.Reset();
+    AskCallerTerminal(door, "\x1b[6n");
+    WatchCarrier(door);
+    CursorReportReader reader;
+    const std::int64_t deadline = door.clock.MonotonicMillis() + answerMillis;
+    while (AwaitByte(door, deadline)) {
+      reader.Take(door.link->ReadCharacter());
+      if (!reader.SawBracket()) continue;
+      const std::int64_t tail = door.clock.MonotonicMillis() + kReportTailMillis;
+      while (AwaitByte(door, tail))
+        if (reader.Take(door.link->ReadCharacter())) break;
+      door.link->DiscardInput();
+      return true;
+    }
+  }
+  return false;
+}
+
+// The character set a cursor that started in column 1 tells after the three probe bytes.
+std::optional<CharacterSet> CharsetByColumn(int column) {
+  if (column == 1 || column == 2) return CharacterSet::kUtf8;
+  if (column == 4) return CharacterSet::kCp437;
+  return std::nullopt;
+}
+
+// Asks what is still unknown and takes the answers; true when anything was drawn.
+bool ProbeTerminal(Door& door) {
+  CallerTerminal& t = door.callerTerminal;
+  const bool askCharset = t.charsetSource == FactSource::kDefault && !door.linkSpeaksUtf8;
+  const bool askSize = t.sizeSource == FactSource::kDefault;
+  if (!askCharset && !askSize) return false;
+  door.link->DiscardInput();
+  AskCallerTerminal(door,
+                    std::string(askCharset ? kCharsetProbe : "") + (askSize ? kSizeProbe : ""));
+  WatchCarrier(door);
+  CursorReportReader reader;
+  bool charsetAnswered = !askCharset;
+  const std::int64_t deadline = door.clock.MonotonicMillis() + kFollowUpMillis;
   while (AwaitByte(door, deadline)) {
-    if (door.link->ReadCharacter() == 'R') break;
+    const std::optional<CursorPosition> report = reader.Take(door.link->ReadCharacter());
+    if (!report) continue;
+    if (!charsetAnswered) {
+      charsetAnswered = true;
+      if (const std::optional<CharacterSet> charset = CharsetByColumn(report->column)) {
+        t.charset = *charset;
+        t.charsetSource = FactSource::kProbe;
+      }
+      if (askSize) continue;
+    } else if (report->row > 0 && report->column > 0) {
+      t.columns = report->column;
+      t.rows = report->row;
+      t.sizeSource = FactSource::kProbe;
+    }
+    break;
   }
   door.link->DiscardInput();
+  door.callerKeys.Reset();
+  return true;
 }
 
 }  // namespace
 
+std::optional<CursorPosition> CursorReportReader::Take(int byte) {
+  switch (state_) {
+    case State::kText:
+      if (byte == 0x1b) state_ = State::kEscape;
+      return std::nullopt;
+    case State::kEscape:
+      if (byte == '[') {
+        sawBracket_ = true;
+        row_ = column_ = 0;
+        state_ = State::kRow;
+      } else {
+        state_ = byte == 0x1b ? State::kEscape : State::kText;
+      }
+      return std::nullopt;
+    case State::kRow:
+    case State::kColumn: {
+      int& number = state_ == State::kRow ? row_ : column_;
+      if (byte >= '0' && byte <= '9') {
+        number = std::min(number * 10 + (byte - '0'), kLargestPosition + 1);
+        return std::nullopt;
+      }
+      if (byte == ';' && state_ == State::kRow) {
+        state_ = State::kColumn;
+        return std::nullopt;
+      }
+      const bool whole = byte == 'R' && state_ == State::kColumn;
+      state_ = byte == 0x1b ? State::kEscape : State::kText;
+      if (whole && row_ >= 1 && column_ >= 1 && row_ <= kLargestPosition &&
+          column_ <= kLargestPosition)
+        return CursorPosition{row_, column_};
+      return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+void TakeTerminalSettings(Door& door) {
+  CallerTerminal& t = door.callerTerminal;
+  std::string setting = EnvironmentValue(door, "DOOR_CHARSET");
+  for (char& ch : setting)
+    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+  // Before "auto" existed every value but utf8 meant code page 437, and still does.
+  if (setting == "utf8" || setting == "utf-8") {
+    t.charset = CharacterSet::kUtf8;
+    t.charsetSource = FactSource::kSysop;
+  } else if (!setting.empty() && setting != "auto") {
+    t.charset = CharacterSet::kCp437;
+    t.charsetSource = FactSource::kSysop;
+  }
+  if (door.caller.ansiOn == -1 || door.caller.colorOn == -1) {
+    t.ansi = true;
+    t.ansiSource = FactSource::kDropFile;
+  }
+}
+
 void DetectAnsi(Door& door) {
   CallerRecord& c = door.caller;
+  CallerTerminal& t = door.callerTerminal;
   if (c.localMode == 1 || door.link == nullptr) {
     if (c.localMode == 1) c.ansiOn = -1;
     return;
   }
-  for (int attempt = 0; attempt < kTries; ++attempt) {
-    door.link->DiscardInput();
-    door.callerKeys.Reset();
-    SendToCaller(door, "\x1b[6n");
-    WatchCarrier(door);
-    const std::int64_t deadline = door.clock.MonotonicMillis() + kAnswerMillis;
-    while (AwaitByte(door, deadline)) {
-      if (door.link->ReadCharacter() == '[') {
-        c.ansiOn = -1;
-        DropReportTail(door);
-        return;
-      }
+  const bool vouched = t.ansi && t.ansiSource == FactSource::kDropFile;
+  const bool answered =
+      vouched ? AskForAnsi(door, 1, kVouchedAnswerMillis) : AskForAnsi(door, kTries, kAnswerMillis);
+  if (answered) {
+    t.ansi = true;
+    t.ansiSource = FactSource::kProbe;
+  }
+  if (t.ansi) c.ansiOn = -1;
+
+  if (t.sizeSource == FactSource::kDefault) {
+    if (const std::optional<LinkScreenSize> size = door.link->ScreenSize()) {
+      t.columns = size->columns;
+      t.rows = size->rows;
+      t.sizeSource = size->fromTelnet ? FactSource::kTelnet : FactSource::kPseudoTerminal;
     }
   }
+  // Only a terminal that answered is asked more: another would show the requests as text.
+  if (answered && ProbeTerminal(door)) SendToCaller(door, "\x1b[2J\x1b[H");
+  SpeakCallerCharset(door);
+  StatusLine(door);
 }
 
 }  // namespace quill

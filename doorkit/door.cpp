@@ -9,6 +9,7 @@ namespace quill {
 void SendToCaller(Door& door, std::string_view bytes) {
   if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
   if (door.wire.Lean()) {
+    door.wire.SetRows(door.callerTerminal.rows);
     const std::string now = door.wire.Take(bytes, door.caller.ansiOn == -1);
     if (!now.empty() && !door.link->SendText(now)) door.carrierLost = true;
     return;
@@ -16,8 +17,16 @@ void SendToCaller(Door& door, std::string_view bytes) {
   if (!door.link->SendText(bytes)) door.carrierLost = true;
 }
 
+void AskCallerTerminal(Door& door, std::string_view bytes) {
+  if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
+  PresentCaller(door);
+  if (!door.link->SendText(bytes)) door.carrierLost = true;
+  door.wire.TerminalAsked();
+}
+
 void PresentCaller(Door& door) {
   if (door.caller.localMode != 0 || door.link == nullptr || !door.wire.Lean()) return;
+  door.wire.SetRows(door.callerTerminal.rows);
   const std::string difference = door.wire.Flush(door.caller.ansiOn == -1);
   if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
 }
@@ -62,11 +71,15 @@ bool LinkOnStandardStreams(const std::string& linkName) {
   return name == "stdio" || name == "fd:0" || name == "fd:1" || name == "fd:2";
 }
 
-void AttachLocalTerminal(Door& door) {
-  if (door.terminal != nullptr || !door.openLocalTerminal) return;
+bool CallerOnStandardStreams(const Door& door) {
   std::string link = EnvironmentValue(door, "DOOR_LINK");
   if (link.empty()) link = door.dropFileLink;
-  if (LinkOnStandardStreams(link)) return;
+  return LinkOnStandardStreams(link);
+}
+
+void AttachLocalTerminal(Door& door) {
+  if (door.terminal != nullptr || !door.openLocalTerminal) return;
+  if (CallerOnStandardStreams(door)) return;
   door.openLocalTerminal(door);
   PresentLocal(door);
 }

@@ -11,6 +11,7 @@
 
 #include "doorkit/caller_keys.h"
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/caller_wire.h"
 #include "doorkit/configuration_file.h"
 #include "platform/clock.h"
@@ -27,6 +28,8 @@ struct Door {
   explicit Door(Clock& clockService) : clock(clockService) {}
 
   CallerRecord caller;
+  /// The caller's terminal (character set, size, ANSI), decided once at the start.
+  CallerTerminal callerTerminal;
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
   LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
@@ -60,6 +63,16 @@ struct Door {
   bool chatFromWatcher = false;
   /// Text for the sysop's terminal once the door has let go of it ("Returning you to DOS").
   std::string afterExitText;
+  /// Text for standard error once the sysop's terminal is let go of: an error the log could not
+  /// take (never set when the caller is on the standard streams).
+  std::string standardErrorText;
+  /// Why the session ended, told to the sysop's watchers ("the caller hung up"); set by the path
+  /// that ends it.
+  std::string endReason;
+  /// Called once when the session ends, however it ends (the caller's choice, a hang-up, a time
+  /// limit, the sysop's F8), before the goodbye: the game keeps an open case there. Null when
+  /// there is nothing to keep.
+  std::function<void(Door&)> atSessionEnd;
 
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
@@ -68,6 +81,7 @@ struct Door {
   CallerWire wire;
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
+  bool linkSpeaksUtf8 = false;      ///< the open link translates code page 437 to UTF-8
   InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
   /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
   /// the door then spent on its own work between two waits for keys.
@@ -75,6 +89,9 @@ struct Door {
   std::int32_t lastActivitySeen = 0;  ///< caller.lastActivity when the above was last taken
   std::int64_t waitEndedMillis = 0;   ///< monotonic time the last wait for keys ended; 0: none yet
   CallerKeyDecoder callerKeys;        ///< the caller's escape sequence being read, if any
+  /// What the door's lock waits save of the caller's progress ("" when they save nothing): such
+  /// a wait is never given up while the caller is there (see lock_waiting.h).
+  std::string savingProgress;
   /// Set by the game for its next answer only: the caller's cursor and keypad keys give the
   /// digits of the numeric key pad (GetInput clears it).
   bool cursorKeysWalk = false;
@@ -83,6 +100,10 @@ struct Door {
 /// True for a link name ("stdio", "fd:N") that puts the caller on the door's standard input,
 /// output or error, where the sysop's terminal would otherwise be.
 bool LinkOnStandardStreams(const std::string& linkName);
+
+/// True when the caller's link (DOOR_LINK, else the one the drop file names) is on the
+/// standard streams, where nothing else may be written.
+bool CallerOnStandardStreams(const Door& door);
 
 /// Opens the sysop's terminal through door.openLocalTerminal unless it is open already or the
 /// caller's link (DOOR_LINK, else the one the drop file names) is on the standard streams.
@@ -94,6 +115,11 @@ std::string EnvironmentValue(const Door& door, const std::string& name);
 /// Sends bytes to the caller when the session is remote; a failed send marks the carrier lost.
 /// On a lean wire the bytes only move the model of the caller's screen until PresentCaller.
 void SendToCaller(Door& door, std::string_view bytes);
+
+/// Sends a question to the caller's terminal (a cursor-position request, the probe's test bytes)
+/// as it is, on a lean line too, after what the caller must see first. What it may draw or move
+/// on the caller's screen is then taken as unknown.
+void AskCallerTerminal(Door& door, std::string_view bytes);
 
 /// The caller must see the screen now (the door is about to wait: for a key, a delay, another
 /// program, a lock): on a lean wire, sends what changed since the last time. Nothing on an

@@ -29,6 +29,7 @@ int DropFileKindOf(const std::string& path) {
   if (EndsWith(p, "GTUSER.BBS")) return dropkind::kGtuserBbs;
   if (EndsWith(p, "TRIBBS.SYS")) return dropkind::kTribbsSys;
   if (EndsWith(p, "DOOR32.SYS")) return dropkind::kDoor32Sys;
+  if (EndsWith(p, "BBSDEV.DRP")) return dropkind::kBbsDevDrp;
   return 0;
 }
 

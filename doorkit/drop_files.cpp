@@ -3,6 +3,7 @@
 #include "doorkit/drop_files.h"
 
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/bbsdev_drp.h"
 #include "doorkit/dropfiles/callinfo_bbs.h"
 #include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
@@ -12,10 +13,10 @@
 #include "doorkit/dropfiles/pcboard_files.h"
 #include "doorkit/dropfiles/pcboard_sys.h"
 #include "doorkit/dropfiles/sfdoors_dat.h"
-#include "doorkit/dropfiles/tribbs_sys.h"
-#include "doorkit/dropfiles/users_sys.h"
 #include "doorkit/dropfiles/text_lines.h"
+#include "doorkit/dropfiles/tribbs_sys.h"
 #include "doorkit/dropfiles/userinfo_dat.h"
+#include "doorkit/dropfiles/users_sys.h"
 #include "doorkit/error_trap.h"
 #include "doorkit/status_line.h"
 #include "platform/files.h"
@@ -79,6 +80,9 @@ bool ReadDropFileOfKind(Door& door) {
     case dropkind::kDoor32Sys:
       ReadText(door, path, kDoor32Location, ParseDoor32);
       return true;
+    case dropkind::kBbsDevDrp:
+      ReadText(door, path, kBbsDevLocation, ParseBbsDev);
+      return true;
     default:
       return false;
   }
@@ -100,6 +104,7 @@ CallerNamePlace CallerNamePlaceOf(int kind) {
     case dropkind::kUserinfoDat: return {kUserInfoLocation, "line 1"};
     case dropkind::kGtuserBbs: return {kGtUserLocation, "fields 2 and 3"};
     case dropkind::kTribbsSys: return {kTriBbsLocation, "line 2"};
+    case dropkind::kBbsDevDrp: return {kBbsDevLocation, "line 4"};
     default: return {kDoor32Location, "line 6"};
   }
 }
@@ -108,6 +113,18 @@ CallerNamePlace CallerNamePlaceOf(int kind) {
 
 bool ReadDropFile(Door& door) {
   if (!ReadDropFileOfKind(door)) return false;
+  // Boards that write BBSDEV.DRP beside another drop file announce it in BBSDEV_DRP: the other
+  // file is the caller's record, this one adds what it tells of the terminal.
+  const std::string announced = EnvironmentValue(door, "BBSDEV_DRP");
+  if (door.caller.dropFileKind != dropkind::kBbsDevDrp && !announced.empty()) {
+    CallerRecord terminalOnly = door.caller;
+    const std::string contents = ReadDropFileBytes(door, announced, kBbsDevLocation);
+    DropReadContext context = MakeReadContext(door);
+    const DropReadResult result = ParseBbsDevTerminal(contents, terminalOnly, context);
+    FinishDropFileRead(door, context, result, kBbsDevLocation, announced);
+    door.caller.ansiOn = terminalOnly.ansiOn;
+    door.caller.colorOn = terminalOnly.colorOn;
+  }
   // Every caller without a name would share one detective: such a file is unreadable.
   if (TrimBlanks(door.caller.userName).empty()) {
     const CallerNamePlace place = CallerNamePlaceOf(door.caller.dropFileKind);
@@ -146,8 +163,9 @@ bool WriteDropFile(Door& door) {
     case dropkind::kTribbsSys:
       RewriteDropFile(door, c.dropFilePath, FormatTriBbs(c), kTriBbsLocation);
       return true;
-    case dropkind::kGtuserBbs:  // GT Power and DOOR32.SYS boards keep their own account
+    case dropkind::kGtuserBbs:  // GT Power, DOOR32.SYS and BBSDEV.DRP boards keep their own account
     case dropkind::kDoor32Sys:
+    case dropkind::kBbsDevDrp:
     case 5:  // a kind without a file of its own
       return true;
     default:

@@ -1,12 +1,17 @@
 #include "doorkit/end_session.h"
 
+#include <algorithm>
+#include <functional>
+#include <utility>
 #include <vector>
 
+#include "doorkit/boxes.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/drop_files.h"
 #include "doorkit/error_trap.h"
+#include "doorkit/lock_waiting.h"
 #include "doorkit/process_end.h"
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
@@ -28,6 +33,7 @@ std::string SignedNumber(int value) {
 void SayGoodbye(Door& door) {
   const CallerRecord& c = door.caller;
   const bool ansi = c.ansiOn == -1;
+  MakeRoomForLastLines(door, kGoodbyeLineEnds);
   NewLines(door, 1);
   const std::string thanks = "Thank you for using ^" + c.programName + "^";
   if (ansi) {
@@ -70,6 +76,18 @@ std::string ClosingLines(const ConsoleModel& console) {
   return joined;
 }
 
+void MakeRoomForLastLines(Door& door, int lineEnds) {
+  constexpr int kLastRow = 23;
+  CallerRecord& c = door.caller;
+  if (c.ansiOn != -1 || lineEnds < 1) return;
+  const int from = std::clamp<int>(c.cursorRow, 1, kLastRow);
+  const int row = std::max(1, std::min(from, kLastRow - lineEnds));
+  const int col = row == from ? c.cursorCol : 1;
+  for (int clear = row + 1; clear <= std::min(kLastRow, row + lineEnds); ++clear)
+    ClearToEol(door, clear, 1, 0);
+  Display(door, "", {.row = row, .col = col});
+}
+
 int PlainCentringPad(const std::string& text) {
   const int length = static_cast<int>(std::min<size_t>(text.size(), 78));
   const int twice = 80 - length;  // the pad is twice/2
@@ -80,13 +98,20 @@ int PlainCentringPad(const std::string& text) {
 
 void EndSession(Door& door, Goodbye goodbye) {
   CallerRecord& c = door.caller;
+  // Taken out first: a failure while keeping it may end the session again from inside.
+  if (const std::function<void(Door&)> keep = std::exchange(door.atSessionEnd, nullptr)) keep(door);
   door.configuration.Close();
   if (door.localOption) {
     WriteLocal(door, "\r\nReturning you to DOS");
     door.afterExitText = "Returning you to DOS";
   } else {
     if (goodbye == Goodbye::Say) SayGoodbye(door);
-    if (!WriteDropFile(door)) {
+    bool written = false;
+    {
+      SavingProgress saving(door, "the drop file " + c.dropFilePath);
+      written = WriteDropFile(door);
+    }
+    if (!written) {
       LocalBell(door);
       door.console.SetAttribute(0x07);
       door.console.ClearAll();
@@ -98,9 +123,9 @@ void EndSession(Door& door, Goodbye goodbye) {
   }
   if (door.trappedError != 0) {
     const ClockReading now = door.clock.Now();
-    AppendToFile("VANTRY.ERR", "Vantry: ERROR # " + SignedNumber(door.trappedError) + " AT LINE " +
-                                   SignedNumber(door.trappedLocation) + " ON " + DateText(now) +
-                                   " AT " + TimeText(now) + "\r\n");
+    AppendToErrorLog(door, "Vantry: ERROR # " + SignedNumber(door.trappedError) + " AT LINE " +
+                               SignedNumber(door.trappedLocation) + " ON " + DateText(now) +
+                               " AT " + TimeText(now));
   }
   // With the local display off the session ends silently on the sysop's side.
   if (door.afterExitText.empty() && c.localDisplay == -1)

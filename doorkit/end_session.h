@@ -17,6 +17,17 @@ int PlainCentringPad(const std::string& text);
 /// line ends), not reaching back across two blank rows, where the screen before them ends.
 std::string ClosingLines(const ConsoleModel& console);
 
+/// The line ends the goodbye takes on the caller's screen, from the cursor's line to the line
+/// after its last text.
+inline constexpr int kGoodbyeLineEnds = 4;
+
+/// Makes room on an ANSI caller's screen for `lineEnds` line ends from the cursor without
+/// scrolling it: when they would pass row 23 the cursor is moved up to the row that leaves just
+/// enough, at its first column. The rows they will cover are cleared first either way, so the
+/// last words never mix with what the screen showed there. Callers without ANSI scroll as a
+/// plain terminal does.
+void MakeRoomForLastLines(Door& door, int lineEnds);
+
 /// Whether the session's end says goodbye to the caller first.
 enum class Goodbye { Skip, Say };
 

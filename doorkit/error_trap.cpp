@@ -10,6 +10,7 @@
 #include "doorkit/session_clock.h"
 #include "platform/banner_font.h"
 #include "platform/files.h"
+#include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
@@ -37,6 +38,17 @@ void PutText(Door& door, int row, int column, const std::string& text, int attri
   for (unsigned char ch : text) door.console.PutCell(row, column++, ch, static_cast<std::uint8_t>(attribute));
 }
 
+// The error log could not take the line (a full disk, most likely): the sysop reads it on the
+// local console and, unless the caller is on the standard streams, on standard error.
+void ShowUnloggedError(Door& door, const std::string& logLine, int logError) {
+  const std::string unlogged = "VANTRY.ERR could not be written (" + ErrorText(logError) + ")";
+  PutText(door, 23, 1, unlogged, MakeAttribute(15, 0));
+  PutText(door, 24, 1, logLine.substr(0, 79), MakeAttribute(7, 0));
+  PresentLocal(door);
+  if (!CallerOnStandardStreams(door))
+    door.standardErrorText += "quillmoor: " + unlogged + ": " + logLine + "\n";
+}
+
 }  // namespace
 
 std::string ErrorText(int errorCode) {
@@ -47,6 +59,10 @@ std::string ErrorText(int errorCode) {
 std::string ErrorLogLine(int errorCode, int location, const std::string& date, const std::string& time) {
   return "Vantry: ERROR # " + SignedNumber(errorCode) + " in Line" + SignedNumber(location) + " ON " +
          date + " AT " + time;
+}
+
+int AppendToErrorLog(const Door& door, const std::string& line) {
+  return AppendToFile("VANTRY.ERR", line + ReplayNote(door.clock) + "\r\n");
 }
 
 void ShowBanner(Door& door, const std::string& text, const std::string& fillText, int row, int column,
@@ -81,7 +97,17 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
   door.afterExitText = ClosingLines(door.console);
 
   const ClockReading now = door.clock.Now();
-  AppendToFile("VANTRY.ERR", ErrorLogLine(errorCode, location, DateText(now), TimeText(now)) + "\r\n");
+  const std::string logLine = ErrorLogLine(errorCode, location, DateText(now), TimeText(now));
+  if (const int logError = AppendToErrorLog(door, logLine); logError != 0)
+    ShowUnloggedError(door, logLine, logError);
+  // A full disk is the one error a remote caller is told of: otherwise his screen would only
+  // freeze, and the sysop may not learn of it from the log.
+  if (errorCode == error::kDiskFull && door.caller.localMode == 0 && door.link != nullptr)
+    SendToCaller(door,
+                 "\r\nThe board's disk is full, so the game must end here. Please tell "
+                 "the sysop.\r\n");
+  door.endReason = "error " + std::to_string(errorCode) + " (" + text + ") at location " +
+                   std::to_string(location) + ", see VANTRY.ERR";
   if (door.link != nullptr) {
     PresentCaller(door);
     door.link->ClosePort();

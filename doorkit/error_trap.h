@@ -15,6 +15,10 @@ std::string ErrorText(int errorCode);
 /// The log line (without its line end) for an error at a location, at the given date and time.
 std::string ErrorLogLine(int errorCode, int location, const std::string& date, const std::string& time);
 
+/// Appends one line (given without its line end) to the error log VANTRY.ERR; on a replay clock
+/// the line says so. Returns the error number (0 = logged).
+int AppendToErrorLog(const Door& door, const std::string& line);
+
 /// Draws `text` in 8 × 8 letters on the local screen only, every dot the first character of
 /// `fillText` (a solid block when empty) in `attribute`; top-left dot at (row, column).
 void ShowBanner(Door& door, const std::string& text, const std::string& fillText, int row, int column,

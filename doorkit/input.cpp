@@ -13,6 +13,7 @@
 #include "doorkit/status_line.h"
 #include "doorkit/sysop_keys.h"
 #include "doorkit/time_check.h"
+#include "platform/cp437.h"
 
 namespace quill {
 namespace {
@@ -30,6 +31,19 @@ constexpr int kMostBytesPerPass = 64;
 // Terminals send either BS (8) or DEL (127) for the Backspace key.
 bool IsBackspace(int ch) {
   return ch == 8 || ch == 127;
+}
+
+// A character that enters an answer: printable ASCII, and the code page 437 letters (é, ü, ñ,
+// ß ...) that names hold, typed on a code page 437 terminal or translated from UTF-8.
+bool EntersAnswer(int ch) {
+  return (ch >= 32 && ch < 127) ||
+         (ch >= 128 && ch < 256 && IsCp437Letter(static_cast<std::uint8_t>(ch)));
+}
+
+// A typed character the door cannot take: one without a code page 437 glyph, or a glyph that is
+// no letter (box drawing, symbols). It is refused with a bell.
+bool RefusedCharacter(int ch) {
+  return ch == kNoGlyph || (ch >= 128 && ch < 256 && !EntersAnswer(ch));
 }
 
 // The state of one answer besides caller.inputText (which chat and shell save and restore).
@@ -204,7 +218,7 @@ void GetInput(Door& door, const InputOptions& options) {
     } else if (remote == 13 || localChar == 13) {
       Finish(door, answer);
       return;
-    } else if ((remote >= 32 || localChar >= 32) && remote <= 127 && localChar <= 127) {
+    } else if (EntersAnswer(remote) || EntersAnswer(localChar)) {
       NoteActivity(door);
       if (maxLength > 0 && !options.autoEnter &&
           answer.Total(c) >= static_cast<size_t>(maxLength)) {
@@ -212,7 +226,7 @@ void GetInput(Door& door, const InputOptions& options) {
         if (c.localMode == 0) SendToCaller(door, "\a");
       } else {
         // A local key wins; a remote character of the same pass is lost.
-        const char ch = static_cast<char>(localChar >= 32 ? localChar : remote);
+        const char ch = static_cast<char>(EntersAnswer(localChar) ? localChar : remote);
         if (options.echo) {
           c.markupOff = 1;  // typed markers are shown as typed
           Display(door, std::string(1, ch), {.fore = echoFore, .back = echoBack});
@@ -228,6 +242,8 @@ void GetInput(Door& door, const InputOptions& options) {
           return;
         }
       }
+    } else if (RefusedCharacter(remote)) {
+      if (c.localMode == 0) SendToCaller(door, "\a");
     }
 
     if (local != 0) {

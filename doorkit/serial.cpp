@@ -72,9 +72,10 @@ void OpenOrTrap(Door& door) {
   door.linkName = name;
   door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), Utf8Wanted(door));
   door.link = door.ownedLink.get();
+  door.linkSpeaksUtf8 = Utf8Wanted(door);
   door.carrierLost = false;
   // A port opened again (in the idle windows) keeps the model of the caller's screen.
-  if (!door.wire.Started()) door.wire.Start(LeanWireWanted(door), CallerScreenRows(door));
+  if (!door.wire.Started()) door.wire.Start(LeanWireWanted(door), door.callerTerminal.rows);
 }
 
 // The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
@@ -84,6 +85,7 @@ void OpenOrTrap(Door& door) {
   Display(door, "Fossil driver not initialized!",
           {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
   Delay(door, 5);
+  door.endReason = "no FOSSIL driver";
   EndSession(door, Goodbye::Say);
 }
 
@@ -109,18 +111,20 @@ TelnetMode TelnetWanted(const Door& door) {
 }
 
 bool Utf8Wanted(const Door& door) {
-  const std::string setting = Lower(EnvironmentValue(door, "DOOR_CHARSET"));
-  return setting == "utf8" || setting == "utf-8";
+  return door.callerTerminal.charset == CharacterSet::kUtf8;
+}
+
+void SpeakCallerCharset(Door& door) {
+  if (!Utf8Wanted(door) || door.ownedLink == nullptr || door.link != door.ownedLink.get() ||
+      door.linkSpeaksUtf8)
+    return;
+  door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, true);
+  door.link = door.ownedLink.get();
+  door.linkSpeaksUtf8 = true;
 }
 
 bool LeanWireWanted(const Door& door) {
   return Lower(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
-}
-
-int CallerScreenRows(const Door& /*door*/) {
-  // Callers' terminals are taken to have 24 rows (the least of today's terminals and of the
-  // ANSI-BBS programs); the lean wire's model of the caller's screen scrolls where theirs does.
-  return 24;
 }
 
 void OpenPort(Door& door) {

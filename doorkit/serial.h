@@ -30,15 +30,18 @@ std::string CallerLinkName(const Door& door);
 /// is answered but never spoken to first, and anything else carries no telnet.
 TelnetMode TelnetWanted(const Door& door);
 
-/// Whether the caller's terminal speaks UTF-8 (DOOR_CHARSET=utf8).
+/// Whether the caller's terminal speaks UTF-8, as door.callerTerminal says (until the probe the
+/// sysop's setting or the board's drop file; code page 437 when neither says anything).
 bool Utf8Wanted(const Door& door);
+
+/// Puts the UTF-8 layer on the open link once the probe has found a UTF-8 terminal (a link
+/// opened for a character set known before carries it already). Links the door does not own
+/// (tests' fakes) are left as they are.
+void SpeakCallerCharset(Door& door);
 
 /// Whether the caller's line is lean (DOOR_WIRE=lean: only what changed on the caller's screen
 /// is sent, at the moments the caller must see it) rather than exact (the default: the door's
 /// bytes as written).
 bool LeanWireWanted(const Door& door);
-
-/// The rows of the caller's screen, as the lean wire models it.
-int CallerScreenRows(const Door& door);
 
 }  // namespace quill

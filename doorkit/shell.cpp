@@ -14,11 +14,13 @@
 namespace quill {
 namespace {
 
-// Shown on the bottom status row: it is the sysop's own message and never reaches the caller.
+// Shown on the top status row: it is the sysop's own message and never reaches the caller. A
+// watcher in a 24-row window condenses the two status rows into one that keeps this row's
+// start, so the message is seen there too.
 void SayNoShell(Door& door, const std::string& text) {
   const auto attribute = static_cast<std::uint8_t>(MakeAttribute(15, 4));
   int column = 1;
-  for (unsigned char ch : text) door.console.PutCell(25, column++, ch, attribute);
+  for (unsigned char ch : text) door.console.PutCell(24, column++, ch, attribute);
   PresentLocal(door);
 }
 

@@ -2,6 +2,7 @@
 // the board's drop file, the status line and the caller's link.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,32 @@ struct Door;
 
 /// What the command line asks for.
 struct CommandLine {
-  std::string configurationPath;  ///< the first word that is not an option, a-z upper-cased
+  std::string configurationPath;  ///< the first path given (blanks inside kept), a-z upper-cased
   bool local = false;             ///< the word "LOCAL"
   bool fossil = false;            ///< the word "/FD"
   int irqNumber = 0;              ///< from the first of "/n", "/%IRQ%", "/FD" (which gives 0)
 };
 
-/// Reads the board's command line: its words (the arguments split at blanks), options matched as
-/// whole words in any case.
+/// Reads the board's command line. An argument of its own is an option (matched as a whole word
+/// in any case) or the path. A board may pass its whole line as one argument: then the longest
+/// leading run of its words (after any options) for which `namesFile` is true is the path and
+/// only the other words are options; when no run names a file, the whole argument is the path.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
-                             const std::string& irqEnvironment);
+                             const std::string& irqEnvironment,
+                             const std::function<bool(const std::string&)>& namesFile);
 
-/// Replaces the first "%PCBDRIVE%", "%PCBDIR%", "%PCBNODE%", "%WCNODEID%" (in that order) with
-/// the environment values.
-std::string ReplacePlaceholders(const Door& door, std::string path);
+/// The configured drop-file path with its placeholders replaced, or the name of the environment
+/// variable that a placeholder named and that is not set.
+struct PlaceholderResult {
+  std::string path;
+  std::string unsetVariable;  ///< "" when every placeholder was replaced
+};
+
+/// Replaces each "%NAME%" in the path with the environment variable NAME, spelled as written
+/// (so "%WWIV_INSTANCE%" works); "%%" is one "%". The board variables of DOS days, "%PCBDRIVE%",
+/// "%PCBDIR%", "%PCBNODE%" and "%WCNODEID%", are matched in any case and give "" when unset;
+/// any other variable that is not set is an error. A "%" that starts no placeholder is kept.
+PlaceholderResult ReplacePlaceholders(const Door& door, const std::string& path);
 
 /// Whether a session read from a drop file is local: its rate is "LOCAL" and DOOR_LINK names no
 /// link. A sysop who names the caller's link makes every drop file's session remote on it,

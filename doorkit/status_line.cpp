@@ -10,6 +10,8 @@ namespace quill {
 namespace {
 
 constexpr int kStatusAttribute = 0x70;  // black on white
+// Row 24 from this column on holds the minutes used, the exit flag and the logon time.
+constexpr int kMinutesColumn = 70;
 const int kNodeAttribute = MakeAttribute(14, 4);
 
 // Writes text straight into the local console's cells (the status rows never scroll).
@@ -31,10 +33,13 @@ void BeginRows(Door& door) {
 }
 
 void EndRows(Door& door) {
-  door.console.SetWindow(1, 23);
-  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
-  door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
-  door.console.SetCursorVisible(true);
+  // With the local display off nothing scrolls or is typed above the rows: no cursor is shown.
+  if (door.caller.localDisplay == -1) {
+    door.console.SetWindow(1, 23);
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+    door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
+    door.console.SetCursorVisible(true);
+  }
   PresentLocal(door);
 }
 
@@ -72,7 +77,6 @@ void UpdateTimeAccounting(Door& door) {
 void StatusLine(Door& door) {
   UpdateTimeAccounting(door);
   CallerRecord& c = door.caller;
-  if (c.localDisplay != -1) return;
   c.legendShown = 0;
   BeginRows(door);
 
@@ -83,7 +87,15 @@ void StatusLine(Door& door) {
   const std::string title = c.programName + c.programVersion;
   int titleColumn = (79 - static_cast<int>(title.size())) / 2;
   if (column > titleColumn) titleColumn = column + 2;
-  Put(door, 24, titleColumn, title, kStatusAttribute);
+  const int afterTitle = Put(door, 24, titleColumn, title, kStatusAttribute);
+  // What the door decided about a remote caller's terminal, where the title leaves room.
+  if (c.localMode == 0) {
+    const int room = kMinutesColumn - 1 - (afterTitle + 2);
+    if (room > 0)
+      Put(door, 24, afterTitle + 2,
+          ShortCallerTerminal(door.callerTerminal).substr(0, static_cast<size_t>(room)),
+          kStatusAttribute);
+  }
   if (c.minutesUsed > 999)
     Put(door, 24, 70, RightAligned(std::to_string(c.minutesUsed), 4), kStatusAttribute);
   else
@@ -93,7 +105,8 @@ void StatusLine(Door& door) {
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
   Put(door, 25, 1, c.ansiOn == -1 ? "G" : "A", kStatusAttribute);
-  Put(door, 25, 3, "(" + c.lastCallDate + ")  ", kStatusAttribute);
+  // A last call that is no date ("Never.") is shown as the board wrote it, within its field.
+  Put(door, 25, 3, "(" + c.lastCallDate.substr(0, 10) + ")  ", kStatusAttribute);
   Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
   Put(door, 25, 27,
       "Times On=" + TimesOnText(c.timesOn) + "  Up:Dn=" + std::to_string(c.uploads) + ":" +

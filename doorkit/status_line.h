@@ -9,7 +9,9 @@ struct Door;
 /// Recomputes clockMinute, minutesInDoor, minutesUsed and timeLeft from the clock.
 void UpdateTimeAccounting(Door& door);
 
-/// Recomputes the time fields and, with the local display on, draws the status rows.
+/// Recomputes the time fields and draws the status rows. They are drawn with the local display
+/// off too (the screen above them blank but for a note), so the sysop, at the console or in a
+/// watcher, always sees the node's state and why the screen is empty.
 void StatusLine(Door& door);
 
 /// The sysop's Home key: switches the two rows between the status and the key legend.

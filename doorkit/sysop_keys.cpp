@@ -1,5 +1,7 @@
 #include "doorkit/sysop_keys.h"
 
+#include <string>
+
 #include "doorkit/chat.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
@@ -39,9 +41,16 @@ void ToggleLocalDisplay(Door& door) {
     console.SetAttribute(0x07);
     console.SetCursorVisible(false);
     console.ClearAll();
+    // Every later watcher meets this screen too: it says why it is empty.
+    const std::string note = "The local display is off: F9 turns it on.";
+    int column = (80 - static_cast<int>(note.size())) / 2 + 1;
+    for (const unsigned char ch : note) console.PutCell(12, column++, ch, 0x07);
     console.MoveCursor(1, 1);
+    StatusLine(door);
   } else {
     c.localDisplay = -1;
+    console.SetAttribute(0x07);
+    console.ClearAll();  // the note goes; the caller's next screens show again
     for (int row = 24; row <= 25; ++row)
       for (int column = 1; column <= 80; ++column)
         console.PutCell(row, column, ' ', static_cast<std::uint8_t>(MakeAttribute(0, 7)));
@@ -94,6 +103,7 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       ShowLegend(door);
       break;
     case keys::kF8:
+      door.endReason = "F8: the sysop sent the caller back to the board";
       EndSession(door, Goodbye::Say);
     case keys::kF9:
       ToggleLocalDisplay(door);

@@ -17,7 +17,8 @@ enum class SysopKeyOutcome {
 /// Carries out the key with PC key code `keyCode` (keys without a meaning do nothing).
 SysopKeyOutcome HandleSysopKey(Door& door, int keyCode);
 
-/// F9: turns the local display off (blank screen, nothing mirrored) or back on.
+/// F9: turns the local display off (a blank screen but for a note saying so, and the status
+/// rows) or back on.
 void ToggleLocalDisplay(Door& door);
 
 }  // namespace quill

@@ -62,16 +62,20 @@ void CheckTime(Door& door) {
   if (c.keyboardTimeout < 60) c.keyboardTimeout = 300;
 
   if (idle > c.keyboardTimeout) {
+    MakeRoomForLastLines(door, 3 + kGoodbyeLineEnds);
     NewLines(door, 2);
     Display(door, KeyboardTimeoutText(c.keyboardTimeout),
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
     Delay(door, 3);
+    door.endReason = "inactivity: no key for " + std::to_string(c.keyboardTimeout) + " seconds";
     EndSession(door, Goodbye::Say);
   }
   if (c.timeLeft < 2) {
+    MakeRoomForLastLines(door, 2 + kGoodbyeLineEnds);
     NewLines(door, 1);
     Display(door, "Sorry, but your time has expired!",
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
+    door.endReason = "time limit: the caller's time was used up";
     EndSession(door, Goodbye::Say);
   }
   door.console.MoveCursor(c.cursorRow, c.cursorCol);

@@ -74,6 +74,7 @@ int PenaltyMoves(long long pointsTenths) {
 
 void AddPoints(Game& game, long long tenths) {
   SetPointsTenths(game.record, PointsTenths(game.record) + tenths);
+  ShowPoints(game);
 }
 
 void SelectSuspect(Game& game) {
@@ -124,8 +125,9 @@ void Penalize(Game& game, std::string_view reason) {
   const int column = static_cast<int>(reason.size()) + 2;
   Display(door, "Penalized: ^" + NumberText(penalty) + "^",
           {.row = 22, .col = column, .markup = true});
-  PressEnter(door);
+  // The penalty counts before the pause: hanging up there keeps it.
   game.movesMade += penalty;
+  PressEnter(door);
 }
 
 void FinishCase(Game& game) {
@@ -134,10 +136,11 @@ void FinishCase(Game& game) {
 }
 
 void RecordFinishedCase(Game& game) {
+  CloseCaseAtSessionEnd(game);
   DetectiveRecord& record = game.record;
   record.movesSaved = "  0";
   SetCaseNumber(record, CaseNumber(record) + 1);
-  record.lastPlayed = TodayText(game.door);
+  record.lastPlayed = TodayText(game);
   record.savedX = " 28";
   record.savedY = " 21";
   WriteCurrentDetective(game);

@@ -19,7 +19,8 @@ std::string_view PerformanceTitle(long long casePointsTenths);
 /// The penalty moves of a failed arrest, by the detective's career points in tenths.
 int PenaltyMoves(long long pointsTenths);
 
-/// Adds (or, negative, takes) points given in tenths to the detective's record.
+/// Adds (or, negative, takes) points given in tenths to the detective's record; the panel shows
+/// the new total at once.
 void AddPoints(Game& game, long long tenths);
 
 /// The S command: offers every suspect but the victim until the caller presses S.

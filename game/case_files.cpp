@@ -89,14 +89,14 @@ std::string MasterMapFileName(int caseNumber) {
   return std::string("cord") + CaseDigit(caseNumber) + ".mas";
 }
 
-std::string TodayText(const Door& door) {
-  return DateText(door.clock.Now());
+std::string TodayText(const Game& game) {
+  return DateText(game.visitDay);
 }
 
 bool OpenDay(Game& game) {
   DetectiveRecord& record = game.record;
   game.movesMade = FieldNumber(record.movesSaved);
-  if (record.lastPlayed == TodayText(game.door)) return false;
+  if (record.lastPlayed == TodayText(game)) return false;
   // The first visit of the day; kept in memory until the case is saved or ends.
   SetPointsTenths(record, PointsTenths(record) + 10);
   SetCaseNumber(record, 1);
@@ -117,6 +117,7 @@ void StartCase(Game& game) {
   Door& door = game.door;
   if (game.casesPerDay < CaseNumber(game.record)) {
     Display(door, BlankLine, {.row = 22, .col = 1});
+    Display(door, BlankLine, {.row = 23, .col = 1});
     Display(door, "You've played all the cases for today.", {.row = 22, .col = 1});
     Delay(door, 5);
     EndGame(game);
@@ -157,7 +158,7 @@ void LoadCase(Game& game) {
 
 void SaveCase(Game& game) {
   DetectiveRecord& record = game.record;
-  record.lastPlayed = TodayText(game.door);
+  record.lastPlayed = TodayText(game);
   record.movesSaved = NumberField(game.movesMade, 3);
   record.savedX = NumberField(game.detX, 3);
   record.savedY = NumberField(game.detY, 3);
@@ -170,6 +171,14 @@ void SaveCase(Game& game) {
   const std::string caseName = CaseFileName(caseNumber, game.recordNumber);
   if (const int error = RewriteFile(caseName, CaseFileText(game.caseData)); error != 0)
     FileError(game, kSaveLocation, error, caseName);
+}
+
+void KeepCaseAtSessionEnd(Game& game) {
+  game.door.atSessionEnd = [&game](Door&) { SaveCase(game); };
+}
+
+void CloseCaseAtSessionEnd(Game& game) {
+  game.door.atSessionEnd = nullptr;
 }
 
 }  // namespace quill

@@ -29,8 +29,8 @@ std::string MapFileName(int caseNumber, int recordNumber);
 std::string MasterCaseFileName(int caseNumber);
 std::string MasterMapFileName(int caseNumber);
 
-/// Today's date text, MM-DD-YYYY.
-std::string TodayText(const Door& door);
+/// The date text of the visit's day, MM-DD-YYYY.
+std::string TodayText(const Game& game);
 
 /// The day's changes of PrepareDay without the case start: on the first visit of a day the
 /// record gets its bonus point, case 1 and the start square (in memory) and the detective fresh
@@ -50,5 +50,12 @@ void LoadCase(Game& game);
 
 /// Writes the record (date, moves, square) and the detective's two files of the current case.
 void SaveCase(Game& game);
+
+/// From now until the case is closed, the session's end from anywhere (a hang-up, a time limit,
+/// the inactivity limit, the sysop's F8) saves the case as it stands, as the Q command does: an
+/// honest caller who lost his line loses nothing, and dropping the line undoes no penalty.
+void KeepCaseAtSessionEnd(Game& game);
+/// The case is saved or finished: the session's end leaves it alone.
+void CloseCaseAtSessionEnd(Game& game);
 
 }  // namespace quill

@@ -13,6 +13,7 @@
 #include "platform/files.h"
 #include "platform/locked_file.h"
 #include "platform/process.h"
+#include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
@@ -38,6 +39,9 @@ void RunDailyProgram(Game& game) {
   // learns why from the error log.
   const std::string program = FindCompanionProgram("daily", "");
   ProgramResult result;
+  // On a replayed day the cases are made for the visit's day, even when midnight has passed
+  // since the visit began.
+  HandOnReplayClock(game.door.clock, game.visitDay);
   if (!program.empty()) result = RunProgram(program, {}, "", true);
   if (!result.started || result.exitStatus != 0) {
     DeleteFile("caselim.fil");
@@ -45,8 +49,8 @@ void RunDailyProgram(Game& game) {
                             : !result.started      ? "could not be started"
                             : result.exitStatus < 0 ? "was ended by a signal"
                                 : "exited with status " + std::to_string(result.exitStatus);
-    AppendToFile("VANTRY.ERR",
-                 "Vantry: daily program " + (program.empty() ? "daily" : program) + " " + how + "\r\n");
+    AppendToErrorLog(game.door,
+                     "Vantry: daily program " + (program.empty() ? "daily" : program) + " " + how);
     ErrorTrap(game.door, kDailyLocation,
               program.empty() ? error::kFileNotFound : error::kDeviceIoError,
               "Daily program " + how);
@@ -72,7 +76,7 @@ std::string LastStartDate(const std::string& dailyFileContents) {
 }
 
 void DailyMaintenance(Game& game) {
-  const std::string today = TodayText(game.door);
+  const std::string today = TodayText(game);
   // A day already done needs neither the lock nor a new "Daily.fil": the file is only ever
   // replaced whole, so this read sees a finished day or none. Every start of the day would
   // otherwise queue on the lock behind the others' rewrites.
@@ -82,6 +86,9 @@ void DailyMaintenance(Game& game) {
   LockedFile turn;
   if (const int error = turn.Open("daily.lck", LockMode::Exclusive, true); error != 0)
     FileError(game, error, "daily.lck");
+  // Only for the log of a node kept waiting: a failure costs nothing else.
+  turn.NoteHolder("quillmoor node " + std::to_string(game.door.caller.nodeNumber) +
+                  " running the daily program");
   // Another node may have done the day while this one waited for its turn.
   if (ReadLastStartDate(game) == today) return;
   RunDailyProgram(game);

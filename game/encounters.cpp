@@ -111,7 +111,8 @@ void NoticeCell(Game& game, int dx, int dy) {
   } else {
     return;  // the map loader admits no other codes above 10
   }
-  Display(door, mark, {.fore = markColor, .row = row, .col = column});
+  // The detective's own square keeps his "*": the caller always sees where he stands.
+  if (dx != 0 || dy != 0) Display(door, mark, {.fore = markColor, .row = row, .col = column});
 
   if (game.encounterKind == 3 && data.foundRoom != 0) return;
   ClearMessageLine(game);
@@ -154,9 +155,11 @@ void NoticeCell(Game& game, int dx, int dy) {
     }
   } else {
     Report(game, "You notice something odd about this area... It's the @murder location@!");
+    // The find and its points go together before the pause, so a case kept at a hang-up there
+    // never pays the location twice.
     AddPoints(game, 50);
-    PressEnter(door);
     data.foundRoom = data.murderRoom;
+    PressEnter(door);
     ShowWhere(game);
   }
 

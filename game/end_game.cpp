@@ -13,6 +13,7 @@
 #include "game/game_state.h"
 #include "game/score_run.h"
 #include "platform/files.h"
+#include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
@@ -27,10 +28,14 @@ constexpr int kEndGameLocation = 460;
 // failed or wrote no page.
 std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 22, .col = 1});
+  Display(game.door, BlankLine, {.row = 23, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
   PresentCaller(game.door);
-  const ScoreRun run = RunScoreProgram();
+  // qscore dates the page "as of" the door's present time, also on a replayed day.
+  HandOnReplayClock(game.door.clock, game.door.clock.Now());
+  const ScoreRun run = RunScoreProgram(
+      "quillmoor node " + std::to_string(game.door.caller.nodeNumber) + " running qscore");
   if (run.error != 0) FileError(game, run.error, run.errorFile);
   return run.page;
 }
@@ -44,6 +49,7 @@ void EndGame(Game& game) {
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
   else ShowText(door, page, 1, 1);
+  door.endReason = "the caller quit the game";
   EndSession(door, Goodbye::Say);
 }
 

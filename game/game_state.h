@@ -9,6 +9,7 @@
 #include <string>
 
 #include "game/visit_locks.h"
+#include "platform/clock.h"
 
 namespace quill {
 
@@ -98,9 +99,14 @@ class HouseMap {
 inline constexpr int kLastCaseOfDay = 8;
 
 struct Game {
-  explicit Game(Door& doorSession) : door(doorSession) {}
+  /// A visit that begins now, on the door's clock.
+  explicit Game(Door& doorSession);
 
   Door& door;
+  /// The clock's reading when the visit began. The whole visit is played on that day: the house
+  /// and the dates it writes stay those of the day whose cases it plays, also when midnight
+  /// passes during the visit.
+  ClockReading visitDay;
   int casesPerDay = 3;
   DetectiveRecord record;  ///< the current detective, written back whole
   int recordNumber = 0;    ///< slot 1..50 in the register

@@ -12,7 +12,7 @@
 namespace quill {
 
 int HouseNumberToday(const Game& game) {
-  return game.door.clock.Now().day % 2 == 0 ? 1 : 2;
+  return game.visitDay.day % 2 == 0 ? 1 : 2;
 }
 
 void DrawDetective(Game& game) {
@@ -31,9 +31,13 @@ void DrawMarker(Game& game, int x, int y) {
           {.fore = suspect ? Yellow : LightRed, .row = y, .col = x});
 }
 
+void DrawMurderLocation(Game& game, int x, int y) {
+  Display(game.door, "!", {.row = y, .col = x});
+}
+
 void RedrawMap(Game& game) {
   Door& door = game.door;
-  Display(door, std::string(58, ' '), {.fore = Black, .row = 22, .col = 1});
+  Display(door, BlankLine, {.fore = Black, .row = 22, .col = 1});
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 1);
   DrawMapMarks(game);
   DrawDetective(game);
@@ -46,6 +50,8 @@ void DrawMapMarks(Game& game) {
       const int code = game.houseMap.At(x, y);
       if (code == cell::kTrail) {
         DrawTrail(game, x, y);
+      } else if (code == cell::kMurderLocation && data.foundRoom != 0) {
+        DrawMurderLocation(game, x, y);
       } else if ((code >= cell::kFirstSuspect && code <= cell::kLastSuspect &&
                   data.suspectState[code - 10] > 0) ||
                  (code >= cell::kFirstObject && code <= cell::kLastObject &&

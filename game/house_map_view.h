@@ -1,12 +1,12 @@
 // Drawing the house map: the house picture of the day, the trail, the digits of seen suspects
-// and objects and the detective's mark.
+// and objects, the murder location once found and the detective's mark.
 #pragma once
 
 namespace quill {
 
 struct Game;
 
-/// The house shown today: 1 on even days of the month, 2 on odd days.
+/// The house of the visit's day: 1 on even days of the month, 2 on odd days.
 int HouseNumberToday(const Game& game);
 
 /// The "Reprint Screen" command: the picture, the trail, seen items and the detective again.
@@ -15,7 +15,11 @@ void RedrawMap(Game& game);
 /// Draws the digit of the suspect or object standing at map square (x, y).
 void DrawMarker(Game& game, int x, int y);
 
-/// Draws the trail and the suspects and objects already noticed, square by square.
+/// Draws the murder location's mark "!" at map square (x, y).
+void DrawMurderLocation(Game& game, int x, int y);
+
+/// Draws the trail, the suspects and objects already noticed and the murder location once
+/// found, square by square.
 void DrawMapMarks(Game& game);
 
 /// The detective's mark "*" at his square.

@@ -31,7 +31,7 @@ int KillerChance(int movesMade, int killerAllowance) {
 }
 
 std::string_view KillerWarning(int killerChance) {
-  return killerChance == 0 ? "The killer is getting nervous." : "The killer is stalking you!";
+  return killerChance <= 0 ? "The killer is getting nervous." : "The killer is stalking you!";
 }
 
 int DrawPercent(Game& game) {

@@ -11,7 +11,8 @@ struct Game;
 /// The killer's chance in per cent: floor((movesMade - killerAllowance) / 50), may be negative.
 int KillerChance(int movesMade, int killerAllowance);
 
-/// The warning shown when the killer does not strike.
+/// The warning shown when the killer does not strike: "nervous" while there is no risk yet,
+/// "stalking" once the killer may strike, so the warnings only ever grow.
 std::string_view KillerWarning(int killerChance);
 
 /// A whole number 0..99 from the game's dice.

@@ -1,23 +1,38 @@
 // quillmoor: the door. Started by the board with the door's configuration file, or by the sysop
 // with LOCAL.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/lock_waiting.h"
 #include "doorkit/process_end.h"
 #include "doorkit/watching.h"
 #include "game/start_game.h"
 #include "platform/clock.h"
+#include "platform/files.h"
+#include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/sysop_terminal.h"
 #include "platform/wait.h"
 #include "platform/watch_server.h"
 
 int main(int argc, char** argv) {
-  quill::RealClock clock;
-  quill::Door door(clock);
+  std::string clockFault;
+  const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(clockFault);
+  if (!clock) {
+    // A replay asked for and not understood: no visit on the wrong day. The log says why, as
+    // the caller may be on the standard streams.
+    const quill::ClockReading now = quill::RealClock().Now();
+    quill::AppendToFile("VANTRY.ERR", "Vantry: " + clockFault + " ON " + quill::DateText(now) +
+                                          " AT " + quill::TimeText(now) + "\r\n");
+    return 1;
+  }
+  quill::Door door(*clock);
   // A hang-up or stop request ends the call through the door's own carrier-loss path.
   quill::InstallLineSignals();
+  // A wait for another node's lock still watches the caller and gives up after a limit.
+  quill::WatchLockWaits(door);
   quill::PollInputWait inputWait;
   door.inputWait = &inputWait;
   // The sysop's terminal opens once the door knows the caller is not on standard input and
@@ -46,10 +61,12 @@ int main(int argc, char** argv) {
     exitStatus = end.exitStatus;
   }
   door.watchers = nullptr;
+  if (watchServer) watchServer->SayEnded(door.console, door.endReason);
   watchServer.reset();
   const bool hadTerminal = terminal != nullptr;
   door.terminal = nullptr;
   terminal.reset();
   if (hadTerminal) quill::PrintAfterTerminal(door.afterExitText);
+  quill::PrintToStandardError(door.standardErrorText);
   return exitStatus;
 }

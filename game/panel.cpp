@@ -69,8 +69,8 @@ std::string FieldText(std::string_view label, std::string_view value) {
 // "Title, Pts: points" in the 21 columns before the frame (the three colour markers of "Pts:"
 // do not take a column). A Professional's points (800 and more) leave no room for the label:
 // the label goes rather than the last digits of the points.
-std::string RankLine(const CareerRank& rank, long long pointsTenths) {
-  const std::string title = std::string(rank.title) + ",";
+std::string RankLine(std::string_view careerTitle, long long pointsTenths) {
+  const std::string title = std::string(careerTitle) + ",";
   const std::string points = TenthsText(pointsTenths);
   const std::string label = " *~Pts:~";
   constexpr size_t kLabelMarkers = 3;
@@ -129,7 +129,7 @@ std::array<PanelLine, 19> PanelLines(const Game& game) {
   return {{
       {Cut(ControlCodesAsBlanks(game.record.detectiveName) + std::string(10, ' '), 21), Yellow,
        false},
-      {RankLine(rank, PointsTenths(game.record)), LightGreen, true},
+      {RankLine(rank.title, PointsTenths(game.record)), LightGreen, true},
       {SearchTypeLabel(game.searchType) + "    ", White, true},
       {Cut(MovesMadeText(game.movesMade) + std::string(8, ' '), 23), White, true},
       {Cut(FieldText("Who:", who) + blanks18, kFieldLineLength), White, true},
@@ -167,6 +167,11 @@ void DrawPanel(Game& game) {
   for (size_t i = 0; i < lines.size(); ++i) {
     PanelText(game, static_cast<int>(i) + 2, lines[i].text, lines[i].fore, lines[i].markup);
   }
+}
+
+void ShowPoints(Game& game) {
+  const auto line = RankLine(game.careerTitle, PointsTenths(game.record));
+  PanelText(game, 3, line, LightGreen, true);
 }
 
 void ShowSearchLine(Game& game) {

@@ -41,6 +41,9 @@ void DrawPanel(Game& game);
 /// (row 8), search type (row 4). The three fields are padded with blanks to the panel's width;
 /// the moves and search lines always have the same length.
 void ShowMovesMade(Game& game);
+/// The points on row 3 after the case earned some (location, weapon). The title beside them, and
+/// the killer's patience that goes with it, change only when the panel is drawn whole.
+void ShowPoints(Game& game);
 void ShowWho(Game& game);
 void ShowWhere(Game& game);
 void ShowWeapon(Game& game);

@@ -4,8 +4,12 @@
 
 #include "doorkit/display.h"
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/text_lines.h"
+#include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
 #include "doorkit/input.h"
+#include "doorkit/lock_waiting.h"
+#include "doorkit/session_clock.h"
 #include "game/case_files.h"
 #include "game/detective_record.h"
 #include "game/end_game.h"
@@ -41,11 +45,19 @@ int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch&
   return search.freeSlot == 0 && damaged ? error::kBadRecordNumber : 0;
 }
 
+int TakeFoundSlot(DetectiveSearch& search, int node, VisitLocks& visits) {
+  bool taken = false;
+  const int error = visits.TakeSlot(search.foundSlot, node, taken, search.otherNode);
+  search.playedElsewhere = error == 0 && !taken;
+  return error;
+}
+
 [[noreturn]] void RegisterError(Game& game, int error) {
   ErrorTrap(game.door, kRegisterLocation, error, std::string("Register: ") + kRegisterFile);
 }
 
-// Asks until the caller types a name; neither Enter alone nor the time-out answer is a name.
+// Asks until the caller types a name; neither Enter alone, nor blanks alone (the panel would show
+// no name), nor the time-out answer is a name.
 std::string AskDetectiveName(Door& door) {
   for (;;) {
     Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
@@ -56,8 +68,22 @@ std::string AskDetectiveName(Door& door) {
                     .row = 22,
                     .col = 1});
     const std::string& answer = door.caller.inputText;
-    if (!answer.empty() && answer != "-1") return answer;
+    if (!TrimBlanks(answer).empty() && answer != "-1") return answer;
   }
+}
+
+// A detective is played on one node at a time: a second visit is told where and ends.
+[[noreturn]] void PlayedElsewhere(Game& game, int otherNode) {
+  Door& door = game.door;
+  const std::string where =
+      otherNode > 0 ? "on node ^" + std::to_string(otherNode) + "^" : "on another node";
+  // One line above the goodbye, both below what the screen shows.
+  MakeRoomForLastLines(door, 2 + kGoodbyeLineEnds);
+  NewLines(door, 1);
+  Display(door, "Your detective is on a case " + where + ", please try again in a few minutes.",
+          {.fore = LightCyan, .newLine = true, .markup = true});
+  Delay(door, 3);
+  EndSession(door, Goodbye::Say);
 }
 
 [[noreturn]] void RegisterFull(Game& game) {
@@ -85,32 +111,30 @@ int WriteDetective(int slot, const DetectiveRecord& record) {
   return file.Release();
 }
 
-int SearchRegister(const std::string& ownerKey, DetectiveSearch& search, VisitLocks& visits) {
+int SearchRegister(const std::string& ownerKey, int node, DetectiveSearch& search,
+                   VisitLocks& visits) {
   RegisterFile file;
   if (const int error = file.Open(LockMode::Shared); error != 0) return error;
   if (const int error = Scan(file, ownerKey, search); error != 0) return error;
-  return search.foundSlot != 0 ? visits.MarkSlotInPlay(search.foundSlot) : 0;
+  return search.foundSlot != 0 ? TakeFoundSlot(search, node, visits) : 0;
 }
 
-int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int& slot,
-                   VisitLocks& visits) {
-  slot = 0;
+int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int node,
+                   DetectiveSearch& claim, VisitLocks& visits) {
   RegisterFile file;
   if (const int error = file.Open(LockMode::Exclusive); error != 0) return error;
-  DetectiveSearch search;
-  if (const int error = Scan(file, ownerKey, search); error != 0) return error;
-  int claimed = search.foundSlot;
-  if (claimed == 0) {
-    if (search.freeSlot == 0) return 0;
-    if (const int error = file.Write(search.freeSlot, newRecord); error != 0) return error;
-    claimed = search.freeSlot;
+  if (const int error = Scan(file, ownerKey, claim); error != 0) return error;
+  if (claim.foundSlot == 0) {
+    if (claim.freeSlot == 0) return 0;
+    if (const int error = file.Write(claim.freeSlot, newRecord); error != 0) return error;
+    claim.foundSlot = claim.freeSlot;
   }
-  if (const int error = visits.MarkSlotInPlay(claimed); error != 0) return error;
-  slot = claimed;
+  if (const int error = TakeFoundSlot(claim, node, visits); error != 0) return error;
   return file.Release();
 }
 
 void WriteCurrentDetective(Game& game) {
+  SavingProgress saving(game.door, "the detective of slot " + std::to_string(game.recordNumber));
   if (const int error = WriteDetective(game.recordNumber, game.record); error != 0)
     RegisterError(game, error);
 }
@@ -118,20 +142,22 @@ void WriteCurrentDetective(Game& game) {
 void FindDetective(Game& game) {
   Door& door = game.door;
   const std::string key = OwnerKey(door.caller.userName);
+  const int node = door.caller.nodeNumber;
   DetectiveSearch search;
-  if (const int error = SearchRegister(key, search, game.visits); error != 0)
+  if (const int error = SearchRegister(key, node, search, game.visits); error != 0)
     RegisterError(game, error);
-  int slot = search.foundSlot;
-  if (slot == 0) {
+  if (search.foundSlot == 0) {
     if (search.freeSlot == 0) RegisterFull(game);
     const std::string name = AskDetectiveName(door);
     // Another node may have taken the free slot (or created this caller) while the name was
     // typed: the claim searches again under the write lock.
-    if (const int error = ClaimDetective(key, NewDetective(key, name), slot, game.visits);
+    if (const int error = ClaimDetective(key, NewDetective(key, name), node, search, game.visits);
         error != 0)
       RegisterError(game, error);
-    if (slot == 0) RegisterFull(game);
+    if (search.foundSlot == 0) RegisterFull(game);
   }
+  if (search.playedElsewhere) PlayedElsewhere(game, search.otherNode);
+  const int slot = search.foundSlot;
   // The caller's name stays as the board gave it: it goes back into the drop file, where a
   // name cut or padded to the register's 20 characters would not be the board's any more.
   game.recordNumber = slot;

@@ -2,9 +2,9 @@
 // the caller's detective found or created at the start of a visit, and records read and written
 // by slot. Reads hold the register's shared lock, writes its exclusive lock; the claim of a free
 // slot searches and writes under one exclusive lock so two new callers never get the same slot.
-// The slot found or claimed is marked as being played (visit_locks.h) before the register's lock
-// is let go, and stays marked to the end of the visit: the sysop's tool never frees a slot that
-// a door will write back.
+// The slot found or claimed is taken for the visit (visit_locks.h) before the register's lock is
+// let go, and stays taken to the end of the visit: the sysop's tool never frees a slot that a
+// door will write back, and no second door plays the same detective meanwhile.
 #pragma once
 
 #include <string>
@@ -28,19 +28,25 @@ int WriteDetective(int slot, const DetectiveRecord& record);
 struct DetectiveSearch {
   int foundSlot = 0;  ///< the lowest slot owned by the caller, 0 when none
   int freeSlot = 0;   ///< the lowest free slot, 0 when none
+  /// The caller's slot is being played by another door right now and was not taken.
+  bool playedElsewhere = false;
+  int otherNode = 0;  ///< that door's node, 0 when not known
 };
 
-/// Scans slots 1..50 for `ownerKey` (exact, all 20 characters) and marks the caller's slot, when
-/// found, as being played (`visits`). Returns 0 or an error number (63 when no slot is free and
-/// some slot holds no record: a damaged register, not a full one).
-int SearchRegister(const std::string& ownerKey, DetectiveSearch& search, VisitLocks& visits);
+/// Scans slots 1..50 for `ownerKey` (exact, all 20 characters) and takes the caller's slot, when
+/// found, for this visit on `node` (`visits`), unless another door plays it. Returns 0 or an
+/// error number (63 when no slot is free and some slot holds no record: a damaged register, not
+/// a full one).
+int SearchRegister(const std::string& ownerKey, int node, DetectiveSearch& search,
+                   VisitLocks& visits);
 
 /// Under one exclusive lock: finds the caller again (another node may have created him since
-/// the search), else writes `newRecord` into the lowest free slot. `slot` is the caller's slot,
-/// 0 when the register is full. The slot is marked as being played (`visits`). Returns 0 or an
-/// error number.
-int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int& slot,
-                   VisitLocks& visits);
+/// the search), else writes `newRecord` into the lowest free slot. `claim.foundSlot` is the
+/// caller's slot, 0 when the register is full; the slot is taken for this visit on `node`
+/// (`visits`) unless another door plays it (`claim.playedElsewhere`). Returns 0 or an error
+/// number.
+int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int node,
+                   DetectiveSearch& claim, VisitLocks& visits);
 
 /// Writes the current detective (game.record) to slot game.recordNumber; a failure ends the
 /// program through the error trap.

@@ -77,6 +77,7 @@ void OpenCase(Game& game) {
   Display(door, " was just brutally ^MURDERED!^  }Your assignment:} @Solve the Murder.@",
           {.row = 22, .col = static_cast<int>(name.size()) + 1, .markup = true});
   DrawDetective(game);
+  KeepCaseAtSessionEnd(game);
 }
 
 // Reads keys until one is a command; time-outs and other keys are passed over silently.
@@ -177,6 +178,7 @@ void PlayersDocs(Game& game) {
 
 void QuitGame(Game& game) {
   SaveCase(game);
+  CloseCaseAtSessionEnd(game);
   EndGame(game);
 }
 

@@ -6,7 +6,7 @@
 
 namespace quill {
 
-ScoreRun RunScoreProgram() {
+ScoreRun RunScoreProgram(std::string_view holder) {
   ScoreRun run;
   auto fail = [&run](int error, const char* name) {
     run.error = error;
@@ -16,6 +16,7 @@ ScoreRun RunScoreProgram() {
   LockedFile handOver;
   if (const int error = handOver.Open("score.lck", LockMode::Exclusive, true); error != 0)
     return fail(error, "score.lck");
+  handOver.NoteHolder(holder);  // only for the log of a node kept waiting
   // qscore leaves its work file behind; a missing one is nothing to remove.
   if (const int error = DeleteFile("score.fil"); error != 0 && error != error::kFileNotFound)
     return fail(error, "score.fil");
@@ -34,6 +35,9 @@ ScoreRun RunScoreProgram() {
   }
   run.page.clear();
   DeleteFile("score.txt");
+  // A qscore that never got to its work (ended by a signal, or missing) leaves the hand-over
+  // behind; the next qscore must not find it.
+  DeleteFile("swap.$");
   return run;
 }
 

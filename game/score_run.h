@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quill {
 
@@ -21,6 +22,8 @@ struct ScoreRun {
 /// Deletes qscore's work file "score.fil", leaves "swap.$", runs qscore (looked for in the game
 /// directory, then beside the running program) quietly and reads its page. A run that did not
 /// build a page deletes "score.txt", so nobody is shown a page from an earlier run as this one.
-ScoreRun RunScoreProgram();
+/// `holder` says in score.lck who holds it ("quillmoor node 3"), for the log of a node kept
+/// waiting.
+ScoreRun RunScoreProgram(std::string_view holder);
 
 }  // namespace quill

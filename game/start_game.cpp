@@ -28,6 +28,9 @@ namespace {
 
 constexpr int kStartLocation = 400;
 constexpr int kDefaultLocalCases = 3;
+// The game screen: 80 columns, rows 1-23 for the game and a prompt line.
+constexpr int kScreenColumnsNeeded = 80;
+constexpr int kScreenRowsNeeded = 24;
 
 }  // namespace
 
@@ -60,7 +63,23 @@ namespace {
           {.row = 1, .col = 1, .newLine = true, .markup = true});
   Display(door, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
   Delay(door, 3);
+  door.endReason = "the caller's terminal has no ANSI";
   EndSession(door, Goodbye::Say);
+}
+
+// A caller whose screen is known to be smaller than the game's is told so in one line rather
+// than shown a garbled game.
+[[noreturn]] void ScreenTooSmall(Door& door) {
+  const CallerTerminal& t = door.callerTerminal;
+  ClearScreen(door, 0);
+  Display(door,
+          "Quillmoor needs " + std::to_string(kScreenColumnsNeeded) + "x" +
+              std::to_string(kScreenRowsNeeded) + "; yours is " + std::to_string(t.columns) + "x" +
+              std::to_string(t.rows) + ".",
+          {.row = 1, .col = 1, .newLine = true});
+  Delay(door, 3);
+  // The goodbye is centred for 80 columns: on this screen it would only wrap.
+  EndSession(door, Goodbye::Skip);
 }
 
 }  // namespace
@@ -72,8 +91,9 @@ std::string TakeOpeningScreen(Door& door) {
   if (error == 0) error = TextValues(text).NextNumber(screen);
   if (error != 0) ErrorTrap(door, kStartLocation, error, "File: open.fil");
   const int next = screen + 1 > 2 ? 1 : screen + 1;
-  if (const int e = RewriteFile("open.fil", NumberLine(next)); e != 0)
-    ErrorTrap(door, kStartLocation, e, "File: open.fil");
+  // Only the next caller's opening screen depends on the rewrite: a full disk is no reason to
+  // refuse this one (he sees the same screen again).
+  (void)RewriteFile("open.fil", NumberLine(next));
   if (screen > 2) screen = 1;
   return std::string("open") + NumberText(screen).back() + ".ans";
 }
@@ -117,6 +137,8 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   door.configuration.Close();
   DetectAnsi(door);
   if (door.caller.ansiOn != -1) NoAnsi(door);
+  if (door.callerTerminal.KnownSmallerThan(kScreenColumnsNeeded, kScreenRowsNeeded))
+    ScreenTooSmall(door);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);
   SeedGameRandom(game);
   DailyMaintenance(game);

@@ -1,5 +1,8 @@
 #include "game/visit_locks.h"
 
+#include <algorithm>
+#include <string>
+
 #include "game/game_state.h"
 #include "platform/files.h"
 
@@ -7,6 +10,29 @@ namespace quill {
 namespace {
 
 constexpr off_t kGameOpenByte = 0;
+constexpr off_t kNodeNotes = 64;
+constexpr size_t kNodeNoteSize = 8;
+
+off_t NodeNoteOffset(int slot) {
+  return kNodeNotes + static_cast<off_t>(kNodeNoteSize) * (slot - 1);
+}
+
+std::string NodeNote(int node) {
+  const std::string digits = std::to_string(node);
+  return std::string(kNodeNoteSize - std::min(digits.size(), kNodeNoteSize), ' ') + digits;
+}
+
+// A note that holds no number (a slot never noted) gives 0.
+int NoteNode(const std::string& note) {
+  const size_t first = note.find_first_not_of(' ');
+  if (first == std::string::npos) return 0;
+  int node = 0;
+  for (size_t i = first; i < note.size(); ++i) {
+    if (note[i] < '0' || note[i] > '9' || node > 99999) return 0;
+    node = node * 10 + (note[i] - '0');
+  }
+  return node;
+}
 
 }  // namespace
 
@@ -19,10 +45,18 @@ int VisitLocks::HoldGameOpen() {
   return file_.HoldShared(kGameOpenByte);
 }
 
-int VisitLocks::MarkSlotInPlay(int slot) {
+int VisitLocks::TakeSlot(int slot, int node, bool& taken, int& otherNode) {
+  taken = false;
+  otherNode = 0;
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
   if (const int error = Ready(); error != 0) return error;
-  return file_.HoldShared(slot);
+  if (const int error = file_.TryHoldAlone(slot, taken); error != 0) return error;
+  if (taken) return file_.WriteAt(NodeNoteOffset(slot), NodeNote(node));
+  std::string note;
+  if (const int error = file_.ReadAt(NodeNoteOffset(slot), kNodeNoteSize, note); error != 0)
+    return error;
+  otherNode = NoteNode(note);
+  return 0;
 }
 
 int VisitLocks::TryHoldGameAlone(bool& alone) {

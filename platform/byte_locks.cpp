@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/lock_wait.h"
 
 namespace quill {
 namespace {
@@ -32,15 +33,12 @@ int ByteLocks::Open(std::string_view name) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   fd_ = fd;
+  name_ = std::string(name);
   return 0;
 }
 
 int ByteLocks::HoldShared(off_t index) {
-  struct flock lock = OneByte(F_RDLCK, index);
-  while (::fcntl(fd_, F_OFD_SETLKW, &lock) != 0) {
-    if (errno != EINTR) return ErrorNumberFromErrno(errno);
-  }
-  return 0;
+  return WaitForLock(fd_, OneByte(F_RDLCK, index), name_);
 }
 
 int ByteLocks::TryHoldAlone(off_t index, bool& taken) {
@@ -67,6 +65,37 @@ void ByteLocks::Close() {
     ::close(fd_);
     fd_ = -1;
   }
+}
+
+int ByteLocks::WriteAt(off_t offset, std::string_view bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n =
+        ::pwrite(fd_, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    done += static_cast<size_t>(n);
+  }
+  return 0;
+}
+
+int ByteLocks::ReadAt(off_t offset, size_t size, std::string& bytes) const {
+  bytes.assign(size, '\0');
+  size_t done = 0;
+  while (done < size) {
+    const ssize_t n =
+        ::pread(fd_, bytes.data() + done, size - done, offset + static_cast<off_t>(done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return ErrorNumberFromErrno(errno);
+    }
+    if (n == 0) break;
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  return 0;
 }
 
 }  // namespace quill

@@ -8,6 +8,7 @@
 
 #include <sys/types.h>
 
+#include <string>
 #include <string_view>
 
 namespace quill {
@@ -23,7 +24,8 @@ class ByteLocks {
   /// missing. No byte is locked yet. Returns 0 or an error number.
   int Open(std::string_view name);
   bool IsOpen() const { return fd_ >= 0; }
-  /// Holds a shared lock on byte `index`, waiting while somebody holds it alone.
+  /// Holds a shared lock on byte `index`, waiting while somebody holds it alone (watched as
+  /// lock_wait.h says; 70 for a wait given up).
   int HoldShared(off_t index);
   /// Tries to hold byte `index` alone without waiting; `taken` tells whether it was free.
   int TryHoldAlone(off_t index, bool& taken);
@@ -32,8 +34,14 @@ class ByteLocks {
   /// Releases every lock and closes the file.
   void Close();
 
+  /// Writes `bytes` at `offset`, for a note that only the holder of some byte's lock writes.
+  int WriteAt(off_t offset, std::string_view bytes);
+  /// Reads up to `size` bytes from `offset` into `bytes` (fewer where the file ends).
+  int ReadAt(off_t offset, size_t size, std::string& bytes) const;
+
  private:
   int fd_ = -1;
+  std::string name_;  ///< as opened, for the lock-wait watcher
 };
 
 }  // namespace quill

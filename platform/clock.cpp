@@ -38,4 +38,8 @@ std::string TimeText(const ClockReading& r) {
 
 std::int32_t SecondsOfDay(const ClockReading& r) { return r.hour * 3600 + r.minute * 60 + r.second; }
 
+std::int64_t UnixSecondsNow() {
+  return static_cast<std::int64_t>(std::time(nullptr));
+}
+
 }  // namespace quill

@@ -26,6 +26,8 @@ class Clock {
   virtual std::int64_t MonotonicMillis() const = 0;
   /// Waits for the given milliseconds (a fake clock just advances).
   virtual void SleepMillis(std::int64_t millis) = 0;
+  /// True for a replay clock (a day played again), which log lines mention.
+  virtual bool Replaying() const { return false; }
 };
 
 /// The system clock.
@@ -35,6 +37,9 @@ class RealClock final : public Clock {
   std::int64_t MonotonicMillis() const override;
   void SleepMillis(std::int64_t millis) override;
 };
+
+/// The system's time in seconds since 1970-01-01 00:00 UTC (for times a board writes in UTC).
+std::int64_t UnixSecondsNow();
 
 /// "MM-DD-YYYY".
 std::string DateText(const ClockReading& reading);

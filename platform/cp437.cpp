@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "platform/utf8_decoder.h"
+
 namespace quill {
 namespace {
 
@@ -100,6 +102,37 @@ std::string Cp437ToUtf8(std::string_view text) {
   out.reserve(text.size());
   for (char c : text) out += Utf8(Cp437ToUnicode(static_cast<std::uint8_t>(c)));
   return out;
+}
+
+std::optional<std::string> Utf8ToCp437(std::string_view text, char missing) {
+  std::string out;
+  Utf8Decoder decoder;
+  for (char c : text) {
+    const Utf8Decoder::Step step = decoder.Feed(static_cast<std::uint8_t>(c));
+    if (step.dropped) {
+      if (missing == 0) return std::nullopt;
+      out += missing;
+    }
+    if (!step.complete) continue;
+    const int code = UnicodeToCp437(step.character);
+    if (code < 0) {
+      if (missing == 0) return std::nullopt;
+      out += missing;
+    } else {
+      out += static_cast<char>(code);
+    }
+  }
+  if (decoder.Pending()) {
+    if (missing == 0) return std::nullopt;
+    out += missing;
+  }
+  return out;
+}
+
+bool IsCp437Letter(std::uint8_t code) {
+  // 128-154: Ç ü é â ä à å ç ê ë è ï î ì Ä Å É æ Æ ô ö ò û ù ÿ Ö Ü; 160-165: á í ó ú ñ Ñ;
+  // 225: ß (the code page's beta, which DOS used for both).
+  return (code >= 128 && code <= 154) || (code >= 160 && code <= 165) || code == 225;
 }
 
 std::string ControlCodesAsBlanks(std::string_view text) {

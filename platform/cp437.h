@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,18 @@ std::string Utf8(char32_t character);
 
 /// Code page 437 text in UTF-8, every byte shown as its screen character.
 std::string Cp437ToUtf8(std::string_view text);
+
+/// UTF-8 text as code page 437 bytes. A character the code page lacks, or bytes that are not
+/// UTF-8, become `missing`; with `missing` 0 such a text gives nothing at all.
+std::optional<std::string> Utf8ToCp437(std::string_view text, char missing = 0);
+
+/// Whether a code page 437 byte above 127 is a letter a name may hold (the accented Latin
+/// letters: Ç ü é ... ñ Ñ, and ß); box drawing, blocks, Greek and symbols are not.
+bool IsCp437Letter(std::uint8_t code);
+
+/// The byte a link hands on for a typed character that has no code page 437 byte (ASCII SUB,
+/// "substitute"), so the door can refuse it like any other key it cannot take.
+inline constexpr std::uint8_t kNoGlyph = 0x1A;
 
 /// `text` with every control code (below 32, and 127) shown as a blank: names typed before
 /// answers refused them may still hold such bytes, which would move a terminal's cursor.

@@ -3,9 +3,18 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace quill {
+
+/// The caller's screen size as the link knows it: a pseudo-terminal's window size, or what a
+/// telnet client reported (NAWS).
+struct LinkScreenSize {
+  int columns = 0;
+  int rows = 0;
+  bool fromTelnet = false;
+};
 
 class Link {
  public:
@@ -28,6 +37,8 @@ class Link {
   /// A send that moves no byte for longer than this counts as carrier loss (0: wait forever).
   /// Links that cannot stall ignore it.
   virtual void SetWriteStallLimit(std::int64_t /*millis*/) {}
+  /// The caller's screen size when the link knows it (both sides above 0); nothing otherwise.
+  virtual std::optional<LinkScreenSize> ScreenSize() { return std::nullopt; }
 };
 
 }  // namespace quill

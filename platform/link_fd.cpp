@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -151,6 +152,13 @@ void FdLink::ClosePort() {
     ::close(input_);
     if (output_ != input_) ::close(output_);
   }
+}
+
+std::optional<LinkScreenSize> FdLink::ScreenSize() {
+  winsize size{};
+  if (!open_ || ::ioctl(output_, TIOCGWINSZ, &size) != 0 || size.ws_col == 0 || size.ws_row == 0)
+    return std::nullopt;
+  return LinkScreenSize{.columns = size.ws_col, .rows = size.ws_row};
 }
 
 std::unique_ptr<Link> OpenStdioLink() {

@@ -30,6 +30,9 @@ class FdLink : public Link {
   void ClosePort() override;
   int Descriptor() const override { return input_; }
   void SetWriteStallLimit(std::int64_t millis) override { stallLimitMillis_ = millis; }
+  /// The window size of a terminal descriptor (boards set their pseudo-terminal to the
+  /// caller's size); nothing for a socket, or a terminal whose size was never set.
+  std::optional<LinkScreenSize> ScreenSize() override;
 
   /// Puts a terminal descriptor in raw mode (8 bits, no echo, no line editing, no signals from
   /// keys, output unchanged); `serialLine` adds RTS/CTS and XON/XOFF flow control and keeps

@@ -5,9 +5,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/files.h"
+#include "platform/lock_wait.h"
 
 namespace quill {
 
@@ -37,13 +39,12 @@ int LockedFile::Open(std::string_view name, LockMode mode, bool create) {
   lock.l_whence = SEEK_SET;
   lock.l_start = 0;
   lock.l_len = 0;  // the whole file, however long it grows
-  while (::fcntl(fd, F_OFD_SETLKW, &lock) != 0) {
-    if (errno == EINTR) continue;
-    const int result = ErrorNumberFromErrno(errno);
-    ::close(fd);
+  // Owned before the wait: a watcher that ends the process instead of returning closes it too.
+  fd_ = fd;
+  if (const int result = WaitForLock(fd, lock, name); result != 0) {
+    Close();
     return result;
   }
-  fd_ = fd;
   return 0;
 }
 
@@ -75,6 +76,7 @@ int LockedFile::WriteAt(off_t offset, std::string_view bytes, Flush flush) {
     }
     done += static_cast<size_t>(n);
   }
+  if (flush == Flush::Never) return 0;
   if (flush == Flush::AfterRelease) {
     flushPending_ = true;
     return 0;
@@ -95,6 +97,12 @@ int LockedFile::Truncate(off_t size) {
     if (errno != EINTR) return ErrorNumberFromErrno(errno);
   }
   return 0;
+}
+
+int LockedFile::NoteHolder(std::string_view who) {
+  const std::string note = std::string(who) + ", process " + std::to_string(::getpid()) + "\r\n";
+  if (const int error = WriteAt(0, note, Flush::Never); error != 0) return error;
+  return Truncate(static_cast<off_t>(note.size()));
 }
 
 int LockedFile::Release() {

@@ -13,9 +13,10 @@ namespace quill {
 
 enum class LockMode { Shared, Exclusive };
 
-/// When written bytes go to the disk: before the write returns, or once the lock is released
-/// (so other nodes need not wait for the disk; they read the new bytes either way).
-enum class Flush { Now, AfterRelease };
+/// When written bytes go to the disk: before the write returns, once the lock is released (so
+/// other nodes need not wait for the disk; they read the new bytes either way), or whenever the
+/// system likes (bytes nobody needs after a crash, such as a lock file's note of its holder).
+enum class Flush { Now, AfterRelease, Never };
 
 class LockedFile {
  public:
@@ -28,7 +29,7 @@ class LockedFile {
 
   /// Opens `name` (matched without regard to case) for reading, or for reading and writing when
   /// the lock is exclusive, creating it when `create` is set, and waits for the lock on the whole
-  /// file. Returns 0 or an error number.
+  /// file (watched as lock_wait.h says). Returns 0 or an error number (70 for a wait given up).
   int Open(std::string_view name, LockMode mode, bool create);
   /// Reads exactly `length` bytes at `offset`; 62 when the file ends first.
   int ReadAt(off_t offset, size_t length, std::string& bytes) const;
@@ -38,6 +39,9 @@ class LockedFile {
   int Size(off_t& size) const;
   /// Cuts the file to `size` bytes (the lock must be exclusive).
   int Truncate(off_t size);
+  /// For lock files only (the lock is exclusive): writes `who` and this process's number as
+  /// the file's one line, so a program kept waiting can name the holder (see LockHolderText).
+  int NoteHolder(std::string_view who);
   bool IsOpen() const { return fd_ >= 0; }
   /// Releases the lock, then flushes writes left for it to the disk and closes the file.
   /// Returns 0 or the flush's error number.

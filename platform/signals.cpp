@@ -28,6 +28,7 @@ void InstallLineSignals() {
   Handle(SIGHUP);
   Handle(SIGPIPE);
   Handle(SIGTERM);
+  Handle(SIGINT);
 }
 
 bool LineSignalRaised() {

@@ -1,11 +1,12 @@
 // The signals that end a call: a hang-up (SIGHUP), a broken connection (SIGPIPE) and a request to
-// stop (SIGTERM) only raise a flag, so the door ends the session itself and still hands the drop
-// file back to the board instead of dying on the spot.
+// stop (SIGTERM, or SIGINT from a board stopped with Ctrl-C, which sends it to its doors) only
+// raise a flag, so the door ends the session itself and still hands the drop file back to the
+// board instead of dying on the spot.
 #pragma once
 
 namespace quill {
 
-/// Installs the flag-raising handlers for SIGHUP, SIGPIPE and SIGTERM. System calls they
+/// Installs the flag-raising handlers for SIGHUP, SIGPIPE, SIGTERM and SIGINT. System calls they
 /// interrupt are not restarted, so a blocked write or wait returns and the flag is seen at once.
 void InstallLineSignals();
 
@@ -16,7 +17,8 @@ bool LineSignalRaised();
 void ClearLineSignal();
 
 /// While alive, the keyboard's interrupt and quit keys (SIGINT, SIGQUIT) do not reach the door:
-/// they belong to the program the sysop runs in the foreground (the shell of the F5 key).
+/// they belong to the program the sysop runs in the foreground (the shell of the F5 key). The
+/// handlers before it come back when it ends.
 class IgnoreInterrupts {
  public:
   IgnoreInterrupts();

@@ -82,4 +82,9 @@ void PrintAfterTerminal(const std::string& text) {
   (void)!::write(STDOUT_FILENO, lines.data(), lines.size());
 }
 
+void PrintToStandardError(const std::string& text) {
+  if (text.empty()) return;
+  (void)!::write(STDERR_FILENO, text.data(), text.size());
+}
+
 }  // namespace quill

@@ -25,4 +25,8 @@ namespace quill {
 /// door returns to.
 void PrintAfterTerminal(const std::string& text);
 
+/// Writes `text` (ASCII) on standard error, for a word the sysop must see when the error log
+/// itself could not be written. Only for sessions whose caller is not on the standard streams.
+void PrintToStandardError(const std::string& text);
+
 }  // namespace quill

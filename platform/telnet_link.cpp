@@ -9,13 +9,14 @@ namespace quill {
 namespace {
 
 // What the door agrees to when the caller asks (RFC 1143 answers come from libtelnet). The door
-// echoes itself and never sends Go-Ahead; both sides may send 8-bit data (code page 437 art).
-// Everything else the caller offers or asks for (terminal type, window size, ...) is refused:
-// the door has no use for it.
+// echoes itself and never sends Go-Ahead; both sides may send 8-bit data (code page 437 art);
+// the caller may report his window size (RFC 1073, NAWS). Everything else the caller offers or
+// asks for (terminal type, ...) is refused: the door has no use for it.
 constexpr telnet_telopt_t kOptions[] = {
     {TELNET_TELOPT_ECHO, TELNET_WILL, TELNET_DONT},
     {TELNET_TELOPT_SGA, TELNET_WILL, TELNET_DO},
     {TELNET_TELOPT_BINARY, TELNET_WILL, TELNET_DO},
+    {TELNET_TELOPT_NAWS, 0, TELNET_DO},
     {-1, 0, 0},
 };
 
@@ -31,6 +32,7 @@ TelnetLink::TelnetLink(std::unique_ptr<Link> inner, bool offerCharacterMode)
   if (offerCharacterMode) {
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_ECHO);
     telnet_negotiate(telnet_, TELNET_WILL, TELNET_TELOPT_SGA);
+    telnet_negotiate(telnet_, TELNET_DO, TELNET_TELOPT_NAWS);
     Flush();
   }
 }
@@ -48,9 +50,20 @@ void TelnetLink::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self
     case TELNET_EV_SEND:
       link->outgoing_.append(event->data.buffer, event->data.size);
       break;
+    case TELNET_EV_SUBNEGOTIATION:
+      // NAWS: width and height, two bytes each, high byte first; 0 means "unknown".
+      if (event->sub.telopt == TELNET_TELOPT_NAWS && event->sub.size == 4) {
+        const auto* b = reinterpret_cast<const unsigned char*>(event->sub.buffer);
+        const int columns = b[0] * 256 + b[1];
+        const int rows = b[2] * 256 + b[3];
+        if (columns > 0 && rows > 0)
+          link->reportedSize_ =
+              LinkScreenSize{.columns = columns, .rows = rows, .fromTelnet = true};
+      }
+      break;
     default:
       // Negotiation is answered by libtelnet from the option table; commands (AYT, BREAK, ...),
-      // sub-negotiations and protocol warnings carry nothing the door acts on.
+      // other sub-negotiations and protocol warnings carry nothing the door acts on.
       break;
   }
 }
@@ -119,6 +132,12 @@ void TelnetLink::ClosePort() {
 
 int TelnetLink::Descriptor() const {
   return inner_->Descriptor();
+}
+
+std::optional<LinkScreenSize> TelnetLink::ScreenSize() {
+  Pump();
+  if (reportedSize_) return reportedSize_;
+  return inner_->ScreenSize();
 }
 
 }  // namespace quill

@@ -18,7 +18,8 @@ class TelnetLink final : public Link {
  public:
   /// Wraps `inner` (the socket as the board handed it over). With `offerCharacterMode` the door
   /// says WILL ECHO and WILL SUPPRESS-GO-AHEAD at once, which puts the caller's terminal into
-  /// character-at-a-time mode without echo; no answer is waited for.
+  /// character-at-a-time mode without echo, and DO NAWS, asking for the window size; no answer
+  /// is waited for. Without it the door only answers (a client's WILL NAWS gets DO NAWS).
   TelnetLink(std::unique_ptr<Link> inner, bool offerCharacterMode);
   ~TelnetLink() override;
   TelnetLink(const TelnetLink&) = delete;
@@ -37,6 +38,8 @@ class TelnetLink final : public Link {
   /// Releases the inner link's own state; the socket is neither shut down nor closed here.
   void ClosePort() override;
   int Descriptor() const override;
+  /// The size the client last reported (NAWS), else what the inner link knows.
+  std::optional<LinkScreenSize> ScreenSize() override;
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
@@ -50,6 +53,7 @@ class TelnetLink final : public Link {
   telnet_t* telnet_ = nullptr;
   std::deque<unsigned char> decoded_;
   std::string outgoing_;
+  std::optional<LinkScreenSize> reportedSize_;
   bool afterCr_ = false;  ///< the last data byte was CR: a following LF or NUL belongs to it
 };
 

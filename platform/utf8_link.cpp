@@ -58,42 +58,18 @@ bool Utf8Link::SendText(std::string_view bytes) {
   return inner_->SendText(out);
 }
 
-void Utf8Link::Finish(char32_t character) {
-  // The pictures of the control codes (☺, ◘, ♪, ...) map back to codes below 32; typed, they
-  // would act as Backspace or Enter, so such characters are dropped like any other unknown.
-  const int code = UnicodeToCp437(character);
-  if (code >= 32) decoded_.push_back(static_cast<std::uint8_t>(code));
-}
-
 void Utf8Link::Decode(std::uint8_t byte) {
-  if (byte >= 0x80 && byte < 0xC0) {
-    // A continuation byte: part of the character being read, or a stray one to drop.
-    if (pending_ == 0) return;
-    partial_ = (partial_ << 6) | (byte & 0x3F);
-    if (--pending_ == 0) {
-      const bool surrogate = partial_ >= 0xD800 && partial_ <= 0xDFFF;
-      if (partial_ >= minimum_ && partial_ <= 0x10FFFF && !surrogate) Finish(partial_);
-    }
+  const Utf8Decoder::Step step = decoder_.Feed(byte);
+  if (!step.complete) return;
+  if (step.character < 0x80) {
+    decoded_.push_back(static_cast<std::uint8_t>(step.character));
     return;
   }
-  // Any other byte ends an unfinished character, which is dropped.
-  pending_ = 0;
-  if (byte < 0x80) {
-    decoded_.push_back(byte);
-  } else if (byte >= 0xC2 && byte < 0xE0) {
-    partial_ = byte & 0x1F;
-    pending_ = 1;
-    minimum_ = 0x80;
-  } else if (byte >= 0xE0 && byte < 0xF0) {
-    partial_ = byte & 0x0F;
-    pending_ = 2;
-    minimum_ = 0x800;
-  } else if (byte >= 0xF0 && byte < 0xF5) {
-    partial_ = byte & 0x07;
-    pending_ = 3;
-    minimum_ = 0x10000;
-  }
-  // 0xC0, 0xC1 and 0xF5-0xFF never start a valid character.
+  // A typed character without a byte of its own is handed on as "no glyph", for the door to
+  // refuse like any key it cannot take. The pictures of the control codes (☺, ◘, ♪, ...) map
+  // back to codes below 32; typed, they would act as Backspace or Enter, so they are refused too.
+  const int code = UnicodeToCp437(step.character);
+  decoded_.push_back(code >= 32 ? static_cast<std::uint8_t>(code) : kNoGlyph);
 }
 
 void Utf8Link::Pump() {
@@ -121,7 +97,7 @@ int Utf8Link::ReadCharacter() {
 void Utf8Link::DiscardInput() {
   inner_->DiscardInput();
   decoded_.clear();
-  pending_ = 0;
+  decoder_.Reset();
 }
 
 bool Utf8Link::CarrierMissing() {
@@ -134,6 +110,10 @@ void Utf8Link::ClosePort() {
 
 int Utf8Link::Descriptor() const {
   return inner_->Descriptor();
+}
+
+std::optional<LinkScreenSize> Utf8Link::ScreenSize() {
+  return inner_->ScreenSize();
 }
 
 }  // namespace quill

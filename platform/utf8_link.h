@@ -1,6 +1,6 @@
 // A caller whose terminal speaks UTF-8: the door keeps working in code page 437, and this link
 // translates on the way out (every byte above 127 as its Unicode character) and on the way in
-// (a typed character becomes its code page 437 byte, or nothing when the code page lacks it).
+// (a typed character becomes its code page 437 byte, or kNoGlyph when the code page lacks it).
 #pragma once
 
 #include <cstdint>
@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "platform/link.h"
+#include "platform/utf8_decoder.h"
 
 namespace quill {
 
@@ -24,18 +25,19 @@ class Utf8Link final : public Link {
   bool SendText(std::string_view bytes) override;
   /// True when a whole typed character with a code page 437 byte waits.
   bool CharactersWaiting() override;
-  /// Next typed character as a code page 437 byte, or -1 when none waits.
+  /// Next typed character as a code page 437 byte (kNoGlyph for one the code page lacks), or -1
+  /// when none waits.
   int ReadCharacter() override;
   void DiscardInput() override;
   bool CarrierMissing() override;
   void ClosePort() override;
   int Descriptor() const override;
+  std::optional<LinkScreenSize> ScreenSize() override;
 
  private:
   /// Decodes every byte the inner link holds (never blocks).
   void Pump();
   void Decode(std::uint8_t byte);
-  void Finish(char32_t character);
 
   /// Follows the escape sequences being sent (they may be split over calls); true when `byte`
   /// ends a clear screen.
@@ -45,11 +47,7 @@ class Utf8Link final : public Link {
   std::deque<std::uint8_t> decoded_;
   enum class Escape { kNone, kEsc, kCsi } escape_ = Escape::kNone;
   std::string csiParameters_;
-  // The UTF-8 sequence being read: the character so far, the continuation bytes still
-  // expected, and the smallest value its length may encode (longer forms are refused).
-  char32_t partial_ = 0;
-  int pending_ = 0;
-  char32_t minimum_ = 0;
+  Utf8Decoder decoder_;  ///< the typed character being read
 };
 
 }  // namespace quill

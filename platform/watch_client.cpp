@@ -1,8 +1,10 @@
 #include "platform/watch_client.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -46,6 +48,8 @@ std::vector<NodeSocket> FindNodeSockets() {
     NodeSocket socket;
     if (!ParseSocketName(entry->d_name, socket)) continue;
     socket.path = std::string(kNodesFolder) + "/" + entry->d_name;
+    struct stat info {};
+    if (::lstat(socket.path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
     sockets.push_back(socket);
   }
   ::closedir(folder);
@@ -64,17 +68,22 @@ NodeConnection ConnectToNode(const std::string& path) {
     return result;
   }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+  // Non-blocking: a door that stopped accepting (stopped, or stuck) fills its queue, and a
+  // blocking connect would then wait for ever.
+  const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (descriptor < 0) {
     result.error = std::string("cannot make a socket: ") + std::strerror(errno);
     return result;
   }
   if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
     result.stale = errno == ECONNREFUSED;
+    result.busy = errno == EAGAIN;
     result.error = path + ": " + std::strerror(errno);
     ::close(descriptor);
     return result;
   }
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags >= 0) ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK);
   result.descriptor = descriptor;
   return result;
 }

@@ -16,16 +16,19 @@ struct NodeSocket {
   long processId = 0;
 };
 
-/// The nodes' sockets of the working directory's nodes/ folder, by node then process.
+/// The nodes' sockets of the working directory's nodes/ folder, by node then process (only
+/// sockets; call when NodesFolderState says the folder is this user's).
 std::vector<NodeSocket> FindNodeSockets();
 
 /// What came of connecting to a node's socket.
 struct NodeConnection {
   int descriptor = -1;  ///< -1 when the connect failed
-  bool stale = false;   ///< nobody listens: the door that made it is gone
+  bool stale = false;   ///< it refused the connection: the door that made it is gone
+  bool busy = false;    ///< its queue of connections is full: the door is not answering
   std::string error;
 };
 
+/// Connects without ever blocking; the connection, once made, blocks as usual.
 NodeConnection ConnectToNode(const std::string& path);
 
 /// Removes a socket whose door is gone.

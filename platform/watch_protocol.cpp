@@ -120,6 +120,7 @@ std::string NodePacket(const NodeSummary& summary) {
   PutU32(payload, summary.processId);
   PutText(payload, summary.caller);
   PutText(payload, summary.detective);
+  PutText(payload, summary.terminal);
   return Packet(kNode, payload);
 }
 
@@ -132,8 +133,22 @@ std::optional<NodeSummary> ReadNode(std::string_view payload) {
   summary.processId = in.U32();
   summary.caller = in.Text();
   summary.detective = in.Text();
+  if (in.Ok() && !in.AtEnd()) summary.terminal = in.Text();
   if (!in.Ok() || !in.AtEnd()) return std::nullopt;
   return summary;
+}
+
+std::string EndPacket(const std::string& reason) {
+  std::string payload;
+  PutText(payload, reason);
+  return Packet(kEnd, payload);
+}
+
+std::optional<std::string> ReadEnd(std::string_view payload) {
+  Reader in(payload);
+  std::string reason = in.Text();
+  if (!in.Ok() || !in.AtEnd()) return std::nullopt;
+  return reason;
 }
 
 std::string ScreenPacket(const Screen& shown, const Screen& now, bool whole) {

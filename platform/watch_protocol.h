@@ -15,11 +15,15 @@
 //                             keyboard; only after 'W'
 // Door to watcher:
 //   'N' node    i16 node number, i16 minutes left, u32 seconds idle, u32 process number,
-//               u8 length + caller's name, u8 length + detective (code page 437 bytes)
+//               u8 length + caller's name, u8 length + detective (code page 437 bytes),
+//               u8 length + the caller's terminal as the door decided it (ASCII, e.g.
+//               "utf8 (probe) 80x24 (pty)"; a door that predates it leaves it out)
 //   'S' screen  u8 flags (1 cursor shown), u8 cursor row, u8 cursor column (1-based),
 //               u16 bells rung (counter, wraps), then runs to the end of the payload:
 //               u16 first cell (0..1999, row-major 80 × 25), u16 count,
 //               count × (u8 code page 437 character, u8 PC attribute)
+//   'E' end     u8 length + why the call ended (ASCII, e.g. "hang-up: the caller's line was
+//               lost"); sent once to every watcher just before the door closes the socket
 //
 // Anything else (an unknown type or version, a length that disagrees with the packet, a run
 // beyond the screen, a key before 'W') is a protocol error: the door closes that connection.
@@ -50,6 +54,7 @@ enum Type : std::uint8_t {
   kKey = 'K',
   kNode = 'N',
   kScreen = 'S',
+  kEnd = 'E',
 };
 
 /// The cells, cursor and bell count of a console, as a watcher holds them.
@@ -69,6 +74,7 @@ struct NodeSummary {
   std::uint32_t processId = 0;
   std::string caller;
   std::string detective;
+  std::string terminal;
 };
 
 /// A packet's type and payload after its header was checked.
@@ -91,6 +97,10 @@ std::optional<int> ReadKey(std::string_view payload);
 
 std::string NodePacket(const NodeSummary& summary);
 std::optional<NodeSummary> ReadNode(std::string_view payload);
+
+std::string EndPacket(const std::string& reason);
+/// Why the call ended, from an 'E' payload; nothing when malformed.
+std::optional<std::string> ReadEnd(std::string_view payload);
 
 /// An 'S' packet that turns `shown` into `now`: every cell when `whole`, else the cells that
 /// differ (nearby changes joined into one run). Empty when `whole` is false and nothing differs.

@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/watch_client.h"
+
 namespace quill {
 namespace {
 
@@ -40,10 +42,8 @@ bool PrepareFolder(std::string& error) {
     return false;
   }
   struct stat info {};
-  if (::lstat(kNodesFolder, &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-    error = std::string(kNodesFolder) + " is not a folder of this user";
+  if (NodesFolderState(error) != NodesFolder::Ours || ::lstat(kNodesFolder, &info) != 0)
     return false;
-  }
   if ((info.st_mode & 077) != 0 && ::chmod(kNodesFolder, 0700) != 0) {
     error = SystemError(std::string("cannot restrict ") + kNodesFolder);
     return false;
@@ -68,6 +68,21 @@ bool PeerIsThisUser(int descriptor) {
 
 }  // namespace
 
+NodesFolder NodesFolderState(std::string& error) {
+  struct stat info {};
+  if (::lstat(kNodesFolder, &info) != 0) {
+    if (errno == ENOENT) return NodesFolder::Missing;
+    error = SystemError(std::string("cannot look at ") + kNodesFolder);
+    return NodesFolder::Refused;
+  }
+  // A symbolic link could lead the sockets (and their removal) anywhere: never followed.
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+    error = std::string(kNodesFolder) + " is not a folder of this user";
+    return NodesFolder::Refused;
+  }
+  return NodesFolder::Ours;
+}
+
 std::string NodeSocketPath(int node, long processId) {
   return std::string(kNodesFolder) + "/" + std::to_string(node) + "." +
          std::to_string(processId) + ".sock";
@@ -76,6 +91,9 @@ std::string NodeSocketPath(int node, long processId) {
 std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, int node,
                                                Describe describe, std::string& error) {
   if (!PrepareFolder(error)) return nullptr;
+  // A door killed on this node left its socket behind; nobody listens on it any more.
+  for (const NodeSocket& socket : FindNodeSockets())
+    if (socket.node == node && ConnectToNode(socket.path).stale) RemoveStaleSocket(socket.path);
   const std::string path = NodeSocketPath(node, ::getpid());
   // Bound and listening under a hidden name first, then renamed: a socket under a node's name
   // always has a door behind it until that door ends, so a failed connect means a stale one.
@@ -227,6 +245,13 @@ void WatchServer::Present(const ConsoleModel& model) {
   for (Connection& connection : connections_)
     if (connection.watching && !connection.closing) SendScreen(connection, now, false);
   DropClosed();
+}
+
+void WatchServer::SayEnded(const ConsoleModel& model, const std::string& reason) {
+  Present(model);
+  const std::string packet = watch::EndPacket(reason);
+  for (Connection& connection : connections_)
+    if (connection.watching && !connection.closing) SendPacket(connection, packet);
 }
 
 int WatchServer::PollKey() {

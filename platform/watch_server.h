@@ -20,6 +20,11 @@ namespace quill {
 /// The folder of the game directory that holds the nodes' sockets.
 inline constexpr const char* kNodesFolder = "nodes";
 
+/// What the working directory's nodes/ folder is: missing (no node has run here), a folder of
+/// this user, or refused (a symbolic link, a file, another user's folder: `error` says which).
+enum class NodesFolder { Missing, Ours, Refused };
+NodesFolder NodesFolderState(std::string& error);
+
 /// The socket's name for a node and process, relative to the game directory:
 /// "nodes/3.12345.sock".
 std::string NodeSocketPath(int node, long processId);
@@ -43,6 +48,10 @@ class WatchServer final : public ConsoleWatchers {
   int WatcherCount() const override;
 
   const std::string& Path() const { return path_; }
+
+  /// The door is ending: sends every watcher the console's last changes and why the call ended
+  /// (as far as each can take them without waiting).
+  void SayEnded(const ConsoleModel& model, const std::string& reason);
 
  private:
   struct Connection {

@@ -3,9 +3,12 @@
 // number when its files could not be read or written. Run by hand with --help it says how it is
 // used; any other argument is refused (exit status 2) rather than taken for a plain run.
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/replay_clock.h"
 #include "qscore/hall_of_fame.h"
 
 namespace {
@@ -24,6 +27,11 @@ int main(int argc, char** argv) {
     std::fputs(kUsage, help ? stdout : stderr);
     return help ? 0 : kExitUsage;
   }
-  const quill::RealClock clock;
-  return quill::qscore::BuildHallOfFame(".", clock.Now());
+  std::string clockFault;
+  const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(clockFault);
+  if (!clock) {
+    std::fprintf(stderr, "qscore: %s\n", clockFault.c_str());
+    return kExitUsage;
+  }
+  return quill::qscore::BuildHallOfFame(".", clock->Now());
 }

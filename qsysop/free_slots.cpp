@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "game/detective_record.h"
+#include "platform/cp437.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/play_date.h"
 #include "qsysop/register_snapshot.h"
@@ -41,6 +42,11 @@ struct OpenForFreeing {
   }
 };
 
+// The date a new detective's record holds until his first case is saved.
+bool IsNeverSaved(std::string_view lastPlayed) {
+  return Shown(lastPlayed) == "00/00/0000";
+}
+
 bool IsSlotNumber(const std::string& text) {
   return !text.empty() && text.size() <= 9 &&
          text.find_first_not_of("0123456789") == std::string::npos;
@@ -70,7 +76,8 @@ std::vector<SlotEntry> Named(const RegisterSnapshot& snapshot, const std::string
     if (named.empty()) err << "qsysop: slot " << slot << " is free already; nothing was removed\n";
     return named;
   }
-  const std::string wanted = Folded(slotOrName);
+  // Names are stored in code page 437; the sysop types them on a UTF-8 terminal ("José").
+  const std::string wanted = Folded(Utf8ToCp437(slotOrName).value_or(slotOrName));
   for (const SlotEntry& entry : snapshot.taken)
     if (Folded(entry.record.detectiveName) == wanted) named.push_back(entry);
   if (named.empty())
@@ -103,37 +110,62 @@ int RemoveCommand(const std::string& slotOrName, std::ostream& out, std::ostream
   return kExitDone;
 }
 
-int PurgeCommand(long days, const ClockReading& today, std::ostream& out, std::ostream& err) {
+int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostream& out,
+                 std::ostream& err) {
   OpenForFreeing reg;
   if (!reg.Open(err)) return kExitNotDone;
   const long todayNumber = DayNumber(today);
-  int removed = 0;
-  int kept = 0;
+  // Counted apart, each purge said in its own line: [0] by days, [1] never saved.
+  int removed[2] = {0, 0};
+  int kept[2] = {0, 0};
   for (const SlotEntry& entry : reg.snapshot.taken) {
+    const bool unsaved = IsNeverSaved(entry.record.lastPlayed);
+    const int kind = unsaved && choice.unsaved ? 1 : 0;
     const std::optional<long> played = PlayedDay(entry.record.lastPlayed);
-    if (!played) {
+    long age = 0;
+    if (unsaved) {
+      if (!choice.unsaved) {
+        if (choice.days) {
+          out << "Kept " << SlotName(entry) << ": never saved (purge --unsaved frees it).\n";
+          ++kept[kind];
+        }
+        continue;
+      }
+    } else if (!choice.days) {
+      continue;
+    } else if (!played) {
       out << "Kept " << SlotName(entry) << ": its last-played date \""
           << Shown(entry.record.lastPlayed) << "\" is not a date.\n";
-      ++kept;
+      ++kept[kind];
       continue;
+    } else {
+      age = todayNumber - *played;
+      if (age <= *choice.days) continue;
     }
-    const long age = todayNumber - *played;
-    if (age <= days) continue;
     if (entry.inPlay) {
       out << "Kept " << SlotName(entry) << ": it is being played right now.\n";
-      ++kept;
+      ++kept[kind];
       continue;
     }
     if (reg.Free(entry, err) != 0) {
-      err << "qsysop: purge stopped; " << removed << " slots were freed before\n";
+      err << "qsysop: purge stopped; " << removed[0] + removed[1] << " slots were freed before\n";
       return kExitNotDone;
     }
-    out << "Removed " << SlotName(entry) << ", last played " << Shown(entry.record.lastPlayed)
-        << " (" << age << " days ago).\n";
-    ++removed;
+    if (unsaved) {
+      out << "Removed " << SlotName(entry) << ", never saved.\n";
+    } else {
+      out << "Removed " << SlotName(entry) << ", last played " << Shown(entry.record.lastPlayed)
+          << " (" << age << " days ago).\n";
+    }
+    ++removed[kind];
   }
-  out << "Purge of detectives not played for more than " << days << (days == 1 ? " day" : " days")
-      << ": " << removed << " removed, " << kept << " kept.\n";
+  if (choice.days)
+    out << "Purge of detectives not played for more than " << *choice.days
+        << (*choice.days == 1 ? " day" : " days") << ": " << removed[0] << " removed, " << kept[0]
+        << " kept.\n";
+  if (choice.unsaved)
+    out << "Purge of detectives never saved: " << removed[1] << " removed, " << kept[1]
+        << " kept.\n";
   return kExitDone;
 }
 

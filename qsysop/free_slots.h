@@ -5,6 +5,7 @@
 // at the end of the visit.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <string>
 
@@ -17,8 +18,17 @@ namespace quill::qsysop {
 /// status.
 int RemoveCommand(const std::string& slotOrName, std::ostream& out, std::ostream& err);
 
-/// Frees every slot last played more than `days` days before `today`. Slots whose date is not a
-/// date, and slots being played, are kept and listed. Returns an exit status.
-int PurgeCommand(long days, const ClockReading& today, std::ostream& out, std::ostream& err);
+/// What a purge frees: slots last played more than `days` days ago, and with `unsaved` the slots
+/// of detectives created but never saved (the last-played date "00/00/0000"). At least one.
+struct PurgeChoice {
+  std::optional<long> days;
+  bool unsaved = false;
+};
+
+/// Frees the slots `choice` names, counting from `today`. Slots being played, and slots whose
+/// date is not a date, are kept and listed (never-saved ones only when they are not purged).
+/// Returns an exit status.
+int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostream& out,
+                 std::ostream& err);
 
 }  // namespace quill::qsysop

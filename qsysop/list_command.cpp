@@ -41,21 +41,27 @@ std::string Number(std::string_view field) {
   return start == std::string::npos ? "" : text.substr(start);
 }
 
+// One line of at most 79 columns, so the table never wraps on an 80-column terminal: names take
+// their 20 columns, the figures no more than their headers, and a slot being played is marked
+// with "*" after its number. The CSV form carries everything at full width.
 void WriteTable(const RegisterSnapshot& snapshot, std::ostream& out) {
-  out << "Slot  " << Left("Owner", 20) << "  " << Left("Detective", 20) << "    Points  Solved"
-      << "  Murdered  Last played  Playing\n";
+  out << "Slot " << Left("Owner", 20) << " " << Left("Detective", 20) << "  Points Solved Killed"
+      << " Played\n";
+  bool anyInPlay = false;
   for (const SlotEntry& entry : snapshot.taken) {
     const DetectiveRecord& r = entry.record;
-    std::string row = Right(std::to_string(entry.slot), 4) + "  " + Left(r.ownerName, 20) + "  " +
-                      Left(r.detectiveName, 20) + "  " + Right(Number(r.points), 8) + "  " +
-                      Right(Number(r.casesSolved), 6) + "  " + Right(Number(r.timesMurdered), 8) +
-                      "  " + Left(r.lastPlayed, 11) + "  " + (entry.inPlay ? "yes" : "");
+    anyInPlay = anyInPlay || entry.inPlay;
+    std::string row = Right(std::to_string(entry.slot), 3) + (entry.inPlay ? "*" : " ") + " " +
+                      Left(r.ownerName, 20) + " " + Left(r.detectiveName, 20) + " " +
+                      Right(Number(r.points), 7) + " " + Right(Number(r.casesSolved), 6) + " " +
+                      Right(Number(r.timesMurdered), 6) + " " + Left(r.lastPlayed, 10);
     row.erase(row.find_last_not_of(' ') + 1);
     out << row << "\n";
   }
   const size_t taken = snapshot.taken.size();
   out << taken << (taken == 1 ? " slot" : " slots") << " of " << kMaxDetectives << " taken, "
-      << kMaxDetectives - static_cast<int>(taken) << " free.\n";
+      << kMaxDetectives - static_cast<int>(taken) << " free."
+      << (anyInPlay ? " * being played right now." : "") << "\n";
 }
 
 void WriteCsv(const RegisterSnapshot& snapshot, std::ostream& out) {

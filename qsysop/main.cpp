@@ -4,19 +4,24 @@
 //   qsysop [-d DIR] list [--csv]      every taken slot of the register
 //   qsysop [-d DIR] remove SLOT|NAME  frees one slot
 //   qsysop [-d DIR] purge DAYS        frees the slots last played more than DAYS days ago
+//   qsysop [-d DIR] purge --unsaved   frees the slots of detectives never saved (may follow DAYS)
 //   qsysop [-d DIR] new-game          keeps the old register, starts a fresh one
 //   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
 //                                     leaves it)
 //
-// Every command says what it did; --help prints the usage. Exit status: 0 done, 1 refused or failed
-// (the reason is on standard error), 2 wrong arguments (the usage is printed).
+// Every command says what it did; --help prints the usage. A command kept waiting for a lock
+// says so and gives up after QUILLMOOR_LOCK_WAIT seconds (60 by default). Exit status: 0 done, 1
+// refused or failed (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "doorkit/error_trap.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/replay_clock.h"
+#include "platform/lock_wait.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/free_slots.h"
 #include "qsysop/list_command.h"
@@ -48,18 +53,46 @@ int Remove(const Arguments& arguments) {
   return quill::qsysop::RemoveCommand(slotOrName, std::cout, std::cerr);
 }
 
+// The day purge and new-game count from: the system clock's, or the replayed day of
+// QUILLMOOR_DATE, which the sysop is then told first.
+bool ReadToday(quill::ClockReading& today) {
+  std::string fault;
+  const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(fault);
+  if (!clock) {
+    std::cerr << "qsysop: " << fault << "\n";
+    return false;
+  }
+  today = clock->Now();
+  if (clock->Replaying())
+    std::cout << "On a replay clock: now is " << quill::ReplayDateText(today) << ".\n";
+  return true;
+}
+
+// DAYS, --unsaved, or both in either order.
 int Purge(const Arguments& arguments) {
   constexpr size_t kMostDigits = 6;
-  if (arguments.size() != 1 || arguments[0].empty() || arguments[0].size() > kMostDigits ||
-      arguments[0].find_first_not_of("0123456789") != std::string::npos)
-    return -1;
-  return quill::qsysop::PurgeCommand(std::stol(arguments[0]), quill::RealClock().Now(), std::cout,
-                                     std::cerr);
+  quill::qsysop::PurgeChoice choice;
+  for (const std::string& argument : arguments) {
+    if (argument == "--unsaved" && !choice.unsaved) {
+      choice.unsaved = true;
+    } else if (!choice.days && !argument.empty() && argument.size() <= kMostDigits &&
+               argument.find_first_not_of("0123456789") == std::string::npos) {
+      choice.days = std::stol(argument);
+    } else {
+      return -1;
+    }
+  }
+  if (!choice.days && !choice.unsaved) return -1;
+  quill::ClockReading today;
+  if (!ReadToday(today)) return kExitNotDone;
+  return quill::qsysop::PurgeCommand(choice, today, std::cout, std::cerr);
 }
 
 int NewGame(const Arguments& arguments) {
   if (!arguments.empty()) return -1;
-  return quill::qsysop::NewGameCommand(quill::RealClock().Now(), std::cout, std::cerr);
+  quill::ClockReading today;
+  if (!ReadToday(today)) return kExitNotDone;
+  return quill::qsysop::NewGameCommand(today, std::cout, std::cerr);
 }
 
 int Watch(const Arguments& arguments) {
@@ -70,7 +103,7 @@ int Watch(const Arguments& arguments) {
 const Command kCommands[] = {
     {"list", "list [--csv]", List},
     {"remove", "remove SLOT|NAME", Remove},
-    {"purge", "purge DAYS", Purge},
+    {"purge", "purge DAYS|--unsaved|DAYS --unsaved", Purge},
     {"new-game", "new-game", NewGame},
     {"watch", "watch [NODE]", Watch},
 };
@@ -81,6 +114,22 @@ void PrintUsage(std::ostream& out) {
     out << lead << "qsysop [-d DIR] " << command.arguments << "\n";
     lead = "       ";
   }
+}
+
+// A command kept waiting for a lock (a node saving, a stopped program holding it) says what it
+// waits for, once, and gives up after the limit: the command then fails with its own message.
+bool WatchLockWait(const quill::LockWait& wait, int limitSeconds) {
+  static std::string announced;
+  if (announced != wait.lockName) {
+    announced = wait.lockName;
+    std::cerr << "qsysop: waiting for " << wait.lockName << " ("
+              << quill::LockHolderText(wait.lockName) << "), at most " << limitSeconds
+              << " s ...\n";
+  }
+  if (wait.secondsWaited < limitSeconds) return true;
+  std::cerr << "qsysop: gave up waiting for " << wait.lockName << " after " << wait.secondsWaited
+            << " s\n";
+  return false;
 }
 
 int Usage(const std::string& fault) {
@@ -115,6 +164,9 @@ int main(int argc, char** argv) {
       return kExitNotDone;
     }
   }
+  const int limitSeconds = quill::LockWaitLimitSeconds();
+  quill::SetLockWaitWatcher(
+      [limitSeconds](const quill::LockWait& wait) { return WatchLockWait(wait, limitSeconds); });
   const int status = chosen->run(Arguments(arguments.begin() + 1, arguments.end()));
   return status < 0 ? Usage("wrong arguments for " + arguments[0]) : status;
 }

@@ -100,7 +100,7 @@ int NewGameCommand(const ClockReading& today, std::ostream& out, std::ostream& e
   }
   // The register's lock is let go before qscore runs: qscore reads the register under it.
   if (!ReplaceRegister(game, today, out, err)) return kExitNotDone;
-  const ScoreRun run = RunScoreProgram();
+  const ScoreRun run = RunScoreProgram("qsysop new-game");
   if (run.error != 0) {
     err << "qsysop: the Hall of Fame was not rebuilt: " << run.errorFile << ": "
         << ErrorWords(run.error) << "\n";

@@ -1,50 +1,70 @@
 #include "qsysop/watch.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/cp437.h"
+#include "platform/descriptors.h"
 #include "platform/local_terminal.h"
 #include "platform/sysop_terminal.h"
 #include "platform/wait.h"
 #include "platform/watch_client.h"
 #include "platform/watch_protocol.h"
+#include "platform/watch_server.h"
 
 namespace quill {
 namespace {
 
 // Ctrl-]: leaves the node (as telnet's escape key), the call goes on.
 constexpr int kDetachKey = 0x1D;
-// How long a door may take to answer the list's question.
+// How long the doors together may take to answer the list's question.
 constexpr int kAnswerMillis = 2000;
 
+// A node's socket and its summary; no summary when the door did not answer (stopped, or too busy
+// to take another connection).
 struct RunningNode {
   NodeSocket socket;
-  watch::NodeSummary summary;
+  std::optional<watch::NodeSummary> summary;
 };
 
-// Asks every node's socket for its summary; sockets without a door behind them are removed.
-std::vector<RunningNode> RunningNodes() {
+// Asks every node's socket for its summary, all at once, so that doors that do not answer cost
+// one wait together; sockets without a door behind them are removed. An empty list with `error`
+// set when the nodes' folder cannot be trusted.
+std::vector<RunningNode> RunningNodes(std::string& error) {
   std::vector<RunningNode> nodes;
+  if (NodesFolderState(error) != NodesFolder::Ours) return nodes;
+  std::vector<int> descriptors;
   for (const NodeSocket& socket : FindNodeSockets()) {
     const NodeConnection connection = ConnectToNode(socket.path);
-    if (connection.descriptor < 0) {
-      if (connection.stale) RemoveStaleSocket(socket.path);
-      continue;
+    if (connection.stale) RemoveStaleSocket(socket.path);
+    if (connection.descriptor < 0 && !connection.busy) continue;
+    int descriptor = connection.descriptor;
+    if (descriptor >= 0 && !SendToNode(descriptor, watch::Packet(watch::kQuery))) {
+      CloseNode(descriptor);
+      continue;  // the door ended just now
     }
+    nodes.push_back(RunningNode{socket, std::nullopt});
+    descriptors.push_back(descriptor);
+  }
+  const RealClock clock;
+  const std::int64_t deadline = clock.MonotonicMillis() + kAnswerMillis;
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    if (descriptors[i] < 0) continue;
     bool closed = false;
-    std::optional<std::string> answer;
-    if (SendToNode(connection.descriptor, watch::Packet(watch::kQuery)))
-      answer = ReceiveFromNode(connection.descriptor, kAnswerMillis, closed);
-    CloseNode(connection.descriptor);
+    const std::int64_t left = std::max<std::int64_t>(0, deadline - clock.MonotonicMillis());
+    const std::optional<std::string> answer =
+        ReceiveFromNode(descriptors[i], static_cast<int>(left), closed);
+    CloseNode(descriptors[i]);
     std::optional<watch::Message> message;
     if (answer) message = watch::ReadPacket(*answer);
-    std::optional<watch::NodeSummary> summary;
-    if (message && message->type == watch::kNode) summary = watch::ReadNode(message->payload);
-    if (summary) nodes.push_back(RunningNode{socket, *summary});
+    if (message && message->type == watch::kNode)
+      nodes[i].summary = watch::ReadNode(message->payload);
   }
   return nodes;
 }
@@ -68,17 +88,30 @@ std::string IdleText(std::uint32_t seconds) {
   return text;
 }
 
+int FolderRefused(const std::string& error) {
+  std::fprintf(stderr, "qsysop watch: %s; no node can be watched from here\n", error.c_str());
+  return 1;
+}
+
 int ListNodes() {
-  const std::vector<RunningNode> nodes = RunningNodes();
+  std::string error;
+  const std::vector<RunningNode> nodes = RunningNodes(error);
+  if (!error.empty()) return FolderRefused(error);
   if (nodes.empty()) {
     std::printf("No node is running.\n");
     return 0;
   }
-  std::printf("Node  Process  %-25s %-20s  Left   Idle\n", "Caller", "Detective");
+  std::printf("Node  Process  %-25s %-20s  Left   Idle  Terminal\n", "Caller", "Detective");
   for (const RunningNode& node : nodes) {
-    const watch::NodeSummary& s = node.summary;
-    std::printf("%4d  %7u  %s %s  %4d  %5s\n", s.node, s.processId, Column(s.caller, 25).c_str(),
-                Column(s.detective, 20).c_str(), s.minutesLeft, IdleText(s.idleSeconds).c_str());
+    if (!node.summary) {
+      std::printf("%4d  %7ld  (not answering)\n", node.socket.node, node.socket.processId);
+      continue;
+    }
+    const watch::NodeSummary& s = *node.summary;
+    const std::string terminal = Column(s.terminal, 40);
+    std::printf("%4d  %7u  %s %s  %4d  %5s  %s\n", s.node, s.processId,
+                Column(s.caller, 25).c_str(), Column(s.detective, 20).c_str(), s.minutesLeft,
+                IdleText(s.idleSeconds).c_str(), Trimmed(terminal).c_str());
   }
   return 0;
 }
@@ -111,9 +144,11 @@ void ShowScreen(const watch::Screen& screen, std::uint16_t& bellsHeard, ConsoleM
   for (; bellsHeard != screen.bells; ++bellsHeard) model.Bell();
 }
 
-enum class WatchEnd { kDetached, kCallEnded, kBadData };
+enum class WatchEnd { kDetached, kCallEnded, kBadData, kTerminalGone };
 
-WatchEnd Watch(int descriptor, LocalTerminal& terminal) {
+// Follows the node until the sysop leaves or the call ends; `endReason` gets why the door said
+// the call ended, if it said so.
+WatchEnd Watch(int descriptor, LocalTerminal& terminal, std::string& endReason) {
   watch::Screen screen;
   ConsoleModel model;
   std::uint16_t bellsHeard = 0;
@@ -124,6 +159,12 @@ WatchEnd Watch(int descriptor, LocalTerminal& terminal) {
     bool changed = false;
     while (std::optional<std::string> packet = ReceiveFromNode(descriptor, 0, closed)) {
       const std::optional<watch::Message> message = watch::ReadPacket(*packet);
+      if (message && message->type == watch::kEnd) {
+        const std::optional<std::string> reason = watch::ReadEnd(message->payload);
+        if (!reason) return WatchEnd::kBadData;
+        endReason = *reason;
+        continue;
+      }
       if (!message || message->type != watch::kScreen || !watch::ApplyScreen(message->payload, screen))
         return WatchEnd::kBadData;
       if (first) bellsHeard = screen.bells;  // bells rung before the attach are not rung again
@@ -135,6 +176,8 @@ WatchEnd Watch(int descriptor, LocalTerminal& terminal) {
       ShowScreen(screen, bellsHeard, model);
       terminal.Present(model);
     }
+    // A terminal gone without a SIGHUP reports its hang-up to every poll: the watch ends.
+    if (DescriptorHungUp(terminal.Descriptor())) return WatchEnd::kTerminalGone;
     while (const int key = terminal.PollKey()) {
       if (key == kDetachKey) return WatchEnd::kDetached;
       if (!SendToNode(descriptor, watch::KeyPacket(key))) return WatchEnd::kCallEnded;
@@ -150,21 +193,28 @@ int WatchNode(const std::string& choice) {
     std::fprintf(stderr, "qsysop watch: \"%s\" is not a node number\n", choice.c_str());
     return 2;
   }
+  std::string error;
+  const std::vector<RunningNode> nodes = RunningNodes(error);
+  if (!error.empty()) return FolderRefused(error);
   std::vector<RunningNode> matches;
-  for (const RunningNode& running : RunningNodes())
-    if (running.summary.node == node &&
-        (processId == 0 || static_cast<long>(running.summary.processId) == processId))
-      matches.push_back(running);
+  bool silent = false;
+  for (const RunningNode& running : nodes) {
+    const bool named =
+        running.socket.node == node && (processId == 0 || running.socket.processId == processId);
+    if (named && running.summary) matches.push_back(running);
+    silent = silent || (named && !running.summary);
+  }
   if (matches.empty()) {
-    std::fprintf(stderr, "qsysop watch: node %s is not running\n", choice.c_str());
+    std::fprintf(stderr, "qsysop watch: node %s %s\n", choice.c_str(),
+                 silent ? "is not answering" : "is not running");
     return 1;
   }
   if (matches.size() > 1) {
     std::fprintf(stderr, "qsysop watch: node %d runs in %zu doors; name one:\n", node,
                  matches.size());
     for (const RunningNode& running : matches)
-      std::fprintf(stderr, "  qsysop watch %d.%u   (%s)\n", node, running.summary.processId,
-                   Cp437ToUtf8(Trimmed(running.summary.caller)).c_str());
+      std::fprintf(stderr, "  qsysop watch %d.%u   (%s)\n", node, running.summary->processId,
+                   Cp437ToUtf8(Trimmed(running.summary->caller)).c_str());
     return 1;
   }
   const NodeConnection connection = ConnectToNode(matches.front().socket.path);
@@ -178,6 +228,7 @@ int WatchNode(const std::string& choice) {
     return 1;
   }
   WatchEnd end;
+  std::string endReason;
   {
     std::unique_ptr<LocalTerminal> terminal = OpenMirrorTerminal();
     if (!terminal) {
@@ -185,7 +236,7 @@ int WatchNode(const std::string& choice) {
       std::fprintf(stderr, "qsysop watch: standard input and output must be a terminal\n");
       return 1;
     }
-    end = Watch(connection.descriptor, *terminal);
+    end = Watch(connection.descriptor, *terminal, endReason);
   }
   CloseNode(connection.descriptor);
   // Written past the standard output's buffer, which the terminal's library used.
@@ -194,8 +245,11 @@ int WatchNode(const std::string& choice) {
       PrintAfterTerminal("Left node " + std::to_string(node) + "; the call goes on.");
       return 0;
     case WatchEnd::kCallEnded:
-      PrintAfterTerminal("Node " + std::to_string(node) + "'s call has ended.");
+      PrintAfterTerminal("Node " + std::to_string(node) + "'s call has ended" +
+                         (endReason.empty() ? "." : ": " + endReason + "."));
       return 0;
+    case WatchEnd::kTerminalGone:
+      return 1;  // nobody is left to read a word
     case WatchEnd::kBadData:
       std::fprintf(stderr, "qsysop watch: node %d sent a message this program cannot read\n", node);
       return 1;

@@ -115,7 +115,8 @@ const std::vector<SampleKind> kSampleKinds = {
     {"DORINFO1.DEF", "dorinfo.cfg"}, {"CALLINFO.BBS", "callinfo.cfg"},
     {"SFDOORS.DAT", "sfdoors.cfg"},  {"USERINFO.DAT", "userinfo.cfg"},
     {"GTUSER.BBS", "gtuser.cfg"},    {"TRIBBS.SYS", "tribbs.cfg"},
-    {"PCBOARD.SYS", "pcboard.cfg"},  {"USERS.SYS", "users.cfg"}};
+    {"PCBOARD.SYS", "pcboard.cfg"},  {"USERS.SYS", "users.cfg"},
+    {"BBSDEV.DRP", "bbsdev.cfg"}};
 
 std::string FindDataDirectory(const std::string& given, const std::string& programDirectory) {
   auto holdsData = [](const std::string& directory) {

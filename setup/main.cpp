@@ -9,11 +9,13 @@
 // by the current one, and one the sysop edited is kept. Each file is reported as created, kept
 // or replaced.
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/replay_clock.h"
 #include "setup/game_directory.h"
 
 namespace {
@@ -62,8 +64,15 @@ int main(int argc, char** argv) {
                  given.empty() ? " beside the program; name its folder with --data" : " in --data");
     return 1;
   }
+  // The monthly record starts on the clock's day: the replayed one when QUILLMOOR_DATE is set.
+  std::string clockFault;
+  const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(clockFault);
+  if (!clock) {
+    std::fprintf(stderr, "qsetup: %s\n", clockFault.c_str());
+    return 2;
+  }
   const quill::SetupReport report =
-      quill::SetUpGameDirectory(gameDirectory, dataDirectory, quill::RealClock().Now(), update);
+      quill::SetUpGameDirectory(gameDirectory, dataDirectory, clock->Now(), update);
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   return report.error == 0 ? 0 : 1;
 }

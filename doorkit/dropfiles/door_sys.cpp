@@ -33,9 +33,26 @@ std::string LinkOfPortLine(const std::string& line, int& telnetFilter) {
   return "fd:" + std::to_string(std::stoi(digits));
 }
 
-// "12/31/93" becomes "12-31-93": characters 1-2, 4-5 and the last two, joined by "-".
+bool IsDigit(char ch) {
+  return ch >= '0' && ch <= '9';
+}
+
+// A date as boards write line 17: two-digit month and day and a two- or four-digit year, each
+// pair after the first behind one separator ("12/31/93", "12-31-1993").
+bool IsCallDate(const std::string& text) {
+  if (text.size() != 8 && text.size() != 10) return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const bool separator = i == 2 || i == 5;
+    if (separator == IsDigit(text[i])) return false;
+  }
+  return true;
+}
+
+// "12/31/93" becomes "12-31-93": characters 1-2, 4-5 and the last two, joined by "-". Anything
+// else ("Never." for a caller's first call) is kept as the board wrote it, so that it goes back
+// into the file unchanged.
 std::string LastCallDateOf(const std::string& text) {
-  if (text.empty()) return "";
+  if (!IsCallDate(text)) return text;
   return Left(text, 2) + "-" + Left(After(text, 3), 2) + "-" + Right(text, 2);
 }
 

@@ -13,6 +13,7 @@ namespace quill {
 DropReadContext MakeReadContext(Door& door) {
   DropReadContext context;
   context.now = door.clock.Now();
+  context.unixSeconds = UnixSecondsNow();
   context.path = door.caller.dropFilePath;
   context.doorLink = EnvironmentValue(door, "DOOR_LINK");
   context.isOpenSocket = IsOpenSocket;
@@ -51,6 +52,18 @@ void FinishDropFileRead(Door& door, const DropReadContext& context, const DropRe
   if (!context.dropFileLink.empty() && context.doorLink.empty()) {
     door.dropFileLink = context.dropFileLink;
     door.telnetFilter = context.telnetFilter;
+  }
+  // What the board tells of the caller's terminal (the sysop's own setting is applied later and
+  // wins over it).
+  CallerTerminal& terminal = door.callerTerminal;
+  if (context.boardColumns > 0 && context.boardRows > 0) {
+    terminal.columns = context.boardColumns;
+    terminal.rows = context.boardRows;
+    terminal.sizeSource = FactSource::kDropFile;
+  }
+  if (context.boardCharset) {
+    terminal.charset = *context.boardCharset;
+    terminal.charsetSource = FactSource::kDropFile;
   }
 }
 

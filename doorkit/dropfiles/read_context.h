@@ -3,16 +3,20 @@
 // files, a console or a clock; drop_file_io.h wraps them with the file, the message and the trap.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "platform/clock.h"
 
 namespace quill {
 
 struct DropReadContext {
   ClockReading now;      ///< the clock when the door started
+  std::int64_t unixSeconds = 0;  ///< the same moment in seconds since 1970-01-01 00:00 UTC
   std::string path;      ///< the configured drop-file path (DORINFOx.DEF takes its node from it)
   std::string doorLink;  ///< DOOR_LINK, "" when unset: the sysop named the caller's link
   /// Whether a descriptor is an open socket (DOOR32.SYS telnet handles); the platform's answer.
@@ -21,6 +25,11 @@ struct DropReadContext {
   // Set by the reader when the drop file itself names the caller's link.
   std::string dropFileLink;  ///< "stdio" or "fd:N"
   int telnetFilter = -1;
+
+  // Set by a reader whose file describes the caller's terminal (BBSDEV.DRP).
+  int boardColumns = 0;  ///< 0: the file gives no size
+  int boardRows = 0;
+  std::optional<CharacterSet> boardCharset;  ///< the character set the board wants sent
 };
 
 /// A reader's verdict: 0 or an error number of the error trap, and what was wrong, naming the

@@ -4,15 +4,20 @@ A door runs on a pseudo-terminal as a board would start it (DOOR_LINK=stdio: the
 standard input and output); what the caller's terminal shows is rebuilt with pyte, an
 independent terminal emulator, from the bytes the door sends.
 """
+import fcntl
 import os
 import pty
 import select
 import signal
+import struct
 import subprocess
 import tempfile
+import termios
 import time
 
 import pyte
+
+import testday  # noqa: F401  (pins the programs' day before any of them starts)
 
 BUILD = os.environ.get("QUILL_BUILD", os.path.join(os.path.dirname(__file__), "..", "..", "build"))
 SOURCE = os.environ.get("QUILL_SOURCE", os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -25,11 +30,16 @@ def program(name):
 class Caller:
     """A caller's terminal (80 x 25, code page 437) attached to a door on a pseudo-terminal."""
 
-    def __init__(self, args, cwd, env=None, rows=25, columns=80, screen_type=pyte.Screen):
+    def __init__(self, args, cwd, env=None, rows=25, columns=80, pty_size=None,
+                 screen_type=pyte.Screen):
         self.screen = screen_type(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = bytearray()
         self.master, slave = pty.openpty()
+        if pty_size:
+            # A board that sets its pseudo-terminal to the caller's size: (columns, rows).
+            fcntl.ioctl(slave, termios.TIOCSWINSZ,
+                        struct.pack("HHHH", pty_size[1], pty_size[0], 0, 0))
         full_env = dict(os.environ)
         full_env.setdefault("DOOR_LINK", "stdio")
         full_env.pop("QUILLMOOR_SEED", None)
@@ -58,8 +68,12 @@ class Caller:
             if not data:
                 return
             self.raw += data
-            # The door speaks code page 437: show each byte as the character it stands for.
-            self.stream.feed(data.decode("cp437").encode("utf-8"))
+            self.show(data)
+
+    def show(self, data):
+        """Shows bytes the door sent. This terminal speaks code page 437: each byte is the
+        character it stands for."""
+        self.stream.feed(data.decode("cp437").encode("utf-8"))
 
     def text(self):
         return "\n".join(self.screen.display)

@@ -5,24 +5,25 @@ cases are written by the daily program with a fixed seed; the door is started as
 it, with a configuration file and a DOOR.SYS drop file, the caller on a pseudo-terminal
 (doorlib.Caller) whose terminal answers the door's ANSI probe.
 """
-import datetime
 import os
+import re
 import stat
 import subprocess
 import unittest
 
 import doorlib
+import testday
 
 RECORD_SIZE = 101
 MAX_DETECTIVES = 50
 
 
 def today_text():
-    return datetime.date.today().strftime("%m-%d-%Y")
+    return testday.today().strftime("%m-%d-%Y")
 
 
 def yesterday_text():
-    return (datetime.date.today() - datetime.timedelta(days=1)).strftime("%m-%d-%Y")
+    return testday.yesterday().strftime("%m-%d-%Y")
 
 
 def make_game_directory(path):
@@ -86,22 +87,24 @@ def write_door_config(path, cases=3, drop_file="DOOR.SYS", name="door.cfg"):
     return name
 
 
-def write_door_sys(path, user_name, node=1, minutes=60, name="DOOR.SYS"):
-    """A DOOR.SYS of a caller on COM1 with ANSI colour."""
+def write_door_sys(path, user_name, node=1, minutes=60, name="DOOR.SYS", graphics="GR"):
+    """A DOOR.SYS of a caller on COM1 with ANSI colour (or the `graphics` given: "NG" none)."""
     lines = ["COM1:", "38400", "8", str(node), "38400", "Y", "N", "N", "N", user_name, "Home",
              "555-1212", "555-1213", "", "100", "1", "01-02-03", str(minutes * 60), str(minutes),
-             "GR", "23", "N", "", "", "12/31/99", "1", "X", "0", "0", "0", "0", ""]
+             graphics, "23", "N", "", "", "12/31/99", "1", "X", "0", "0", "0", "0", ""]
     write_file(path, name, ("\r\n".join(lines) + "\r\n").encode())
     return name
 
 
-def start_caller(path, user_name, node=1, cases=3, env=None, rows=25, screen_type=None):
-    """Starts the door for `user_name` as a board would, on a caller's terminal of `rows` rows
-    (a pyte screen of `screen_type`); the terminal answers the ANSI probe."""
+def start_caller(path, user_name, node=1, cases=3, env=None, minutes=60, rows=25,
+                 screen_type=None):
+    """Starts the door for `user_name`, who has `minutes` left, as a board would, on a caller's
+    terminal of `rows` rows (a pyte screen of `screen_type`); the terminal answers the ANSI
+    probe."""
     # Each node has its own drop file, in a folder of its own as boards keep them.
     os.makedirs(os.path.join(path, "node%d" % node), exist_ok=True)
     drop = "node%d/DOOR.SYS" % node
-    write_door_sys(path, user_name, node=node, name=drop)
+    write_door_sys(path, user_name, node=node, minutes=minutes, name=drop)
     config = write_door_config(path, cases=cases, drop_file=drop, name="door%d.cfg" % node)
     caller = doorlib.Caller([doorlib.program("quillmoor"), config], cwd=path, env=env, rows=rows,
                             **({"screen_type": screen_type} if screen_type else {}))
@@ -154,6 +157,19 @@ def field(data, offset, width):
     return data[offset:offset + width].decode("latin-1")
 
 
+def screen_until(raw, needle, columns=80, rows=25):
+    """The caller's screen (pyte rows) at the moment the door had sent the text that holds
+    `needle` (bytes, up to the next cursor move or clear), and nothing after it: what stood there, if only
+    for a moment."""
+    data = bytes(raw)
+    at = data.index(needle) + len(needle)
+    moves = [found.start() for found in re.finditer(rb"\x1b\[[0-9;]*[fHJ]", data[at:])]
+    at = at + moves[0] if moves else len(data)
+    screen = doorlib.pyte.Screen(columns, rows)
+    doorlib.pyte.ByteStream(screen).feed(bytes(raw[:at]).decode("cp437").encode("utf-8"))
+    return screen.display
+
+
 def start_to_name_prompt(caller):
     """Takes a new caller past the instructions question to the detective-name prompt."""
     caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
@@ -170,13 +186,17 @@ def start_to_case(caller):
 
 def wait_for_selection(caller, timeout=30):
     """Waits for the case's "Selection:" prompt, passing the pauses of what the detective
-    notices on the way."""
+    notices on the way and declining to question a suspect met there (which suspects stand
+    near the front door depends on the day's house and cases)."""
     import time
     end = time.monotonic() + timeout
     while time.monotonic() < end:
         if "Selection:" in caller.row(23):
             return
-        if "Press (ENTER) to Continue" in caller.text():
+        if caller.row(23).startswith("Do you question"):
+            caller.send("N")
+            caller.pump(0.3)
+        elif "Press (ENTER) to Continue" in caller.text():
             caller.send("\r")
             caller.pump(0.3)
         caller.pump(0.1)
@@ -222,7 +242,7 @@ class GameTestCase(unittest.TestCase):
         for caller in self.callers:
             caller.close()
 
-    def start(self, user_name, node=1):
-        caller = start_caller(self.game, user_name, node=node)
+    def start(self, user_name, node=1, minutes=60, env=None):
+        caller = start_caller(self.game, user_name, node=node, minutes=minutes, env=env)
         self.callers.append(caller)
         return caller

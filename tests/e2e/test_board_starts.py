@@ -11,6 +11,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
+import testday  # noqa: E402
 import tmuxlib  # noqa: E402
 
 INSTRUCTIONS = "Do you wish to read the player's instructions?"
@@ -61,9 +62,10 @@ DROP_FILES = [
      "John Public\r\nLOCAL\r\n"),
     ("DORINFOx.DEF port 0, rate 0", "dorinfo_local", "DORINFO3.DEF", None),
     ("SFDOORS.DAT rate 0", "sfdoors_local", "SFDOORS.DAT", None),
-    # The minutes left count from the logon time at the line's end: the call began now.
+    # The minutes left count from the logon time at the line's end: the call began when the
+    # door's clock starts (each door starts on the tests' day at its start time).
     ("GTUSER.BBS rate LOCAL", "", "GTUSER.BBS",
-     "A JOHN PUBLIC x LOCAL ANSI 12-01-26 60 90 x " + time.strftime("%H:%M")),
+     "A JOHN PUBLIC x LOCAL ANSI 12-01-26 60 90 x " + testday.start().strftime("%H:%M")),
     ("TRIBBS.SYS rate 0", "tribbs_local", "TRIBBS.SYS", None),
     ("PCBOARD.SYS rate LOCAL", "pcboard_sys_alt_x", "PCBOARD.SYS", None),
     ("USERS.SYS beside a local PCBOARD.SYS", "users_sys_1400", "USERS.SYS", None),

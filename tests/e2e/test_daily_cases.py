@@ -96,6 +96,11 @@ class DailyCases(unittest.TestCase):
         missing = run("daily", cwd=self.dir)
         self.assertNotEqual(missing.returncode, 0)
         self.assertIn("caselim.fil", missing.stderr)
+        # On the tests' replay clock the message says so; a --date of its own is no replay.
+        self.assertRegex(missing.stderr, r"\Adaily: .*caselim\.fil.* \(replay clock\)\n\Z")
+        dated = run("daily", "--date", "12-14-2026", cwd=self.dir)
+        self.assertEqual(dated.returncode, missing.returncode)
+        self.assertEqual(dated.stderr, missing.stderr.replace(" (replay clock)", ""))
         self.assertFalse(os.path.exists(os.path.join(self.dir, "case1.mas")))
         absent = run("daily", "--check", "1", cwd=self.dir)
         self.assertNotEqual(absent.returncode, 0)

@@ -1,6 +1,7 @@
 """The end of a visit: the Hall of Fame made by qscore with the detective's current points,
-a clean goodbye when qscore fails, and whole pages for two visits that end together."""
+a clean goodbye when qscore fails or the board is stopped with Ctrl-C while it runs, and whole pages for two visits that end together."""
 import os
+import signal
 import sys
 import unittest
 
@@ -22,6 +23,8 @@ class EndGameTest(gamelib.GameTestCase):
         gamelib.start_to_case(caller)
         caller.send("q")
         caller.wait_for("Top Scores", timeout=30)
+        # The title comes first; the page's lines may still be on their way.
+        caller.wait_for("Marple")
         self.assertIn(b"wait while making the", caller.raw)
         lines = [line for line in caller.text().splitlines() if line.startswith("Marple")]
         # The day's bonus point is in: the quit saved the record before qscore read it.
@@ -43,6 +46,30 @@ class EndGameTest(gamelib.GameTestCase):
                 self.assertEqual(gamelib.enter_until_exit(caller), 0)
                 self.assertIn(b"Thank you for using", caller.raw)
                 self.assertNotIn(b"AN OLD PAGE", caller.raw)
+
+    def test_ctrl_c_on_the_board_during_the_hall_of_fame_ends_the_visit_cleanly(self):
+        # A board stopped with Ctrl-C sends SIGINT to the door and to the qscore it runs.
+        gamelib.install_script(self.game, "qscore", "#!/bin/sh\ntouch qscore.started\nsleep 30\n")
+        caller = self.start("Ann Reader")
+        drop_path = os.path.join(self.game, "node1", "DOOR.SYS")
+        os.utime(drop_path, (0, 0))
+        gamelib.start_to_case(caller)
+        caller.send("q")
+        started = os.path.join(self.game, "qscore.started")
+        for _ in range(300):
+            if os.path.exists(started):
+                break
+            caller.pump(0.1)
+        self.assertTrue(os.path.exists(started))
+        os.killpg(caller.process.pid, signal.SIGINT)
+        self.assertEqual(caller.wait_exit(), 0)
+        self.assertFalse(os.path.exists(os.path.join(self.game, "swap.$")))
+        self.assertEqual(os.listdir(os.path.join(self.game, "nodes")), [])
+        # The drop file was written back for the board.
+        self.assertGreater(os.stat(drop_path).st_mtime, 0)
+        drop = gamelib.read_file(self.game, "node1/DOOR.SYS").decode("latin-1").split("\r\n")
+        self.assertEqual(drop[9], "Ann Reader")
+        self.assertIn(gamelib.today_text(), gamelib.record(self.game, 1).decode("latin-1"))
 
     def test_two_visits_ending_together_each_see_a_whole_page(self):
         first = self.start("Ann Reader", node=1)

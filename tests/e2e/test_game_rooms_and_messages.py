@@ -2,15 +2,16 @@
 replaces a longer one on the message line and a panel field replaced by a shorter value leave
 nothing of the old text behind; Players Docs (P) shows the plan of the day's house, naming or
 numbering every room, before the instructions."""
-import datetime
 import os
 import re
 import sys
 import tempfile
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import gamelib  # noqa: E402
+import testday  # noqa: E402
 
 USER = "JOHN CALLER"
 SUSPECTS = ["", "Ambrose", "Beryl", "Cyril", "Delia", "Emil", "Flora", "Giles", "Hazel", "Ivor",
@@ -54,6 +55,24 @@ class CaseScreens(unittest.TestCase):
         self.caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
         self.caller.send("\r")
 
+    def meet_the_suspect_beside_the_door(self):
+        """Passes what the detective notices at the first look-around (in some houses others are
+        in sight down a corridor) until the suspect beside the front door, then waits for the
+        offer to question him."""
+        caller = self.caller
+        notice = "You notice " + SUSPECTS[self.suspect]
+        end = time.monotonic() + 30
+        while notice not in caller.row(22):
+            if time.monotonic() > end:
+                raise AssertionError(notice + " not shown; screen:\n" + caller.text())
+            if "You notice" in caller.row(22) and "Press (ENTER) to Continue" in caller.row(23):
+                caller.send("\r")
+                caller.pump(0.3)
+            caller.pump(0.1)
+        caller.wait_for("Press (ENTER) to Continue")
+        caller.send("\r")
+        caller.wait_for("Do you question")
+
     def select(self, name):
         """Selects `name` as the main suspect, passing every other name."""
         caller = self.caller
@@ -70,10 +89,7 @@ class CaseScreens(unittest.TestCase):
     def test_no_leftovers_on_the_message_line_and_the_panel(self):
         caller = self.caller
         name = SUSPECTS[self.suspect]
-        caller.wait_for("You notice " + name, timeout=30)
-        caller.wait_for("Press (ENTER) to Continue")
-        caller.send("\r")
-        caller.wait_for("Do you question")
+        self.meet_the_suspect_beside_the_door()
         offer = "You may now speak to %s (%d)." % (name, self.suspect % 10)
         self.assertEqual(caller.row(22).rstrip(), offer)
         caller.send("N")
@@ -90,15 +106,13 @@ class CaseScreens(unittest.TestCase):
 
     def test_players_docs_show_the_plan_before_the_instructions(self):
         caller = self.caller
-        caller.wait_for("Press (ENTER) to Continue", timeout=30)
-        caller.send("\r")
-        caller.wait_for("Do you question")
+        self.meet_the_suspect_beside_the_door()
         caller.send("N")
         gamelib.wait_for_selection(caller)
         caller.send("p")
         caller.wait_for("Plan of the house")
         caller.wait_for("Press (ENTER) to Continue")
-        house = 1 if datetime.date.today().day % 2 == 0 else 2
+        house = testday.house()
         title = "Quillmoor Manor" if house == 1 else "Ravensgate Hall"
         self.assertEqual(caller.row(2)[57:].strip(), title)
         screen = caller.text()

@@ -1,11 +1,19 @@
 """The day's rhythm through whole visits: the daily program once a day (also for two first
-callers at once), a case quit and resumed the same day, and the next day's fresh start."""
+callers at once), a case quit and resumed the same day, the next day's fresh start, and a visit
+that midnight overtakes at a month's end."""
+import calendar
+import datetime
 import os
+import re
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import gamelib  # noqa: E402
+import testday  # noqa: E402
+
+HOUSE_TITLES = {1: "Quillmoor Manor", 2: "Ravensgate Hall"}
 
 
 class DaysTest(gamelib.GameTestCase):
@@ -99,6 +107,52 @@ class DaysTest(gamelib.GameTestCase):
         after = gamelib.record(self.game, 1)
         self.assertEqual(float(gamelib.field(after, 50, 8)), points_before + 1)
         self.assertEqual(gamelib.field(after, 73, 2), " 1")
+
+    def test_a_visit_overtaken_by_midnight_at_the_months_end_stays_on_its_day(self):
+        # The last day of the tests' month, seconds before midnight: the next day is a new month
+        # (and at December's end a new year).
+        today = testday.today()
+        last = today.replace(day=calendar.monthrange(today.year, today.month)[1])
+        first = last + datetime.timedelta(days=1)
+        seconds_left = 20
+        started = time.monotonic()
+        caller = self.start("Ann Reader", env={
+            testday.VARIABLE: "%sT23:59:%02d" % (last.isoformat(), 60 - seconds_left)})
+        gamelib.start_to_name_prompt(caller)
+        caller.send("Marple\r")
+        gamelib.wait_for_selection(caller)
+        self.assertEqual(gamelib.daily_runs(self.game), 1)
+        self.assertEqual(gamelib.read_file(self.game, "Daily.fil"),
+                         (last.strftime("%m-%d-%Y") + "\r\n").encode())
+        # The door's clock started a moment after `started`: a few seconds more are past midnight.
+        time.sleep(max(0.0, seconds_left + 4 - (time.monotonic() - started)))
+
+        # Past midnight the visit still plays the house of the day it began on.
+        caller.send("p")
+        caller.wait_for("Plan of the house")
+        caller.wait_for("Press (ENTER) to Continue")
+        self.assertEqual(caller.row(2)[57:].strip(), HOUSE_TITLES[1 if last.day % 2 == 0 else 2])
+        gamelib.wait_for_selection(caller)
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+        # The detective played on that day; the Hall of Fame is as of the door's new day.
+        self.assertEqual(gamelib.field(gamelib.record(self.game, 1), 40, 10),
+                         last.strftime("%m-%d-%Y"))
+        self.assertRegex(gamelib.read_file(self.game, "score.txt").decode("latin-1"),
+                         r"as of: %s at 00:0\d:\d\d" % re.escape(first.strftime("%m-%d-%Y")))
+
+        # The first caller of the new month: the daily program runs again and starts the
+        # month's reckoning; the detective gets the new day's bonus point and case 1.
+        caller = self.start("Ann Reader", env={testday.VARIABLE: first.isoformat() + "T00:01:00"})
+        gamelib.start_to_case(caller)
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+        self.assertEqual(gamelib.daily_runs(self.game), 2)
+        new_day = first.strftime("%m-%d-%Y")
+        self.assertEqual(gamelib.read_file(self.game, "Daily.fil"), (new_day + "\r\n").encode())
+        self.assertEqual(gamelib.read_file(self.game, "top.qlr").split(b"\r\n")[0].strip(),
+                         new_day.encode())
+        record = gamelib.record(self.game, 1)
+        self.assertEqual(gamelib.field(record, 40, 10), new_day)
+        self.assertEqual(float(gamelib.field(record, 50, 8)), 2.0)
 
 
 if __name__ == "__main__":

@@ -18,9 +18,12 @@ class RegisterVisitTest(gamelib.GameTestCase):
         gamelib.put_record(self.game, 3, gamelib.detective_record("Someone Else", "Other"))
         caller = self.start("John Caller")
         gamelib.start_to_name_prompt(caller)
-        caller.send("\r")  # an empty name is asked again
-        caller.pump(0.5)
-        caller.wait_for("Enter the name of your Detective:")
+        # Enter alone and blanks alone are no name: the name is asked again.
+        for empty in ("\r", "   \r"):
+            caller.send(empty)
+            caller.pump(0.5)
+            caller.wait_for("Enter the name of your Detective:")
+        self.assertEqual(caller.raw.count(b"Enter the name of your Detective:"), 3)
         caller.send("Sam Spade\r")
         gamelib.wait_for_selection(caller)
         caller.pump(0.3)

@@ -20,12 +20,14 @@ class StartScreensTest(gamelib.GameTestCase):
     def test_terminal_without_ansi_is_sent_back_to_the_board(self):
         files = ("open.fil", "Daily.fil", "user.qlr")
         before = {name: gamelib.read_file(self.game, name) for name in files}
-        gamelib.write_door_sys(self.game, "Plain Caller", name="DOOR.SYS")
+        # The board does not vouch for ANSI (DOOR.SYS graphics "NG"), and the terminal never
+        # answers the door's cursor-position request (asked twice).
+        gamelib.write_door_sys(self.game, "Plain Caller", name="DOOR.SYS", graphics="NG")
         config = gamelib.write_door_config(self.game, drop_file="DOOR.SYS")
-        # A terminal that never answers the door's cursor-position request.
         caller = doorlib.Caller([doorlib.program("quillmoor"), config], cwd=self.game)
         self.callers.append(caller)
         self.assertEqual(caller.wait_exit(timeout=30), 0)
+        self.assertEqual(caller.raw.count(b"\x1b[6n"), 2)
         self.assertIn(b"This Door requires ANSI.SYS compatibility!\r\n"
                       b"Returning you to the BBS\r\n", caller.raw)
         self.assertEqual({name: gamelib.read_file(self.game, name) for name in files}, before)

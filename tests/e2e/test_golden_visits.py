@@ -1,5 +1,5 @@
 """Whole visits replayed byte for byte: what the caller is sent, and what the sysop's local
-console shows, for scripted visits on a fixed day with fixed dice (daily --seed,
+console shows, for scripted visits on a fixed day with fixed dice (QUILLMOOR_DATE, daily --seed,
 QUILLMOOR_SEED), compared with the files kept in tests/e2e/golden/.
 
 The visits: a remote caller who reads the instructions, tries an arrest too early, walks to the
@@ -14,7 +14,6 @@ A change that alters what callers or the sysop see on purpose regenerates the ke
 
 then read `git diff tests/e2e/golden` before committing them.
 """
-import datetime
 import os
 import pty
 import re
@@ -31,6 +30,11 @@ sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 import test_game_play_case as play  # noqa: E402
+import testday  # noqa: E402
+
+# The kept visits were recorded on this day, whatever day the other tests are run on: the house
+# of the day and every date shown follow it.
+os.environ[testday.VARIABLE] = testday.DEFAULT_DAY
 
 GOLDEN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "golden")
 UPDATE = os.environ.get("QUILL_UPDATE_GOLDENS", "") not in ("", "0")
@@ -39,11 +43,11 @@ GAME_SEED = "1234"
 
 
 def dated(data):
-    """`data` with today's and yesterday's dates and the Hall of Fame's time of day (the only
-    things that differ from run to run) written as placeholders."""
+    """`data` with the day's and the day before's dates and the Hall of Fame's time of day (the
+    clock runs on from the day's start, so the time differs from run to run) written as
+    placeholders."""
     data = re.sub(rb"(as of: .{8,10} at )\d\d:\d\d:\d\d", rb"\1<TIME>", data)
-    for day, mark in ((datetime.date.today(), b"<TODAY"),
-                      (datetime.date.today() - datetime.timedelta(days=1), b"<YESTERDAY")):
+    for day, mark in ((testday.today(), b"<TODAY"), (testday.yesterday(), b"<YESTERDAY")):
         for form, name in (("%m-%d-%Y", b">"), ("%m/%d/%Y", b"/>"), ("%m-%d-%y", b"-yy>"),
                            ("%m/%d/%y", b"/yy>")):
             data = data.replace(day.strftime(form).encode(), mark + name)

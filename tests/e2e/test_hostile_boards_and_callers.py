@@ -1,8 +1,9 @@
 """What a careless board, sysop or caller hands the door, end to end: options that are whole
-words only, LOCAL refused where the caller may sit at the terminal, a caller's XOFF, a daily
+words only, a configuration path with blanks in it, LOCAL refused where the caller may sit at the terminal, a caller's XOFF, a daily
 program that fails, a drop file without a caller name, one kept behind a symbolic link or with
 CR line ends, and drop files that are no ordinary text files."""
 import os
+import re
 import sys
 import unittest
 
@@ -59,6 +60,31 @@ class HostileTest(gamelib.GameTestCase):
         self.assertEqual(self.door_sys_lines("node1/DOOR.SYS")[9], "Path Caller")
         self.assertEqual(error_log(self.game), "")
 
+    def test_configuration_path_with_blanks_is_one_path_and_no_local_option(self):
+        # The board passes its whole line as one argument; the caller is on standard input
+        # (DOOR.SYS "COM0:STDIO", DOOR_LINK unset). "local" inside the path is no option.
+        folder = "quillmoor - local copy"
+        os.makedirs(os.path.join(self.game, folder))
+        gamelib.write_door_sys(self.game, "Blank Caller", name="node1/DOOR.SYS")
+        lines = self.door_sys_lines("node1/DOOR.SYS")
+        lines[0] = "COM0:STDIO"
+        gamelib.write_file(self.game, "node1/DOOR.SYS", "\r\n".join(lines).encode("latin-1"))
+        drop = os.path.join(self.game, "node1", "DOOR.SYS")
+        os.utime(drop, (0, 0))
+        config = gamelib.write_door_config(self.game, drop_file="node1/DOOR.SYS",
+                                           name=os.path.join(folder, "door.cfg"))
+        caller = self.start_with(os.path.join(self.game, config) + " /5", env={"DOOR_LINK": ""})
+        gamelib.start_to_name_prompt(caller)
+        caller.send("Jo*e")
+        caller.wait_for("Jo*e")
+        caller.hang_up()
+        self.assertEqual(caller.wait_exit(), 0)
+        # A remote session: the drop file went back to the board with the caller in it.
+        self.assertGreater(os.stat(drop).st_mtime, 0)
+        self.assertEqual(self.door_sys_lines("node1/DOOR.SYS")[:1], ["COM0:STDIO"])
+        self.assertEqual(self.door_sys_lines("node1/DOOR.SYS")[9], "Blank Caller")
+        self.assertEqual(error_log(self.game), "")
+
     def test_xoff_from_the_caller_does_not_stop_the_door(self):
         caller = self.start("Ctrl S")
         caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
@@ -74,9 +100,11 @@ class HostileTest(gamelib.GameTestCase):
         self.assertIn(b"Performing Daily Maintenance, please wait.", caller.raw)
         self.assertEqual(gamelib.read_file(self.game, "Daily.fil"),
                          (gamelib.yesterday_text() + "\r\n").encode())
-        log = error_log(self.game)
-        self.assertIn("daily program ./daily exited with status 3", log)
-        self.assertIn("Vantry: ERROR #  57  in Line 410  ON ", log)
+        # Both lines say that they were written on the tests' replayed day.
+        self.assertRegex(error_log(self.game), re.compile(
+            r"\AVantry: daily program \./daily exited with status 3 \(replay clock\)\r\n"
+            r"Vantry: ERROR #  57  in Line 410  ON %s AT \d\d:\d\d:\d\d \(replay clock\)\r\n\Z"
+            % re.escape(gamelib.today_text())))
 
     def test_drop_file_without_a_caller_name_is_unreadable(self):
         for name in ("", "   "):

@@ -1,7 +1,8 @@
 """The caller's line end to end: a board starts the door with DOOR.SYS and the caller on a
 pseudo-terminal (DOOR_LINK=stdio). The door probes for ANSI, echoes typed keys, and however
-the call ends (a hang-up at a prompt or in a text file, SIGHUP, SIGTERM) it ends cleanly with
-exit code 0 and hands DOOR.SYS back with the minutes left."""
+the call ends (a hang-up at a prompt or in a text file, SIGHUP, SIGTERM, SIGINT from a board
+stopped with Ctrl-C) it ends cleanly with exit code 0, hands DOOR.SYS back with the minutes left
+and takes its watch socket away."""
 import os
 import signal
 import unittest
@@ -84,13 +85,16 @@ class CallerLine(unittest.TestCase):
         self.assert_door_sys_handed_back()
 
     def test_hang_up_signals_end_the_call_cleanly(self):
-        for number in (signal.SIGHUP, signal.SIGTERM):
+        nodes = os.path.join(self.path, "nodes")
+        for number in (signal.SIGHUP, signal.SIGTERM, signal.SIGINT):
             with self.subTest(signal=number):
                 write_door_sys(self.path)
                 caller = self.to_name_prompt()
+                self.assertEqual(len(os.listdir(nodes)), 1)
                 os.kill(caller.process.pid, number)
                 self.assertEqual(caller.wait_exit(), 0)
                 self.assert_door_sys_handed_back()
+                self.assertEqual(os.listdir(nodes), [])
                 caller.close()
                 self.caller = None
 

@@ -1,8 +1,8 @@
 """The door on a telnet socket, as today's boards start it: a DOOR32.SYS of comm type 2 names
 the accepted TCP socket, which the door inherits. The test holds the other end and speaks telnet
 as a scripted client: it sends its negotiation at connect and answers nothing further, or never
-speaks telnet at all (a board relaying the caller). Also the UTF-8 caller (DOOR_CHARSET=utf8),
-whose screen must show what a code page 437 terminal shows."""
+speaks telnet at all (a board relaying the caller). Also the UTF-8 caller (DOOR_CHARSET=utf8, or
+found by the door's probe), whose screen must show what a code page 437 terminal shows."""
 import codecs
 import os
 import socket
@@ -265,11 +265,12 @@ class TelnetSocketTest(unittest.TestCase):
             caller = self.start(game)
             caller.wait_for(INSTRUCTIONS)
             commands = caller.decoder.commands
-            # The door agrees to character mode and refuses what it has no use for.
+            # The door agrees to character mode and to hear the window size, and refuses
+            # what it has no use for.
             self.assertIn((WILL, ECHO), commands)
             self.assertIn((WILL, SGA), commands)
             self.assertIn((DONT, TTYPE), commands)
-            self.assertIn((DONT, NAWS), commands)
+            self.assertIn((DO, NAWS), commands)
             # A window-size report whose width byte is "Y" (89 columns), then "N": if the report
             # reached the door as keys, "Y" would open the instructions.
             caller.send_raw(bytes([IAC, SB, NAWS, 0, ord("Y"), 0, 25, IAC, SE]) + b"N")
@@ -284,6 +285,19 @@ class TelnetSocketTest(unittest.TestCase):
             caller.hang_up()
             self.assertEqual(caller.wait_exit(), 0)
             self.assertNotIn(b"Holmes", gamelib.read_register(game))
+
+    def test_the_window_size_the_client_reports_is_the_callers(self):
+        naws = bytes([IAC, SB, NAWS, 0, 100, 0, 40, IAC, SE])
+        with new_game() as game:
+            caller = self.start(game, greeting=CONNECT_NEGOTIATION + naws)
+            caller.wait_for(INSTRUCTIONS)
+            # Known from telnet, the size is not asked of the terminal.
+            self.assertNotIn(b"\x1b[999;999H", caller.data)
+            listed = subprocess.run([doorlib.program("qsysop"), "-d", game, "watch"],
+                                    capture_output=True).stdout.decode("utf-8")
+            self.assertIn("cp437 (probe) 100x40 (telnet)", listed)
+            caller.hang_up()
+            self.assertEqual(caller.wait_exit(), 0)
 
     def test_byte_255_of_a_picture_is_escaped_only_when_the_door_filters(self):
         cases = [
@@ -350,23 +364,28 @@ class Utf8CallerTest(unittest.TestCase):
     def test_screens_look_the_same_as_on_a_code_page_437_board_terminal(self):
         pictures = {}
         instructions = {}
-        for charset, env in (("cp437", {}), ("utf8", {"DOOR_CHARSET": "utf8"})):
+        # The UTF-8 caller twice: the sysop says so, or the door's probe finds out.
+        for what, charset, env in (("cp437", "cp437", {}), ("utf8", "utf8", {"DOOR_CHARSET": "utf8"}),
+                                   ("probed", "utf8", {})):
             with new_game() as game:
                 caller = TelnetCaller(game, "Ursula Eight", env=env, charset=charset)
                 self.addCleanup(caller.close)
                 caller.wait_for(INSTRUCTIONS)
-                pictures[charset] = caller.screen.display[:21]
+                pictures[what] = caller.screen.display[:21]
                 # The instructions come on a cleared screen, from its top left corner.
                 caller.send("Y")
                 caller.wait_for("Press (ENTER)")
-                instructions[charset] = caller.screen.display[:23]
+                instructions[what] = caller.screen.display[:23]
                 if charset == "utf8":
-                    # Every byte the door sent is valid UTF-8 (the picture was translated).
-                    caller.data.decode("utf-8")
+                    # Every byte the door sent after its probe is valid UTF-8 (the picture was
+                    # translated).
+                    probe = caller.data.rfind(b"\xef\xbb\xbf")
+                    caller.data[probe + 3 if probe >= 0 else 0:].decode("utf-8")
                 caller.hang_up()
                 self.assertEqual(caller.wait_exit(), 0)
-        self.assertEqual(pictures["utf8"], pictures["cp437"])
-        self.assertEqual(instructions["utf8"], instructions["cp437"])
+        for what in ("utf8", "probed"):
+            self.assertEqual(pictures[what], pictures["cp437"], what)
+            self.assertEqual(instructions[what], instructions["cp437"], what)
         self.assertNotEqual(instructions["cp437"][0].strip(), "")
         picture = "".join(pictures["cp437"])
         self.assertTrue(any("\u2500" <= ch <= "\u259f" for ch in picture),

@@ -1,5 +1,7 @@
 """Runs the qscore program itself in a scratch game directory, as the game starts it: no
-arguments, the game directory as its working directory, nothing on the screen."""
+arguments, the game directory as its working directory, nothing on the screen. It runs on the
+system clock unless QUILLMOOR_DATE says otherwise (the title's date and time are checked by
+form there), and on a replay clock where a case sets one."""
 import os
 import shutil
 import subprocess
@@ -35,9 +37,10 @@ class QscoreProgramTest(unittest.TestCase):
         with open(os.path.join(self.game, name), "rb") as f:
             return f.read()
 
-    def run_qscore(self):
+    def run_qscore(self, env=None):
         return subprocess.run([os.path.join(BUILD, "qscore")], cwd=self.game,
-                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                              env=dict(os.environ, **(env or {})), stdin=subprocess.DEVNULL,
+                              capture_output=True, timeout=60)
 
     def test_builds_the_hall_of_fame_and_takes_the_hand_over_file(self):
         self.write("user.qlr", fixture_register())
@@ -57,6 +60,17 @@ class QscoreProgramTest(unittest.TestCase):
         self.assertRegex(title, rb"^ {13}Top Scores for Quillmoor as of: "
                                 rb"\d\d-\d\d-\d{4} at \d\d:\d\d:\d\d$")
         self.assertEqual(rest, expected.split(b"\r\n", 1)[1])
+
+    def test_the_page_is_dated_by_the_replay_clock(self):
+        for date, shown in [("2028-02-29T08:30:00", rb"02-29-2028 at 08:30:0\d"),
+                            ("2026-12-31", rb"12-31-2026 at 00:00:0\d")]:
+            with self.subTest(date=date):
+                self.write("user.qlr", fixture_register())
+                self.write("swap.$", b"")
+                result = self.run_qscore(env={"QUILLMOOR_DATE": date})
+                self.assertEqual((result.returncode, result.stdout + result.stderr), (0, b""))
+                self.assertRegex(self.read("score.txt").split(b"\r\n", 1)[0],
+                                 rb"^ {13}Top Scores for Quillmoor as of: " + shown + rb"$")
 
     def test_without_the_hand_over_file_nothing_is_written(self):
         self.write("user.qlr", fixture_register())

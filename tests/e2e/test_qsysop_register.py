@@ -1,7 +1,7 @@
 """qsysop keeping the register of a game directory made by qsetup: list, remove, purge and
 new-game, with a real door playing one of the detectives at node 3."""
-import datetime
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -9,10 +9,20 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
+import testday  # noqa: E402
+
+
+
+def without_replay_line(out):
+    """qsysop's lines after the first, which says that it counts from the tests' replayed day."""
+    lines = out.splitlines()
+    assert re.fullmatch(r"On a replay clock: now is %sT\d\d:\d\d:\d\d\." % testday.today(),
+                        lines[0]), lines[0]
+    return lines[1:]
 
 
 def days_ago(days):
-    return (datetime.date.today() - datetime.timedelta(days=days)).strftime("%m-%d-%Y")
+    return testday.days_ago(days).strftime("%m-%d-%Y")
 
 
 class QsysopRegisterTest(gamelib.GameTestCase):
@@ -39,13 +49,20 @@ class QsysopRegisterTest(gamelib.GameTestCase):
         status, out, err = self.qsysop("list")
         self.assertEqual((status, err), (0, ""))
         lines = out.splitlines()
-        self.assertTrue(lines[0].startswith("Slot  Owner"))
+        self.assertTrue(lines[0].startswith("Slot Owner"))
         self.assertEqual(lines[1].split(), ["2", "Ann", "Reader", "Marple", "12.5", "0", "0",
                                             days_ago(1)])
         self.assertEqual(lines[-1], "3 slots of 50 taken, 47 free.")
 
         caller = self.start("Ann Reader", node=3)
         gamelib.start_to_case(caller)
+        # The table fits an 80-column terminal; the slot being played is marked.
+        status, out, err = self.qsysop("list")
+        self.assertEqual((status, err), (0, ""))
+        self.assertTrue(all(len(line) < 80 for line in out.splitlines()), out)
+        self.assertTrue(out.splitlines()[1].startswith("  2* Ann Reader"), out)
+        self.assertEqual(out.splitlines()[-1],
+                         "3 slots of 50 taken, 47 free. * being played right now.")
         status, out, err = self.qsysop("list", "--csv", in_game=False)
         self.assertEqual(status, 0)
         self.assertEqual(out.splitlines()[1],
@@ -80,15 +97,28 @@ class QsysopRegisterTest(gamelib.GameTestCase):
     def test_purge_frees_old_slots_and_keeps_undated_ones(self):
         status, out, err = self.qsysop("purge", "30")
         self.assertEqual((status, err), (0, ""))
-        self.assertEqual(out.splitlines(), [
+        self.assertEqual(without_replay_line(out), [
             "Removed slot 5 (Poirot, owner Old Timer), last played %s (400 days ago)." %
             days_ago(400),
-            "Kept slot 7 (Unsaved, owner Quiet One): its last-played date \"00/00/0000\" is not "
-            "a date.",
+            "Kept slot 7 (Unsaved, owner Quiet One): never saved (purge --unsaved frees it).",
             "Purge of detectives not played for more than 30 days: 1 removed, 1 kept.",
         ])
         self.assertEqual(gamelib.record(self.game, 5)[:4], b"None")
         self.assertEqual(gamelib.field(gamelib.record(self.game, 2), 20, 20).strip(), "Marple")
+
+        # The never-saved detective goes with the explicit option, unless a door plays it.
+        gamelib.put_record(self.game, 9, gamelib.detective_record("New Caller", "Fresh"))
+        caller = self.start("New Caller", node=4)
+        gamelib.start_to_case(caller)
+        status, out, err = self.qsysop("purge", "--unsaved")
+        self.assertEqual((status, err), (0, ""))
+        self.assertEqual(without_replay_line(out), [
+            "Removed slot 7 (Unsaved, owner Quiet One), never saved.",
+            "Kept slot 9 (Fresh, owner New Caller): it is being played right now.",
+            "Purge of detectives never saved: 1 removed, 1 kept.",
+        ])
+        self.assertEqual(gamelib.record(self.game, 7)[:4], b"None")
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
 
     def test_new_game_refused_while_a_node_runs_then_started(self):
         caller = self.start("Ann Reader", node=3)
@@ -103,8 +133,8 @@ class QsysopRegisterTest(gamelib.GameTestCase):
 
         status, out, err = self.qsysop("new-game", in_game=False)
         self.assertEqual((status, err), (0, ""))
-        copy = "user-%s.qlr" % datetime.date.today().strftime("%Y-%m-%d")
-        self.assertEqual(out.splitlines(), [
+        copy = "user-%s.qlr" % testday.today().strftime("%Y-%m-%d")
+        self.assertEqual(without_replay_line(out), [
             "Kept the old register (3 detectives) as %s." % copy,
             "Wrote a new register user.qlr with 50 free slots.",
             "Rebuilt the Hall of Fame (score.txt).",

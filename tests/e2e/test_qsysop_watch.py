@@ -148,10 +148,53 @@ class WatchNodeTest(gamelib.GameTestCase):
         caller.send("Marple\r")
         play_to_selection(caller)
         self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
-        pane.wait_for("Node %d's call has ended." % NODE)
+        pane.wait_for("Node %d's call has ended: the caller quit the game." % NODE)
         drop = gamelib.read_file(self.game, "node%d/DOOR.SYS" % NODE).decode("latin-1").split("\r\n")
         self.assertGreaterEqual(int(drop[18]), 63, drop[18])  # 60 granted, 5 given, a minute or two used
         self.assertEqual(node_sockets(self.game), [])
+
+    def test_the_watcher_says_the_caller_hung_up(self):
+        pane = self.watcher()
+        pane.wait_for("Enter the name of your Detective:")
+        self.caller.hang_up()
+        self.assertEqual(self.caller.wait_exit(), 0)
+        pane.wait_for("Node %d's call has ended: hang-up: the caller's line was lost." % NODE)
+
+    def test_the_watcher_says_the_sysop_pressed_f8(self):
+        caller = self.caller
+        pane = self.watcher()
+        pane.wait_for("Enter the name of your Detective:")
+        pane.send("F8")
+        caller.wait_for("Thank you for using")
+        self.assertEqual(caller.wait_exit(), 0)
+        pane.wait_for("Node %d's call has ended: F8: the sysop sent the caller back to the board."
+                      % NODE)
+    def test_display_turned_off_in_a_watcher_is_told_to_the_next(self):
+        caller = self.caller
+        pane = self.watcher()
+        pane.wait_for("Enter the name of your Detective:")
+        pane.send("F9")
+        pump_until(caller, lambda: "The local display is off: F9 turns it on." in pane.text(),
+                   what="the note of the display turned off")
+        pane.send("C-]")
+        pane.wait_for("Left node %d" % NODE)
+
+        # A later watcher, in a window of 24 rows: the note, and the status in one row.
+        later = tmuxlib.Pane([doorlib.program("qsysop"), "watch", str(NODE)], cwd=self.game,
+                             rows=24)
+        self.addCleanup(later.close)
+        later.wait_for("The local display is off: F9 turns it on.")
+        later.wait_for(USER, row=24)
+        self.assertNotIn("Enter the name of your Detective:", later.text())
+        # F5 says why it does nothing, in that one status row too.
+        later.send("F5")
+        pump_until(caller, lambda: "F5 from a watcher" in later.text(), what="the refused shell")
+        later.send("F9")
+        pump_until(caller, lambda: "The local display is off" not in later.text(),
+                   what="the display on again")
+        caller.send("Marlowe")
+        pump_until(caller, lambda: "Marlowe" in later.text(), what="the caller's typing shown")
+        self.assertIsNone(caller.process.poll())
 
     def test_chat_opened_from_watcher_ends_when_it_leaves(self):
         caller = self.caller

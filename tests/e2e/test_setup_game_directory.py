@@ -15,7 +15,7 @@ import doorlib  # noqa: E402
 SAMPLES = {"doorsys.cfg": "DOOR.SYS", "door32.cfg": "DOOR32.SYS", "dorinfo.cfg": "DORINFO1.DEF",
            "callinfo.cfg": "CALLINFO.BBS", "sfdoors.cfg": "SFDOORS.DAT",
            "userinfo.cfg": "USERINFO.DAT", "gtuser.cfg": "GTUSER.BBS", "tribbs.cfg": "TRIBBS.SYS",
-           "pcboard.cfg": "PCBOARD.SYS", "users.cfg": "USERS.SYS"}
+           "pcboard.cfg": "PCBOARD.SYS", "users.cfg": "USERS.SYS", "bbsdev.cfg": "BBSDEV.DRP"}
 WALL_GLYPHS = set("╣║╗╝╚╔╩╦╠═╬■")
 
 

@@ -1,7 +1,9 @@
 """The sysop's programs run by hand: --help prints the usage on standard output and succeeds;
 a wrong argument is named on standard error with the usage and exit status 2, and changes
-nothing; qsysop remove takes a detective's name typed without quotes."""
+nothing; a replay date (QUILLMOOR_DATE) that is not understood stops every program before it
+changes anything; qsysop remove takes a detective's name typed without quotes."""
 import os
+import re
 import subprocess
 import sys
 import unittest
@@ -12,9 +14,10 @@ import gamelib  # noqa: E402
 
 
 class SysopToolArguments(gamelib.GameTestCase):
-    def run_tool(self, *command):
+    def run_tool(self, *command, env=None):
         result = subprocess.run([doorlib.program(command[0])] + list(command[1:]), cwd=self.game,
-                                stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+                                env=dict(os.environ, **(env or {})), stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=60)
         return result.returncode, result.stdout.decode(), result.stderr.decode()
 
     def test_help_and_wrong_arguments(self):
@@ -41,6 +44,37 @@ class SysopToolArguments(gamelib.GameTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.game, "a")))
         for name, data in before.items():
             self.assertEqual(gamelib.read_file(self.game, name), data, name)
+
+    def test_a_replay_date_not_understood_stops_every_program(self):
+        names = ("user.qlr", "score.fil", "top.qlr")
+        before = {name: gamelib.read_file(self.game, name) for name in names}
+        said = "QUILLMOOR_DATE=%s is no date of the form YYYY-MM-DD or YYYY-MM-DDTHH:MM:SS"
+        for date in ("2027-02-29", "12-14-2026", "2026-12-14 12:00:00"):
+            bad = {"QUILLMOOR_DATE": date}
+            for command, refused in [(["qsetup", "."], 2), (["qscore"], 2), (["daily"], 2),
+                                     (["qsysop", "purge", "30"], 1), (["qsysop", "new-game"], 1)]:
+                with self.subTest(command=command, date=date):
+                    status, out, err = self.run_tool(*command, env=bad)
+                    self.assertEqual((status, out), (refused, ""))
+                    self.assertEqual(err.splitlines()[0], command[0] + ": " + said % date)
+        for name, data in before.items():
+            self.assertEqual(gamelib.read_file(self.game, name), data, name)
+        self.assertFalse(os.path.exists(os.path.join(self.game, "case1.mas")))
+
+        # The door logs why and ends before the caller is sent anything.
+        config = gamelib.write_door_config(self.game)
+        gamelib.write_door_sys(self.game, "Ann Reader")
+        door = subprocess.run([doorlib.program("quillmoor"), config], cwd=self.game,
+                              env=dict(os.environ, DOOR_LINK="stdio", QUILLMOOR_DATE="2026-02-30"),
+                              stdin=subprocess.DEVNULL, capture_output=True, timeout=60)
+        self.assertEqual((door.returncode, door.stdout), (1, b""))
+        self.assertRegex(gamelib.read_file(self.game, "VANTRY.ERR").decode(),
+                         r"^Vantry: " + re.escape(said % "2026-02-30") +
+                         r" ON \d\d-\d\d-\d{4} AT \d\d:\d\d:\d\d\r\n$")
+
+        # An explicit --date wins over the setting.
+        status, out, err = self.run_tool("daily", "--date", "12-15-2026", env=bad)
+        self.assertEqual((status, out, err), (0, "", ""))
 
     def test_remove_takes_a_name_typed_without_quotes(self):
         gamelib.put_record(self.game, 4, gamelib.detective_record(

@@ -11,6 +11,8 @@ import subprocess
 import tempfile
 import time
 
+import testday  # noqa: F401  (pins the programs' day before any of them starts)
+
 TMUX = "tmux"
 
 

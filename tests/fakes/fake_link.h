@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,12 +53,14 @@ class FakeLink final : public Link {
   bool CarrierMissing() override { return Gone(); }
   void ClosePort() override { closed = true; }
   int Descriptor() const override { return -1; }
+  std::optional<LinkScreenSize> ScreenSize() override { return screenSize; }
 
   /// Bytes typed but not yet read by the door (arrived or not).
   size_t Unread() const { return arrivals_.size(); }
 
   std::string sent;  ///< everything the door sent
   std::function<void(std::string_view)> onSend;  ///< looks at each send as it happens
+  std::optional<LinkScreenSize> screenSize;      ///< what the link knows of the screen
   int discards = 0;
   bool closed = false;
 

@@ -1,7 +1,7 @@
 // libFuzzer target of the readers of the files a board hands the door: the bytes are read as the
-// format named by QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS, PCBOARD.DAT, the board's user
-// file, the door's configuration file), then written back by the format's writer where it has one.
-// Any crash, read out of bounds, undefined behaviour or hang is a finding.
+// format named by QUILL_FUZZ_FORMAT (DOOR.SYS, ..., DOOR32.SYS, BBSDEV.DRP, PCBOARD.DAT, the
+// board's user file, the door's configuration file), then written back by the format's writer where
+// it has one. Any crash, read out of bounds, undefined behaviour or hang is a finding.
 #include <cstdint>
 #include <cstdlib>
 #include <optional>
@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "doorkit/configuration_file.h"
+#include "doorkit/dropfiles/bbsdev_drp.h"
 #include "doorkit/dropfiles/callinfo_bbs.h"
 #include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
@@ -55,6 +56,7 @@ void Fuzz(const std::string& format, std::string_view bytes) {
   CallerRecord c;
   DropReadContext context;
   context.now = {2026, 12, 12, 23, 59, 30};
+  context.unixSeconds = 1797119970;  // the same moment in UTC
   context.path = "C:\\BBS\\DORINFO4.DEF";
   context.isOpenSocket = [](int) { return false; };  // no real descriptor is ever probed
   c.timeLeft = 17;
@@ -91,6 +93,15 @@ void Fuzz(const std::string& format, std::string_view bytes) {
     FormatUsersSys(c, std::string(bytes), context.now);
   } else if (format == "DOOR32.SYS") {
     ParseDoor32(bytes, c, context);
+  } else if (format == "BBSDEV.DRP") {
+    ParseBbsDev(bytes, c, context);
+    // Whatever the file, a size it hands on is one the format allows.
+    CallerRecord beside;
+    DropReadContext terminal = context;
+    if (ParseBbsDevTerminal(bytes, beside, terminal).error == 0 &&
+        (terminal.boardColumns < 1 || terminal.boardColumns > 65535 || terminal.boardRows < 1 ||
+         terminal.boardRows > 65535))
+      std::abort();
   } else if (format == "PCBOARD.DAT") {
     std::string userFile;
     UserFileOfPcboardDat(bytes, userFile);

@@ -58,6 +58,15 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{"/srv/fdoors/door.cfg", "/fd"}, "/SRV/FDOORS/DOOR.CFG", false, true, 0},
       {{"/srv/fdoors/door.cfg"}, "/SRV/FDOORS/DOOR.CFG", false, false, 0},
       {{"door.cfg local"}, "DOOR.CFG", true, false, 0},
+      // A whole line as one argument: the longest leading run that names a file is the path.
+      {{"/q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"/q - local copy/door.cfg /fd local"}, "/Q - LOCAL COPY/DOOR.CFG", true, true, 0},
+      {{"/fd  /q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, true, 0},
+      {{"/q - local copy/door.cfg", "/5"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 5},
+      // No run names a file: the whole line is the path, and no word of it an option.
+      {{"/gone - local copy/door.cfg"}, "/GONE - LOCAL COPY/DOOR.CFG", false, false, 0},
+      {{"local missing.cfg"}, "LOCAL MISSING.CFG", false, false, 0},
+      {{"local /fd"}, "", true, true, 0},
       {{"door.cfg", "localx"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "/5"}, "DOOR.CFG", false, false, 5},
       {{"door.cfg", "/10"}, "DOOR.CFG", false, false, 10},
@@ -67,7 +76,10 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{}, "", false, false, 0},
   };
   for (const auto& c : cases) {
-    const CommandLine line = ParseCommandLine(c.arguments, "7");
+    const CommandLine line = ParseCommandLine(c.arguments, "7", [](const std::string& path) {
+      return path == "door.cfg" || path == "/q - local copy/door.cfg" ||
+             path == "/q";  // a shorter run naming a file too: the longest wins
+    });
     EXPECT_EQ(line.configurationPath, c.path);
     EXPECT_EQ(line.local, c.local) << c.path;
     EXPECT_EQ(line.fossil, c.fossil) << c.path;
@@ -75,16 +87,44 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
   }
 }
 
-TEST(CommandLine, ReplacesPlaceholdersOnce) {
+TEST(CommandLine, ReplacesPlaceholdersWithEnvironmentVariables) {
   DoorFixture f;
-  const std::map<std::string, std::string> environment = {{"PCBDRIVE", "C:"}, {"PCBDIR", "\\PCB"}};
+  const std::map<std::string, std::string> environment = {{"PCBDRIVE", "C:"},
+                                                          {"PCBDIR", "\\PCB"},
+                                                          {"WWIV_INSTANCE", "2"},
+                                                          {"node", "7"},
+                                                          {"EMPTY", ""}};
   f.door.environment = [&](const std::string& name) -> std::optional<std::string> {
     const auto found = environment.find(name);
     if (found == environment.end()) return std::nullopt;
     return found->second;
   };
-  EXPECT_EQ(ReplacePlaceholders(f.door, "%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS"), "C:\\PCB\\PCBOARD.SYS");
-  EXPECT_EQ(ReplacePlaceholders(f.door, "%pcbnode%x"), "x");
+  const struct {
+    const char* path;
+    const char* replaced;
+    const char* unset;
+  } cases[] = {
+      {"%PCBDRIVE%%PCBDIR%\\PCBOARD.SYS", "C:\\PCB\\PCBOARD.SYS", ""},
+      // The board variables of DOS days: any case, "" when unset, every occurrence.
+      {"%pcbnode%x", "x", ""},
+      {"%PcbDir%/%PCBDIR%", "\\PCB/\\PCB", ""},
+      // Any other variable as it is spelled; set but empty is still set.
+      {"/bbs/e/%WWIV_INSTANCE%/temp/door.sys", "/bbs/e/2/temp/door.sys", ""},
+      {"/n%node%/DOOR.SYS", "/n7/DOOR.SYS", ""},
+      {"/a%EMPTY%b/DOOR.SYS", "/ab/DOOR.SYS", ""},
+      {"/bbs/e/%wwiv_instance%/door.sys", "", "wwiv_instance"},
+      {"/bbs/%NODE%/door.sys", "", "NODE"},
+      // "%%" is one "%"; a "%" that starts no placeholder is kept.
+      {"/bbs/100%%/%%WWIV_INSTANCE%%/DOOR.SYS", "/bbs/100%/%WWIV_INSTANCE%/DOOR.SYS", ""},
+      {"/bbs/50% off/DOOR.SYS", "/bbs/50% off/DOOR.SYS", ""},
+      {"/bbs/%1%/x%/%-a%/DOOR.SYS", "/bbs/%1%/x%/%-a%/DOOR.SYS", ""},
+      {"DOOR.SYS%", "DOOR.SYS%", ""},
+  };
+  for (const auto& c : cases) {
+    const PlaceholderResult result = ReplacePlaceholders(f.door, c.path);
+    EXPECT_EQ(result.unsetVariable, c.unset) << c.path;
+    if (*c.unset == '\0') EXPECT_EQ(result.path, c.replaced) << c.path;
+  }
 }
 
 TEST(DropFileKind, IsChosenByTheEndOfThePath) {
@@ -268,7 +308,9 @@ TEST_F(ErrorTrapTest, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
   EXPECT_EQ(s.RowText(20, 20, 45), "Disk Full  Aborting.......");
   EXPECT_EQ(s.CellAt(20, 20).attribute, MakeAttribute(28, 0));  // blinking light red
   EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(15, 0));
-  EXPECT_TRUE(f.link.sent.empty());
+  // A full disk is the one error the caller is told of, in one line.
+  EXPECT_EQ(f.link.sent,
+            "\r\nThe board's disk is full, so the game must end here. Please tell the sysop.\r\n");
   EXPECT_NE(Slurp("VANTRY.ERR").find("Vantry: ERROR #  61  in Line 0  ON "), std::string::npos);
 }
 
@@ -312,6 +354,17 @@ DoorFixture DoorSysCaller(int ansiOn) {
   return f;
 }
 
+// What clearing rows `first` to `last` to their ends sends an ANSI caller.
+std::string ClearedRows(int first, int last) {
+  std::string sent;
+  for (int row = first; row <= last; ++row) {
+    const std::string at =
+        kEsc + "[" + std::to_string(row) + ";1f" + kEsc + "[0;30;40m" + kEsc + "[0m";
+    sent += at + kEsc + "[1;37;40m" + kEsc + "[0K" + at;
+  }
+  return sent;
+}
+
 TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
   const std::string yellow = kEsc + "[1;33;40m";
   const std::string lightCyan = kEsc + "[1;36;40m";
@@ -320,11 +373,12 @@ TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
     int ansiOn;
     std::string sent;
   } cases[] = {
-      {-1, "\r\n" + kEsc + "[2;25f" + yellow + "Thank you for using " + reset + kEsc +
-               "[1;31;40mQuillmoor" + reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" +
-               lightCyan + "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset +
-               lightCyan + " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset +
-               "\r\n"},
+      // The rows the goodbye takes are cleared first; the cursor goes back where it was.
+      {-1, ClearedRows(2, 5) + kEsc + "[1;1f" + kEsc + "[1;37;40m" + reset + "\r\n" + kEsc +
+               "[2;25f" + yellow + "Thank you for using " + reset + kEsc + "[1;31;40mQuillmoor" +
+               reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" + lightCyan +
+               "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset + lightCyan +
+               " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset + "\r\n"},
       // 80 - 29 = 51: 25.5 goes to 26; 80 - 32 = 48: 24.
       {0, "\r\n" + std::string(26, ' ') + "Thank you for using Quillmoor\r\n\r\n" +
               std::string(24, ' ') + "Please wait while Board reloads. \r\n"},
@@ -482,6 +536,23 @@ TEST(Delay, WaitsTheWholeTimeUnlessTheCallerHangsUp) {
   const std::int64_t second = f.clock.MonotonicMillis();
   Delay(f.door, 5);
   EXPECT_LE(f.clock.MonotonicMillis() - second, 1000);
+}
+
+TEST_F(EndSessionTest, AGoodbyeAtTheBottomRowMovesUpInsteadOfScrolling) {
+  DoorFixture f = DoorSysCaller(-1);
+  f.door.caller.cursorRow = 23;  // after "Selection:" on the prompt row
+  f.door.caller.cursorCol = 12;
+  EXPECT_EQ(EndStatus(f.door, Goodbye::Say), 0);
+  const std::string& sent = f.link.sent;
+  const size_t thanks = sent.find(kEsc + "[20;25f");
+  ASSERT_NE(thanks, std::string::npos) << sent;
+  EXPECT_EQ(sent.substr(0, thanks),
+            ClearedRows(20, 23) + kEsc + "[19;1f" + kEsc + "[1;37;40m" + kEsc + "[0m\r\n");
+  EXPECT_NE(sent.find(kEsc + "[22;24f"), std::string::npos) << sent;
+  // Four line ends from row 19 end on row 23: the caller's screen never scrolls.
+  size_t lineEnds = 0;
+  for (size_t at = 0; (at = sent.find("\r\n", at)) != std::string::npos; at += 2) ++lineEnds;
+  EXPECT_EQ(lineEnds, 4u);
 }
 
 }  // namespace

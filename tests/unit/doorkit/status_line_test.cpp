@@ -63,6 +63,8 @@ TEST(StatusLine, DrawsTheCallersDetailsOnRows24And25) {
   EXPECT_EQ(screen.CellAt(24, 1).attribute, 0x4E);  // yellow on red
   EXPECT_EQ(screen.RowText(24, 3, 18), "(2400E) Jane Doe");
   EXPECT_EQ(screen.RowText(24, 32, 46), "Quillmoor 2.07W");  // (79 - 15) / 2 = 32
+  // What the door decided about the caller's terminal, and how it learned it (defaults here).
+  EXPECT_EQ(screen.RowText(24, 47, 60), "  437d 80x24d ");
   EXPECT_EQ(screen.RowText(24, 71, 73), " 30");
   EXPECT_EQ(screen.RowText(24, 75, 79), "10:00");
   EXPECT_EQ(screen.RowText(25, 1, 14), "G (12-01-26)  ");
@@ -72,6 +74,22 @@ TEST(StatusLine, DrawsTheCallersDetailsOnRows24And25) {
   EXPECT_EQ(screen.RowText(25, 71, 73), " 35");  // 45 - 10 minutes in the door
   EXPECT_EQ(screen.RowText(25, 75, 79), "10:30");
   EXPECT_EQ(screen.WindowBottom(), 23);
+}
+
+TEST(StatusLine, ShowsTheCallersTerminalWhereTheTitleLeavesRoom) {
+  DoorFixture f = StatusFixture();
+  f.door.callerTerminal = {.charset = CharacterSet::kUtf8,
+                           .charsetSource = FactSource::kProbe,
+                           .columns = 132,
+                           .rows = 43,
+                           .sizeSource = FactSource::kTelnet};
+  StatusLine(f.door);
+  EXPECT_EQ(f.door.console.RowText(24, 49, 61), "UTF8p 132x43n");
+  // A long name pushes the title right: the terminal is cut before the minutes used.
+  f.door.caller.userName = std::string(30, 'N');
+  StatusLine(f.door);
+  EXPECT_EQ(f.door.console.RowText(24, 43, 57), "Quillmoor 2.07W");
+  EXPECT_EQ(f.door.console.RowText(24, 58, 70), "  UTF8p 132  ");
 }
 
 TEST(StatusLine, NodeTimesOnAndMinuteFieldsTakeTheirWidths) {
@@ -104,6 +122,20 @@ TEST(StatusLine, NodeTimesOnAndMinuteFieldsTakeTheirWidths) {
     EXPECT_EQ(screen.RowText(25, 36, 35 + static_cast<int>(timesOn.size())), timesOn) << c.timesOn;
     EXPECT_EQ(screen.RowText(24, 70, 73), c.usedText) << c.allowed;
     EXPECT_EQ(screen.RowText(25, 70, 73), c.leftText) << c.allowed;
+  }
+}
+
+TEST(StatusLine, ALastCallThatIsNoDateIsShownAsTheBoardWroteItWithinItsField) {
+  const struct {
+    const char* lastCall;
+    const char* shown;
+  } cases[] = {{"Never.", "G (Never.)    Sec(0)=20"},
+               {"Never called before", "G (Never call)Sec(0)=20"}};
+  for (const auto& c : cases) {
+    DoorFixture f = StatusFixture();
+    f.door.caller.lastCallDate = c.lastCall;
+    StatusLine(f.door);
+    EXPECT_EQ(f.door.console.RowText(25, 1, 23), c.shown);
   }
 }
 

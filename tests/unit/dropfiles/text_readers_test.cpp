@@ -105,6 +105,36 @@ TEST(DoorSysReader, GraphicsFieldIsUpperCasedAndColourFollowsIt) {
   }
 }
 
+TEST(DoorSysReader, LastCallDateIsNormalisedOnlyWhenItIsADate) {
+  const struct {
+    const char* line17;
+    const char* lastCallDate;
+  } cases[] = {{"12/31/93", "12-31-93"},
+               {"12-31-1993", "12-31-93"},
+               {"01.02.03", "01-02-03"},
+               // Not a date: kept as the board wrote it, and written back so.
+               {"Never.", "Never."},
+               {"", ""},
+               {"1/2/93", "1/2/93"},
+               {"12/31/9", "12/31/9"},
+               {"12/31/93x", "12/31/93x"},
+               {"ab/cd/ef", "ab/cd/ef"},
+               {"12/3193/", "12/3193/"}};
+  for (const auto& test : cases) {
+    std::string file;
+    for (int line = 1; line < 17; ++line) file += "1\r\n";
+    file += std::string(test.line17) + "\r\n";
+    CallerRecord c;
+    DropReadContext context = Context();
+    ParseDoorSys(file, c, context);
+    EXPECT_EQ(c.lastCallDate, test.lastCallDate) << test.line17;
+    const std::string written = FormatDoorSys(c);
+    EXPECT_NE(written.find("\r\n1\r\n" + std::string(test.lastCallDate) + "\r\n"),
+              std::string::npos)
+        << test.line17;
+  }
+}
+
 TEST(DoorSysReader, EmptyLogonTimeTakesTheClock) {
   CallerRecord c;
   DropReadContext context = Context();

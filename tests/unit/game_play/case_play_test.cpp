@@ -359,7 +359,7 @@ namespace quill {
 namespace {
 
 // Every command but "Reprint Screen" gives the killer a turn; at move 250 a Beginner's killer
-// only warns, so the warning tells whether he had his turn.
+// is only getting nervous, so the warning tells whether he had his turn.
 TEST(CommandLoop, EveryCommandButReprintGivesTheKillerATurn) {
   const struct {
     const char* key;
@@ -377,7 +377,7 @@ TEST(CommandLoop, EveryCommandButReprintGivesTheKillerATurn) {
     f.link.Type(c.answers, c.delayMillis);
     const bool over = PlayCommand(f.game, *FindCaseCommand(c.key));
     EXPECT_FALSE(over) << c.key;
-    EXPECT_EQ(f.SentCount("The killer is stalking you!"), c.turns) << c.key;
+    EXPECT_EQ(f.SentCount("The killer is getting nervous."), c.turns) << c.key;
     EXPECT_EQ(f.link.Unread(), 0u) << c.key;
   }
 }
@@ -421,7 +421,7 @@ TEST(ReprintScreen, DrawsTheTrailSeenItemsAndTheDetectiveAgain) {
   f.game.caseData.objectState[10] = 2;
   f.game.caseData.foundRoom = 4;
   RedrawMap(f.game);
-  EXPECT_EQ(f.CallerRow(5, 5, 9), ".0 0 ");
+  EXPECT_EQ(f.CallerRow(5, 5, 9), ".0 0!");  // the murder location, once found, stays marked
   EXPECT_EQ(f.CallerRow(10, 20, 20), "*");
   EXPECT_EQ(f.CallerScreen().CellAt(5, 6).attribute, MakeAttribute(14, 0));
   EXPECT_EQ(f.CallerScreen().CellAt(5, 8).attribute, MakeAttribute(12, 0));

@@ -79,8 +79,8 @@ TEST(Killer, ChanceAndWarningByMovesAndAllowance) {
     int chance;
     const char* warning;
   } cases[] = {
-      {200, 350, -3, "The killer is stalking you!"},  // Beginner: no risk yet
-      {349, 350, -1, "The killer is stalking you!"},
+      {200, 350, -3, "The killer is getting nervous."},  // Beginner: no risk yet
+      {349, 350, -1, "The killer is getting nervous."},
       {350, 350, 0, "The killer is getting nervous."},
       {399, 350, 0, "The killer is getting nervous."},
       {400, 350, 1, "The killer is stalking you!"},  // 1 % per turn

@@ -5,6 +5,7 @@
 #include "doorkit/process_end.h"
 #include "game/case_format.h"
 #include "game/detective_record.h"
+#include "game/house_map_view.h"
 #include "game/register.h"
 #include "platform/files.h"
 #include "unit/game_start/case_fixture.h"
@@ -78,6 +79,18 @@ TEST(CaseFiles, LaterVisitSameDayContinues) {
   EXPECT_EQ(EncodeDetective(day.game.record), before);
   EXPECT_EQ(day.game.movesMade, 57);
   EXPECT_EQ(ReadText("case1.7"), "old");
+}
+
+// The fake clock starts on 12-12-2026, an even day; midnight passes during the visit.
+TEST(CaseFiles, AVisitOvertakenByMidnightKeepsItsDayHouseAndDates) {
+  DayFixture day("12-12-2026");
+  day.clock.Advance(14LL * 3600 * 1000);
+  ASSERT_EQ(DateText(day.clock.Now()), "12-13-2026");
+  EXPECT_EQ(TodayText(day.game), "12-12-2026");
+  EXPECT_EQ(HouseNumberToday(day.game), 1);
+  EXPECT_FALSE(OpenDay(day.game));  // still the day whose copies the detective plays
+  SaveCase(day.game);
+  EXPECT_EQ(RecordBytes(7).substr(40, 10), "12-12-2026");
 }
 
 TEST(CaseFiles, NewDetectiveCountsAsFirstVisit) {

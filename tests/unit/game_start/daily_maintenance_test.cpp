@@ -54,8 +54,7 @@ TEST(DailyMaintenance, RunsOnceADayWithTheCaseLimit) {
   EXPECT_EQ(ReadText("Daily.fil"), "12-12-2026\r\n");
 
   // Any other date, also an earlier one, is another day.
-  GameFixture dayBefore;
-  dayBefore.clock.Set({2026, 12, 11, 9, 0, 0});
+  GameFixture dayBefore({2026, 12, 11, 9, 0, 0});
   DailyMaintenance(dayBefore.game);
   EXPECT_EQ(Runs(), 2);
   EXPECT_EQ(ReadText("Daily.fil"), "12-11-2026\r\n");

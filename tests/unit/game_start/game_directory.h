@@ -83,9 +83,11 @@ inline std::string RecordBytes(int slot) {
   return ReadText("user.qlr").substr(kDetectiveRecordSize * (slot - 1), kDetectiveRecordSize);
 }
 
-/// A headless local door on a fake clock (12-12-2026 10:00), with a game on it.
+/// A headless local door on a fake clock (12-12-2026 10:00 unless `start` says otherwise), with
+/// a game on it: a visit that begins when the fixture is made.
 struct GameFixture {
-  GameFixture() : door(clock), game(door) {
+  explicit GameFixture(ClockReading start = {2026, 12, 12, 10, 0, 0})
+      : clock(start), door(clock), game(door) {
     CallerRecord& c = door.caller;
     c.ansiOn = -1;
     c.colorOn = -1;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -51,7 +52,7 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
   };
   for (const auto& c : cases) {
     DetectiveSearch search;
-    ASSERT_EQ(SearchRegister(OwnerKey(c.userName), search, visits), 0);
+    ASSERT_EQ(SearchRegister(OwnerKey(c.userName), 1, search, visits), 0);
     EXPECT_EQ(search.foundSlot, c.found) << c.userName;
     if (c.found == 0) {
       EXPECT_EQ(search.freeSlot, c.free) << c.userName;
@@ -66,18 +67,19 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
   PutRecord(1, NewDetective(OwnerKey("Someone"), "d"));
   const std::string before = ReadText("user.qlr");
   const DetectiveRecord fresh = NewDetective(OwnerKey("New Caller"), "Poirot");
-  int slot = 0;
-  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), fresh, slot, visits), 0);
-  EXPECT_EQ(slot, 2);
+  DetectiveSearch claim;
+  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), fresh, 1, claim, visits), 0);
+  EXPECT_EQ(claim.foundSlot, 2);
   const std::string after = ReadText("user.qlr");
   EXPECT_EQ(after.substr(101, 101), EncodeDetective(fresh));
   EXPECT_EQ(after.substr(0, 101), before.substr(0, 101));
   EXPECT_EQ(after.substr(202), before.substr(202));
   // A second claim of the same caller finds him and writes nothing.
-  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"),
-                           slot, visits),
+  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"), 1,
+                           claim, visits),
             0);
-  EXPECT_EQ(slot, 2);
+  EXPECT_EQ(claim.foundSlot, 2);
+  EXPECT_FALSE(claim.playedElsewhere);
   EXPECT_EQ(ReadText("user.qlr"), after);
 }
 
@@ -91,14 +93,15 @@ TEST(Register, FullRegisterClaimsNothing) {
   PutRecord(7, NewDetective(OwnerKey("Evil\x1b[2J"), "Davey\x7f\x7fe"));
   const std::string before = ReadText("user.qlr");
   DetectiveSearch search;
-  ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), search, visits), 0);
+  ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), 1, search, visits), 0);
   EXPECT_EQ(search.foundSlot, 0);
   EXPECT_EQ(search.freeSlot, 0);
-  int slot = -1;
-  ASSERT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"),
-                           slot, visits),
+  DetectiveSearch claim;
+  claim.foundSlot = -1;
+  ASSERT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), 1,
+                           claim, visits),
             0);
-  EXPECT_EQ(slot, 0);
+  EXPECT_EQ(claim.foundSlot, 0);
   EXPECT_EQ(ReadText("user.qlr"), before);
 }
 
@@ -111,10 +114,10 @@ TEST(Register, RegisterOfNoRecordsIsDamagedNotFull) {
     WriteText("user.qlr", bytes);
     DetectiveSearch search;
     VisitLocks visits;
-    EXPECT_EQ(SearchRegister(OwnerKey("Late Caller"), search, visits), 63);
-    int slot = -1;
-    EXPECT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"),
-                             slot, visits),
+    EXPECT_EQ(SearchRegister(OwnerKey("Late Caller"), 1, search, visits), 63);
+    DetectiveSearch claim;
+    EXPECT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), 1,
+                             claim, visits),
               63);
     EXPECT_EQ(ReadText("user.qlr"), bytes);
   }
@@ -125,15 +128,15 @@ TEST(Register, ShortOrMissingRegisterIsAnError) {
   VisitLocks visits;
   DetectiveSearch search;
   DetectiveRecord record;
-  EXPECT_EQ(SearchRegister(OwnerKey("x"), search, visits), 53);
+  EXPECT_EQ(SearchRegister(OwnerKey("x"), 1, search, visits), 53);
   EXPECT_EQ(ReadDetective(1, record), 53);
   WriteFreeRegister(49);
   WriteText("user.qlr", ReadText("user.qlr") + "None      ");  // half a 50th record
-  EXPECT_EQ(SearchRegister(OwnerKey("x"), search, visits), 62);
+  EXPECT_EQ(SearchRegister(OwnerKey("x"), 1, search, visits), 62);
   EXPECT_EQ(ReadDetective(50, record), 62);
   EXPECT_EQ(WriteDetective(3, NewDetective("x", "y")), 62);
-  int slot = 0;
-  EXPECT_EQ(ClaimDetective(OwnerKey("x"), NewDetective("x", "y"), slot, visits), 62);
+  DetectiveSearch claim;
+  EXPECT_EQ(ClaimDetective(OwnerKey("x"), NewDetective("x", "y"), 1, claim, visits), 62);
 }
 
 TEST(Register, SimultaneousClaimsGetDifferentSlots) {
@@ -147,8 +150,10 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
     nodes.emplace_back([i, &slots, &errors] {
       const std::string key = OwnerKey("Node caller " + std::to_string(i));
       VisitLocks visits;
-      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), slots[i],
-                                 visits);
+      DetectiveSearch claim;
+      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), i + 1,
+                                 claim, visits);
+      slots[i] = claim.foundSlot;
     });
   }
   for (std::thread& node : nodes) node.join();
@@ -179,14 +184,14 @@ TEST(Register, TheFoundOrClaimedSlotIsMarkedAsPlayedWhileTheVisitLasts) {
     VisitLocks known;
     VisitLocks stranger;
     DetectiveSearch search;
-    ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), search, known), 0);
-    ASSERT_EQ(SearchRegister(OwnerKey("Nobody"), search, stranger), 0);
-    int slot = 0;
+    ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 1, search, known), 0);
+    ASSERT_EQ(SearchRegister(OwnerKey("Nobody"), 1, search, stranger), 0);
     VisitLocks newcomer;
+    DetectiveSearch claim;
     ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Spade"),
-                             slot, newcomer),
+                             1, claim, newcomer),
               0);
-    ASSERT_EQ(slot, 1);
+    ASSERT_EQ(claim.foundSlot, 1);
     EXPECT_TRUE(inPlay(4));
     EXPECT_TRUE(inPlay(1));
     EXPECT_FALSE(inPlay(2));  // a search that found nobody marks nothing
@@ -194,6 +199,41 @@ TEST(Register, TheFoundOrClaimedSlotIsMarkedAsPlayedWhileTheVisitLasts) {
   // The visits are over.
   EXPECT_FALSE(inPlay(4));
   EXPECT_FALSE(inPlay(1));
+}
+
+TEST(Register, ADetectiveIsPlayedOnOneNodeAtATime) {
+  GameDirectory directory;
+  WriteFreeRegister();
+  PutRecord(4, NewDetective(OwnerKey("Ann Reader"), "Marple"));
+  std::optional<VisitLocks> first(std::in_place);
+  DetectiveSearch search;
+  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 2, search, *first), 0);
+  EXPECT_EQ(search.foundSlot, 4);
+  EXPECT_FALSE(search.playedElsewhere);
+
+  // The same caller on node 7, by the search and by the claim: told node 2, nothing taken.
+  VisitLocks second;
+  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 7, search, second), 0);
+  EXPECT_TRUE(search.playedElsewhere);
+  EXPECT_EQ(search.otherNode, 2);
+  DetectiveSearch claim;
+  const std::string before = ReadText("user.qlr");
+  ASSERT_EQ(ClaimDetective(OwnerKey("Ann Reader"), NewDetective(OwnerKey("Ann Reader"), "x"), 7,
+                           claim, second),
+            0);
+  EXPECT_EQ(claim.foundSlot, 4);
+  EXPECT_TRUE(claim.playedElsewhere);
+  EXPECT_EQ(claim.otherNode, 2);
+  EXPECT_EQ(ReadText("user.qlr"), before);
+
+  // Once the first visit is over the detective is free again, and the note names the new node.
+  first.reset();
+  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 7, search, second), 0);
+  EXPECT_FALSE(search.playedElsewhere);
+  VisitLocks third;
+  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 3, search, third), 0);
+  EXPECT_TRUE(search.playedElsewhere);
+  EXPECT_EQ(search.otherNode, 7);
 }
 
 }  // namespace

@@ -3,12 +3,41 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "doorkit/input.h"
 #include "doorkit/screen_save.h"
 #include "line_fixture.h"
 
 namespace quill {
 namespace {
+
+// A terminal on the other end of the fake link: it shows what the door sends on an 80 x 25
+// screen, each byte one glyph (code page 437) or, for a UTF-8 terminal, the zero-width no-break
+// space as nothing; and it answers every cursor-position request with where its cursor is.
+struct ProbedTerminal {
+  ProbedTerminal(LineFixture& f, bool utf8) {
+    f.link.onSend = [&f, utf8, this](std::string_view bytes) {
+      for (;;) {
+        const size_t ask = bytes.find("\x1b[6n");
+        std::string shown(bytes.substr(0, ask));
+        if (utf8)
+          for (size_t at; (at = shown.find("\xEF\xBB\xBF")) != std::string::npos;)
+            shown.erase(at, 3);
+        screen.Write(shown);
+        if (ask == std::string_view::npos) return;
+        f.link.Type("\x1b[" + std::to_string(screen.CursorRow()) + ";" +
+                    std::to_string(screen.CursorColumn()) + "R");
+        bytes.remove_prefix(ask + 4);
+      }
+    };
+    screen.SetWindow(1, 25);
+  }
+  ConsoleModel screen;
+};
 
 TEST(DetectAnsi, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
   LineFixture f;
@@ -17,9 +46,132 @@ TEST(DetectAnsi, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
   const std::int64_t begin = f.clock.MonotonicMillis();
   DetectAnsi(f.door);
   EXPECT_EQ(f.door.caller.ansiOn, -1);
-  EXPECT_EQ(f.SentCount("\x1b[6n"), 1);
-  EXPECT_LT(f.clock.MonotonicMillis() - begin, 2000);  // ends as soon as the answer is in
+  EXPECT_GE(f.SentCount("\x1b[6n"), 1);
+  // The first answer ends the ANSI wait at once; the follow-up requests get one answer too
+  // many here and are given up on after two seconds.
+  EXPECT_LE(f.clock.MonotonicMillis() - begin, 2100);
   EXPECT_EQ(ReadCallerCharacter(f.door), -1);
+}
+
+TEST(DetectAnsi, TheProbeTellsTheCharacterSetAndTheSizeAndClearsWhatItDrew) {
+  for (const bool utf8 : {false, true}) {
+    LineFixture f;
+    f.door.caller.ansiOn = 0;
+    ProbedTerminal terminal(f, utf8);
+    const std::int64_t begin = f.clock.MonotonicMillis();
+    DetectAnsi(f.door);
+    const CallerTerminal& t = f.door.callerTerminal;
+    EXPECT_EQ(f.door.caller.ansiOn, -1);
+    EXPECT_EQ(t.charset, utf8 ? CharacterSet::kUtf8 : CharacterSet::kCp437) << utf8;
+    EXPECT_EQ(t.charsetSource, FactSource::kProbe);
+    EXPECT_EQ(t.columns, 80);
+    EXPECT_EQ(t.rows, 25);
+    EXPECT_EQ(t.sizeSource, FactSource::kProbe);
+    EXPECT_EQ(f.SentCount("\x1b[6n"), 3);
+    EXPECT_LT(f.clock.MonotonicMillis() - begin, 500);  // every answer came at once
+    // The three glyphs and the cursor in the corner are cleared before the first screen.
+    EXPECT_EQ(f.link.sent.substr(f.link.sent.size() - 7), "\x1b[2J\x1b[H");
+    EXPECT_EQ(terminal.screen.RowText(1), std::string(80, ' '));
+    EXPECT_EQ(ReadCallerCharacter(f.door), -1);
+  }
+}
+
+TEST(DetectAnsi, OnlyWhatIsNotKnownIsAsked) {
+  struct {
+    const char* what;
+    const char* charsetSetting;  // DOOR_CHARSET
+    bool boardSize;
+    std::optional<LinkScreenSize> linkSize;
+    bool charsetAsked;
+    bool sizeAsked;
+    FactSource sizeSource;
+  } const cases[] = {
+      {"nothing known", "", false, std::nullopt, true, true, FactSource::kProbe},
+      {"auto is nothing known", "auto", false, std::nullopt, true, true, FactSource::kProbe},
+      {"the sysop's cp437", "cp437", false, std::nullopt, false, true, FactSource::kProbe},
+      {"any other value is cp437 as before", "latin1", false, std::nullopt, false, true,
+       FactSource::kProbe},
+      {"the sysop's UTF-8", "UTF-8", false, std::nullopt, false, true, FactSource::kProbe},
+      {"the board's size", "", true, std::nullopt, true, false, FactSource::kDropFile},
+      {"the board's size before the pty's", "", true, LinkScreenSize{100, 30, false}, true, false,
+       FactSource::kDropFile},
+      {"the pty's size", "", false, LinkScreenSize{100, 30, false}, true, false,
+       FactSource::kPseudoTerminal},
+      {"the telnet client's size", "", false, LinkScreenSize{100, 30, true}, true, false,
+       FactSource::kTelnet},
+  };
+  for (const auto& c : cases) {
+    LineFixture f;
+    f.door.caller.ansiOn = 0;
+    f.environment["DOOR_CHARSET"] = c.charsetSetting;
+    if (c.boardSize) {
+      f.door.callerTerminal.columns = 132;
+      f.door.callerTerminal.rows = 43;
+      f.door.callerTerminal.sizeSource = FactSource::kDropFile;
+    }
+    f.link.screenSize = c.linkSize;
+    ProbedTerminal terminal(f, true);
+    TakeTerminalSettings(f.door);
+    DetectAnsi(f.door);
+    EXPECT_EQ(f.SentCount("\xEF\xBB\xBF"), c.charsetAsked ? 1 : 0) << c.what;
+    EXPECT_EQ(f.SentCount("\x1b[999;999H"), c.sizeAsked ? 1 : 0) << c.what;
+    EXPECT_EQ(f.door.callerTerminal.sizeSource, c.sizeSource) << c.what;
+    if (!c.charsetAsked) {
+      EXPECT_EQ(f.door.callerTerminal.charsetSource, FactSource::kSysop) << c.what;
+    }
+  }
+}
+
+TEST(DetectAnsi, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsOneSecondAtMost) {
+  LineFixture f;
+  f.door.caller.ansiOn = 0;
+  f.door.caller.colorOn = -1;  // DOOR.SYS "GR"
+  TakeTerminalSettings(f.door);
+  const std::int64_t begin = f.clock.MonotonicMillis();
+  DetectAnsi(f.door);
+  EXPECT_EQ(f.door.caller.ansiOn, -1);
+  EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
+  EXPECT_EQ(f.SentCount("\x1b[6n"), 1);
+  // A silent terminal is asked nothing more: it would show the requests as text.
+  EXPECT_EQ(f.SentCount("\xEF\xBB\xBF"), 0);
+  EXPECT_EQ(f.door.callerTerminal.ansiSource, FactSource::kDropFile);
+  EXPECT_EQ(f.door.callerTerminal.charset, CharacterSet::kCp437);
+  EXPECT_EQ(f.door.callerTerminal.charsetSource, FactSource::kDefault);
+}
+
+TEST(DetectAnsi, AnUnvouchedSilentTerminalIsAskedTwiceForFourSeconds) {
+  LineFixture f;
+  f.door.caller.ansiOn = 0;
+  f.door.caller.colorOn = 0;
+  TakeTerminalSettings(f.door);
+  const std::int64_t begin = f.clock.MonotonicMillis();
+  DetectAnsi(f.door);
+  EXPECT_EQ(f.door.caller.ansiOn, 0);
+  EXPECT_GE(f.clock.MonotonicMillis() - begin, 4000);
+  EXPECT_EQ(f.SentCount("\x1b[6n"), 2);
+}
+
+TEST(CursorReportReader, TakesWholeReportsAmongOtherBytes) {
+  struct {
+    std::string bytes;
+    std::vector<std::pair<int, int>> reports;
+  } const cases[] = {
+      {"\x1b[24;80R", {{24, 80}}},
+      {"x\x1b[1;4Ry\x1b[43;132R", {{1, 4}, {43, 132}}},
+      {"\x1b\x1b[2;3R", {{2, 3}}},
+      {"\x1b[24R\x1b[;R\x1b[5;R", {}},  // no column, no row: no report
+      {"\x1b[2;3\x1b[4;5R", {{4, 5}}},  // a report broken off by the next
+      {"\x1b[999999;1R", {}},           // no screen position
+  };
+  for (const auto& c : cases) {
+    CursorReportReader reader;
+    std::vector<std::pair<int, int>> got;
+    for (char ch : c.bytes)
+      if (const auto report = reader.Take(static_cast<unsigned char>(ch)))
+        got.emplace_back(report->row, report->column);
+    EXPECT_EQ(got, c.reports) << c.bytes.substr(1);
+    EXPECT_TRUE(reader.SawBracket());
+  }
 }
 
 TEST(DetectAnsi, ASilentTerminalKeepsTheDropFilesSetting) {

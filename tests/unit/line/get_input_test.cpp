@@ -33,10 +33,16 @@ const InputCase kInputCases[] = {
      std::string(19, 'a') + "b", 1, std::string(19, 'a') + "b"},
     {"a local key wins over a remote one of the same pass", 10, 0, 1, 0, "R\r", "L", "L", 0, "L"},
     {"markup characters are echoed as typed", 10, 0, 1, 0, "@x@^|\r", "", "@x@^|", 0, "@x@^|"},
-    {"code 128 and above is ignored, 127 erases", 10, 0, 1, 0,
+    {"above 127 what is no letter rings the bell and is left out, 127 erases", 10, 0, 1, 0,
      "\xC8"
      "ab\x7f\xff\r",
-     "", "a", 0, "a "},
+     "", "a", 2, "a "},
+    {"the code page's letters enter an answer", 20, 0, 1, 0, "Jos\x82 N\xA4\xE1\x9A\r", "",
+     "Jos\x82 N\xA4\xE1\x9A", 0, "Jos\x82 N\xA4\xE1\x9A"},
+    {"a character without a glyph rings the bell", 20, 0, 1, 0,
+     "a\x1a"
+     "b\r",
+     "", "ab", 1, "ab"},
     {"DEL erases like Backspace", 20, 0, 1, 0,
      "Davey\x7f\x7f"
      "e\r",

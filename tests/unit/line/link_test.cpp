@@ -9,7 +9,10 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "doorkit/detect_ansi.h"
 #include "doorkit/serial.h"
 #include "doorkit/time_check.h"
 #include "line_fixture.h"
@@ -199,9 +202,21 @@ TEST(LinkLayers, TelnetAndUtf8Settings) {
     f.door.telnetFilter = k.telnetFilter;
     EXPECT_EQ(TelnetWanted(f.door), k.telnet) << k.telnetEnvironment << k.telnetFilter;
   }
+  // The character set the link speaks is the caller's terminal's, whoever decided it.
+  for (const auto& [setting, utf8] : std::vector<std::pair<std::string, bool>>{{"", false},
+                                                                               {"auto", false},
+                                                                               {"cp437", false},
+                                                                               {"latin1", false},
+                                                                               {"utf8", true},
+                                                                               {"UTF-8", true}}) {
+    LineFixture f;
+    f.environment["DOOR_CHARSET"] = setting;
+    TakeTerminalSettings(f.door);
+    EXPECT_EQ(Utf8Wanted(f.door), utf8) << setting;
+  }
   LineFixture f;
-  EXPECT_FALSE(Utf8Wanted(f.door));
-  f.environment["DOOR_CHARSET"] = "utf8";
+  f.door.callerTerminal.charset = CharacterSet::kUtf8;
+  f.door.callerTerminal.charsetSource = FactSource::kDropFile;
   EXPECT_TRUE(Utf8Wanted(f.door));
 }
 

@@ -99,7 +99,12 @@ const KeyCase kKeyCases[] = {
      nullptr,
      [](const LineFixture& f) {
        EXPECT_EQ(f.door.caller.localDisplay, 0);
-       for (int row = 1; row <= 25; ++row) EXPECT_EQ(Row(f, row), std::string(80, ' '));
+       for (int row = 1; row <= 23; ++row) {
+         if (row == 12) continue;
+         EXPECT_EQ(Row(f, row), std::string(80, ' ')) << row;  // the caller's answer not shown
+       }
+       EXPECT_NE(Row(f, 12).find("The local display is off: F9 turns it on."), std::string::npos);
+       EXPECT_NE(Row(f, 24).find("JOHN CALLER"), std::string::npos);
      }},
     {"F9 twice turns it on with the status line",
      {keys::kF9, keys::kF9},
@@ -141,6 +146,7 @@ TEST(SysopKeys, F8SendsTheCallerBackToTheBoard) {
   f.terminal.Press(keys::kF8);
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
+  EXPECT_EQ(f.door.endReason, "F8: the sysop sent the caller back to the board");
 }
 
 TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
@@ -240,7 +246,7 @@ TEST(Shell, WithoutAnyLocalTerminalSaysSo) {
   f.door.terminal = nullptr;
   f.door.linkName = "/dev/ttyS0";
   EXPECT_EQ(HandleSysopKey(f.door, keys::kF5), SysopKeyOutcome::kNone);
-  EXPECT_NE(f.door.console.RowText(25).find("the command shell is not available"),
+  EXPECT_NE(f.door.console.RowText(24).find("the command shell is not available"),
             std::string::npos);
   EXPECT_TRUE(f.link.sent.empty());
 }

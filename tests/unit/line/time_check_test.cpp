@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "doorkit/carrier.h"
+#include "doorkit/display.h"
 #include "doorkit/input.h"
 #include "line_fixture.h"
 #include "platform/signals.h"
@@ -77,6 +78,24 @@ TEST(CheckTime, AnIdleCallerIsLetGoFromTheInputLoop) {
   EXPECT_GT(took, 240000);
   EXPECT_NE(f.link.sent.find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
   EXPECT_NE(f.link.sent.find("Thank you for using"), std::string::npos);
+  EXPECT_EQ(f.door.endReason, "inactivity: no key for 240 seconds");
+}
+
+TEST(CheckTime, TheLastWordsAtTheBottomRowLeaveTheScreenAboveUnscrolled) {
+  LineFixture f;
+  f.door.caller.timeAllowed = 999;
+  for (int row = 1; row <= 23; ++row)
+    Display(f.door, "row " + std::to_string(row), {.row = row, .col = 1});
+  EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 23, .col = 12}); }), 0);
+  const ConsoleModel screen = f.CallerScreen();
+  // Two line ends, the time-out, then the goodbye: seven rows from 16 down to 23.
+  for (int row = 1; row <= 16; ++row)
+    EXPECT_EQ(screen.RowText(row).rfind("row " + std::to_string(row) + " ", 0), 0u) << row;
+  EXPECT_NE(screen.RowText(18).find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
+  EXPECT_NE(screen.RowText(20).find("Thank you for using"), std::string::npos);
+  EXPECT_NE(screen.RowText(22).find("reloads."), std::string::npos);
+  for (int row : {17, 19, 21, 23, 24, 25})
+    EXPECT_EQ(screen.RowText(row), std::string(80, ' ')) << row;
 }
 
 TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
@@ -89,6 +108,7 @@ TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Sorry, but your time has expired!"), std::string::npos);
   EXPECT_EQ(f.door.caller.minutesInDoor, 9);
+  EXPECT_EQ(f.door.endReason, "time limit: the caller's time was used up");
   // Noticed at the first status refresh of minute 9.
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 9 * 60000 + 30000);
 }
@@ -111,6 +131,7 @@ TEST(Carrier, AHangUpAtAPromptEndsTheSessionQuietly) {
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 4000);
   EXPECT_TRUE(f.terminal.EverShowed("Carrier lost ... Loading Test Board"));
   EXPECT_EQ(f.link.sent.find("Thank you"), std::string::npos);
+  EXPECT_EQ(f.door.endReason, "hang-up: the caller's line was lost");
 }
 
 TEST(Carrier, WithTheLocalDisplayOffTheEndIsSilentLocally) {

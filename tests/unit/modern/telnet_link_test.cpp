@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fakes/fake_clock.h"
@@ -42,11 +44,12 @@ TEST(TelnetLink, OffersCharacterModeAtOnceWithoutWaiting) {
   auto fake = std::make_unique<FakeLink>(clock);
   FakeLink* raw = fake.get();
   TelnetLink link(std::move(fake), true);
-  EXPECT_EQ(raw->sent, kIac + kWill + kEcho + kIac + kWill + kSga);
+  // Character mode, and a request for the window size.
+  EXPECT_EQ(raw->sent, kIac + kWill + kEcho + kIac + kWill + kSga + kIac + kDo + kNaws);
   // No answer has come, and the door goes on: sending and reading work at once.
   EXPECT_FALSE(link.CharactersWaiting());
   EXPECT_TRUE(link.SendText("Hello"));
-  EXPECT_EQ(raw->sent.substr(6), "Hello");
+  EXPECT_EQ(raw->sent.substr(9), "Hello");
 }
 
 TEST(TelnetLink, DoublesByte255AndLeavesEverythingElse) {
@@ -105,13 +108,14 @@ TEST(TelnetLink, AnswersTheCallersRequestsFromItsOptionTable) {
     std::string answer;
   } const cases[] = {
       {"terminal type refused", false, kIac + kWill + kTtype, kIac + kDont + kTtype},
-      {"window size refused", false, kIac + kWill + kNaws, kIac + kDont + kNaws},
+      {"window size welcome", false, kIac + kWill + kNaws, kIac + kDo + kNaws},
       {"asked to send window size", false, kIac + kDo + kNaws, kIac + kWont + kNaws},
       {"asked to echo", false, kIac + kDo + kEcho, kIac + kWill + kEcho},
       {"asked to suppress go-ahead", false, kIac + kDo + kSga, kIac + kWill + kSga},
       {"caller offers to echo", false, kIac + kWill + kEcho, kIac + kDont + kEcho},
       {"caller suppresses go-ahead", false, kIac + kWill + kSga, kIac + kDo + kSga},
-      {"acknowledged offer is not repeated", true, kIac + kDo + kEcho + kIac + kDo + kSga, ""},
+      {"acknowledged offer is not repeated", true,
+       kIac + kDo + kEcho + kIac + kDo + kSga + kIac + kWill + kNaws, ""},
       {"a refused offer is dropped without a word", true, kIac + kDont + kEcho, ""},
       {"asked again after a refusal", true, kIac + kDont + kEcho + kIac + kDo + kEcho,
        kIac + kWill + kEcho},
@@ -120,6 +124,40 @@ TEST(TelnetLink, AnswersTheCallersRequestsFromItsOptionTable) {
     Socket socket(c.offer);
     EXPECT_EQ(socket.ReadAll({c.request}), "") << c.what;
     EXPECT_EQ(socket.raw->sent, c.answer) << c.what;
+  }
+}
+
+TEST(TelnetLink, TakesTheWindowSizeTheClientReports) {
+  struct {
+    const char* what;
+    std::string bytes;
+    std::optional<std::pair<int, int>> size;
+  } const cases[] = {
+      {"none yet", kIac + kWill + kNaws, std::nullopt},
+      {"80 x 25",
+       kIac + kWill + kNaws + kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe,
+       std::make_pair(80, 25)},
+      {"a width of 255, its byte doubled",
+       kIac + kSb + kNaws + std::string("\0", 1) + kIac + kIac + std::string("\0\x30", 2) + kIac +
+           kSe,
+       std::make_pair(255, 48)},
+      {"the last report counts",
+       kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe + kIac + kSb + kNaws +
+           std::string("\x01\x00\0\x40", 4) + kIac + kSe,
+       std::make_pair(256, 64)},
+      {"zero means unknown", kIac + kSb + kNaws + std::string("\0\0\0\x19", 4) + kIac + kSe,
+       std::nullopt},
+      {"a short report", kIac + kSb + kNaws + std::string("\0\x50", 2) + kIac + kSe, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    Socket socket(false);
+    socket.raw->Type(c.bytes + "k");
+    EXPECT_EQ(socket.link->ReadCharacter(), 'k') << c.what;
+    const std::optional<LinkScreenSize> size = socket.link->ScreenSize();
+    ASSERT_EQ(size.has_value(), c.size.has_value()) << c.what;
+    if (!size) continue;
+    EXPECT_EQ(std::make_pair(size->columns, size->rows), *c.size) << c.what;
+    EXPECT_TRUE(size->fromTelnet);
   }
 }
 

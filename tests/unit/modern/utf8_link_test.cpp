@@ -82,9 +82,13 @@ TEST(Utf8Link, ReadsTypedCharactersAsSingleKeys) {
       {"three-byte block", {"█"}, "\xdb"},
       {"split over reads", {"\xc3", "\xa9", "\xe2\x96", "\x88"}, "\x82\xdb"},
       {"house with a code point", {"⌂"}, "\x7f"},
-      {"no code page 437 equivalent", {"a€b"}, "ab"},
-      {"four-byte character", {"x😀y"}, "xy"},
-      {"pictures of control codes are not keys", {"☺♪◘x"}, "x"},
+      // A character the door cannot take is handed on as "no glyph", so it can be refused.
+      {"no code page 437 equivalent",
+       {"a€b"},
+       "a\x1a"
+       "b"},
+      {"four-byte character", {"x😀y"}, "x\x1ay"},
+      {"pictures of control codes are not keys", {"☺♪◘x"}, "\x1a\x1a\x1ax"},
       {"stray continuation byte", {"\x80\xbf", "a"}, "a"},
       {"unfinished character", {"\xe2\x96", "a"}, "a"},
       {"unfinished then a new one", {"\xe2\xc3\xa9"}, "\x82"},
@@ -120,7 +124,8 @@ TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
   constexpr TelnetMode kOff = TelnetMode::kOff;
   constexpr TelnetMode kAnswer = TelnetMode::kAnswer;
   constexpr TelnetMode kOffer = TelnetMode::kOffer;
-  const std::string offer = "\xff\xfb\x01\xff\xfb\x03";  // WILL ECHO, WILL SUPPRESS-GO-AHEAD
+  // WILL ECHO, WILL SUPPRESS-GO-AHEAD, DO NAWS
+  const std::string offer = "\xff\xfb\x01\xff\xfb\x03\xff\xfd\x1f";
   struct {
     const char* what;
     TelnetMode telnet;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <set>
+#include <string>
 
 #include "platform/terminal_glyphs.h"
 
@@ -71,6 +73,41 @@ TEST(TerminalGlyphsTest, StandInsForTerminalsWithoutUnicode) {
     EXPECT_GE(standIn.character, ' ') << code;
     EXPECT_LT(standIn.character, 127) << code;
   }
+}
+
+TEST(Utf8ToCp437, TakesTheCodePagesCharactersAndOnlyThem) {
+  struct {
+    std::string utf8;
+    std::optional<std::string> strict;  // with no stand-in
+    std::string withStandIn;            // with '?'
+  } const cases[] = {
+      {"José", std::string("Jos\x82"), "Jos\x82"},
+      {"Straße ñ ╔═",
+       std::string("Stra\xE1"
+                   "e \xA4 \xC9\xCD"),
+       "Stra\xE1"
+       "e \xA4 \xC9\xCD"},
+      {"Łódź", std::nullopt,
+       "?\xA2"
+       "d?"},
+      {"a\xC3", std::nullopt, "a?"},  // cut short
+      {"\xFF"
+       "b",
+       std::nullopt, "?b"},  // no UTF-8 at all
+      {"", std::string(), ""},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Utf8ToCp437(c.utf8), c.strict) << c.utf8;
+    EXPECT_EQ(Utf8ToCp437(c.utf8, '?'), c.withStandIn) << c.utf8;
+  }
+}
+
+TEST(IsCp437Letter, TheAccentedLatinLettersAndSharpS) {
+  std::string letters;
+  for (int code = 128; code < 256; ++code)
+    if (IsCp437Letter(static_cast<std::uint8_t>(code)))
+      letters += Cp437ToUtf8(std::string(1, static_cast<char>(code)));
+  EXPECT_EQ(letters, "ÇüéâäàåçêëèïîìÄÅÉæÆôöòûùÿÖÜáíóúñÑß");
 }
 
 }  // namespace

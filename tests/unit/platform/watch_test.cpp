@@ -65,26 +65,43 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
       {"run cut short", watch::Packet(watch::kScreen, screenHead + "\x00\x00\x02\x00ab"s)},
       {"cursor off the screen", watch::Packet(watch::kScreen, "\x01\x1a\x01\x00\x00"s)},
       {"node summary cut short", watch::Packet(watch::kNode, "\x03\x00\x3c\x00"s)},
+      {"end reason cut short", watch::Packet(watch::kEnd, "\x05hang"s)},
+      {"end reason with bytes after it", watch::Packet(watch::kEnd, "\x01hx"s)},
   };
   for (const auto& c : cases) {
     const auto message = watch::ReadPacket(c.packet);
     if (!message) continue;  // refused at the header
     watch::Screen screen;
-    const bool read = message->type == watch::kKey      ? watch::ReadKey(message->payload).has_value()
-                      : message->type == watch::kScreen ? watch::ApplyScreen(message->payload, screen)
-                      : message->type == watch::kNode   ? watch::ReadNode(message->payload).has_value()
-                                                        : true;
+    const bool read =
+        message->type == watch::kKey      ? watch::ReadKey(message->payload).has_value()
+        : message->type == watch::kScreen ? watch::ApplyScreen(message->payload, screen)
+        : message->type == watch::kNode   ? watch::ReadNode(message->payload).has_value()
+        : message->type == watch::kEnd    ? watch::ReadEnd(message->payload).has_value()
+                                          : true;
     EXPECT_FALSE(read) << c.what;
     EXPECT_NE(message->type, watch::kWatch) << c.what;
   }
-  const watch::NodeSummary summary{3, 55, 75, 4242, "Wendy Watcher", "Marlowe"};
-  const auto node = watch::ReadNode(watch::ReadPacket(watch::NodePacket(summary))->payload);
+  const watch::NodeSummary summary{
+      3, 55, 75, 4242, "Wendy Watcher", "Marlowe", "utf8 (probe) 80x24 (pty)"};
+  const std::string packet = watch::NodePacket(summary);
+  const std::string payload(watch::ReadPacket(packet)->payload);
+  const auto node = watch::ReadNode(payload);
   ASSERT_TRUE(node);
   EXPECT_EQ(node->node, 3);
   EXPECT_EQ(node->minutesLeft, 55);
   EXPECT_EQ(node->idleSeconds, 75u);
   EXPECT_EQ(node->caller, "Wendy Watcher");
   EXPECT_EQ(node->detective, "Marlowe");
+  EXPECT_EQ(node->terminal, "utf8 (probe) 80x24 (pty)");
+  // A door that predates the terminal's field is still listed.
+  const std::string older = payload.substr(0, payload.size() - 1 - summary.terminal.size());
+  const auto olderNode = watch::ReadNode(older);
+  ASSERT_TRUE(olderNode);
+  EXPECT_EQ(olderNode->detective, "Marlowe");
+  EXPECT_EQ(olderNode->terminal, "");
+  const auto end =
+      watch::ReadEnd(watch::ReadPacket(watch::EndPacket("the caller quit the game"))->payload);
+  EXPECT_EQ(end, "the caller quit the game");
 }
 
 TEST(WatchServerOpen, AFailureNamesThePath) {

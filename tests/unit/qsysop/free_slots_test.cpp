@@ -15,9 +15,9 @@ Said Remove(const std::string& slotOrName) {
   });
 }
 
-Said Purge(long days) {
-  return Capture([days](std::ostream& out, std::ostream& err) {
-    return PurgeCommand(days, kToday, out, err);
+Said Purge(std::optional<long> days, bool unsaved = false) {
+  return Capture([days, unsaved](std::ostream& out, std::ostream& err) {
+    return PurgeCommand({.days = days, .unsaved = unsaved}, kToday, out, err);
   });
 }
 
@@ -111,8 +111,7 @@ TEST_F(FreeSlotsTest, PurgeFreesSlotsPlayedLongerAgoAndKeepsUndatedAndPlayedOnes
   EXPECT_EQ(said.out,
             "Removed slot 5 (Marple, owner Ann Reader), last played 01-02-2026 (67 days ago).\n"
             "Removed slot 9 (Poirot, owner Old Timer), last played 12-31-2025 (69 days ago).\n"
-            "Kept slot 11 (Unsaved, owner New Caller): its last-played date \"00/00/0000\" is not "
-            "a date.\n"
+            "Kept slot 11 (Unsaved, owner New Caller): never saved (purge --unsaved frees it).\n"
             "Kept slot 12 (Feb30, owner Bad Date): its last-played date \"02-30-2026\" is not a "
             "date.\n"
             "Kept slot 13 (Busy, owner Playing Now): it is being played right now.\n"
@@ -122,6 +121,35 @@ TEST_F(FreeSlotsTest, PurgeFreesSlotsPlayedLongerAgoAndKeepsUndatedAndPlayedOnes
   const Said again = Purge(0);
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(ReadText("user.qlr"), RegisterWithout({2, 5, 6, 9}));
+}
+
+TEST_F(FreeSlotsTest, PurgeUnsavedFreesNeverSavedDetectivesThatNoDoorPlays) {
+  PutRecord(11, Detective("New Caller", "Unsaved", "00/00/0000"));
+  PutRecord(12, Detective("Bad Date", "Feb30", "02-30-2026"));
+  PutRecord(14, Detective("Just Named", "Fresh", "00/00/0000"));
+  before = ReadText("user.qlr");
+  {
+    const PlayingDoor door("Just Named");  // created a moment ago, his first case not saved yet
+    const Said said = Purge(std::nullopt, true);
+    EXPECT_EQ(said.status, 0) << said.err;
+    EXPECT_EQ(said.out,
+              "Removed slot 11 (Unsaved, owner New Caller), never saved.\n"
+              "Kept slot 14 (Fresh, owner Just Named): it is being played right now.\n"
+              "Purge of detectives never saved: 1 removed, 1 kept.\n");
+    EXPECT_EQ(ReadText("user.qlr"), RegisterWithout({11}));
+  }
+  // Both at once, the visit over: the old ones and the unsaved one go, the bad date stays.
+  const Said both = Purge(60, true);
+  EXPECT_EQ(both.status, 0) << both.err;
+  EXPECT_EQ(both.out,
+            "Removed slot 5 (Marple, owner Ann Reader), last played 01-02-2026 (67 days ago).\n"
+            "Removed slot 9 (Poirot, owner Old Timer), last played 12-31-2025 (69 days ago).\n"
+            "Kept slot 12 (Feb30, owner Bad Date): its last-played date \"02-30-2026\" is not a "
+            "date.\n"
+            "Removed slot 14 (Fresh, owner Just Named), never saved.\n"
+            "Purge of detectives not played for more than 60 days: 2 removed, 1 kept.\n"
+            "Purge of detectives never saved: 1 removed, 0 kept.\n");
+  EXPECT_EQ(ReadText("user.qlr"), RegisterWithout({5, 9, 11, 14}));
 }
 
 TEST(FreeSlotsDamage, ADamagedRegisterIsNeverRewritten) {

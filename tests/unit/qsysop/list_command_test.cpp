@@ -31,13 +31,23 @@ TEST_F(ListTest, ShowsEveryTakenSlotInColumns) {
   EXPECT_EQ(said.status, 0);
   EXPECT_EQ(said.err, "");
   EXPECT_EQ(said.out,
-            "Slot  Owner                 Detective               Points  Solved  Murdered  "
-            "Last played  Playing\n"
-            "   3  John Caller           Sam Spade                 47.7      12         3  "
-            "12-01-2026\n"
-            "  17  Ann, the Reader       Miss \"M\"                  -2.5       0         0  "
-            "00/00/0000   yes\n"
-            "2 slots of 50 taken, 48 free.\n");
+            "Slot Owner                Detective             Points Solved Killed Played\n"
+            "  3  John Caller          Sam Spade               47.7     12      3 12-01-2026\n"
+            " 17* Ann, the Reader      Miss \"M\"                -2.5      0      0 00/00/0000\n"
+            "2 slots of 50 taken, 48 free. * being played right now.\n");
+}
+
+TEST_F(ListTest, TheTableFitsAnEightyColumnTerminal) {
+  PutRecord(50, Detective(std::string(20, 'O'), std::string(20, 'D'), "12-31-2026", -99999));
+  const Said said = List(false);
+  EXPECT_EQ(said.status, 0);
+  size_t start = 0;
+  for (size_t end; (end = said.out.find('\n', start)) != std::string::npos; start = end + 1)
+    EXPECT_LT(end - start, 80u) << said.out.substr(start, end - start);
+  EXPECT_NE(said.out.find(" 50  " + std::string(20, 'O') + " " + std::string(20, 'D') +
+                          " -9999.9      0      0 12-31-2026\n"),
+            std::string::npos)
+      << said.out;
 }
 
 TEST_F(ListTest, CsvQuotesWhatNeedsQuoting) {

@@ -26,7 +26,7 @@ struct PlayingDoor {
   explicit PlayingDoor(const std::string& owner) {
     visits.HoldGameOpen();
     DetectiveSearch search;
-    SearchRegister(OwnerKey(owner), search, visits);
+    SearchRegister(OwnerKey(owner), 1, search, visits);
     slot = search.foundSlot;
   }
   VisitLocks visits;
