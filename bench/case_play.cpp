@@ -336,14 +336,19 @@ class BenchCaller {
       const ssize_t n = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
       if (n <= 0) break;
       const std::string_view bytes(buffer, static_cast<size_t>(n));
-      terminal_.Write(bytes);
       total += bytes.size();
       current_ += bytes.size();
-      // The terminal answers the door's ANSI probe (a cursor position request).
-      if (bytes.find("\x1b[6n") != std::string_view::npos) {
-        Send("\x1b[24;80R");
+      // The terminal answers each cursor position request with where its cursor stands.
+      size_t from = 0;
+      for (size_t at = bytes.find("\x1b[6n"); at != std::string_view::npos;
+           at = bytes.find("\x1b[6n", from)) {
+        terminal_.Write(bytes.substr(from, at - from));
+        Send("\x1b[" + std::to_string(std::min(terminal_.CursorRow(), kRows)) + ";" +
+             std::to_string(terminal_.CursorColumn()) + "R");
         probed = true;
+        from = at + 4;
       }
+      terminal_.Write(bytes.substr(from));
     }
     return probed;
   }
@@ -353,7 +358,7 @@ class BenchCaller {
     for (int row = 1; row <= kRows; ++row)
       for (int column = 1; column <= 80; ++column)
         snapshot.cells.push_back(terminal_.CellAt(row, column));
-    snapshot.row = terminal_.CursorRow();
+    snapshot.row = std::min(terminal_.CursorRow(), kRows);
     snapshot.column = terminal_.CursorColumn();
     return snapshot;
   }

@@ -42,6 +42,14 @@ void CallerWire::SetRows(int rows) {
   sentState_ = TerminalState{};
 }
 
+void CallerWire::TerminalAsked(std::string_view bytes) {
+  if (!lean_) return;
+  model_.Write(bytes);
+  RecordSent();
+  sent_.assign(sent_.size(), kUnknown);
+  sentState_ = TerminalState{};
+}
+
 void CallerWire::RecordSent() {
   for (int row = 1; row <= rows_; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)

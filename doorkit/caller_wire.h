@@ -33,12 +33,9 @@ class CallerWire {
   /// nothing of the caller's screen is taken as known.
   void SetRows(int rows);
 
-  /// A question went to the caller's terminal as it was: where its cursor stands and what the
-  /// question drew are unknown, so the next flush sends every cell.
-  void TerminalAsked() {
-    forgotten_ = true;
-    sentState_ = TerminalState{};
-  }
+  /// A question went to the caller's terminal as it was (its bytes): the model follows it, but
+  /// what it drew differs between terminals, so nothing of the caller's screen is taken as known.
+  void TerminalAsked(std::string_view bytes);
 
   /// The caller's screen can no longer be trusted (a Reprint, a redraw after the sysop's chat or
   /// shell): the next flush sends every cell.

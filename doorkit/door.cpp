@@ -21,7 +21,7 @@ void AskCallerTerminal(Door& door, std::string_view bytes) {
   if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
   PresentCaller(door);
   if (!door.link->SendText(bytes)) door.carrierLost = true;
-  door.wire.TerminalAsked();
+  door.wire.TerminalAsked(bytes);
 }
 
 void PresentCaller(Door& door) {
