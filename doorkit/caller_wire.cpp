@@ -22,6 +22,7 @@ size_t Index(int row, int column) {
 void CallerWire::Start(bool lean, int rows) {
   started_ = true;
   lean_ = lean;
+  tooTall_ = rows > kScreenRows;
   rows_ = std::clamp(rows, 1, kScreenRows);
   model_ = ConsoleModel();
   model_.SetWindow(1, rows_);
@@ -34,6 +35,7 @@ void CallerWire::Start(bool lean, int rows) {
 }
 
 void CallerWire::SetRows(int rows) {
+  tooTall_ = rows > kScreenRows;
   rows = std::clamp(rows, 1, kScreenRows);
   if (rows == rows_) return;
   rows_ = rows;
@@ -61,7 +63,7 @@ void CallerWire::RecordSent() {
 std::string CallerWire::Take(std::string_view bytes, bool ansi) {
   if (!lean_) return std::string(bytes);
   model_.Write(bytes);
-  if (ansi) return "";
+  if (ansi && !tooTall_) return "";
   // Without ANSI the bytes go as written and the model follows them, but what the caller's
   // terminal made of them is taken as unknown: terminals differ on a form feed (a clear screen
   // on some, a line feed on others), so the blanks the model cleared are cells the door never
@@ -110,7 +112,7 @@ std::string CallerWire::Patch(Send send, TerminalState& state) const {
 }
 
 std::string CallerWire::Flush(bool ansi) {
-  if (!lean_ || !ansi) return "";
+  if (!lean_ || !ansi || tooTall_) return "";
   // Clearing the screen would also clear what the board left where the door never wrote, which
   // an exact line leaves standing.
   const bool mayClear = !AnyCellUnknown();

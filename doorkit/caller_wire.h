@@ -29,8 +29,8 @@ class CallerWire {
   /// without ANSI). After a ForgetCallerScreen, the whole screen.
   std::string Flush(bool ansi);
 
-  /// The caller's screen has this many rows (1-25; the model's text window): from a change on,
-  /// nothing of the caller's screen is taken as known.
+  /// The caller's screen has this many rows: from a change on, nothing of it is taken as known.
+  /// The model holds 25 rows at most; a taller screen scrolls elsewhere, so its line is exact.
   void SetRows(int rows);
 
   /// A question went to the caller's terminal as it was (its bytes): the model follows it, but
@@ -49,6 +49,7 @@ class CallerWire {
 
   bool started_ = false;
   bool lean_ = false;
+  bool tooTall_ = false;  // the caller's screen has more rows than the model: bytes as written
   int rows_ = 24;
   bool forgotten_ = false;
   // What the door has written for the caller. Cells it has never written (before its first

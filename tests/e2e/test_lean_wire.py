@@ -80,7 +80,8 @@ class Visit:
 
     def look(self):
         """The caller's screen: every cell's character, background, blink and reverse, and the
-        foreground and brightness of every cell that is not a blank; the cursor."""
+        foreground and brightness of every cell that is not a blank; the cursor. Colours are
+        compared as a board terminal shows them (default = white on black)."""
         screen = self.caller.screen
         rows = []
         for y in range(ROWS):
@@ -90,9 +91,14 @@ class Visit:
             cells = []
             for x in range(80):
                 c = line[x]
-                shown = None if c.data == " " else (c.fg, c.bold)
+                # As a board terminal shows them, the default colours are white on black: the
+                # door's screen model does not tell them apart (a clear after ESC[0m and one
+                # after ESC[0;37;40m leave the same cells).
+                fg = "white" if c.fg == "default" else c.fg
+                bg = "black" if c.bg == "default" else c.bg
+                shown = None if c.data == " " else (fg, c.bold)
                 data = "#" if clock and clock.start(1) <= x < clock.end(1) else c.data
-                cells.append((data, c.bg, getattr(c, "blink", False), c.reverse, shown))
+                cells.append((data, bg, getattr(c, "blink", False), c.reverse, shown))
             rows.append(tuple(cells))
         return (screen.cursor.y, screen.cursor.x, screen.cursor.hidden, tuple(rows))
 

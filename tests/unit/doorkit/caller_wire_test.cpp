@@ -129,6 +129,10 @@ TEST(LeanWire, WhatTheBoardLeftStaysUntilWrittenOverAndWithoutAnsiBytesGoAsWritt
   wire.Start(true, kRows);
   EXPECT_EQ(wire.Take("plain text\f", false), "plain text\f");
   EXPECT_EQ(wire.Flush(false), "");
+  // A screen taller than the model scrolls where the model would not: its bytes go as written.
+  wire.SetRows(50);
+  EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall", true), "\x1b[2J\x1b[Htall");
+  EXPECT_EQ(wire.Flush(true), "");
 
   CallerWire exact;
   exact.Start(false, kRows);
