@@ -111,9 +111,23 @@ class Pane:
             time.sleep(0.1)
 
     def close(self):
+        """Ends the server, which hangs up on the pane's program, and waits (up to 15 s) until
+        that program has ended: a door saves its caller's case when the line drops, and a test
+        that removes the game directory at once would race with that save."""
+        try:
+            program = None if self.dead() else self.pid()
+        except subprocess.CalledProcessError:
+            program = None
         subprocess.run([TMUX, "-S", self.socket, "kill-server"], env=self._tmux_env,
                        capture_output=True)
         shutil.rmtree(self._socket_dir, ignore_errors=True)
+        end = time.monotonic() + 15
+        while program is not None and time.monotonic() < end:
+            try:
+                os.kill(program, 0)
+            except ProcessLookupError:
+                break
+            time.sleep(0.05)
 
     def __enter__(self):
         return self
