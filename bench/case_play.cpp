@@ -1,98 +1,556 @@
-// Bytes a caller's line carries while a case is played: 300 scripted commands against a fake
-// link, with every question answered as a caller would, and the time a 2400 bit/s modem needs
-// for them (10 bits a byte). Usage: bench_case_play [DATA_DIR] (a directory with murder1.ans and
-// alibi.ans, e.g. <build>/data; without one small stand-in pictures are used).
+// Bytes a caller's line carries for one visit, on the exact and the lean line. The real game runs
+// in this process on a fresh game directory (qsetup, then daily with a fixed seed, dice fixed
+// by QUILLMOOR_SEED), its caller on one end of a socket pair: a scripted caller who reads
+// everything the door sends into a terminal of 24 rows whenever the door waits (for a key or a
+// delay) and answers what the screen asks. The visit covers every command: the instructions,
+// an arrest tried too early, the search type, the walk to the murder location, the weapon
+// (picked up) and the killer (questioned), a reprint, steps into walls, the alibis compared,
+// the killer selected and arrested, a second case quit with Q, and the Hall of Fame.
+//
+// Beside the two lines it reports a bound computed here, independently of the lean line's
+// encoder: for each wait, what the screen changes since the previous wait need at the least
+// (a cursor position per run of changed cells not following the previous run on its row, a
+// colour per run whose colour differs from the last, the run's characters, the final cursor).
+//
+// Usage: bench_case_play [PROGRAM_DIR]  (where qsetup and daily are; default: beside this program)
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <random>
+#include <map>
+#include <optional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/process_end.h"
 #include "fakes/fake_clock.h"
-#include "game/detective_record.h"
 #include "game/game_state.h"
-#include "game/panel.h"
-#include "game/run_case.h"
+#include "game/start_game.h"
+#include "platform/console_model.h"
+#include "platform/process.h"
+#include "platform/wait.h"
 
 namespace quill {
 namespace {
 
-// A caller who answers whatever the door last asked: Enter to a "Press (ENTER)", Y to a yes/no
-// question, S when offered to select, any key after a title.
-class AnsweringLink final : public Link {
- public:
-  bool SendText(std::string_view bytes) override {
-    sent.append(bytes);
-    return true;
-  }
-  bool CharactersWaiting() override { return true; }
-  int ReadCharacter() override {
-    const struct {
-      const char* prompt;
-      char answer;
-    } prompts[] = {{"ENTER", '\r'}, {"Y/N", 'Y'}, {"to select", 'S'}, {"Press any key", 'x'}};
-    size_t latest = 0;
-    char answer = '\r';
-    for (const auto& p : prompts) {
-      const size_t at = sent.rfind(p.prompt);
-      if (at != std::string::npos && at + 1 > latest) {
-        latest = at + 1;
-        answer = p.answer;
-      }
-    }
-    return static_cast<unsigned char>(answer);
-  }
-  void DiscardInput() override {}
-  bool CarrierMissing() override { return false; }
-  void ClosePort() override {}
-  int Descriptor() const override { return -1; }
+namespace fs = std::filesystem;
 
-  std::string sent;
-};
+constexpr int kRows = 24;
+constexpr int kDailySeed = 7;
+constexpr const char* kGameSeed = "1234";
+constexpr const char* kUser = "BENCH CALLER";
 
-void WriteFile(const std::string& name, const std::string& bytes) {
-  std::ofstream(name, std::ios::binary) << bytes;
+std::string ReadText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
-// A house of rooms: outer walls, a wall grid with doorways, suspects and objects spread over it.
-void PrepareCase(Game& game) {
-  for (int x = 1; x <= kMapColumns; ++x) {
-    for (int y = 1; y <= kMapRows; ++y) {
-      const bool outer = x == 1 || x == kMapColumns || y == 1 || y == kMapRows;
-      const bool inner = (x % 11 == 0 && y % 7 != 3) || (y % 7 == 0 && x % 11 != 5);
-      game.houseMap.Set(x, y, outer || inner ? cell::kWall : cell::kFloor);
+void WriteText(const fs::path& path, const std::string& text) {
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+// The values of a master file: split at line ends and commas, blanks trimmed.
+std::vector<int> Values(const std::string& text) {
+  std::vector<int> values;
+  std::string item;
+  auto flush = [&] {
+    const size_t first = item.find_first_not_of(' ');
+    if (first != std::string::npos) values.push_back(std::atoi(item.c_str() + first));
+    item.clear();
+  };
+  for (char c : text) {
+    if (c == '\r' || c == '\n' || c == ',') {
+      flush();
+    } else {
+      item += c;
     }
   }
-  game.houseMap.Set(28, 21, cell::kFloor);
-  for (int i = 1; i <= 10; ++i) {
-    game.houseMap.Set(4 + 5 * (i - 1), 3 + (i % 3) * 6, 10 + i);
-    game.houseMap.Set(3 + 5 * (i - 1), 5 + (i % 3) * 6, 30 + i);
+  flush();
+  return values;
+}
+
+using Square = std::pair<int, int>;  // column, row of the map
+
+// The case the caller plays: its answer and its map (cell codes as the master files keep them).
+struct CaseMap {
+  int victim = 0;
+  int killer = 0;
+  int weapon = 0;
+  std::map<Square, int> grid;
+
+  int At(Square square) const {
+    const auto found = grid.find(square);
+    return found == grid.end() ? 1 : found->second;
   }
-  game.houseMap.Set(40, 17, cell::kMurderLocation);
-  CaseData data;
-  data.victim = 6;
-  data.killer = 2;
-  data.murderRoom = 5;
-  data.murderWeapon = 4;
-  for (int i = 1; i <= 10; ++i) {
-    data.alibiPartner[i] = i % 10 + 1;
-    data.alibiRoom[i] = i;
+  Square Find(int code) const {
+    for (const auto& [square, value] : grid)
+      if (value == code) return square;
+    return {0, 0};
   }
-  data.alibiPartner[2] = 0;
-  data.alibiPartner[0] = 7;
-  game.caseData = data;
-  for (int r = 1; r <= 30; ++r) game.roomName[r] = "Room " + std::to_string(r);
-  game.detX = 28;
-  game.detY = 20;
-  game.movesMade = 0;
-  game.caseOver = false;
-  game.record.caseNumber = " 1";
+};
+
+CaseMap ReadCase(const fs::path& directory) {
+  CaseMap map;
+  const std::vector<int> answer = Values(ReadText(directory / "case1.mas"));
+  const std::vector<int> cells = Values(ReadText(directory / "cord1.mas"));
+  map.victim = answer.at(0);
+  map.killer = answer.at(1);
+  map.weapon = answer.at(3);
+  for (size_t i = 20; i < cells.size(); ++i) {
+    const int index = static_cast<int>(i - 20);
+    map.grid[{index / kMapRows + 1, index % kMapRows + 1}] = cells[i];
+  }
+  return map;
+}
+
+// Key pad digit of each step.
+const std::map<Square, char> kStepKeys = {{{0, -1}, '8'}, {{0, 1}, '2'},   {{1, 0}, '6'},
+                                          {{-1, 0}, '4'}, {{-1, -1}, '7'}, {{1, -1}, '9'},
+                                          {{-1, 1}, '1'}, {{1, 1}, '3'}};
+
+// The shortest walk of single steps from `start` to any of `goals` over squares the detective
+// enters without being stopped (floor, the victim, objects, `extra`).
+std::vector<Square> Walk(const CaseMap& map, Square start, const std::set<Square>& goals,
+                         const std::set<Square>& extra = {}) {
+  auto free = [&](Square square) {
+    const int code = map.At(square);
+    return code == 0 || code == 2 || code == map.victim + 10 || (code >= 31 && code <= 40) ||
+           extra.count(square) || goals.count(square);
+  };
+  std::map<Square, Square> previous{{start, start}};
+  std::deque<Square> queue{start};
+  while (!queue.empty()) {
+    Square here = queue.front();
+    queue.pop_front();
+    if (goals.count(here)) {
+      std::vector<Square> steps;
+      while (here != start) {
+        const Square from = previous[here];
+        steps.push_back({here.first - from.first, here.second - from.second});
+        here = from;
+      }
+      std::reverse(steps.begin(), steps.end());
+      return steps;
+    }
+    for (const auto& [step, key] : kStepKeys) {
+      const Square there{here.first + step.first, here.second + step.second};
+      if (!previous.count(there) && free(there)) {
+        previous[there] = here;
+        queue.push_back(there);
+      }
+    }
+  }
+  return {};
+}
+
+std::set<Square> Neighbours(Square square) {
+  std::set<Square> around;
+  for (const auto& [step, key] : kStepKeys)
+    around.insert({square.first + step.first, square.second + step.second});
+  return around;
+}
+
+// A command of the script: its key(s) and what kind of command it is.
+struct Command {
+  std::string keys;
+  std::string kind;
+};
+
+std::vector<Command> Script(const CaseMap& map) {
+  std::vector<Command> script = {
+      {"P", "P (instructions)"}, {"A", "A (too early)"}, {"T", "T/S (search type)"}};
+  Square here{28, 21};
+  auto walk = [&](const std::vector<Square>& steps, const std::string& lastKind) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      script.push_back(
+          {std::string(1, kStepKeys.at(steps[i])), i + 1 == steps.size() ? lastKind : "move"});
+      here = {here.first + steps[i].first, here.second + steps[i].second};
+    }
+  };
+  const Square location = map.Find(99);
+  walk(Walk(map, here, Neighbours(location)), "move");
+  const Square weapon = map.Find(30 + map.weapon);
+  walk(Walk(map, here, {weapon}, {location}), "move (picking up)");
+  const Square killer = map.Find(10 + map.killer);
+  walk(Walk(map, here, Neighbours(killer), {location}), "move");
+  // Into the killer's square: the detective questions him.
+  script.push_back(
+      {std::string(1, kStepKeys.at({killer.first - here.first, killer.second - here.second})),
+       "move (questioning)"});
+  script.push_back({"R", "R (reprint)"});
+  // To the nearest floor square beside a wall, then into the wall.
+  auto besideWall = [&map](Square square) {
+    for (const Square& next : Neighbours(square))
+      if (map.At(next) == 1) return true;
+    return false;
+  };
+  if (!besideWall(here)) {
+    std::set<Square> goals;
+    for (const auto& [square, code] : map.grid)
+      if (code == 0 && besideWall(square)) goals.insert(square);
+    walk(Walk(map, here, goals, {location}), "move");
+  }
+  int walls = 0;
+  for (const auto& [step, key] : kStepKeys) {
+    if (walls < 3 && map.At({here.first + step.first, here.second + step.second}) == 1) {
+      script.push_back({std::string(1, key), "move into a wall"});
+      ++walls;
+    }
+  }
+  script.push_back({"C", "C (compare alibis)"});
+  script.push_back({"S", "S (select)"});
+  script.push_back({"A", "A (arrest)"});
+  script.push_back({"Q", "Q and the Hall of Fame"});
+  return script;
+}
+
+// What a caller sees of a cell: a blank shows its background, not its foreground.
+bool SeenAlike(Cell a, Cell b) {
+  const int mask = a.character == ' ' ? 0xF0 : 0xFF;
+  return a.character == b.character && (a.attribute & mask) == (b.attribute & mask);
+}
+
+using Screen = std::vector<Cell>;  // kRows × 80
+
+struct Snapshot {
+  Screen cells;
+  int row = 1;
+  int column = 1;
+  std::string RowText(int row0) const {
+    std::string text;
+    for (int column0 = 0; column0 < 80; ++column0)
+      text += static_cast<char>(cells[static_cast<size_t>(row0 * 80 + column0)].character);
+    return text;
+  }
+  // The same screen, but for the Hall of Fame's time of day (the visits run seconds apart).
+  bool operator==(const Snapshot& other) const {
+    if (row != other.row || column != other.column) return false;
+    for (int row0 = 0; row0 < kRows; ++row0) {
+      if (RowText(row0).find("as of:") != std::string::npos) continue;
+      for (int column0 = 0; column0 < 80; ++column0) {
+        const size_t i = static_cast<size_t>(row0 * 80 + column0);
+        if (!SeenAlike(cells[i], other.cells[i])) return false;
+      }
+    }
+    return true;
+  }
+};
+
+size_t Digits(int n) {
+  return std::to_string(n).size();
+}
+// ESC [ row ; column H
+size_t PositionBytes(int row, int column) {
+  return 4 + Digits(row) + Digits(column);
+}
+// ESC [ 0 [;1] [;5] [;3f] [;4b] m: the colour set from nothing.
+size_t ColourBytes(std::uint8_t attribute) {
+  return 4 + ((attribute & 0x08) ? 2 : 0) + ((attribute & 0x80) ? 2 : 0) +
+         ((attribute & 0x07) != 7 ? 3 : 0) + ((attribute & 0x70) != 0 ? 3 : 0);
+}
+
+// The least the changes from one wait's screen to the next need on the line.
+size_t ChangeBound(const Snapshot& before, const Snapshot& after) {
+  size_t bytes = 0;
+  int lastRow = 0;
+  int nextColumn = 0;  // the column after the previous run
+  int colour = -1;
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      const size_t i = static_cast<size_t>((row - 1) * 80 + column - 1);
+      if (SeenAlike(before.cells[i], after.cells[i])) continue;
+      const bool runStart = column == 1 || SeenAlike(before.cells[i - 1], after.cells[i - 1]);
+      if (runStart && !(row == lastRow && column == nextColumn))
+        bytes += PositionBytes(row, column);
+      const Cell cell = after.cells[i];
+      const bool blankInColour =
+          cell.character == ' ' && colour >= 0 && ((colour ^ cell.attribute) & 0xF0) == 0;
+      if (cell.attribute != colour && !blankInColour) {
+        bytes += ColourBytes(cell.attribute);
+        colour = cell.attribute;
+      }
+      ++bytes;
+      lastRow = row;
+      nextColumn = column + 1;
+    }
+  }
+  if (bytes > 0 || before.row != after.row || before.column != after.column) {
+    if (!(after.row == lastRow && after.column == nextColumn))
+      bytes += PositionBytes(after.row, after.column);
+  }
+  return bytes;
+}
+
+// The scripted caller at the other end of the door's link.
+class BenchCaller {
+ public:
+  BenchCaller(int socket, fs::path directory) : socket_(socket), directory_(std::move(directory)) {
+    terminal_.SetWindow(1, kRows);
+  }
+
+  // The door waits: everything it sent is in; the screen is what the caller sees now. Returns
+  // false when the door waits for a key and the caller typed none (the ANSI probe's wait).
+  bool DoorWaits(bool forKey) {
+    const bool probed = Drain();
+    Snapshot now = Look();
+    if (!snapshots_.empty())
+      bound_ += ChangeBound(snapshots_.back(), now);
+    else
+      bound_ += ChangeBound(Snapshot{Screen(kRows * 80, Cell{}), 1, 1}, now);
+    snapshots_.push_back(now);
+    if (std::getenv("BENCH_TRACE") != nullptr && !kind_.empty() == false)
+      std::fprintf(stderr, "wait %zu: %zu bytes so far; row 1: %.40s | row 23: %.60s\n",
+                   snapshots_.size(), total, Row(1).c_str(), Row(23).c_str());
+    return forKey && (probed || Answer());
+  }
+
+  void Finish() {
+    Drain();
+    EndCommand();
+  }
+
+  size_t total = 0;
+  std::vector<std::pair<std::string, size_t>> commands;  // kind, bytes
+  size_t startToSelection = 0;
+  size_t unrecognised = 0;
+  size_t Bound() const { return bound_; }
+  const std::vector<Snapshot>& Snapshots() const { return snapshots_; }
+
+ private:
+  bool Drain() {
+    bool probed = false;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = recv(socket_, buffer, sizeof buffer, MSG_DONTWAIT);
+      if (n <= 0) break;
+      const std::string_view bytes(buffer, static_cast<size_t>(n));
+      total += bytes.size();
+      current_ += bytes.size();
+      // The terminal answers each cursor position request with where its cursor stands.
+      size_t from = 0;
+      for (size_t at = bytes.find("\x1b[6n"); at != std::string_view::npos;
+           at = bytes.find("\x1b[6n", from)) {
+        terminal_.Write(bytes.substr(from, at - from));
+        Send("\x1b[" + std::to_string(std::min(terminal_.CursorRow(), kRows)) + ";" +
+             std::to_string(terminal_.CursorColumn()) + "R");
+        probed = true;
+        from = at + 4;
+      }
+      terminal_.Write(bytes.substr(from));
+    }
+    return probed;
+  }
+
+  Snapshot Look() const {
+    Snapshot snapshot;
+    for (int row = 1; row <= kRows; ++row)
+      for (int column = 1; column <= 80; ++column)
+        snapshot.cells.push_back(terminal_.CellAt(row, column));
+    snapshot.row = std::min(terminal_.CursorRow(), kRows);
+    snapshot.column = terminal_.CursorColumn();
+    return snapshot;
+  }
+
+  std::string Row(int row) const { return terminal_.RowText(row); }
+  bool Shows(const std::string& text) const {
+    for (int row = 1; row <= kRows; ++row)
+      if (Row(row).find(text) != std::string::npos) return true;
+    return false;
+  }
+
+  void Send(const std::string& keys) { (void)!write(socket_, keys.data(), keys.size()); }
+
+  void EndCommand() {
+    if (!kind_.empty())
+      commands.emplace_back(kind_, current_);
+    else if (startToSelection == 0)
+      startToSelection = current_;
+    current_ = 0;
+  }
+
+  bool Answer() {
+    const std::string asked = Row(terminal_.CursorRow()) + "\n" + Row(23);
+    if (Row(23).find("Selection:") != std::string::npos) {
+      if (map_.grid.empty()) {
+        map_ = ReadCase(directory_);
+        script_ = Script(map_);
+      }
+      EndCommand();
+      const Command command = next_ < script_.size() ? script_[next_++] : Command{"Q", "Q"};
+      kind_ = command.kind;
+      Send(command.keys);
+    } else if (asked.find("name of your Detective") != std::string::npos) {
+      Send("Bench\r");
+    } else if (asked.find("Do you select: ") != std::string::npos) {
+      const std::string killer = SuspectName[static_cast<size_t>(map_.killer)];
+      Send(asked.find("Do you select: " + killer) != std::string::npos ? "S" : "x");
+    } else if (asked.find("Type of Search") != std::string::npos) {
+      Send("S");
+    } else if (asked.find("ENTER") != std::string::npos) {
+      Send("\r");
+    } else if (asked.find("Y/N") != std::string::npos) {
+      // No instructions at the start (P reads them), yes to every other question: pick it up,
+      // another case.
+      Send(asked.find("instructions") != std::string::npos ? "N" : "Y");
+    } else if (asked.find("any key") != std::string::npos) {
+      Send("x");
+    } else if (Blank()) {
+      return false;  // nothing asked yet: the door waits for the probe's answer
+    } else {
+      ++unrecognised;
+      if (std::getenv("BENCH_SHOW") != nullptr) {
+        std::fprintf(stderr, "--- not recognised (cursor %d,%d):\n", terminal_.CursorRow(),
+                     terminal_.CursorColumn());
+        for (int row = 1; row <= kRows; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
+      }
+      Send("\r");
+    }
+    return true;
+  }
+
+  bool Blank() const {
+    for (int row = 1; row <= kRows; ++row)
+      if (Row(row).find_first_not_of(' ') != std::string::npos) return false;
+    return true;
+  }
+
+  int socket_;
+  fs::path directory_;
+  ConsoleModel terminal_;
+  std::vector<Snapshot> snapshots_;
+  size_t bound_ = 0;
+  CaseMap map_;
+  std::vector<Command> script_;
+  size_t next_ = 0;
+  std::string kind_;
+  size_t current_ = 0;
+};
+
+// Time stands still but for the door's delays, which the caller sees too.
+class BenchClock final : public Clock {
+ public:
+  explicit BenchClock(ClockReading start) : clock_(start) {}
+  ClockReading Now() const override { return clock_.Now(); }
+  std::int64_t MonotonicMillis() const override { return clock_.MonotonicMillis(); }
+  void SleepMillis(std::int64_t millis) override {
+    if (caller != nullptr) caller->DoorWaits(false);
+    clock_.Advance(millis);
+  }
+  void Advance(std::int64_t millis) { clock_.Advance(millis); }
+  BenchCaller* caller = nullptr;
+
+ private:
+  FakeClock clock_;
+};
+
+// The door's waits for keys reach the caller, who answers at once; a wait the caller lets pass
+// takes its time.
+class BenchWait final : public InputWait {
+ public:
+  BenchWait(BenchCaller& caller, BenchClock& clock) : caller_(caller), clock_(clock) {}
+  void WaitForInput(int, int, std::span<const WaitDescriptor>, int millis) override {
+    if (!caller_.DoorWaits(true)) clock_.Advance(millis);
+  }
+
+ private:
+  BenchCaller& caller_;
+  BenchClock& clock_;
+};
+
+ClockReading Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+          local.tm_hour,        local.tm_min,     local.tm_sec};
+}
+
+std::string TodayText(const ClockReading& day) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d-%02d-%04d", day.month, day.day, day.year);
+  return text;
+}
+
+struct Visit {
+  BenchCaller caller;
+  int exitStatus = -1;
+};
+
+// One visit on the given line, in a copy of the prepared game directory.
+std::unique_ptr<Visit> PlayVisit(const fs::path& prepared, const fs::path& directory,
+                                 const std::string& wire) {
+  fs::copy(prepared, directory, fs::copy_options::recursive);
+  fs::current_path(directory);
+  WriteText("DOOR.SYS",
+            "COM1:\r\n38400\r\n8\r\n1\r\n38400\r\nY\r\nN\r\nN\r\nN\r\n" + std::string(kUser) +
+                "\r\nHome\r\n555-1212\r\n555-1213\r\n\r\n100\r\n1\r\n01-02-03\r\n3600\r\n60\r\n"
+                "GR\r\n23\r\nN\r\n\r\n\r\n12/31/99\r\n1\r\nX\r\n0\r\n0\r\n0\r\n0\r\n\r\n");
+  WriteText("door.cfg",
+            "DOOR.SYS\r\nBench Board\r\nSally\r\nSysop\r\nunused\r\nunused\r\n"
+            "unused\r\n3\r\n");
+  int sockets[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM, 0, sockets) != 0) return nullptr;
+  // A whole screen and more fits in the line while the door draws between two waits.
+  const int size = 1 << 20;
+  setsockopt(sockets[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+  setsockopt(sockets[1], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
+  auto visit = std::make_unique<Visit>(Visit{BenchCaller(sockets[1], directory)});
+  BenchClock clock(Today());
+  clock.caller = &visit->caller;
+  BenchWait wait(visit->caller, clock);
+  Door door(clock);
+  door.inputWait = &wait;
+  const std::map<std::string, std::string> environment = {
+      {"DOOR_LINK", "fd:" + std::to_string(sockets[0])},
+      {"DOOR_WIRE", wire},
+      {"QUILLMOOR_SEED", kGameSeed}};
+  door.environment = [environment](const std::string& name) -> std::optional<std::string> {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+  };
+  try {
+    StartGame(door, {"door.cfg"});
+  } catch (const ProcessEnd& end) {
+    visit->exitStatus = end.exitStatus;
+  }
+  visit->caller.Finish();
+  close(sockets[1]);
+  close(sockets[0]);
+  return visit;
+}
+
+struct Figures {
+  size_t median = 0;
+  size_t largest = 0;
+  size_t count = 0;
+};
+
+std::map<std::string, Figures> ByKind(const BenchCaller& caller) {
+  std::map<std::string, std::vector<size_t>> bytes;
+  for (const auto& [kind, count] : caller.commands) bytes[kind].push_back(count);
+  std::map<std::string, Figures> figures;
+  for (auto& [kind, list] : bytes) {
+    std::sort(list.begin(), list.end());
+    figures[kind] = {list[list.size() / 2], list.back(), list.size()};
+  }
+  return figures;
+}
+
+double SecondsAt2400(size_t bytes) {
+  return static_cast<double>(bytes) * 10.0 / 2400.0;
 }
 
 }  // namespace
@@ -100,92 +558,98 @@ void PrepareCase(Game& game) {
 
 int main(int argc, char** argv) {
   using namespace quill;
-  const std::filesystem::path data = argc > 1 ? std::filesystem::absolute(argv[1]) : "";
+  const fs::path programs =
+      argc > 1 ? fs::absolute(argv[1]) : fs::canonical("/proc/self/exe").parent_path();
   char pattern[] = "/tmp/quill-bench-XXXXXX";
-  const std::filesystem::path directory = mkdtemp(pattern);
-  std::filesystem::current_path(directory);
-  for (const char* name : {"murder1.ans", "murder2.ans", "alibi.ans", "player.ins"}) {
-    if (!data.empty() && std::filesystem::exists(data / name)) {
-      std::filesystem::copy_file(data / name, name);
-    } else {
-      WriteFile(name, std::string("\x1b[2J\x1b[1;1H") + std::string(1200, '#') + "\x1a");
+  const fs::path work = mkdtemp(pattern);
+  const fs::path prepared = work / "prepared";
+  const auto started = std::chrono::steady_clock::now();
+  if (!RunProgram((programs / "qsetup").string(), {prepared.string()}, work.string(), true)
+           .started ||
+      !RunProgram(
+           (programs / "daily").string(),
+           {"--seed", std::to_string(kDailySeed), "--cases", "3", "--dir", prepared.string()},
+           work.string(), true)
+           .started ||
+      !fs::exists(prepared / "case1.mas")) {
+    std::fprintf(stderr, "bench_case_play: qsetup and daily in %s did not make a game\n",
+                 programs.c_str());
+    return 1;
+  }
+  WriteText(prepared / "Daily.fil", TodayText(Today()) + "\r\n");
+
+  std::unique_ptr<Visit> exact = PlayVisit(prepared, work / "exact", "exact");
+  std::unique_ptr<Visit> lean = PlayVisit(prepared, work / "lean", "lean");
+  fs::current_path("/");
+  fs::remove_all(work);
+  if (!exact || !lean) return 1;
+
+  int faults = 0;
+  const auto& a = exact->caller.Snapshots();
+  const auto& b = lean->caller.Snapshots();
+  if (a.size() != b.size()) {
+    std::printf("fault: %zu waits on the exact line, %zu on the lean line\n", a.size(), b.size());
+    ++faults;
+  }
+  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+    if (!(a[i] == b[i])) {
+      std::printf("fault: the screens differ at wait %zu\n", i + 1);
+      if (std::getenv("BENCH_SHOW") != nullptr) {
+        std::printf("cursor exact %d,%d lean %d,%d\n", a[i].row, a[i].column, b[i].row,
+                    b[i].column);
+        for (int row = 0; row < kRows; ++row) {
+          std::string x, y;
+          for (int column = 0; column < 80; ++column) {
+            x += static_cast<char>(a[i].cells[row * 80 + column].character);
+            y += static_cast<char>(b[i].cells[row * 80 + column].character);
+          }
+          if (x != y)
+            std::printf("row %d exact: %s\nrow %d lean:  %s\n", row + 1, x.c_str(), row + 1,
+                        y.c_str());
+        }
+      }
+      ++faults;
+      break;
     }
   }
-  std::string registerBytes;
-  for (int slot = 1; slot <= kMaxDetectives; ++slot) {
-    registerBytes += EncodeDetective(FreeDetective());
+  if (exact->caller.unrecognised + lean->caller.unrecognised > 0) {
+    std::printf("fault: %zu screens the caller did not recognise\n",
+                exact->caller.unrecognised + lean->caller.unrecognised);
+    ++faults;
   }
-  WriteFile("user.qlr", registerBytes);
-
-  FakeClock clock;
-  Door door(clock);
-  AnsweringLink link;
-  door.link = &link;
-  door.caller.ansiOn = -1;
-  door.caller.colorOn = -1;
-  door.caller.localDisplay = -1;
-  door.caller.timeAllowed = 600;
-  door.caller.timeLeft = 600;
-  door.caller.keyboardTimeout = 600;
-  door.caller.crLf = "\r\n";
-  door.console.SetWindow(1, 23);
-  Game game(door);
-  game.record = NewDetective(OwnerKey("Bench Caller"), "Bench");
-  game.recordNumber = 1;
-  game.casesPerDay = 8;
-  game.random.seed(2400);
-  PrepareCase(game);
-  DrawPanel(game);
-
-  // The script: mostly moves in a wandering direction, with the other commands mixed in.
-  const std::string moves = "12346789";
-  std::mt19937 script(300);
-  std::vector<size_t> bytes;
-  std::vector<char> keys;
-  const auto start = std::chrono::steady_clock::now();
-  for (int turn = 0; turn < 300; ++turn) {
-    char key = moves[script() % moves.size()];
-    if (turn % 50 == 49)
-      key = 'R';
-    else if (turn % 40 == 39)
-      key = 'C';
-    else if (turn % 30 == 29)
-      key = 'T';
-    else if (turn % 75 == 74)
-      key = 'S';
-    else if (turn % 100 == 99)
-      key = 'A';
-    const size_t before = link.sent.size();
-    if (PlayCommand(game, *FindCaseCommand(std::string(1, key)))) PrepareCase(game);
-    bytes.push_back(link.sent.size() - before);
-    keys.push_back(key);
+  if (exact->exitStatus != 0 || lean->exitStatus != 0) {
+    std::printf("fault: the visits ended with %d and %d\n", exact->exitStatus, lean->exitStatus);
+    ++faults;
   }
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-  std::vector<size_t> sorted = bytes;
-  std::sort(sorted.begin(), sorted.end());
-  const size_t median = sorted[sorted.size() / 2];
-  const size_t maximum = sorted.back();
-  size_t total = 0;
-  for (size_t b : bytes) total += b;
-  std::printf("commands played:            %zu\n", bytes.size());
-  std::printf("bytes to the caller:        median %zu, maximum %zu, total %zu\n", median, maximum,
-              total);
-  std::vector<size_t> moveBytes;
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    if (keys[i] >= '1' && keys[i] <= '9') moveBytes.push_back(bytes[i]);
+  const auto exactKinds = ByKind(exact->caller);
+  const auto leanKinds = ByKind(lean->caller);
+  std::printf("one visit, %zu commands, %zu waits (daily seed %d, game seed %s)\n",
+              exact->caller.commands.size(), a.size(), kDailySeed, kGameSeed);
+  std::printf("%-26s %6s %16s %16s\n", "bytes of a command", "count", "exact med/max",
+              "lean med/max");
+  for (const auto& [kind, figures] : exactKinds) {
+    const Figures leanFigures = leanKinds.count(kind) ? leanKinds.at(kind) : Figures{};
+    std::printf("%-26s %6zu %7zu/%-8zu %7zu/%-8zu\n", kind.c_str(), figures.count, figures.median,
+                figures.largest, leanFigures.median, leanFigures.largest);
   }
-  std::sort(moveBytes.begin(), moveBytes.end());
-  const size_t largest =
-      static_cast<size_t>(std::max_element(bytes.begin(), bytes.end()) - bytes.begin());
-  std::printf("largest command:            \"%c\"\n", keys[largest]);
-  std::printf("move commands:              median %zu, maximum %zu bytes\n",
-              moveBytes[moveBytes.size() / 2], moveBytes.back());
-  std::printf("at 2400 bit/s:              median %.2f s, maximum %.2f s per command\n",
-              median * 10.0 / 2400, maximum * 10.0 / 2400);
-  std::printf("processor time of the door: %.3f ms per command\n", seconds * 1000 / bytes.size());
-  std::filesystem::current_path("/");
-  std::filesystem::remove_all(directory);
-  return 0;
+  std::printf("%-26s %6s %16zu %16zu\n", "start to Selection:", "", exact->caller.startToSelection,
+              lean->caller.startToSelection);
+  std::printf("%-26s %6s %16zu %16zu\n", "whole visit", "", exact->caller.total,
+              lean->caller.total);
+  std::printf("%-26s %6s %15.1fs %15.1fs\n", "at 2400 bit/s", "",
+              SecondsAt2400(exact->caller.total), SecondsAt2400(lean->caller.total));
+  std::printf("%-26s %6s %16s %15.1fs\n", "start to Selection: 2400", "", "",
+              SecondsAt2400(lean->caller.startToSelection));
+  std::printf("time taken (game directory and both visits): %.2f s; faults %d\n",
+              std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
+              faults);
+  const size_t bound = lean->caller.Bound();
+  std::printf(
+      "wire: exact %zu bytes, lean %zu bytes, bound %zu bytes, lean/bound %.2f, "
+      "start-to-Selection %zu bytes lean\n",
+      exact->caller.total, lean->caller.total, bound,
+      bound > 0 ? static_cast<double>(lean->caller.total) / static_cast<double>(bound) : 0.0,
+      lean->caller.startToSelection);
+  return faults == 0 ? 0 : 1;
 }

@@ -5,39 +5,52 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/screen_patch.h"
+
 namespace quill {
 namespace {
-
-// PC colour numbers (0 black, 1 blue, 2 green, 3 cyan, 4 red, 5 magenta, 6 brown, 7 white) in
-// the order of the ANSI colour numbers 30-37.
-constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 // Pictures end with a NUL after the last sequence: some players drop a file's last byte (the
 // old end-of-file mark), and a NUL is ignored by every terminal either way.
 constexpr char kPictureEnd[] = "\x1b[0m\0";
 
+// Collects the cells a picture writes, in the order it writes them, and encodes them at the end
+// as compactly as they render the same: over any screen, the picture's cells come out as drawn,
+// every other cell is left alone, and the cursor and colours end where writing the cells one by
+// one in full colour would leave them.
 class Painter {
  public:
   void MoveTo(int row, int column = 1) {
-    bytes_ += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
+    row_ = row;
+    column_ = column;
+    wrapPending_ = false;
   }
   void Put(unsigned char character, int fore, int back) {
-    if (fore != fore_ || back != back_) {
-      bytes_ += ColourSequence(fore, back);
-      fore_ = fore;
-      back_ = back;
+    if (wrapPending_) MoveTo(row_ + 1);
+    patch_.Want(row_, column_, Cell{character, static_cast<std::uint8_t>(back * 16 + fore)});
+    if (column_ == kScreenColumns) {
+      wrapPending_ = true;
+    } else {
+      ++column_;
     }
-    bytes_ += static_cast<char>(character);
   }
   std::string Finish() {
-    bytes_.append(kPictureEnd, sizeof kPictureEnd - 1);
-    return bytes_;
+    TerminalState state;
+    std::string bytes = patch_.Encode(state, row_, column_, wrapPending_);
+    bytes.append(kPictureEnd, sizeof kPictureEnd - 1);
+    return bytes;
   }
 
  private:
-  std::string bytes_ = "\x1b[0m";
-  int fore_ = -1;
-  int back_ = -1;
+  // Pictures are shown in the text window, rows 1-23: a line feed from row 23 would scroll.
+  ScreenPatch patch_ = [] {
+    ScreenPatch patch(kScreenRows, 23);
+    patch.AllowErase(true);
+    return patch;
+  }();
+  int row_ = 1;
+  int column_ = 1;
+  bool wrapPending_ = false;
 };
 
 std::string Trim(const std::string& text) {
@@ -47,11 +60,6 @@ std::string Trim(const std::string& text) {
 }
 
 }  // namespace
-
-std::string ColourSequence(int fore, int back) {
-  return "\x1b[0;" + std::string(fore >= 8 ? "1;" : "") + "3" +
-         std::to_string(kAnsiOfPc[fore & 7]) + ";4" + std::to_string(kAnsiOfPc[back & 7]) + "m";
-}
 
 unsigned char WallGlyph(int neighbours) {
   // Double-line box drawing of code page 437, indexed by up 1, down 2, right 4, left 8.

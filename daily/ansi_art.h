@@ -41,7 +41,4 @@ unsigned char WallGlyph(int neighbours);
 /// Lines starting with ";" are comments. Returns "" and the picture, or a fault.
 std::string RenderScreenTemplate(const std::string& templateText, std::string& picture);
 
-/// The ANSI colour sequence for a PC colour pair (fore 0-15, back 0-7).
-std::string ColourSequence(int fore, int back);
-
 }  // namespace quill

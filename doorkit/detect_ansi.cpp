@@ -49,7 +49,7 @@ bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
   for (int attempt = 0; attempt < tries; ++attempt) {
     door.link->DiscardInput();
     door.callerKeys.Reset();
-    SendToCaller(door, "\x1b[6n");
+    AskCallerTerminal(door, "\x1b[6n");
     WatchCarrier(door);
     CursorReportReader reader;
     const std::int64_t deadline = door.clock.MonotonicMillis() + answerMillis;
@@ -80,7 +80,8 @@ bool ProbeTerminal(Door& door) {
   const bool askSize = t.sizeSource == FactSource::kDefault;
   if (!askCharset && !askSize) return false;
   door.link->DiscardInput();
-  SendToCaller(door, std::string(askCharset ? kCharsetProbe : "") + (askSize ? kSizeProbe : ""));
+  AskCallerTerminal(door,
+                    std::string(askCharset ? kCharsetProbe : "") + (askSize ? kSizeProbe : ""));
   WatchCarrier(door);
   CursorReportReader reader;
   bool charsetAnswered = !askCharset;

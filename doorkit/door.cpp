@@ -8,7 +8,31 @@ namespace quill {
 
 void SendToCaller(Door& door, std::string_view bytes) {
   if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
+  if (door.wire.Lean()) {
+    door.wire.SetRows(door.callerTerminal.rows);
+    const std::string now = door.wire.Take(bytes, door.caller.ansiOn == -1);
+    if (!now.empty() && !door.link->SendText(now)) door.carrierLost = true;
+    return;
+  }
   if (!door.link->SendText(bytes)) door.carrierLost = true;
+}
+
+void AskCallerTerminal(Door& door, std::string_view bytes) {
+  if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
+  PresentCaller(door);
+  if (!door.link->SendText(bytes)) door.carrierLost = true;
+  door.wire.TerminalAsked(bytes);
+}
+
+void PresentCaller(Door& door) {
+  if (door.caller.localMode != 0 || door.link == nullptr || !door.wire.Lean()) return;
+  door.wire.SetRows(door.callerTerminal.rows);
+  const std::string difference = door.wire.Flush(door.caller.ansiOn == -1);
+  if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
+}
+
+void RedrawCaller(Door& door) {
+  door.wire.ForgetCallerScreen();
 }
 
 void WriteLocal(Door& door, std::string_view bytes) {

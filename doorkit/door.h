@@ -12,6 +12,7 @@
 #include "doorkit/caller_keys.h"
 #include "doorkit/caller_record.h"
 #include "doorkit/caller_terminal.h"
+#include "doorkit/caller_wire.h"
 #include "doorkit/configuration_file.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
@@ -75,6 +76,9 @@ struct Door {
 
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
+  /// What goes on the link: the door's bytes as written (exact) or the screen's differences
+  /// (lean, DOOR_WIRE=lean); set up by OpenPort.
+  CallerWire wire;
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
   bool linkSpeaksUtf8 = false;      ///< the open link translates code page 437 to UTF-8
@@ -109,7 +113,22 @@ void AttachLocalTerminal(Door& door);
 std::string EnvironmentValue(const Door& door, const std::string& name);
 
 /// Sends bytes to the caller when the session is remote; a failed send marks the carrier lost.
+/// On a lean wire the bytes only move the model of the caller's screen until PresentCaller.
 void SendToCaller(Door& door, std::string_view bytes);
+
+/// Sends a question to the caller's terminal (a cursor-position request, the probe's test bytes)
+/// as it is, on a lean line too, after what the caller must see first. What it may draw or move
+/// on the caller's screen is then taken as unknown.
+void AskCallerTerminal(Door& door, std::string_view bytes);
+
+/// The caller must see the screen now (the door is about to wait: for a key, a delay, another
+/// program, a lock): on a lean wire, sends what changed since the last time. Nothing on an
+/// exact wire, where every byte went out as it was written.
+void PresentCaller(Door& door);
+
+/// The next PresentCaller sends the caller's whole screen (a Reprint, the end of the sysop's
+/// chat or shell), since the caller's own may be garbled.
+void RedrawCaller(Door& door);
 
 /// Writes to the local console (interpreting ANSI) and brings the sysop's terminal up to date.
 void WriteLocal(Door& door, std::string_view bytes);

@@ -130,7 +130,10 @@ void EndSession(Door& door, Goodbye goodbye) {
   // With the local display off the session ends silently on the sysop's side.
   if (door.afterExitText.empty() && c.localDisplay == -1)
     door.afterExitText = ClosingLines(door.console);
-  if (c.localMode == 0) ClosePort(door);
+  if (c.localMode == 0) {
+    PresentCaller(door);
+    ClosePort(door);
+  }
   EndProcess(0);
 }
 

@@ -108,7 +108,10 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
                  "the sysop.\r\n");
   door.endReason = "error " + std::to_string(errorCode) + " (" + text + ") at location " +
                    std::to_string(location) + ", see VANTRY.ERR";
-  if (door.link != nullptr) door.link->ClosePort();
+  if (door.link != nullptr) {
+    PresentCaller(door);
+    door.link->ClosePort();
+  }
   EndProcess(1);
 }
 

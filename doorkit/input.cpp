@@ -141,6 +141,7 @@ int ReadCallerCharacter(Door& door) {
 }
 
 void WaitForKeys(Door& door, int millis) {
+  PresentCaller(door);
   if (millis <= 0) return;
   if (door.inputWait == nullptr) {
     door.clock.SleepMillis(millis);
@@ -178,6 +179,8 @@ void GetInput(Door& door, const InputOptions& options) {
            .row = options.row,
            .col = options.col,
            .markup = true});
+  // The question is on the caller's screen before its answer is read, typed ahead or not.
+  PresentCaller(door);
 
   for (;;) {
     CheckTime(door);

@@ -34,6 +34,8 @@ void SaveScreen(const Door& door, SavedScreen& buffer) {
 }
 
 void RestoreScreen(Door& door, const SavedScreen& buffer) {
+  // The caller's screen was written over: it is sent whole, on a lean line too.
+  RedrawCaller(door);
   ClearScreen(door, 0);
   Colours previous = ColoursOf(buffer[0]);
   std::string run;

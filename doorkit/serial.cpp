@@ -74,6 +74,8 @@ void OpenOrTrap(Door& door) {
   door.link = door.ownedLink.get();
   door.linkSpeaksUtf8 = Utf8Wanted(door);
   door.carrierLost = false;
+  // A port opened again (in the idle windows) keeps the model of the caller's screen.
+  if (!door.wire.Started()) door.wire.Start(LeanWireWanted(door), door.callerTerminal.rows);
 }
 
 // The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
@@ -119,6 +121,10 @@ void SpeakCallerCharset(Door& door) {
   door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, true);
   door.link = door.ownedLink.get();
   door.linkSpeaksUtf8 = true;
+}
+
+bool LeanWireWanted(const Door& door) {
+  return Lower(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
 }
 
 void OpenPort(Door& door) {

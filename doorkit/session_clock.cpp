@@ -22,6 +22,7 @@ bool CallerGone(Door& door) {
 
 void Delay(Door& door, int seconds) {
   PresentLocal(door);
+  PresentCaller(door);
   const std::int64_t end = door.clock.MonotonicMillis() + static_cast<std::int64_t>(seconds) * 1000;
   while (door.clock.MonotonicMillis() < end && !CallerGone(door)) {
     door.clock.SleepMillis(std::min<std::int64_t>(100, end - door.clock.MonotonicMillis()));
@@ -30,6 +31,7 @@ void Delay(Door& door, int seconds) {
 
 void DelayOrLocalKey(Door& door, int seconds) {
   PresentLocal(door);
+  PresentCaller(door);
   const std::int64_t end = door.clock.MonotonicMillis() + static_cast<std::int64_t>(seconds) * 1000;
   while (door.clock.MonotonicMillis() < end) {
     if (PollSysopKey(door) != 0) return;

@@ -53,6 +53,7 @@ bool RunShell(Door& door) {
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
   PresentLocal(door);
+  PresentCaller(door);
   std::string shell = EnvironmentValue(door, "SHELL");
   if (shell.empty()) shell = "/bin/sh";
   door.terminal->Suspend();

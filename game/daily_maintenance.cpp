@@ -82,6 +82,7 @@ void DailyMaintenance(Game& game) {
   // otherwise queue on the lock behind the others' rewrites.
   if (ReadLastStartDate(game) == today) return;
   ShowMaintenanceNotice(game);
+  PresentCaller(game.door);
   LockedFile turn;
   if (const int error = turn.Open("daily.lck", LockMode::Exclusive, true); error != 0)
     FileError(game, error, "daily.lck");

@@ -36,6 +36,7 @@ std::string BuildHallOfFame(Game& game) {
   Display(game.door, BlankLine, {.row = 23, .col = 1});
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
           {.row = 23, .col = 1, .markup = true});
+  PresentCaller(game.door);
   // qscore dates the page "as of" the door's present time, also on a replayed day.
   HandOnReplayClock(game.door.clock, game.door.clock.Now());
   const ScoreRun run = RunScoreProgram(

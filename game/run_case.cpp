@@ -114,6 +114,8 @@ void Perform(Game& game, char key) {
     case 'Q':
       QuitGame(game);
     case 'R':
+      // A caller reprints to repair a screen garbled by line noise: all of it is sent again.
+      RedrawCaller(game.door);
       RedrawMap(game);
       break;
     case 'T':

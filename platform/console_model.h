@@ -42,6 +42,8 @@ class ConsoleModel {
   void MoveCursor(int row, int column);  ///< 1-based, clamped to the screen
   int CursorRow() const { return cursorRow_; }
   int CursorColumn() const { return cursorColumn_; }
+  /// Column 80 was just written: the next character goes to column 1 of the next row.
+  bool WrapPending() const { return pendingWrap_; }
   void SetCursorVisible(bool visible);
   bool CursorVisible() const { return cursorVisible_; }
   /// Rows that text scrolls within: 1-23 normally, 1-25 while the status lines are drawn.

@@ -30,8 +30,9 @@ def program(name):
 class Caller:
     """A caller's terminal (80 x 25, code page 437) attached to a door on a pseudo-terminal."""
 
-    def __init__(self, args, cwd, env=None, rows=25, columns=80, pty_size=None):
-        self.screen = pyte.Screen(columns, rows)
+    def __init__(self, args, cwd, env=None, rows=25, columns=80, pty_size=None,
+                 screen_type=pyte.Screen):
+        self.screen = screen_type(columns, rows)
         self.stream = pyte.ByteStream(self.screen)
         self.raw = bytearray()
         self.master, slave = pty.openpty()

@@ -96,15 +96,18 @@ def write_door_sys(path, user_name, node=1, minutes=60, name="DOOR.SYS", graphic
     return name
 
 
-def start_caller(path, user_name, node=1, cases=3, env=None, minutes=60):
-    """Starts the door for `user_name`, who has `minutes` left, as a board would; the caller's
-    terminal answers the ANSI probe."""
+def start_caller(path, user_name, node=1, cases=3, env=None, minutes=60, rows=25,
+                 screen_type=None):
+    """Starts the door for `user_name`, who has `minutes` left, as a board would, on a caller's
+    terminal of `rows` rows (a pyte screen of `screen_type`); the terminal answers the ANSI
+    probe."""
     # Each node has its own drop file, in a folder of its own as boards keep them.
     os.makedirs(os.path.join(path, "node%d" % node), exist_ok=True)
     drop = "node%d/DOOR.SYS" % node
     write_door_sys(path, user_name, node=node, minutes=minutes, name=drop)
     config = write_door_config(path, cases=cases, drop_file=drop, name="door%d.cfg" % node)
-    caller = doorlib.Caller([doorlib.program("quillmoor"), config], cwd=path, env=env)
+    caller = doorlib.Caller([doorlib.program("quillmoor"), config], cwd=path, env=env, rows=rows,
+                            **({"screen_type": screen_type} if screen_type else {}))
     answer_ansi_probe(caller)
     return caller
 

@@ -1,0 +1,65 @@
+// What the caller's line carries. In the exact mode, the bytes as the door writes them. In the
+// lean mode the door's bytes only move a model of the caller's screen (the console model and its
+// ANSI interpreter, sized to the caller's rows), and whenever the caller must see the screen the
+// door sends the difference between the screen as last sent and the model: changed cells only,
+// the cheapest cursor moves, colour only where it changes.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console_model.h"
+#include "platform/screen_patch.h"
+
+namespace quill {
+
+class CallerWire {
+ public:
+  /// Exact or lean for this session, on a caller's screen of `rows` rows (1-25) of 80 columns.
+  void Start(bool lean, int rows);
+  bool Lean() const { return lean_; }
+  bool Started() const { return started_; }
+
+  /// Takes bytes the door writes for the caller and returns what must be sent at once: all of
+  /// them in the exact mode, and in the lean mode while the caller has no ANSI.
+  std::string Take(std::string_view bytes, bool ansi);
+
+  /// What turns the caller's screen into the model ("" when they agree, and always for a caller
+  /// without ANSI). After a ForgetCallerScreen, the whole screen.
+  std::string Flush(bool ansi);
+
+  /// The caller's screen has this many rows: from a change on, nothing of it is taken as known.
+  /// The model holds 25 rows at most; a taller screen scrolls elsewhere, so its line is exact.
+  void SetRows(int rows);
+
+  /// A question went to the caller's terminal as it was (its bytes): the model follows it, but
+  /// what it drew differs between terminals, so nothing of the caller's screen is taken as known.
+  void TerminalAsked(std::string_view bytes);
+
+  /// The caller's screen can no longer be trusted (a Reprint, a redraw after the sysop's chat or
+  /// shell): the next flush sends every cell.
+  void ForgetCallerScreen() { forgotten_ = true; }
+
+ private:
+  enum class Send { kDifference, kClearedScreen, kEveryCell };
+  std::string Patch(Send send, TerminalState& state) const;
+  bool AnyCellUnknown() const;
+  void RecordSent();
+
+  bool started_ = false;
+  bool lean_ = false;
+  bool tooTall_ = false;  // the caller's screen has more rows than the model: bytes as written
+  int rows_ = 24;
+  bool forgotten_ = false;
+  // What the door has written for the caller. Cells it has never written (before its first
+  // clear screen) hold the character 0, which no write can leave: what the board left there is
+  // unknown and is left alone.
+  ConsoleModel model_;
+  std::vector<Cell> sent_;  // rows_ × 80, as last sent (character 0: unknown)
+  TerminalState sentState_;
+  bool sentCursorVisible_ = true;
+  int sentBells_ = 0;
+};
+
+}  // namespace quill

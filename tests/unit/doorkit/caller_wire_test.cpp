@@ -1,0 +1,251 @@
+// The lean wire: at every moment the caller must see the screen, a terminal fed only the lean
+// bytes shows what a terminal fed the door's own bytes shows, in fewer bytes.
+#include "doorkit/caller_wire.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+
+#include "door_fixture.h"
+#include "doorkit/color_codes.h"
+#include "doorkit/display.h"
+#include "doorkit/session_clock.h"
+#include "platform/console_model.h"
+#include "platform/screen_patch.h"
+
+namespace quill {
+namespace {
+
+// What a caller sees of a cell: its character, background and blink, and its foreground unless
+// the character is a blank (a blank shows no foreground).
+bool SeenAlike(Cell a, Cell b) {
+  const int mask = a.character == ' ' ? 0xF0 : 0xFF;
+  return a.character == b.character && (a.attribute & mask) == (b.attribute & mask);
+}
+
+constexpr int kRows = 24;
+
+// A caller's terminal of 24 rows.
+ConsoleModel Terminal() {
+  ConsoleModel terminal;
+  terminal.SetWindow(1, kRows);
+  return terminal;
+}
+
+// Both terminals show the same: every cell as a caller sees it, the cursor, its visibility.
+::testing::AssertionResult SameScreens(const ConsoleModel& exact, const ConsoleModel& lean) {
+  for (int row = 1; row <= kRows; ++row) {
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell a = exact.CellAt(row, column);
+      const Cell b = lean.CellAt(row, column);
+      if (!SeenAlike(a, b))
+        return ::testing::AssertionFailure()
+               << "row " << row << " column " << column << ": " << int(a.character) << "/"
+               << int(a.attribute) << " against " << int(b.character) << "/" << int(b.attribute);
+    }
+  }
+  if (exact.CursorRow() != lean.CursorRow() || exact.CursorColumn() != lean.CursorColumn())
+    return ::testing::AssertionFailure()
+           << "cursor " << exact.CursorRow() << "," << exact.CursorColumn() << " against "
+           << lean.CursorRow() << "," << lean.CursorColumn();
+  if (exact.CursorVisible() != lean.CursorVisible())
+    return ::testing::AssertionFailure() << "cursor visibility";
+  return ::testing::AssertionSuccess();
+}
+
+// The door's bytes in pieces, the caller made to see the screen after each "|" piece.
+struct Session {
+  CallerWire wire;
+  ConsoleModel exact = Terminal();
+  ConsoleModel lean = Terminal();
+  size_t exactBytes = 0;
+  size_t leanBytes = 0;
+
+  Session() { wire.Start(true, kRows); }
+  void Write(const std::string& bytes) {
+    exact.Write(bytes);
+    exactBytes += bytes.size();
+    const std::string now = wire.Take(bytes, true);
+    lean.Write(now);
+    leanBytes += now.size();
+  }
+  std::string Present() {
+    const std::string difference = wire.Flush(true);
+    lean.Write(difference);
+    leanBytes += difference.size();
+    return difference;
+  }
+};
+
+TEST(LeanWire, EachMomentTheCallerSeesWhatTheDoorsBytesShow) {
+  const struct {
+    const char* what;
+    std::vector<std::string> pieces;  // the caller sees the screen after each
+  } cases[] = {
+      {"a message replaced before it was seen",
+       {"\x1b[0;1;37;40m\x1b[2J\x1b[H",
+        "\x1b[22;1fHello\x1b[22;1f\x1b[0;30;40m\x1b[K\x1b[22;1f\x1b[1;33mThere it is"}},
+      {"a line written to column 80 and the next character",
+       {"\x1b[2J\x1b[H\x1b[5;70f0123456789", "X", "\x1b[0;31mY\r\nZ"}},
+      {"text that scrolls the screen",
+       {"\x1b[2J\x1b[H", "\x1b[20;1fone\r\ntwo\r\nthree\r\nfour\r\nfive\r\nsix\r\n"}},
+      {"colours, blink and backgrounds",
+       {"\x1b[2J\x1b[H", "\x1b[0;1;5;31;44mA\x1b[0;34;47m  B\x1b[0m\x1b[3;3H\x1b[0;32;41m   "}},
+      {"a line cleared in colour, then in black",
+       {"\x1b[2J\x1b[H\x1b[4;1H\x1b[0;1;36mxxxxxxxxxxxxxxxxxxxxxxxxxx",
+        "\x1b[4;1H\x1b[0;37;44m\x1b[K", "\x1b[4;10H\x1b[0;37;40m\x1b[K"}},
+      {"the cursor hidden and shown, a bell",
+       {"\x1b[2J\x1b[H\x1b[?25l", "ab\a", "\x1b[?25h\x1b[10;10H"}},
+      {"an echo and a backspace", {"\x1b[2J\x1b[H\x1b[23;1fName: ", "J", "o", "\b \b", "e\r\n"}},
+  };
+  for (const auto& c : cases) {
+    Session session;
+    for (const std::string& piece : c.pieces) {
+      session.Write(piece);
+      session.Present();
+      EXPECT_TRUE(SameScreens(session.exact, session.lean)) << c.what << " after " << piece;
+    }
+  }
+}
+
+TEST(LeanWire, WhatTheBoardLeftStaysUntilWrittenOverAndWithoutAnsiBytesGoAsWritten) {
+  Session session;
+  for (ConsoleModel* terminal : {&session.exact, &session.lean})
+    terminal->Write("\x1b[20;1H\x1b[0;32mThe board's menu\x1b[24;1HPress a key: ");
+  session.Write("\x1b[1;1H\x1b[0;1;33mWelcome to the door");
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+  EXPECT_EQ(session.lean.RowText(20).substr(0, 16), "The board's menu");
+  session.Write("\x1b[20;1H\x1b[0m\x1b[K\x1b[24;5Hxyz");
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+  // Reprinting may not clear what the board left where the door never wrote.
+  session.wire.ForgetCallerScreen();
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+
+  CallerWire wire;
+  wire.Start(true, kRows);
+  EXPECT_EQ(wire.Take("plain text\f", false), "plain text\f");
+  EXPECT_EQ(wire.Flush(false), "");
+  // A screen taller than the model scrolls where the model would not: its bytes go as written.
+  wire.SetRows(50);
+  EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall", true), "\x1b[2J\x1b[Htall");
+  EXPECT_EQ(wire.Flush(true), "");
+
+  CallerWire exact;
+  exact.Start(false, kRows);
+  EXPECT_EQ(exact.Take("\x1b[2J\x1b[Hx", true), "\x1b[2J\x1b[Hx");
+  EXPECT_EQ(exact.Take("y", true), "y");
+  EXPECT_EQ(exact.Flush(true), "");
+}
+
+TEST(LeanWire, AMoveSendsOnlyTheCellsThatChangeAndAForgottenScreenIsSentWhole) {
+  Session session;
+  session.Write("\x1b[0;37;40m\x1b[2J\x1b[H");
+  for (int row = 1; row <= 21; ++row)
+    session.Write("\x1b[" + std::to_string(row) + ";1f\x1b[0;1;33;40m" + std::string(55, '#'));
+  session.Write("\x1b[10;20f\x1b[0;1;37;40m\x02");
+  session.Present();
+  ASSERT_TRUE(SameScreens(session.exact, session.lean));
+
+  // The detective steps right: the old square is restored, the new one drawn, the prompt moved.
+  const std::string step =
+      "\x1b[10;20f\x1b[0;1;33;40m#\x1b[10;21f\x1b[0;1;37;40m\x02\x1b[22;1f\x1b[0;1;37;40m" +
+      std::string(77, ' ') + "\x1b[22;1fSelection: ";
+  session.Write(step);
+  const std::string difference = session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+  EXPECT_LT(difference.size(), 40u) << difference;
+
+  session.wire.ForgetCallerScreen();
+  session.lean.Write("\x1b[5;5Hline noise");
+  session.Write("\x1b[22;12f");
+  const std::string whole = session.Present();
+  EXPECT_NE(whole.find("\x1b[2J\x1b[H"), std::string::npos);
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+}
+
+// Random door output of the kinds the game writes (placed text in colour, line ends that may
+// scroll, cleared lines and screens, backspaces, column 80), the caller made to see the screen
+// at random moments: both terminals agree every time.
+TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
+  std::mt19937 random(24);
+  for (int round = 0; round < 30; ++round) {
+    Session session;
+    session.Write("\x1b[0;1;37;40m\x1b[2J\x1b[H");
+    for (int step = 0; step < 60; ++step) {
+      std::string bytes;
+      const int kind = static_cast<int>(random() % 8);
+      const int row = 1 + static_cast<int>(random() % kRows);
+      const int column = 1 + static_cast<int>(random() % 80);
+      const std::string colour = "\x1b[" + std::string(random() % 2 ? "0;" : "1;") +
+                                 (random() % 5 == 0 ? "5;" : "") + "3" +
+                                 std::to_string(random() % 8) + ";4" +
+                                 std::to_string(random() % 3 == 0 ? random() % 8 : 0) + "m";
+      switch (kind) {
+        case 0:
+        case 1:
+        case 2:
+          bytes = "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "f" + colour +
+                  std::string(random() % 30, static_cast<char>('a' + random() % 26));
+          break;
+        case 3:
+          bytes = colour + "text\r\n";
+          break;
+        case 4:
+          bytes = "\x1b[" + std::to_string(row) + ";1f" + colour + "\x1b[K";
+          break;
+        case 5:
+          bytes = "\b \bq\a";
+          break;
+        case 6:
+          bytes =
+              random() % 6 == 0 ? colour + "\x1b[2J\x1b[H" : "\x1b[" + std::to_string(row) + ";75f";
+          break;
+        default:
+          bytes = std::string(1 + random() % 12, static_cast<char>(0xb0 + random() % 40));
+      }
+      session.Write(bytes);
+      if (random() % 3 == 0) {
+        session.Present();
+        ASSERT_TRUE(SameScreens(session.exact, session.lean))
+            << "round " << round << " step " << step;
+      }
+    }
+    session.Present();
+    ASSERT_TRUE(SameScreens(session.exact, session.lean)) << "round " << round;
+  }
+}
+
+// Through the door: what the game draws reaches the line at the wait, a notice overwritten in the
+// same burst never does, and a reprint sends the screen whole.
+TEST(LeanWire, TheDoorSendsAtItsWaitsOnlyWhatTheCallerMustSee) {
+  DoorFixture f;
+  f.door.wire.Start(true, kRows);
+  int back = 0;
+  ClearScreen(f.door, back);
+  Display(f.door, "A notice soon replaced", {.row = 22, .col = 1});
+  Display(f.door, std::string(79, ' '), {.row = 22, .col = 1});
+  Display(f.door, "Selection: ", {.row = 23, .col = 1});
+  EXPECT_EQ(f.link.sent, "");
+  Delay(f.door, 1);
+  EXPECT_NE(f.link.sent.find("Selection:"), std::string::npos) << f.link.sent;
+  EXPECT_EQ(f.link.sent.find("notice"), std::string::npos) << f.link.sent;
+  ConsoleModel terminal = Terminal();
+  terminal.Write(f.link.sent);
+  EXPECT_EQ(terminal.RowText(23).substr(0, 10), "Selection:");
+  EXPECT_EQ(terminal.CursorColumn(), 12);
+
+  f.link.sent.clear();
+  Delay(f.door, 1);
+  EXPECT_EQ(f.link.sent, "");
+  RedrawCaller(f.door);
+  Delay(f.door, 1);
+  EXPECT_NE(f.link.sent.find("\x1b[2J\x1b[H"), std::string::npos);
+  EXPECT_NE(f.link.sent.find("Selection:"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quill
