@@ -59,9 +59,9 @@ int RunDoor() {
   try {
     quill::OpenPort(door);
     // The node offers its console as every door does (in the benchmark's own folder).
-    std::string error;
+    int error = 0;
     std::unique_ptr<quill::WatchServer> server = quill::WatchServer::Open(
-        door.console, 1, [&door] { return quill::DescribeNode(door); }, error);
+        door.console, door.clock, 1, [&door] { return quill::DescribeNode(door); }, error);
     door.watchers = server.get();
     for (;;) quill::GetInput(door, {.prompt = "> "});
   } catch (const quill::ProcessEnd& end) {
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   if (watched) {
     const quill::NodeConnection node = quill::ConnectToNode(quill::NodeSocketPath(1, pid));
     if (node.descriptor < 0 || !quill::SendToNode(node.descriptor, quill::watch::Packet(quill::watch::kWatch))) {
-      std::fprintf(stderr, "cannot attach a watcher: %s\n", node.error.c_str());
+      std::fprintf(stderr, "cannot attach a watcher: error %d\n", node.error);
       ::kill(pid, SIGKILL);
       return 1;
     }

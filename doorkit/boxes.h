@@ -37,8 +37,8 @@ struct BoxOptions {
   Color fillBack = Black;
   char fillChar = ' ';
   /// The drop shadow's background; none when left out (or when a colour of 8 or above).
-  std::optional<Color> shadow;
-  std::string_view title;  ///< centred in the top line; left out when it does not fit
+  std::optional<Color> shadow = {};
+  std::string_view title = {};  ///< centred in the top line; left out when it does not fit
   Color titleFore = Black;
   Color titleBack = Black;
 };

@@ -21,7 +21,7 @@ struct InputOptions {
   Color echoFore = White;
   Color echoBack = Black;
   bool autoEnter = false;  ///< the answer ends when it reaches maxLength (else: a bell)
-  std::string prompt;      ///< shown (with colour markup) before the answer
+  std::string prompt = {};  ///< shown (with colour markup) before the answer
   Color promptFore = LightCyan;
   Color promptBack = Black;
   int row = 0;       ///< 0 keeps the shared cursor's row

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "doorkit/door.h"
+#include "doorkit/error_trap.h"
 #include "doorkit/lock_waiting.h"
 #include "doorkit/process_end.h"
 #include "doorkit/watching.h"
@@ -47,12 +48,15 @@ int main(int argc, char** argv) {
   // logs why.
   std::unique_ptr<quill::WatchServer> watchServer;
   door.offerConsole = [&watchServer](quill::Door& session) {
-    std::string error;
+    int error = 0;
     watchServer = quill::WatchServer::Open(
-        session.console, session.caller.nodeNumber,
+        session.console, session.clock, session.caller.nodeNumber,
         [&session] { return quill::DescribeNode(session); }, error);
     session.watchers = watchServer.get();
-    return watchServer ? std::string() : error;
+    if (watchServer) return std::string();
+    return "cannot offer the console on " +
+           quill::OwnNodeSocketPath(session.caller.nodeNumber) + ": " +
+           quill::ErrorText(error);
   };
   int exitStatus = 0;
   try {

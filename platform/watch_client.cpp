@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
 
@@ -64,7 +65,7 @@ NodeConnection ConnectToNode(const std::string& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   if (path.size() >= sizeof(address.sun_path)) {
-    result.error = "socket path too long: " + path;
+    result.error = error::kBadFileName;
     return result;
   }
   std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
@@ -72,13 +73,13 @@ NodeConnection ConnectToNode(const std::string& path) {
   // blocking connect would then wait for ever.
   const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (descriptor < 0) {
-    result.error = std::string("cannot make a socket: ") + std::strerror(errno);
+    result.error = ErrorNumberFromErrno(errno);
     return result;
   }
   if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0) {
     result.stale = errno == ECONNREFUSED;
     result.busy = errno == EAGAIN;
-    result.error = path + ": " + std::strerror(errno);
+    result.error = ErrorNumberFromErrno(errno);
     ::close(descriptor);
     return result;
   }

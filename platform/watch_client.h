@@ -25,7 +25,7 @@ struct NodeConnection {
   int descriptor = -1;  ///< -1 when the connect failed
   bool stale = false;   ///< it refused the connection: the door that made it is gone
   bool busy = false;    ///< its queue of connections is full: the door is not answering
-  std::string error;
+  int error = 0;        ///< the error number when the connect failed
 };
 
 /// Connects without ever blocking; the connection, once made, blocks as usual.

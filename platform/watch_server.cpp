@@ -4,13 +4,13 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include "platform/files.h"
 #include "platform/watch_client.h"
 
 namespace quill {
@@ -24,31 +24,25 @@ constexpr std::size_t kMostConnections = 16;
 constexpr std::size_t kMostPendingKeys = 256;
 constexpr int kListenBacklog = 8;
 
-std::int64_t MonotonicMillis() {
-  timespec now{};
-  ::clock_gettime(CLOCK_MONOTONIC, &now);
-  return static_cast<std::int64_t>(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
-}
-
-std::string SystemError(const std::string& what) {
-  return what + ": " + std::strerror(errno);
-}
-
 // The nodes/ folder, made 0700 when missing; an existing one must be a folder of this user and
-// is made 0700 (the sockets of every node lie in it).
-bool PrepareFolder(std::string& error) {
-  if (::mkdir(kNodesFolder, 0700) != 0 && errno != EEXIST) {
-    error = SystemError(std::string("cannot make ") + kNodesFolder);
-    return false;
+// is made 0700 (the sockets of every node lie in it). Returns 0 or an error number.
+int PrepareFolder() {
+  if (::mkdir(kNodesFolder, 0700) != 0 && errno != EEXIST) return ErrorNumberFromErrno(errno);
+  int error = 0;
+  switch (NodesFolderState(error)) {
+    case NodesFolder::Ours:
+      break;
+    case NodesFolder::Unreadable:
+      return error;
+    case NodesFolder::Missing:
+    case NodesFolder::Foreign:
+      return error::kPathFileAccessError;
   }
   struct stat info {};
-  if (NodesFolderState(error) != NodesFolder::Ours || ::lstat(kNodesFolder, &info) != 0)
-    return false;
-  if ((info.st_mode & 077) != 0 && ::chmod(kNodesFolder, 0700) != 0) {
-    error = SystemError(std::string("cannot restrict ") + kNodesFolder);
-    return false;
-  }
-  return true;
+  if (::lstat(kNodesFolder, &info) != 0) return ErrorNumberFromErrno(errno);
+  if ((info.st_mode & 077) != 0 && ::chmod(kNodesFolder, 0700) != 0)
+    return ErrorNumberFromErrno(errno);
+  return 0;
 }
 
 bool FillAddress(const std::string& path, sockaddr_un& address) {
@@ -68,18 +62,15 @@ bool PeerIsThisUser(int descriptor) {
 
 }  // namespace
 
-NodesFolder NodesFolderState(std::string& error) {
+NodesFolder NodesFolderState(int& error) {
   struct stat info {};
   if (::lstat(kNodesFolder, &info) != 0) {
     if (errno == ENOENT) return NodesFolder::Missing;
-    error = SystemError(std::string("cannot look at ") + kNodesFolder);
-    return NodesFolder::Refused;
+    error = ErrorNumberFromErrno(errno);
+    return NodesFolder::Unreadable;
   }
   // A symbolic link could lead the sockets (and their removal) anywhere: never followed.
-  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
-    error = std::string(kNodesFolder) + " is not a folder of this user";
-    return NodesFolder::Refused;
-  }
+  if (!S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) return NodesFolder::Foreign;
   return NodesFolder::Ours;
 }
 
@@ -88,25 +79,30 @@ std::string NodeSocketPath(int node, long processId) {
          std::to_string(processId) + ".sock";
 }
 
-std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, int node,
-                                               Describe describe, std::string& error) {
-  if (!PrepareFolder(error)) return nullptr;
+std::string OwnNodeSocketPath(int node) {
+  return NodeSocketPath(node, ::getpid());
+}
+
+std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, const Clock& clock,
+                                               int node, Describe describe, int& error) {
+  error = PrepareFolder();
+  if (error != 0) return nullptr;
   // A door killed on this node left its socket behind; nobody listens on it any more.
   for (const NodeSocket& socket : FindNodeSockets())
     if (socket.node == node && ConnectToNode(socket.path).stale) RemoveStaleSocket(socket.path);
-  const std::string path = NodeSocketPath(node, ::getpid());
+  const std::string path = OwnNodeSocketPath(node);
   // Bound and listening under a hidden name first, then renamed: a socket under a node's name
   // always has a door behind it until that door ends, so a failed connect means a stale one.
   const std::string making = std::string(kNodesFolder) + "/." + std::to_string(node) + "." +
                              std::to_string(::getpid()) + ".new";
   sockaddr_un address{};
   if (!FillAddress(making, address) || path.size() >= sizeof(address.sun_path)) {
-    error = "socket path too long: " + path;
+    error = error::kBadFileName;
     return nullptr;
   }
   const int listener = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (listener < 0) {
-    error = SystemError("cannot make the socket " + path);
+    error = ErrorNumberFromErrno(errno);
     return nullptr;
   }
   ::unlink(making.c_str());
@@ -116,18 +112,22 @@ std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, int 
   ::umask(mask);
   if (!bound || ::listen(listener, kListenBacklog) != 0 ||
       ::rename(making.c_str(), path.c_str()) != 0) {
-    error = SystemError("cannot offer the console on " + path);
+    error = ErrorNumberFromErrno(errno);
     ::unlink(making.c_str());
     ::close(listener);
     return nullptr;
   }
   return std::unique_ptr<WatchServer>(
-      new WatchServer(console, listener, path, std::move(describe)));
+      new WatchServer(console, clock, listener, path, std::move(describe)));
 }
 
-WatchServer::WatchServer(const ConsoleModel& console, int listener, std::string path,
-                         Describe describe)
-    : console_(console), listener_(listener), path_(std::move(path)), describe_(std::move(describe)) {}
+WatchServer::WatchServer(const ConsoleModel& console, const Clock& clock, int listener,
+                         std::string path, Describe describe)
+    : console_(console),
+      clock_(clock),
+      listener_(listener),
+      path_(std::move(path)),
+      describe_(std::move(describe)) {}
 
 WatchServer::~WatchServer() {
   for (Connection& connection : connections_) ::close(connection.descriptor);
@@ -145,7 +145,7 @@ void WatchServer::AcceptWatchers() {
     }
     Connection connection;
     connection.descriptor = descriptor;
-    connection.openedMillis = MonotonicMillis();
+    connection.openedMillis = clock_.MonotonicMillis();
     connections_.push_back(std::move(connection));
   }
 }
@@ -225,7 +225,7 @@ void WatchServer::ReadMessages(Connection& connection) {
     Handle(connection, *message);
   }
   if (!connection.closing && !connection.watching &&
-      MonotonicMillis() - connection.openedMillis > kSilenceMillis)
+      clock_.MonotonicMillis() - connection.openedMillis > kSilenceMillis)
     connection.closing = true;
 }
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/console_watchers.h"
 #include "platform/watch_protocol.h"
 
@@ -21,22 +22,26 @@ namespace quill {
 inline constexpr const char* kNodesFolder = "nodes";
 
 /// What the working directory's nodes/ folder is: missing (no node has run here), a folder of
-/// this user, or refused (a symbolic link, a file, another user's folder: `error` says which).
-enum class NodesFolder { Missing, Ours, Refused };
-NodesFolder NodesFolderState(std::string& error);
+/// this user, something else that is never used (a symbolic link, a file, another user's
+/// folder), or unreadable (`error` gets the error number).
+enum class NodesFolder { Missing, Ours, Foreign, Unreadable };
+NodesFolder NodesFolderState(int& error);
 
 /// The socket's name for a node and process, relative to the game directory:
 /// "nodes/3.12345.sock".
 std::string NodeSocketPath(int node, long processId);
+/// The socket's name for `node` in this process (the one WatchServer::Open makes).
+std::string OwnNodeSocketPath(int node);
 
 class WatchServer final : public ConsoleWatchers {
  public:
   using Describe = std::function<watch::NodeSummary()>;
 
-  /// Listens in the working directory's nodes/ folder for `node`; null with `error` set when the
-  /// socket cannot be made (the door then runs without watchers): the reason, naming the path.
-  static std::unique_ptr<WatchServer> Open(const ConsoleModel& console, int node,
-                                           Describe describe, std::string& error);
+  /// Listens in the working directory's nodes/ folder for `node`, timing connections on `clock`;
+  /// null with `error` set to an error number when the socket (NodeSocketPath) cannot be made:
+  /// the door then runs without watchers. A foreign nodes/ folder is a path/file access error.
+  static std::unique_ptr<WatchServer> Open(const ConsoleModel& console, const Clock& clock,
+                                           int node, Describe describe, int& error);
   /// Closes every connection and removes the socket.
   ~WatchServer() override;
   WatchServer(const WatchServer&) = delete;
@@ -64,7 +69,8 @@ class WatchServer final : public ConsoleWatchers {
     watch::Screen shown;  ///< what the watcher has once it read every packet it took
   };
 
-  WatchServer(const ConsoleModel& console, int listener, std::string path, Describe describe);
+  WatchServer(const ConsoleModel& console, const Clock& clock, int listener, std::string path,
+              Describe describe);
   void AcceptWatchers();
   void ReadMessages(Connection& connection);
   void Handle(Connection& connection, const watch::Message& message);
@@ -73,6 +79,7 @@ class WatchServer final : public ConsoleWatchers {
   void DropClosed();
 
   const ConsoleModel& console_;
+  const Clock& clock_;
   int listener_;
   std::string path_;
   Describe describe_;

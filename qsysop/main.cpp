@@ -96,8 +96,10 @@ int NewGame(const Arguments& arguments) {
 }
 
 int Watch(const Arguments& arguments) {
-  if (arguments.size() > 1) return -1;
-  return quill::RunWatchCommand(arguments);
+  if (arguments.empty()) return quill::qsysop::ListNodesCommand(std::cout, std::cerr);
+  quill::qsysop::NodeChoice choice;
+  if (arguments.size() > 1 || !quill::qsysop::ParseNodeChoice(arguments[0], choice)) return -1;
+  return quill::qsysop::WatchNodeCommand(choice, arguments[0], std::cerr);
 }
 
 const Command kCommands[] = {

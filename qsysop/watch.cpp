@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <iomanip>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "doorkit/error_trap.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/cp437.h"
@@ -17,8 +20,9 @@
 #include "platform/watch_client.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
+#include "qsysop/exit_status.h"
 
-namespace quill {
+namespace quill::qsysop {
 namespace {
 
 // Ctrl-]: leaves the node (as telnet's escape key), the call goes on.
@@ -34,11 +38,12 @@ struct RunningNode {
 };
 
 // Asks every node's socket for its summary, all at once, so that doors that do not answer cost
-// one wait together; sockets without a door behind them are removed. An empty list with `error`
-// set when the nodes' folder cannot be trusted.
-std::vector<RunningNode> RunningNodes(std::string& error) {
+// one wait together; sockets without a door behind them are removed. An empty list when the
+// nodes' folder is missing or cannot be trusted (`folder` says which, `error` its error number).
+std::vector<RunningNode> RunningNodes(NodesFolder& folder, int& error) {
   std::vector<RunningNode> nodes;
-  if (NodesFolderState(error) != NodesFolder::Ours) return nodes;
+  folder = NodesFolderState(error);
+  if (folder != NodesFolder::Ours) return nodes;
   std::vector<int> descriptors;
   for (const NodeSocket& socket : FindNodeSockets()) {
     const NodeConnection connection = ConnectToNode(socket.path);
@@ -88,47 +93,16 @@ std::string IdleText(std::uint32_t seconds) {
   return text;
 }
 
-int FolderRefused(const std::string& error) {
-  std::fprintf(stderr, "qsysop watch: %s; no node can be watched from here\n", error.c_str());
-  return 1;
-}
-
-int ListNodes() {
-  std::string error;
-  const std::vector<RunningNode> nodes = RunningNodes(error);
-  if (!error.empty()) return FolderRefused(error);
-  if (nodes.empty()) {
-    std::printf("No node is running.\n");
-    return 0;
+// A nodes/ folder that is not this user's is never used: nothing can be watched.
+bool FolderRefused(NodesFolder folder, int error, std::ostream& err) {
+  if (folder == NodesFolder::Foreign) {
+    err << "qsysop watch: " << kNodesFolder << " is not a folder of this user";
+  } else if (folder == NodesFolder::Unreadable) {
+    err << "qsysop watch: cannot look at " << kNodesFolder << ": " << ErrorText(error);
+  } else {
+    return false;
   }
-  std::printf("Node  Process  %-25s %-20s  Left   Idle  Terminal\n", "Caller", "Detective");
-  for (const RunningNode& node : nodes) {
-    if (!node.summary) {
-      std::printf("%4d  %7ld  (not answering)\n", node.socket.node, node.socket.processId);
-      continue;
-    }
-    const watch::NodeSummary& s = *node.summary;
-    const std::string terminal = Column(s.terminal, 40);
-    std::printf("%4d  %7u  %s %s  %4d  %5s  %s\n", s.node, s.processId,
-                Column(s.caller, 25).c_str(), Column(s.detective, 20).c_str(), s.minutesLeft,
-                IdleText(s.idleSeconds).c_str(), Trimmed(terminal).c_str());
-  }
-  return 0;
-}
-
-// "3" (the node) or "3.12345" (node and process, for a node number that several doors share).
-bool ParseNodeChoice(const std::string& text, int& node, long& processId) {
-  const std::size_t dot = text.find('.');
-  const std::string nodeText = text.substr(0, dot);
-  const std::string processText = dot == std::string::npos ? "" : text.substr(dot + 1);
-  const auto whole = [](const std::string& digits, std::size_t from) {
-    return digits.size() > from && digits.size() <= from + 9 &&
-           digits.find_first_not_of("0123456789", from) == std::string::npos;
-  };
-  if (!whole(nodeText, nodeText[0] == '-' ? 1 : 0)) return false;
-  if (dot != std::string::npos && !whole(processText, 0)) return false;
-  node = std::stoi(nodeText);
-  processId = processText.empty() ? 0 : std::stol(processText);
+  err << "; no node can be watched from here\n";
   return true;
 }
 
@@ -186,16 +160,57 @@ WatchEnd Watch(int descriptor, LocalTerminal& terminal, std::string& endReason) 
   }
 }
 
-int WatchNode(const std::string& choice) {
-  int node = 0;
-  long processId = 0;
-  if (!ParseNodeChoice(choice, node, processId)) {
-    std::fprintf(stderr, "qsysop watch: \"%s\" is not a node number\n", choice.c_str());
-    return 2;
+}  // namespace
+
+bool ParseNodeChoice(const std::string& text, NodeChoice& choice) {
+  const std::size_t dot = text.find('.');
+  const std::string nodeText = text.substr(0, dot);
+  const std::string processText = dot == std::string::npos ? "" : text.substr(dot + 1);
+  const auto whole = [](const std::string& digits, std::size_t from) {
+    return digits.size() > from && digits.size() <= from + 9 &&
+           digits.find_first_not_of("0123456789", from) == std::string::npos;
+  };
+  if (nodeText.empty() || !whole(nodeText, nodeText[0] == '-' ? 1 : 0)) return false;
+  if (dot != std::string::npos && !whole(processText, 0)) return false;
+  choice.node = std::stoi(nodeText);
+  choice.processId = processText.empty() ? 0 : std::stol(processText);
+  return true;
+}
+
+int ListNodesCommand(std::ostream& out, std::ostream& err) {
+  NodesFolder folder = NodesFolder::Missing;
+  int error = 0;
+  const std::vector<RunningNode> nodes = RunningNodes(folder, error);
+  if (FolderRefused(folder, error, err)) return kExitNotDone;
+  if (nodes.empty()) {
+    out << "No node is running.\n";
+    return kExitDone;
   }
-  std::string error;
-  const std::vector<RunningNode> nodes = RunningNodes(error);
-  if (!error.empty()) return FolderRefused(error);
+  out << "Node  Process  " << Column("Caller", 25) << " " << Column("Detective", 20)
+      << "  Left   Idle  Terminal\n";
+  for (const RunningNode& node : nodes) {
+    if (!node.summary) {
+      out << std::setw(4) << node.socket.node << "  " << std::setw(7) << node.socket.processId
+          << "  (not answering)\n";
+      continue;
+    }
+    const watch::NodeSummary& s = *node.summary;
+    const std::string terminal = Column(s.terminal, 40);
+    out << std::setw(4) << s.node << "  " << std::setw(7) << s.processId << "  "
+        << Column(s.caller, 25) << " " << Column(s.detective, 20) << "  " << std::setw(4)
+        << s.minutesLeft << "  " << std::setw(5) << IdleText(s.idleSeconds) << "  "
+        << Trimmed(terminal) << "\n";
+  }
+  return kExitDone;
+}
+
+int WatchNodeCommand(const NodeChoice& choice, const std::string& choiceText, std::ostream& err) {
+  const int node = choice.node;
+  const long processId = choice.processId;
+  NodesFolder folder = NodesFolder::Missing;
+  int error = 0;
+  const std::vector<RunningNode> nodes = RunningNodes(folder, error);
+  if (FolderRefused(folder, error, err)) return kExitNotDone;
   std::vector<RunningNode> matches;
   bool silent = false;
   for (const RunningNode& running : nodes) {
@@ -205,27 +220,28 @@ int WatchNode(const std::string& choice) {
     silent = silent || (named && !running.summary);
   }
   if (matches.empty()) {
-    std::fprintf(stderr, "qsysop watch: node %s %s\n", choice.c_str(),
-                 silent ? "is not answering" : "is not running");
-    return 1;
+    err << "qsysop watch: node " << choiceText << " "
+        << (silent ? "is not answering" : "is not running") << "\n";
+    return kExitNotDone;
   }
   if (matches.size() > 1) {
-    std::fprintf(stderr, "qsysop watch: node %d runs in %zu doors; name one:\n", node,
-                 matches.size());
+    err << "qsysop watch: node " << node << " runs in " << matches.size()
+        << " doors; name one:\n";
     for (const RunningNode& running : matches)
-      std::fprintf(stderr, "  qsysop watch %d.%u   (%s)\n", node, running.summary->processId,
-                   Cp437ToUtf8(Trimmed(running.summary->caller)).c_str());
-    return 1;
+      err << "  qsysop watch " << node << "." << running.summary->processId << "   ("
+          << Cp437ToUtf8(Trimmed(running.summary->caller)) << ")\n";
+    return kExitNotDone;
   }
-  const NodeConnection connection = ConnectToNode(matches.front().socket.path);
+  const std::string& path = matches.front().socket.path;
+  const NodeConnection connection = ConnectToNode(path);
   if (connection.descriptor < 0) {
-    std::fprintf(stderr, "qsysop watch: %s\n", connection.error.c_str());
-    return 1;
+    err << "qsysop watch: " << path << ": " << ErrorText(connection.error) << "\n";
+    return kExitNotDone;
   }
   if (!SendToNode(connection.descriptor, watch::Packet(watch::kWatch))) {
     CloseNode(connection.descriptor);
-    std::fprintf(stderr, "qsysop watch: node %s has ended\n", choice.c_str());
-    return 1;
+    err << "qsysop watch: node " << choiceText << " has ended\n";
+    return kExitNotDone;
   }
   WatchEnd end;
   std::string endReason;
@@ -233,8 +249,8 @@ int WatchNode(const std::string& choice) {
     std::unique_ptr<LocalTerminal> terminal = OpenMirrorTerminal();
     if (!terminal) {
       CloseNode(connection.descriptor);
-      std::fprintf(stderr, "qsysop watch: standard input and output must be a terminal\n");
-      return 1;
+      err << "qsysop watch: standard input and output must be a terminal\n";
+      return kExitNotDone;
     }
     end = Watch(connection.descriptor, *terminal, endReason);
   }
@@ -243,25 +259,18 @@ int WatchNode(const std::string& choice) {
   switch (end) {
     case WatchEnd::kDetached:
       PrintAfterTerminal("Left node " + std::to_string(node) + "; the call goes on.");
-      return 0;
+      return kExitDone;
     case WatchEnd::kCallEnded:
       PrintAfterTerminal("Node " + std::to_string(node) + "'s call has ended" +
                          (endReason.empty() ? "." : ": " + endReason + "."));
-      return 0;
+      return kExitDone;
     case WatchEnd::kTerminalGone:
-      return 1;  // nobody is left to read a word
+      return kExitNotDone;  // nobody is left to read a word
     case WatchEnd::kBadData:
-      std::fprintf(stderr, "qsysop watch: node %d sent a message this program cannot read\n", node);
-      return 1;
+      err << "qsysop watch: node " << node << " sent a message this program cannot read\n";
+      return kExitNotDone;
   }
-  return 1;
+  return kExitNotDone;
 }
 
-}  // namespace
-
-int RunWatchCommand(const std::vector<std::string>& arguments) {
-  if (arguments.empty()) return ListNodes();
-  return WatchNode(arguments.front());
-}
-
-}  // namespace quill
+}  // namespace quill::qsysop

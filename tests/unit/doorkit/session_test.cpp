@@ -123,7 +123,9 @@ TEST(CommandLine, ReplacesPlaceholdersWithEnvironmentVariables) {
   for (const auto& c : cases) {
     const PlaceholderResult result = ReplacePlaceholders(f.door, c.path);
     EXPECT_EQ(result.unsetVariable, c.unset) << c.path;
-    if (*c.unset == '\0') EXPECT_EQ(result.path, c.replaced) << c.path;
+    if (*c.unset == '\0') {
+      EXPECT_EQ(result.path, c.replaced) << c.path;
+    }
   }
 }
 

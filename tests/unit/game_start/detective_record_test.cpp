@@ -128,7 +128,7 @@ TEST(DetectiveRecord, DamageIsTheStructureNeverTheNames) {
       {"random bytes", garbage, true},
       {"all blanks", std::string(kDetectiveRecordSize, ' '), true},
       {"letters in points", with([](DetectiveRecord& r) { r.points = "  12abc "; }), true},
-      {"control byte in a count", with([](DetectiveRecord& r) { r.casesSolved = "  \x7f3"; }),
+      {"control byte in a count", with([](DetectiveRecord& r) { r.casesSolved = "  \x7f" "3"; }),
        true},
       {"taken slot with a blank count", with([](DetectiveRecord& r) { r.savedY = "   "; }), true},
       {"letters in the date", with([](DetectiveRecord& r) { r.lastPlayed = "Dec 1 2026"; }), true},

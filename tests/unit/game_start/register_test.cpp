@@ -90,7 +90,7 @@ TEST(Register, FullRegisterClaimsNothing) {
   for (int slot = 1; slot <= 50; ++slot)
     PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
   // Names typed with DEL and ESC before such keys were refused: the register is still sound.
-  PutRecord(7, NewDetective(OwnerKey("Evil\x1b[2J"), "Davey\x7f\x7fe"));
+  PutRecord(7, NewDetective(OwnerKey("Evil\x1b[2J"), "Davey\x7f\x7f" "e"));
   const std::string before = ReadText("user.qlr");
   DetectiveSearch search;
   ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), 1, search, visits), 0);

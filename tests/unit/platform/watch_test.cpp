@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include "fakes/fake_clock.h"
+#include "platform/files.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
 
@@ -104,7 +106,7 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
   EXPECT_EQ(end, "the caller quit the game");
 }
 
-TEST(WatchServerOpen, AFailureNamesThePath) {
+TEST(WatchServerOpen, AForeignFolderIsRefused) {
   const std::filesystem::path saved = std::filesystem::current_path();
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("quill-unwatched-" + std::to_string(::getpid()));
@@ -112,10 +114,12 @@ TEST(WatchServerOpen, AFailureNamesThePath) {
   std::filesystem::current_path(folder);
   { std::ofstream("nodes") << "a file where the sockets' folder belongs"; }
   ConsoleModel console;
-  std::string error;
+  FakeClock clock;
+  int error = 0;
   const auto describe = [] { return watch::NodeSummary{}; };
-  EXPECT_EQ(WatchServer::Open(console, 3, describe, error), nullptr);
-  EXPECT_EQ(error, "nodes is not a folder of this user");
+  EXPECT_EQ(WatchServer::Open(console, clock, 3, describe, error), nullptr);
+  EXPECT_EQ(error, error::kPathFileAccessError);
+  EXPECT_EQ(NodesFolderState(error), NodesFolder::Foreign);
   std::filesystem::current_path(saved);
   std::filesystem::remove_all(folder);
 }
@@ -129,9 +133,9 @@ class WatchServerTest : public ::testing::Test {
               ("quill-watch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
     std::filesystem::current_path(folder_);
-    std::string error;
-    server_ = WatchServer::Open(console_, 3, [] { return watch::NodeSummary{}; }, error);
-    ASSERT_TRUE(server_) << error;
+    int error = 0;
+    server_ = WatchServer::Open(console_, clock_, 3, [] { return watch::NodeSummary{}; }, error);
+    ASSERT_TRUE(server_) << "error " << error;
   }
   void TearDown() override {
     server_.reset();
@@ -162,6 +166,7 @@ class WatchServerTest : public ::testing::Test {
   std::filesystem::path saved_;
   std::filesystem::path folder_;
   ConsoleModel console_;
+  FakeClock clock_;
   std::unique_ptr<WatchServer> server_;
 };
 
@@ -202,6 +207,27 @@ TEST_F(WatchServerTest, AWatcherThatDoesNotReadNeverBlocksAndCatchesUp) {
   ::close(watcher);
   server_->PollKey();
   EXPECT_EQ(server_->WatcherCount(), 0);
+}
+
+// A connection that says nothing is closed once the door's clock passes the silence limit; one
+// that attached stays however long it is quiet.
+TEST_F(WatchServerTest, ASilentConnectionIsClosedOnTheDoorsClock) {
+  const int watcher = Connect();
+  const std::string attach = watch::Packet(watch::kWatch);
+  ::send(watcher, attach.data(), attach.size(), 0);
+  const int silent = Connect();
+  server_->PollKey();
+  clock_.Advance(5000);
+  server_->PollKey();
+  watch::Screen screen;
+  EXPECT_TRUE(Drain(silent, screen));  // at the limit, still open
+  clock_.Advance(1);
+  server_->PollKey();
+  EXPECT_FALSE(Drain(silent, screen));
+  EXPECT_TRUE(Drain(watcher, screen));
+  EXPECT_EQ(server_->WatcherCount(), 1);
+  ::close(silent);
+  ::close(watcher);
 }
 
 TEST_F(WatchServerTest, GarbageClosesThatConnectionOnly) {
