@@ -15,10 +15,10 @@
 
 #include "doorkit/door.h"
 #include "fakes/fake_clock.h"
-#include "game/detective_record.h"
 #include "game/game_state.h"
 #include "game/panel.h"
 #include "game/run_case.h"
+#include "platform/detective_record.h"
 
 namespace quill {
 namespace {

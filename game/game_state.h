@@ -10,41 +10,23 @@
 
 #include "game/visit_locks.h"
 #include "platform/clock.h"
+#include "platform/detective_record.h"
 
 namespace quill {
 
 struct Door;
 
-inline constexpr int kMaxDetectives = 50;
 inline constexpr int kMapColumns = 55;  // playing area: columns 1..55
 inline constexpr int kMapRows = 21;     // playing area: rows 1..21
 
 /// Fixed name tables, entries 1..10 (entry 0 unused).
 inline constexpr std::array<const char*, 11> SuspectName = {
-    "",      "Ambrose", "Beryl", "Cyril", "Delia", "Emil",
-    "Flora", "Giles",   "Hazel", "Ivor",  "Nadia"};
+    "", "Ambrose", "Beryl", "Cyril", "Delia", "Emil", "Flora", "Giles", "Hazel", "Ivor", "Nadia"};
 inline constexpr std::array<const char*, 11> WeaponName = {
     "", "Axe", "Gun", "Knife", "Poison", "Rope", "Lamp", "Sword", "Pipe", "Ashtray", "Poker"};
 /// How far around the detective each search type 0..4 notices suspects, objects and the murder
 /// location (one move covers StepsPerMove squares, see search_type.h).
 inline constexpr std::array<int, 5> SearchRange = {7, 5, 3, 2, 1};
-
-/// One record of the register "user.qlr", its fields as the fixed-width texts they are stored as
-/// (see detective_record.h for the byte layout and the conversions).
-struct DetectiveRecord {
-  std::string ownerName;      // 20
-  std::string detectiveName;  // 20
-  std::string lastPlayed;     // 10
-  std::string points;         // 8
-  std::string monthCases;     // 4
-  std::string casesSolved;    // 4
-  std::string timesMurdered;  // 4
-  std::string movesSaved;     // 3
-  std::string caseNumber;     // 2
-  std::string savedX;         // 3
-  std::string savedY;         // 3
-  std::string reserved;       // 20
-};
 
 /// The state of the current case (case file and the states of the map file).
 struct CaseData {
@@ -114,7 +96,7 @@ struct Game {
   VisitLocks visits;
   CaseData caseData;
   HouseMap houseMap;
-  std::array<std::string, 31> roomName;            ///< entries 1..30 from the legend file
+  std::array<std::string, 31> roomName;           ///< entries 1..30 from the legend file
   std::array<std::array<int, 4>, 31> roomRect{};  ///< x1, y1, x2, y2 per room
   int detX = 28;
   int detY = 21;

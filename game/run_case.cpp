@@ -14,7 +14,6 @@
 #include "game/alibi_screen.h"
 #include "game/arrest.h"
 #include "game/case_files.h"
-#include "game/detective_record.h"
 #include "game/encounters.h"
 #include "game/end_game.h"
 #include "game/game_state.h"
@@ -23,6 +22,7 @@
 #include "game/movement.h"
 #include "game/panel.h"
 #include "game/search_type.h"
+#include "platform/detective_record.h"
 
 namespace quill {
 namespace {

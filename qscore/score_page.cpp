@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "platform/number_text.h"
+#include "qscore/number_value.h"
 
 namespace quill::qscore {
 namespace {
@@ -39,7 +41,7 @@ std::string BestLine(const Place& leader, const TopRecord& top) {
   double value = 0;
   if (leaderPoints >= storedPoints) {
     name = TrimmedRight(leader.name);
-    pointsText = DecimalText(leaderPoints);
+    pointsText = NumberText(leaderPoints);
     value = leaderPoints;
   } else {
     name = TrimmedRight(top.bestName);

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
-#include "game/detective_record.h"
 #include "platform/cp437.h"
+#include "platform/detective_record.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/play_date.h"
 #include "qsysop/register_snapshot.h"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

@@ -22,10 +22,10 @@
 #include "doorkit/dropfiles/tribbs_sys.h"
 #include "doorkit/dropfiles/userinfo_dat.h"
 #include "doorkit/dropfiles/users_sys.h"
-#include "doorkit/number_text.h"
 #include "doorkit/process_end.h"
 #include "game/cases_per_day.h"
 #include "game/game_state.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

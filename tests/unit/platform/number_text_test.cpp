@@ -1,9 +1,9 @@
-// Reading the register's number fields and writing numbers back the way the game shows them.
-#include "qscore/number_value.h"
+// Reading number fields and writing numbers back the way the game shows them.
+#include "platform/number_text.h"
 
 #include <gtest/gtest.h>
 
-namespace quill::qscore {
+namespace quill {
 namespace {
 
 TEST(NumberValueTest, ReadsFieldsTheOrdinaryWay) {
@@ -20,7 +20,7 @@ TEST(NumberValueTest, ReadsFieldsTheOrdinaryWay) {
     EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << '"' << c.text << '"';
 }
 
-TEST(DecimalTextTest, WritesNumbersAsTheGameShowsThem) {
+TEST(NumberTextTest, WritesNumbersAsTheGameShowsThem) {
   const struct {
     double value;
     const char* text;
@@ -28,8 +28,8 @@ TEST(DecimalTextTest, WritesNumbersAsTheGameShowsThem) {
       {600, " 600"}, {0, " 0"},           {-25, "-25"},          {99.5, " 99.5"}, {0.5, " .5"},
       {-0.5, "-.5"}, {1599.5, " 1599.5"}, {1234567, " 1234567"}, {12.3, " 12.3"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DecimalText(c.value), c.text) << c.value;
+  for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
 }
 
 }  // namespace
-}  // namespace quill::qscore
+}  // namespace quill
