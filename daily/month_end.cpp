@@ -14,7 +14,6 @@
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "qscore/detective_register.h"
-#include "qscore/number_value.h"
 #include "qscore/top_record.h"
 #include "qscore/top_ten.h"
 
@@ -107,7 +106,7 @@ int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading
   top.resetDate = quill::DateText(today);
   top.lastMonthName = leaderName;
   top.lastMonthPoints = leaderPoints;
-  if (leader >= 0 && NumberValue(leaderPoints) > NumberValue(top.bestPoints)) {
+  if (leader >= 0 && quill::NumberValue(leaderPoints) > quill::NumberValue(top.bestPoints)) {
     top.bestName = leaderName;
     top.bestPoints = leaderPoints;
   }

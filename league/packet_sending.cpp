@@ -11,7 +11,6 @@
 #include "platform/number_text.h"
 #include "platform/text.h"
 #include "qscore/detective_register.h"
-#include "qscore/number_value.h"
 #include "qscore/score_page.h"
 
 namespace quill::league {
@@ -20,7 +19,7 @@ namespace {
 constexpr long kLargestCount = 9999;
 
 long CountOf(std::string_view field) {
-  const double value = qscore::NumberValue(field);
+  const double value = NumberValue(field);
   if (value < 0) return 0;
   return value > kLargestCount ? kLargestCount : static_cast<long>(value);
 }
@@ -77,7 +76,7 @@ int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& s
     DetectiveScore score;
     score.name = LeagueName(record.detectiveName);
     if (score.name.empty()) continue;
-    const double points = qscore::NumberValue(record.points);
+    const double points = NumberValue(record.points);
     score.points = std::string(Trimmed(NumberText(points)));
     if (score.points.rfind(".", 0) == 0 || score.points.rfind("-.", 0) == 0)
       score.points.insert(score.points.find('.'), "0");

@@ -4,7 +4,6 @@
 
 #include "platform/cp437.h"
 #include "platform/number_text.h"
-#include "qscore/number_value.h"
 
 namespace quill::qscore {
 namespace {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/detective_record.h"
-#include "qscore/number_value.h"
+#include "platform/number_text.h"
 
 namespace quill::qscore {
 

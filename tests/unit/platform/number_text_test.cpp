@@ -11,10 +11,24 @@ TEST(NumberValueTest, ReadsFieldsTheOrdinaryWay) {
     const char* text;
     double value;
   } cases[] = {
-      {"     120", 120},  {"    99.5", 99.5}, {"     -25", -25}, {"      .5", 0.5},
-      {"    -2.5", -2.5}, {"        ", 0},    {"", 0},           {"None", 0},
-      {"  12abc ", 12},   {"-", 0},           {"   .", 0},       {"99999999", 99999999},
-      {"\t 7", 7},        {"+3", 3},
+      {"     120", 120},
+      {"    99.5", 99.5},
+      {"     -25", -25},
+      {"      .5", 0.5},
+      {"    -2.5", -2.5},
+      {"        ", 0},
+      {"", 0},
+      {"None", 0},
+      {"  12abc ", 12},
+      {"-", 0},
+      {"   .", 0},
+      {"99999999", 99999999},
+      {"\t 7", 7},
+      {"+3", 3},
+      // Blanks between the characters of a number are skipped, as the old BASIC VAL did.
+      {"   1 000", 1000},
+      {"    - 50", -50},
+      {"  12 .5 ", 12.5},
   };
   for (const auto& c : cases)
     EXPECT_DOUBLE_EQ(NumberValue(c.text), c.value) << '"' << c.text << '"';
