@@ -1174,8 +1174,8 @@ void Soak::Report() const {
   const double idlePercent = f.idleWall > 0 ? 100 * f.idleCpu / f.idleWall * idleNodes : 0.0;
   std::printf("processor time of all %d idle nodes: %.3f %% of a core\n", idleNodes, idlePercent);
   const double elapsed = minutes_ > 0 ? minutes_ : 1;
-  std::printf("visits: %d, %.1f per minute (%d of them newcomers who met a full game)\n", f.visits,
-              f.visits / elapsed, f.fullGames);
+  std::printf("visits: %d, %.1f per minute (%d of them newcomers who met a full game)\n",
+              f.visits, f.visits / elapsed, f.fullGames);
   for (const std::string& fault : f.faults) std::printf("FAULT: %s\n", fault.c_str());
   char minutesText[32];
   std::snprintf(minutesText, sizeof minutesText, "%g", minutes_);

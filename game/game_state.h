@@ -21,7 +21,8 @@ inline constexpr int kMapRows = 21;     // playing area: rows 1..21
 
 /// Fixed name tables, entries 1..10 (entry 0 unused).
 inline constexpr std::array<const char*, 11> SuspectName = {
-    "", "Ambrose", "Beryl", "Cyril", "Delia", "Emil", "Flora", "Giles", "Hazel", "Ivor", "Nadia"};
+    "",      "Ambrose", "Beryl", "Cyril", "Delia", "Emil",
+    "Flora", "Giles",   "Hazel", "Ivor",  "Nadia"};
 inline constexpr std::array<const char*, 11> WeaponName = {
     "", "Axe", "Gun", "Knife", "Poison", "Rope", "Lamp", "Sword", "Pipe", "Ashtray", "Poker"};
 /// How far around the detective each search type 0..4 notices suspects, objects and the murder
@@ -96,7 +97,7 @@ struct Game {
   VisitLocks visits;
   CaseData caseData;
   HouseMap houseMap;
-  std::array<std::string, 31> roomName;           ///< entries 1..30 from the legend file
+  std::array<std::string, 31> roomName;            ///< entries 1..30 from the legend file
   std::array<std::array<int, 4>, 31> roomRect{};  ///< x1, y1, x2, y2 per room
   int detX = 28;
   int detY = 21;

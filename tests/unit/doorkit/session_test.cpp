@@ -25,12 +25,9 @@ TEST(NumberText, FollowsTheGamesNumberRule) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.5, " .5"},           {-2.5, "-2.5"},
-               {47.7, " 47.7"},        {0, " 0"},
-               {150, " 150"},          {-25, "-25"},
-               {1234567, " 1234567"},  {-0.3, "-.3"},
-               {0.05, " .05"},         {123456.78, " 123456.8"},
-               {1.0 / 3, " .3333333"}, {-0.0, " 0"},
+  } cases[] = {{0.5, " .5"}, {-2.5, "-2.5"}, {47.7, " 47.7"}, {0, " 0"},
+               {150, " 150"}, {-25, "-25"}, {1234567, " 1234567"}, {-0.3, "-.3"},
+               {0.05, " .05"}, {123456.78, " 123456.8"}, {1.0 / 3, " .3333333"}, {-0.0, " 0"},
                {10.25, " 10.25"}};
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
   EXPECT_EQ(TenthsText(477), " 47.7");
@@ -134,20 +131,11 @@ TEST(DropFileKind, IsChosenByTheEndOfThePath) {
   const struct {
     const char* path;
     int kind;
-  } cases[] = {{"C:\\PCB\\PCBOARD.SYS", 1},
-               {"PCBOARD.SYS", 1},
-               {"USERS.SYS", 2},
-               {"/BBS/DOOR.SYS", 3},
-               {"CALLINFO.BBS", 4},
-               {"DORINFO1.DEF", 6},
-               {"C:\\BBS\\DORINFO3.DEF", 6},
-               {"SFDOORS.DAT", 7},
-               {"USERINFO.DAT", 8},
-               {"GTUSER.BBS", 9},
-               {"TRIBBS.SYS", 10},
-               {"DOOR32.SYS", 11},
-               {"CHAIN.TXT", 0},
-               {"", 0}};
+  } cases[] = {{"C:\\PCB\\PCBOARD.SYS", 1}, {"PCBOARD.SYS", 1}, {"USERS.SYS", 2},
+               {"/BBS/DOOR.SYS", 3},        {"CALLINFO.BBS", 4}, {"DORINFO1.DEF", 6},
+               {"C:\\BBS\\DORINFO3.DEF", 6}, {"SFDOORS.DAT", 7}, {"USERINFO.DAT", 8},
+               {"GTUSER.BBS", 9},           {"TRIBBS.SYS", 10},  {"DOOR32.SYS", 11},
+               {"CHAIN.TXT", 0},            {"", 0}};
   for (const auto& c : cases) EXPECT_EQ(DropFileKindOf(c.path), c.kind) << c.path;
 }
 
@@ -497,9 +485,9 @@ TEST(AttachLocalTerminal, NeverOpensTheSysopsScreenOnTheCallersStreams) {
     const char* doorLink;
     const char* dropFileLink;
     bool opens;
-  } cases[] = {
-      {"", "", true},     {"", "stdio", false}, {"", "fd:1", false},          {"", "FD:0", false},
-      {"", "fd:5", true}, {"stdio", "", false}, {"/dev/ttyS0", "stdio", true}};
+  } cases[] = {{"", "", true},          {"", "stdio", false}, {"", "fd:1", false},
+               {"", "FD:0", false},     {"", "fd:5", true},   {"stdio", "", false},
+               {"/dev/ttyS0", "stdio", true}};
   for (const auto& c : cases) {
     DoorFixture f;
     const std::string doorLink = c.doorLink;
