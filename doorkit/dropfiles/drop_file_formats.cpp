@@ -11,6 +11,7 @@
 #include "doorkit/dropfiles/tribbs_sys.h"
 #include "doorkit/dropfiles/userinfo_dat.h"
 #include "doorkit/dropfiles/users_sys.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -61,9 +62,7 @@ const DropFileFormat* DropFileFormatOfKind(int kind) {
 
 const DropFileFormat* DropFileFormatOfPath(const std::string& path) {
   // Names are compared in upper case: a sysop may write the path in any case.
-  std::string p = path;
-  for (char& c : p)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string p = UpperCase(path);
   for (const DropFileFormat& format : kFormats) {
     const bool named =
         format.endAnywhereInLast12

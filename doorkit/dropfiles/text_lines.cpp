@@ -63,13 +63,6 @@ std::string TrimTrailingBlanks(std::string_view text) {
   return std::string(text.substr(0, end));
 }
 
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
-}
-
 std::string After(std::string_view text, size_t count) {
   return count >= text.size() ? std::string() : std::string(text.substr(count));
 }
