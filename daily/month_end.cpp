@@ -8,10 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/detective_record.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 #include "qscore/detective_register.h"
-#include "qscore/number_value.h"
 #include "qscore/top_record.h"
 #include "qscore/top_ten.h"
 
@@ -39,18 +41,18 @@ bool SameMonth(const std::string& resetDate, const quill::ClockReading& today) {
 }
 
 std::string TrimmedText(std::string_view text) {
-  return std::string(quill::qscore::Trimmed(text));
+  return std::string(quill::Trimmed(text));
 }
 
 // Sets monthCases of every record to 0, writing back only the records that change.
-int ResetMonthCases(quill::LockedFile& reg, std::vector<std::string>& records) {
-  constexpr quill::qscore::Field field = quill::qscore::kMonthCases;
-  const std::string zero = "   0";
+int ResetMonthCases(quill::LockedFile& reg, std::vector<quill::DetectiveRecord>& records) {
+  const std::string zero = quill::NumberField(0, 4);
   for (std::size_t n = 0; n < records.size(); ++n) {
-    std::string& record = records[n];
-    if (record.compare(field.offset, field.width, zero) == 0) continue;
-    record.replace(field.offset, field.width, zero);
-    const int result = reg.WriteAt(static_cast<off_t>(n * quill::qscore::kRecordSize), record);
+    quill::DetectiveRecord& record = records[n];
+    if (record.monthCases == zero) continue;
+    record.monthCases = zero;
+    const int result = reg.WriteAt(static_cast<off_t>(n * quill::kDetectiveRecordSize),
+                                   quill::EncodeDetective(record));
     if (result != 0) return result;
   }
   return 0;
@@ -81,7 +83,7 @@ int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading
   if (result != 0) return result;
   if (SameMonth(top.resetDate, today)) return 0;
 
-  std::vector<std::string> records;
+  std::vector<quill::DetectiveRecord> records;
   if (haveRegister) {
     result = ReadRegisterRecords(reg, records);
     if (result != 0) return result;
@@ -90,9 +92,9 @@ int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading
   std::string leaderName = "None";
   std::string leaderPoints = "0";
   if (leader >= 0) {
-    const std::string& record = records[static_cast<std::size_t>(leader)];
-    leaderName = TrimmedText(FieldText(record, kDetectiveName));
-    leaderPoints = TrimmedText(FieldText(record, kPoints));
+    const quill::DetectiveRecord& record = records[static_cast<std::size_t>(leader)];
+    leaderName = TrimmedText(record.detectiveName);
+    leaderPoints = TrimmedText(record.points);
   }
 
   // The counts go first: should the run stop before the record is written, the next run finds
@@ -104,7 +106,7 @@ int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading
   top.resetDate = quill::DateText(today);
   top.lastMonthName = leaderName;
   top.lastMonthPoints = leaderPoints;
-  if (leader >= 0 && NumberValue(leaderPoints) > NumberValue(top.bestPoints)) {
+  if (leader >= 0 && quill::NumberValue(leaderPoints) > quill::NumberValue(top.bestPoints)) {
     top.bestName = leaderName;
     top.bestPoints = leaderPoints;
   }

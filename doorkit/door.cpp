@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "platform/key_codes.h"
+#include "platform/text.h"
 
 namespace quill {
 
@@ -66,8 +67,7 @@ std::string EnvironmentValue(const Door& door, const std::string& name) {
 }
 
 bool LinkOnStandardStreams(const std::string& linkName) {
-  std::string name;
-  for (char ch : linkName) name += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  const std::string name = LowerCase(linkName);
   return name == "stdio" || name == "fd:0" || name == "fd:1" || name == "fd:2";
 }
 

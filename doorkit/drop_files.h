@@ -1,5 +1,5 @@
-// Choosing the board's drop-file format by the end of the configured path, and dispatching to
-// the reader and writer of that format.
+// Reading the board's drop file at start-up and writing it back at the session end, by the row of
+// its format in the table of formats (dropfiles/drop_file_formats.h).
 #pragma once
 
 #include <string>

@@ -16,15 +16,10 @@
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 std::string SignedNumber(int value) {
   return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) + " ";
@@ -44,7 +39,7 @@ void SayGoodbye(Door& door) {
             {.fore = Yellow, .newLine = true, .markup = true});
   }
   NewLines(door, 1);
-  const std::string board = Trim(c.bbsName);
+  const std::string board(BlanksTrimmed(c.bbsName));
   const std::string reloads = "Please wait while |" + board + "| reloads.";
   if (ansi) {
     Display(door, reloads, {.fore = LightCyan, .center = true, .markup = true});
@@ -63,7 +58,7 @@ std::string ClosingLines(const ConsoleModel& console) {
   std::vector<std::string> lines;
   int blankRows = 0;
   for (int row = kLastScreenRow; row >= 1 && lines.size() < kMostLines; --row) {
-    const std::string text = Trim(console.RowText(row));
+    const std::string text(BlanksTrimmed(console.RowText(row)));
     if (text.empty()) {
       if (!lines.empty() && ++blankRows >= 2) break;
       continue;

@@ -15,6 +15,7 @@
 #include "platform/link_fd.h"
 #include "platform/link_serial.h"
 #include "platform/link_wrapping.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -23,14 +24,9 @@ namespace {
 constexpr int kOpenPortLocation = 25;
 constexpr int kFossilSignature = 6484;
 
-std::string Lower(std::string text) {
-  for (char& ch : text) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-  return text;
-}
-
 // "fd:N" with N a plain decimal number; -1 otherwise.
 int DescriptorNumber(const std::string& name) {
-  if (Lower(name.substr(0, 3)) != "fd:" || name.size() == 3 || name.size() > 12) return -1;
+  if (LowerCase(name.substr(0, 3)) != "fd:" || name.size() == 3 || name.size() > 12) return -1;
   int value = 0;
   for (size_t i = 3; i < name.size(); ++i) {
     if (!std::isdigit(static_cast<unsigned char>(name[i]))) return -1;
@@ -42,12 +38,12 @@ int DescriptorNumber(const std::string& name) {
 // Opens the named link; null with an errno value when it cannot be opened.
 std::unique_ptr<Link> OpenNamed(Door& door, const std::string& name, int& errnoValue) {
   door.linkIsDevice = false;
-  if (Lower(name) == "stdio") {
+  if (LowerCase(name) == "stdio") {
     // Nothing else may write on the caller's screen.
     KeepStandardErrorOffTheLine();
     return OpenStdioLink();
   }
-  if (Lower(name.substr(0, 3)) == "fd:") {
+  if (LowerCase(name.substr(0, 3)) == "fd:") {
     const int fd = DescriptorNumber(name);
     return OpenDescriptorLink(fd, errnoValue);
   }
@@ -101,7 +97,7 @@ std::string CallerLinkName(const Door& door) {
 }
 
 TelnetMode TelnetWanted(const Door& door) {
-  const std::string setting = Lower(EnvironmentValue(door, "DOOR_TELNET"));
+  const std::string setting = LowerCase(EnvironmentValue(door, "DOOR_TELNET"));
   if (setting == "on") return TelnetMode::kOffer;
   if (setting == "off") return TelnetMode::kOff;
   // A board that hands over its telnet socket has negotiated with the caller already, and one
@@ -124,7 +120,7 @@ void SpeakCallerCharset(Door& door) {
 }
 
 bool LeanWireWanted(const Door& door) {
-  return Lower(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
+  return LowerCase(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
 }
 
 void OpenPort(Door& door) {

@@ -19,6 +19,7 @@
 #include "doorkit/session_clock.h"
 #include "doorkit/status_line.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -26,19 +27,6 @@ namespace {
 // Location numbers of the error log for start-up's own failures.
 constexpr int kLocalSessionLocation = 6;
 constexpr int kConfigurationLocation = 10;
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  const size_t last = text.find_last_not_of(" \t");
-  return text.substr(first, last - first + 1);
-}
-
-std::string Upper(std::string text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return text;
-}
 
 // A word of the command line: where it begins and ends in its argument.
 struct WordSpan {
@@ -207,7 +195,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
   };
   for (const std::string& argument : arguments) {
     const std::vector<WordSpan> words = Words(argument);
-    const auto word = [&](size_t n) { return Upper(Span(argument, words[n], words[n])); };
+    const auto word = [&](size_t n) { return UpperCase(Span(argument, words[n], words[n])); };
     if (words.empty()) continue;
     // An argument of its own is an option or the path.
     if (words.size() == 1) {
@@ -231,17 +219,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     }
     if (end == 0) {
       const bool allOptions = std::all_of(words.begin(), words.end(), [&](const WordSpan& w) {
-        return IsOption(Upper(Span(argument, w, w)));
+        return IsOption(UpperCase(Span(argument, w, w)));
       });
       if (allOptions) {
         for (size_t n = 0; n < words.size(); ++n) takeOption(word(n));
       } else if (line.configurationPath.empty()) {
-        line.configurationPath = Upper(Span(argument, words.front(), words.back()));
+        line.configurationPath = UpperCase(Span(argument, words.front(), words.back()));
       }
       continue;
     }
     if (line.configurationPath.empty())
-      line.configurationPath = Upper(Span(argument, words[first], words[end - 1]));
+      line.configurationPath = UpperCase(Span(argument, words[first], words[end - 1]));
     for (size_t n = 0; n < words.size(); ++n)
       if ((n < first || n >= end) && IsOption(word(n))) takeOption(word(n));
   }
@@ -276,7 +264,7 @@ PlaceholderResult ReplacePlaceholders(const Door& door, const std::string& path)
       at = percent + 1;
       continue;
     }
-    const std::string upper = Upper(name);
+    const std::string upper = UpperCase(name);
     const bool boardVariable = std::find(std::begin(kBoardVariables), std::end(kBoardVariables),
                                          upper) != std::end(kBoardVariables);
     const std::optional<std::string> value =
@@ -326,14 +314,15 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     if (const int error = door.configuration.Open(line.configurationPath); error != 0) {
       ErrorTrap(door, kConfigurationLocation, error, "Configuration file: " + line.configurationPath);
     }
-    const std::string path = Trim(door.configuration.NextLine().value_or(""));
+    const std::string path = std::string(Trimmed(door.configuration.NextLine().value_or("")));
     c.bbsName = door.configuration.NextLine().value_or("");
     c.sysopFirstName = door.configuration.NextLine().value_or("");
     c.sysopLastName = door.configuration.NextLine().value_or("");
-    c.sysopName = Trim(c.sysopFirstName) + " " + Trim(c.sysopLastName);
+    c.sysopName =
+        std::string(Trimmed(c.sysopFirstName)) + " " + std::string(Trimmed(c.sysopLastName));
     const PlaceholderResult replaced = ReplacePlaceholders(door, path);
     if (!replaced.unsetVariable.empty()) UnsetPlaceholderVariable(door, replaced.unsetVariable);
-    c.dropFilePath = Trim(replaced.path);
+    c.dropFilePath = std::string(Trimmed(replaced.path));
     if (!ReadDropFile(door)) UnknownDropFile(door);
   }
   TakeTerminalSettings(door);

@@ -4,7 +4,7 @@
 
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

@@ -14,6 +14,7 @@
 #include "doorkit/input.h"
 #include "doorkit/session_clock.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -24,12 +25,6 @@ constexpr int kShowAnsiLocation = 36;
 constexpr int kPageLines = 21;
 constexpr size_t kPieceBytes = 256;
 constexpr char kEndOfFileMark = 26;
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
 
 void FileNotFound(Door& door) {
   NewLines(door, 1);
@@ -70,7 +65,7 @@ bool IsAnsiAnimationLine(std::string_view line) {
 }
 
 void ShowTextFile(Door& door, const std::string& fileName, int pauseAfter, int mode) {
-  const std::string name = Trim(fileName);
+  const std::string name(Trimmed(fileName));
   if (!FileExists(name)) {
     FileNotFound(door);
     return;
@@ -121,7 +116,7 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
 
 void ShowAnsiFile(Door& door, const std::string& fileName, int /*afterMode*/, int interruptible) {
   CallerRecord& c = door.caller;
-  const std::string name = Trim(fileName);
+  const std::string name(Trimmed(fileName));
   if (!FileExists(name)) {
     FileNotFound(door);
     return;

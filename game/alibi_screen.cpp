@@ -4,11 +4,11 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/input.h"
-#include "doorkit/number_text.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
 #include "game/house_map_view.h"
 #include "game/questioning.h"
+#include "platform/number_text.h"
 
 namespace quill {
 

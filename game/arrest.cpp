@@ -6,19 +6,18 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/input.h"
-#include "doorkit/number_text.h"
 #include "game/case_files.h"
-#include "game/detective_record.h"
 #include "game/end_game.h"
 #include "game/english.h"
 #include "game/game_state.h"
 #include "game/panel.h"
 #include "game/questioning.h"
 #include "game/register.h"
+#include "platform/detective_record.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {
-
 
 void ClearMessageRows(Door& door) {
   Display(door, BlankLine, {.row = 22, .col = 1});

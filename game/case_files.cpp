@@ -8,18 +8,18 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/error_trap.h"
-#include "doorkit/number_text.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/text_files.h"
 #include "game/case_format.h"
-#include "game/detective_record.h"
 #include "game/end_game.h"
 #include "game/game_state.h"
 #include "game/house_map_view.h"
 #include "game/panel.h"
 #include "game/register.h"
 #include "game/run_case.h"
+#include "platform/detective_record.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

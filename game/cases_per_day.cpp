@@ -1,8 +1,8 @@
 #include "game/cases_per_day.h"
 
-#include "doorkit/number_text.h"
 #include "game/game_state.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 
 namespace quill {
 

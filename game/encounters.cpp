@@ -8,13 +8,13 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/input.h"
-#include "doorkit/number_text.h"
 #include "game/arrest.h"
 #include "game/english.h"
 #include "game/game_state.h"
 #include "game/objects.h"
 #include "game/panel.h"
 #include "game/questioning.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

@@ -10,12 +10,12 @@
 
 #include "game/visit_locks.h"
 #include "platform/clock.h"
+#include "platform/detective_record.h"
 
 namespace quill {
 
 struct Door;
 
-inline constexpr int kMaxDetectives = 50;
 inline constexpr int kMapColumns = 55;  // playing area: columns 1..55
 inline constexpr int kMapRows = 21;     // playing area: rows 1..21
 
@@ -28,23 +28,6 @@ inline constexpr std::array<const char*, 11> WeaponName = {
 /// How far around the detective each search type 0..4 notices suspects, objects and the murder
 /// location (one move covers StepsPerMove squares, see search_type.h).
 inline constexpr std::array<int, 5> SearchRange = {7, 5, 3, 2, 1};
-
-/// One record of the register "user.qlr", its fields as the fixed-width texts they are stored as
-/// (see detective_record.h for the byte layout and the conversions).
-struct DetectiveRecord {
-  std::string ownerName;      // 20
-  std::string detectiveName;  // 20
-  std::string lastPlayed;     // 10
-  std::string points;         // 8
-  std::string monthCases;     // 4
-  std::string casesSolved;    // 4
-  std::string timesMurdered;  // 4
-  std::string movesSaved;     // 3
-  std::string caseNumber;     // 2
-  std::string savedX;         // 3
-  std::string savedY;         // 3
-  std::string reserved;       // 20
-};
 
 /// The state of the current case (case file and the states of the map file).
 struct CaseData {

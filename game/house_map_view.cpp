@@ -5,9 +5,9 @@
 
 #include "doorkit/display.h"
 #include "doorkit/door.h"
-#include "doorkit/number_text.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
+#include "platform/number_text.h"
 
 namespace quill {
 

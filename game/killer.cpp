@@ -7,9 +7,9 @@
 #include "doorkit/door.h"
 #include "doorkit/input.h"
 #include "game/arrest.h"
-#include "game/detective_record.h"
 #include "game/game_state.h"
 #include "game/panel.h"
+#include "platform/detective_record.h"
 
 namespace quill {
 namespace {

@@ -6,11 +6,11 @@
 #include "doorkit/boxes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
-#include "doorkit/number_text.h"
-#include "game/detective_record.h"
 #include "game/game_state.h"
 #include "game/search_type.h"
 #include "platform/cp437.h"
+#include "platform/detective_record.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

@@ -8,6 +8,7 @@
 #include "doorkit/door.h"
 #include "doorkit/input.h"
 #include "game/game_state.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -24,10 +25,7 @@ std::string ReadAnswerKey(Game& game) {
   do {
     GetInput(door, SilentKeyAt(22, 1));
   } while (door.caller.inputText.empty());
-  std::string key = door.caller.inputText;
-  std::transform(key.begin(), key.end(), key.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-  return key;
+  return UpperCase(door.caller.inputText);
 }
 
 bool ReadYesOrNo(Game& game) {

@@ -11,9 +11,9 @@
 #include "doorkit/lock_waiting.h"
 #include "doorkit/session_clock.h"
 #include "game/case_files.h"
-#include "game/detective_record.h"
 #include "game/end_game.h"
 #include "game/visit_locks.h"
+#include "platform/detective_record.h"
 #include "platform/files.h"
 
 namespace quill {

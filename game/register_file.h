@@ -1,6 +1,6 @@
 // The detective register "user.qlr" opened under its lock, for the door's record reads and
-// writes and for the sysop's tool: 50 records of 101 bytes (layout in detective_record.h), record
-// n at offset 101 × (n − 1). Every access holds a lock on the whole file for as long as the
+// writes and for the sysop's tool: 50 records of 101 bytes (layout in
+// platform/detective_record.h), record n at offset 101 × (n − 1). Every access holds a lock on the whole file for as long as the
 // object lives: shared for reads, exclusive for writes, so a record is never seen half written.
 // Records are always written in place: a file replaced by a rename would leave the locks of
 // other nodes on the old file.
@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "game/detective_record.h"
 #include "game/game_state.h"
+#include "platform/detective_record.h"
 #include "platform/locked_file.h"
 
 namespace quill {

@@ -14,7 +14,6 @@
 #include "game/alibi_screen.h"
 #include "game/arrest.h"
 #include "game/case_files.h"
-#include "game/detective_record.h"
 #include "game/encounters.h"
 #include "game/end_game.h"
 #include "game/game_state.h"
@@ -23,6 +22,8 @@
 #include "game/movement.h"
 #include "game/panel.h"
 #include "game/search_type.h"
+#include "platform/detective_record.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -86,10 +87,8 @@ const CaseCommand& ReadCommand(Game& game) {
   while (true) {
     door.cursorKeysWalk = true;  // a remote caller's arrows walk as the key pad's digits
     GetInput(door, SilentKeyAt(22, 12));
-    std::string key = door.caller.inputText;
+    const std::string key = UpperCase(door.caller.inputText);
     if (key.empty()) continue;
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
     if (const CaseCommand* command = FindCaseCommand(key)) return *command;
   }
 }

@@ -3,10 +3,10 @@
 
 #include "doorkit/display.h"
 #include "doorkit/door.h"
-#include "doorkit/number_text.h"
 #include "game/game_state.h"
 #include "game/panel.h"
 #include "game/questioning.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

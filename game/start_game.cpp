@@ -10,7 +10,6 @@
 #include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
 #include "doorkit/input.h"
-#include "doorkit/number_text.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/start_session.h"
 #include "doorkit/text_files.h"
@@ -22,6 +21,7 @@
 #include "game/text_values.h"
 #include "game/visit_locks.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

@@ -8,8 +8,9 @@
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 #include "qscore/detective_register.h"
-#include "qscore/number_value.h"
 #include "qscore/score_page.h"
 
 namespace quill::league {
@@ -18,7 +19,7 @@ namespace {
 constexpr long kLargestCount = 9999;
 
 long CountOf(std::string_view field) {
-  const double value = qscore::NumberValue(field);
+  const double value = NumberValue(field);
   if (value < 0) return 0;
   return value > kLargestCount ? kLargestCount : static_cast<long>(value);
 }
@@ -26,7 +27,7 @@ long CountOf(std::string_view field) {
 // A name from the register as the league carries it: its padding removed, any byte the packet
 // may not hold (a control code) shown as "?".
 std::string LeagueName(std::string_view field) {
-  std::string name(qscore::Trimmed(field));
+  std::string name(Trimmed(field));
   for (char& c : name)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
   return name;
@@ -68,20 +69,20 @@ int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& s
   const int result = reg.Open(qscore::PathIn(directory, "user.qlr"), LockMode::Shared, false);
   if (result == error::kFileNotFound) return 0;
   if (result != 0) return result;
-  std::vector<std::string> records;
+  std::vector<DetectiveRecord> records;
   if (const int error = qscore::ReadRegisterRecords(reg, records); error != 0) return error;
-  for (const std::string& record : records) {
-    if (qscore::IsFreeSlot(record)) continue;
+  for (const DetectiveRecord& record : records) {
+    if (IsFreeSlot(record)) continue;
     DetectiveScore score;
-    score.name = LeagueName(qscore::FieldText(record, qscore::kDetectiveName));
+    score.name = LeagueName(record.detectiveName);
     if (score.name.empty()) continue;
-    const double points = qscore::NumberValue(qscore::FieldText(record, qscore::kPoints));
-    score.points = std::string(qscore::Trimmed(qscore::DecimalText(points)));
+    const double points = NumberValue(record.points);
+    score.points = std::string(Trimmed(NumberText(points)));
     if (score.points.rfind(".", 0) == 0 || score.points.rfind("-.", 0) == 0)
       score.points.insert(score.points.find('.'), "0");
-    score.solved = CountOf(qscore::FieldText(record, qscore::kCasesSolved));
-    score.murdered = CountOf(qscore::FieldText(record, qscore::kTimesMurdered));
-    score.rank = std::string(qscore::Trimmed(qscore::RankTitle(points)));
+    score.solved = CountOf(record.casesSolved);
+    score.murdered = CountOf(record.timesMurdered);
+    score.rank = std::string(Trimmed(qscore::RankTitle(points)));
     if (!IsPointsText(score.points)) continue;  // a value the register cannot really hold
     scores.push_back(std::move(score));
   }

@@ -7,7 +7,7 @@
 #include "league/packet_store.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
-#include "qscore/number_value.h"
+#include "platform/number_text.h"
 
 namespace quill::league {
 namespace {
@@ -69,7 +69,7 @@ std::string JsonText(const std::string& cp437) {
 
 std::string JsonNumber(const std::string& points) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.7g", qscore::NumberValue(points));
+  std::snprintf(text, sizeof text, "%.7g", NumberValue(points));
   return text;
 }
 
@@ -103,8 +103,8 @@ Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePack
   }
   std::sort(standings.rows.begin(), standings.rows.end(),
             [](const StandingRow& a, const StandingRow& b) {
-              const double pa = qscore::NumberValue(a.detective.points);
-              const double pb = qscore::NumberValue(b.detective.points);
+              const double pa = NumberValue(a.detective.points);
+              const double pb = NumberValue(b.detective.points);
               if (pa != pb) return pa > pb;
               if (a.detective.solved != b.detective.solved)
                 return a.detective.solved > b.detective.solved;

@@ -15,6 +15,7 @@
 #include "platform/cp437.h"
 #include "platform/environment.h"
 #include "platform/terminal_curses.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -44,8 +45,7 @@ bool ChooseUtf8Locale() {
 // The caller's link on standard input or output (DOOR_LINK "stdio", "fd:0", "fd:1", in any
 // case): the door's screen must not go there.
 bool CallerOnStandardStreams() {
-  std::string link = GetEnvironment("DOOR_LINK").value_or("");
-  for (char& c : link) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const std::string link = LowerCase(GetEnvironment("DOOR_LINK").value_or(""));
   if (link == "stdio") return true;
   if (link.size() < 4 || link.size() > 12 || link.compare(0, 3, "fd:") != 0) return false;
   if (link.find_first_not_of("0123456789", 3) != std::string::npos) return false;

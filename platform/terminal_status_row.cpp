@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/text.h"
+
 namespace quill {
 namespace {
 
@@ -20,17 +22,11 @@ std::string Text(const CellRow& row, int column, int width) {
   return text;
 }
 
-std::string Trim(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // Runs of blanks become one blank: the legend's keys, spaced for 80 columns, then fit beside
 // the node number.
 std::string CollapseBlanks(const std::string& text) {
   std::string out;
-  for (char c : Trim(text))
+  for (char c : BlanksTrimmed(text))
     if (c != ' ' || out.empty() || out.back() != ' ') out += c;
   return out;
 }
@@ -49,8 +45,9 @@ CellRow BlankRow(std::uint8_t attribute) {
 
 CellRow CondensedStatus(const CellRow& row24, const CellRow& row25) {
   const std::uint8_t attribute = row25[kClockColumn - 1].attribute;
-  const std::string right = "Left:" + Trim(Text(row25, kTimeLeftColumn, kTimeLeftWidth)) +
-                            " min  " + Text(row25, kClockColumn, kClockWidth);
+  const std::string right =
+      "Left:" + std::string(BlanksTrimmed(Text(row25, kTimeLeftColumn, kTimeLeftWidth))) +
+      " min  " + Text(row25, kClockColumn, kClockWidth);
   const int rightColumn = kScreenColumns + 1 - static_cast<int>(right.size());
   CellRow row = BlankRow(attribute);
   // Node, speed, caller and program title as row 24 has them, up to a blank before the right part.

@@ -19,7 +19,7 @@ int BuildHallOfFame(const std::string& directory, const ClockReading& now) {
 
   // The monthly record is read under the register's lock too: the daily program changes the
   // register and the record together while it holds the lock exclusively.
-  std::vector<std::string> records;
+  std::vector<DetectiveRecord> records;
   std::optional<TopRecord> top;
   {
     LockedFile reg;

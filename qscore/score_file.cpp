@@ -2,17 +2,17 @@
 
 namespace quill::qscore {
 
-Places PlacesFromRegister(const std::vector<std::string>& records) {
+Places PlacesFromRegister(const std::vector<DetectiveRecord>& records) {
   Places places;
   const std::array<int, kPlaces> chosen = ChooseTopTen(records);
   for (int n = 0; n < kPlaces; ++n) {
     if (chosen[n] < 0) continue;
-    const std::string& record = records[static_cast<std::size_t>(chosen[n])];
+    const DetectiveRecord& record = records[static_cast<std::size_t>(chosen[n])];
     Place& place = places[n];
-    place.name = FieldText(record, kDetectiveName);
-    place.points = FieldText(record, kPoints);
-    place.casesSolved = FieldText(record, kCasesSolved);
-    place.timesMurdered = FieldText(record, kTimesMurdered);
+    place.name = record.detectiveName;
+    place.points = record.points;
+    place.casesSolved = record.casesSolved;
+    place.timesMurdered = record.timesMurdered;
   }
   return places;
 }

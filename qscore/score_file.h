@@ -29,7 +29,7 @@ struct Place {
 using Places = std::array<Place, kPlaces>;
 
 /// The top ten of the register's records (empty places where fewer detectives qualify).
-Places PlacesFromRegister(const std::vector<std::string>& records);
+Places PlacesFromRegister(const std::vector<DetectiveRecord>& records);
 
 /// The bytes of "score.fil" for the places.
 std::string ScoreFileBytes(const Places& places);

@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/cp437.h"
+#include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace quill::qscore {
 namespace {
@@ -13,11 +15,6 @@ constexpr int kPageWidth = 80;
 std::string Centred(const std::string& text) {
   const int blanks = (kPageWidth - static_cast<int>(text.size())) / 2;
   return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0, ' ') + text;
-}
-
-std::string TrimmedRight(const std::string& text) {
-  const std::size_t last = text.find_last_not_of(' ');
-  return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 // "with <points> points." after a name, or a lone blank when the points are 0.
@@ -38,11 +35,11 @@ std::string BestLine(const Place& leader, const TopRecord& top) {
   std::string pointsText;
   double value = 0;
   if (leaderPoints >= storedPoints) {
-    name = TrimmedRight(leader.name);
-    pointsText = DecimalText(leaderPoints);
+    name = TrailingBlanksTrimmed(leader.name);
+    pointsText = NumberText(leaderPoints);
     value = leaderPoints;
   } else {
-    name = TrimmedRight(top.bestName);
+    name = TrailingBlanksTrimmed(top.bestName);
     // The stored text lost its blanks when read; a number that is not negative gets its blank
     // back so the line reads "with 500 points.", as it does for this month's leader.
     pointsText = top.bestPoints.rfind('-', 0) == 0 ? top.bestPoints : " " + top.bestPoints;

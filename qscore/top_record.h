@@ -8,14 +8,14 @@
 //
 // The daily program writes it (on its first run in a new month, see daily/month_end.h); the Hall
 // of Fame reads it. Lines end in CR LF and are read ending in CR LF or LF. Header-only: both
-// programs use it and they share no library.
+// programs use it.
 #pragma once
 
 #include <string>
 #include <string_view>
 
 #include "platform/files.h"
-#include "qscore/number_value.h"
+#include "platform/text.h"
 
 namespace quill::qscore {
 

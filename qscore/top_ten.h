@@ -3,11 +3,10 @@
 #pragma once
 
 #include <array>
-#include <string>
 #include <vector>
 
-#include "qscore/detective_register.h"
-#include "qscore/number_value.h"
+#include "platform/detective_record.h"
+#include "platform/number_text.h"
 
 namespace quill::qscore {
 
@@ -18,7 +17,7 @@ inline constexpr int kPlaces = 10;
 /// Places are filled one after another: each takes the unplaced detective with the most points
 /// not above the previous place's points (the ceiling), so among equal points the highest
 /// record number comes first. Free slots and negative points are never placed.
-inline std::array<int, kPlaces> ChooseTopTen(const std::vector<std::string>& records) {
+inline std::array<int, kPlaces> ChooseTopTen(const std::vector<DetectiveRecord>& records) {
   std::array<int, kPlaces> places{};
   places.fill(-1);
   std::vector<bool> placed(records.size(), false);
@@ -28,7 +27,7 @@ inline std::array<int, kPlaces> ChooseTopTen(const std::vector<std::string>& rec
     int chosen = -1;
     for (std::size_t r = 0; r < records.size(); ++r) {
       if (IsFreeSlot(records[r]) || placed[r]) continue;
-      const double points = NumberValue(FieldText(records[r], kPoints));
+      const double points = NumberValue(records[r].points);
       if (points >= best && points <= ceiling) {
         chosen = static_cast<int>(r);
         best = points;

@@ -3,8 +3,9 @@
 #include <optional>
 #include <vector>
 
-#include "game/detective_record.h"
 #include "platform/cp437.h"
+#include "platform/detective_record.h"
+#include "platform/text.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/play_date.h"
 #include "qsysop/register_snapshot.h"
@@ -53,11 +54,7 @@ bool IsSlotNumber(const std::string& text) {
 }
 
 std::string Folded(std::string_view text) {
-  const size_t end = text.find_last_not_of(' ');
-  std::string folded(end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1));
-  for (char& c : folded)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return folded;
+  return LowerCase(TrailingBlanksTrimmed(text));
 }
 
 // The taken slots that `slotOrName` names; a free slot given by number is reported here.

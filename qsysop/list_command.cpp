@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/register_snapshot.h"
 
@@ -14,8 +15,7 @@ namespace {
 // Widths in characters; a code page 437 byte is one character on the screen whatever its
 // UTF-8 length, so texts are padded before they are shown.
 std::string Left(std::string_view field, size_t width) {
-  const size_t end = field.find_last_not_of(' ');
-  std::string text(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+  std::string text(TrailingBlanksTrimmed(field));
   if (text.size() < width) text.append(width - text.size(), ' ');
   return Cp437ToUtf8(text);
 }

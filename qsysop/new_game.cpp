@@ -2,10 +2,10 @@
 
 #include <cstdio>
 
-#include "game/detective_record.h"
 #include "game/register_file.h"
 #include "game/score_run.h"
 #include "game/visit_locks.h"
+#include "platform/detective_record.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "qsysop/exit_status.h"

@@ -1,5 +1,7 @@
 #include "qsysop/play_date.h"
 
+#include "platform/text.h"
+
 namespace quill::qsysop {
 namespace {
 
@@ -25,8 +27,7 @@ long DayNumber(int year, int month, int day) {
 }
 
 std::optional<long> PlayedDay(std::string_view field) {
-  const size_t end = field.find_last_not_of(' ');
-  const std::string_view text = end == std::string_view::npos ? "" : field.substr(0, end + 1);
+  const std::string_view text = TrailingBlanksTrimmed(field);
   int month = 0;
   int day = 0;
   int year = 0;

@@ -1,9 +1,10 @@
 #include "qsysop/register_snapshot.h"
 
 #include "doorkit/error_trap.h"
-#include "game/detective_record.h"
 #include "platform/cp437.h"
+#include "platform/detective_record.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill::qsysop {
 
@@ -59,8 +60,7 @@ void ReportDamage(const RegisterSnapshot& snapshot, std::string_view outcome, st
 }
 
 std::string Shown(std::string_view field) {
-  const size_t end = field.find_last_not_of(' ');
-  return Cp437ToUtf8(end == std::string_view::npos ? std::string_view() : field.substr(0, end + 1));
+  return Cp437ToUtf8(TrailingBlanksTrimmed(field));
 }
 
 std::string SlotName(const SlotEntry& entry) {

@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 #include "platform/descriptors.h"
 #include "platform/local_terminal.h"
 #include "platform/sysop_terminal.h"
@@ -74,15 +75,9 @@ std::vector<RunningNode> RunningNodes(NodesFolder& folder, int& error) {
   return nodes;
 }
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // A code page 437 text cut or padded to `width` characters, as UTF-8.
 std::string Column(const std::string& text, std::size_t width) {
-  std::string cut = Trimmed(text).substr(0, width);
+  std::string cut(BlanksTrimmed(text).substr(0, width));
   cut.resize(width, ' ');
   return Cp437ToUtf8(cut);
 }
@@ -199,7 +194,7 @@ int ListNodesCommand(std::ostream& out, std::ostream& err) {
     out << std::setw(4) << s.node << "  " << std::setw(7) << s.processId << "  "
         << Column(s.caller, 25) << " " << Column(s.detective, 20) << "  " << std::setw(4)
         << s.minutesLeft << "  " << std::setw(5) << IdleText(s.idleSeconds) << "  "
-        << Trimmed(terminal) << "\n";
+        << BlanksTrimmed(terminal) << "\n";
   }
   return kExitDone;
 }
@@ -229,7 +224,7 @@ int WatchNodeCommand(const NodeChoice& choice, const std::string& choiceText, st
         << " doors; name one:\n";
     for (const RunningNode& running : matches)
       err << "  qsysop watch " << node << "." << running.summary->processId << "   ("
-          << Cp437ToUtf8(Trimmed(running.summary->caller)) << ")\n";
+          << Cp437ToUtf8(BlanksTrimmed(running.summary->caller)) << ")\n";
     return kExitNotDone;
   }
   const std::string& path = matches.front().socket.path;

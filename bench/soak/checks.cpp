@@ -12,7 +12,7 @@
 
 #include "bench/soak/soak.h"
 #include "game/case_format.h"
-#include "game/detective_record.h"
+#include "platform/detective_record.h"
 #include "game/game_state.h"
 
 namespace quill::bench::soak {

@@ -8,6 +8,7 @@
 #include "doorkit/dropfiles/text_lines.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -21,13 +22,6 @@ constexpr std::int32_t kCosysopLevel = 250;
 
 DropReadResult Fault(int line, const std::string& what, int error = error::kIllegalFunctionCall) {
   return {error, "line " + NumberLine(line) + ": " + what};
-}
-
-std::string Lower(std::string_view text) {
-  std::string lower(text);
-  for (char& ch : lower)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  return lower;
 }
 
 // The file's lines, trimmed of blanks; a fault names the first line that ends in a bare CR.
@@ -69,7 +63,7 @@ std::optional<std::int64_t> WholeNumber(const std::string& text, std::int64_t lo
 }
 
 std::optional<bool> YesNo(const std::string& text) {
-  const std::string lower = Lower(text);
+  const std::string lower = LowerCase(text);
   if (lower == "y") return true;
   if (lower == "n") return false;
   return std::nullopt;
@@ -106,7 +100,7 @@ std::optional<std::int64_t> UtcTime(const std::string& text) {
 
 std::optional<CharacterSet> CharsetByName(const std::string& name) {
   if (name.empty()) return std::nullopt;
-  const std::string lower = Lower(name);
+  const std::string lower = LowerCase(name);
   if (lower == "utf-8" || lower == "utf8" || lower == "csutf8") return CharacterSet::kUtf8;
   // IBM437, CP437, 437, csPC8CodePage437 and every name the door does not know.
   return CharacterSet::kCp437;
@@ -153,7 +147,7 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
   if (const DropReadResult terminal = ReadTerminalLines(in, c, context); terminal.error != 0)
     return terminal;
 
-  const std::string type = Lower(in[2]);
+  const std::string type = LowerCase(in[2]);
   c.comPort = 0;
   c.comPortText = "";
   c.baudText = c.lockedBaudText = type;
@@ -198,7 +192,7 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
   }
   c.timeAllowed = static_cast<std::int16_t>(minutes);
 
-  const std::string level = Lower(in[17]);
+  const std::string level = LowerCase(in[17]);
   if (level == "sysop") {
     c.securityLevel = kSysopLevel;
   } else if (level == "cosysop") {

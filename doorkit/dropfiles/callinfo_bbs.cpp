@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -68,7 +69,7 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
   if (in.Has(23)) c.pageLength = Number16(in[23]);
   if (in.Has(25)) c.uploads = Number32(in[25]);
   if (in.Has(26)) c.downloads = Number32(in[26]);
-  if (in.Has(28) && UpperAscii(in[28]) == "LOCAL") {
+  if (in.Has(28) && UpperCase(in[28]) == "LOCAL") {
     c.baudText = "LOCAL";
     c.localMode = 1;
   }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -18,7 +19,7 @@ const char* YesNo(int flag) {
 
 // "COM0:STDIO" and "COM0:SOCKETn" name the caller's link in the port line.
 std::string LinkOfPortLine(const std::string& line, int& telnetFilter) {
-  const std::string upper = UpperAscii(line);
+  const std::string upper = UpperCase(line);
   if (upper == "COM0:STDIO") {
     telnetFilter = -1;
     return "stdio";
@@ -91,7 +92,7 @@ DropReadResult ParseDoorSys(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(17)) c.lastCallDate = LastCallDateOf(in[17]);
   if (in.Has(19)) c.timeAllowed = Number16(in[19]);
   if (in.Has(20)) {
-    c.graphicsText = UpperAscii(in[20]);
+    c.graphicsText = UpperCase(in[20]);
     c.colorOn = c.graphicsText == "GR" || c.graphicsText == "RIP" ? -1 : 0;
   }
   if (in.Has(21)) c.pageLength = Number16(in[21]);

@@ -4,6 +4,7 @@
 #include "doorkit/dropfiles/binary_fields.h"
 #include "doorkit/dropfiles/text_lines.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -33,7 +34,7 @@ DropReadResult ParsePcbSys(std::string_view contents, CallerRecord& c, int kind)
   c.graphicsText = graphics ? "Y" : "N";
   c.colorOn = graphics ? -1 : 0;
   c.lockedBaudText = GetText(contents, 13, 5);
-  c.baudText = UpperAscii(GetText(contents, 18, 5));
+  c.baudText = UpperCase(GetText(contents, 18, 5));
   c.userRecord = GetInt16(contents, 23);
   c.firstName = GetText(contents, 25, 15);
   c.logonMinute = GetInt16(contents, 52);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -30,7 +31,7 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(5)) c.baudText = Number32(in[5]) == 0 ? "LOCAL" : in[5];
   if (in.Has(6)) c.comPort = Number16(in[6]);
   if (in.Has(7)) c.timeAllowed = Number16(in[7]);
-  if (in.Has(10) && UpperAscii(in[10]) == "TRUE") {
+  if (in.Has(10) && UpperCase(in[10]) == "TRUE") {
     c.ansiOn = -1;
     c.colorOn = -1;
   }
@@ -42,7 +43,7 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
     const long long seconds = Number32(in[15]);
     c.logonTime = NumberLine(seconds / 3600) + ":" + NumberLine(seconds % 3600 / 60);
   }
-  if (in.Has(21) && UpperAscii(in[21]) == "TRUE") c.errorCorrected = 1;
+  if (in.Has(21) && UpperCase(in[21]) == "TRUE") c.errorCorrected = 1;
   if (in.Has(24)) c.nodeNumber = Number16(in[24]);
   if (in.Has(31)) c.homePhone = in[31];
   if (in.Has(32)) c.city = in[32];

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <limits>
 
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {
@@ -61,13 +61,6 @@ std::string TrimTrailingBlanks(std::string_view text) {
   size_t end = text.size();
   while (end > 0 && IsBlank(text[end - 1])) --end;
   return std::string(text.substr(0, end));
-}
-
-std::string UpperAscii(std::string_view text) {
-  std::string upper(text);
-  for (char& c : upper)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  return upper;
 }
 
 std::string After(std::string_view text, size_t count) {

@@ -10,22 +10,17 @@
 
 #include "doorkit/configuration_file.h"
 #include "doorkit/dropfiles/bbsdev_drp.h"
-#include "doorkit/dropfiles/callinfo_bbs.h"
-#include "doorkit/dropfiles/door32_sys.h"
 #include "doorkit/dropfiles/door_sys.h"
-#include "doorkit/dropfiles/dorinfo_def.h"
+#include "doorkit/dropfiles/drop_file_formats.h"
 #include "doorkit/dropfiles/gtuser_bbs.h"
 #include "doorkit/dropfiles/pcboard_sys.h"
 #include "doorkit/dropfiles/pcboard_user_record.h"
-#include "doorkit/dropfiles/sfdoors_dat.h"
 #include "doorkit/dropfiles/text_lines.h"
-#include "doorkit/dropfiles/tribbs_sys.h"
-#include "doorkit/dropfiles/userinfo_dat.h"
 #include "doorkit/dropfiles/users_sys.h"
-#include "doorkit/number_text.h"
 #include "doorkit/process_end.h"
 #include "game/cases_per_day.h"
 #include "game/game_state.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {
@@ -60,27 +55,24 @@ void Fuzz(const std::string& format, std::string_view bytes) {
   context.path = "C:\\BBS\\DORINFO4.DEF";
   context.isOpenSocket = [](int) { return false; };  // no real descriptor is ever probed
   c.timeLeft = 17;
-  if (format == "DOOR.SYS") {
-    ParseDoorSys(bytes, c, context);
-    FormatDoorSys(c);
-  } else if (format == "CALLINFO.BBS") {
-    ParseCallInfo(bytes, c, context);
-    FormatCallInfo(c);
-  } else if (format == "USERINFO.DAT") {
-    ParseDoorSys(bytes, c, context);
-    ParseUserInfo(bytes, c, context);
-    FormatUserInfo(c);
-  } else if (format == "DORINFOx.DEF") {
-    ParseDorInfo(bytes, c, context);
-    FormatDorInfo(c);
-  } else if (format == "SFDOORS.DAT") {
-    ParseSfDoors(bytes, c, context);
-    FormatSfDoors(c);
-  } else if (format == "TRIBBS.SYS") {
-    ParseTriBbs(bytes, c, context);
-    FormatTriBbs(c);
-  } else if (format == "GTUSER.BBS") {
-    ParseGtUser(bytes, c, context);
+  const DropFileFormat* text = nullptr;
+  for (const DropFileFormat& row : DropFileFormats())
+    if (format == row.name && row.parse != nullptr) text = &row;
+  if (text != nullptr) {
+    // What the board wrote is read (after DOOR.SYS, for the formats that read it first), then
+    // written back by the format's writer.
+    if (text->step == DropFileStep::CompanionDoorSys) ParseDoorSys(bytes, c, context);
+    text->parse(bytes, c, context);
+    if (text->format != nullptr) text->format(c);
+    if (text->kind == dropkind::kBbsDevDrp) {
+      // Whatever the file, a size it hands on is one the format allows.
+      CallerRecord beside;
+      DropReadContext terminal = context;
+      if (ParseBbsDevTerminal(bytes, beside, terminal).error == 0 &&
+          (terminal.boardColumns < 1 || terminal.boardColumns > 65535 || terminal.boardRows < 1 ||
+           terminal.boardRows > 65535))
+        std::abort();
+    }
   } else if (format == "PCBOARD.SYS") {
     ParsePcbSys(bytes, c, dropkind::kPcboardSys);
     ParseUserFileRecord(bytes, c, dropkind::kPcboardSys);
@@ -91,17 +83,6 @@ void Fuzz(const std::string& format, std::string_view bytes) {
     ParseUsersSys(bytes, c);
     ParseUserFileRecord(bytes, c, dropkind::kUsersSys);
     FormatUsersSys(c, std::string(bytes), context.now);
-  } else if (format == "DOOR32.SYS") {
-    ParseDoor32(bytes, c, context);
-  } else if (format == "BBSDEV.DRP") {
-    ParseBbsDev(bytes, c, context);
-    // Whatever the file, a size it hands on is one the format allows.
-    CallerRecord beside;
-    DropReadContext terminal = context;
-    if (ParseBbsDevTerminal(bytes, beside, terminal).error == 0 &&
-        (terminal.boardColumns < 1 || terminal.boardColumns > 65535 || terminal.boardRows < 1 ||
-         terminal.boardRows > 65535))
-      std::abort();
   } else if (format == "PCBOARD.DAT") {
     std::string userFile;
     UserFileOfPcboardDat(bytes, userFile);

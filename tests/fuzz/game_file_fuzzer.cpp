@@ -22,8 +22,8 @@
 #include "daily/house.h"
 #include "daily/master_case.h"
 #include "game/case_format.h"
-#include "game/detective_record.h"
 #include "platform/console_model.h"
+#include "platform/detective_record.h"
 #include "platform/link.h"
 #include "platform/utf8_link.h"
 #include "qscore/detective_register.h"
@@ -59,11 +59,11 @@ void FuzzTopRecord(std::string_view bytes) {
 }
 
 void FuzzHallOfFame(std::string_view bytes) {
-  std::vector<std::string> records;
+  std::vector<DetectiveRecord> records;
   std::size_t at = 0;
-  while (records.size() < qscore::kMaxDetectives && bytes.size() - at >= qscore::kRecordSize) {
-    records.emplace_back(bytes.substr(at, qscore::kRecordSize));
-    at += qscore::kRecordSize;
+  while (records.size() < kMaxDetectives && bytes.size() - at >= kDetectiveRecordSize) {
+    records.push_back(DecodeDetective(bytes.substr(at, kDetectiveRecordSize)));
+    at += kDetectiveRecordSize;
   }
   const qscore::Places places = qscore::PlacesFromRegister(records);
   Require(qscore::ScoreFileBytes(places).size() == qscore::kScoreRecordSize * places.size());

@@ -12,10 +12,10 @@
 #include "doorkit/drop_files.h"
 #include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
-#include "doorkit/number_text.h"
 #include "doorkit/process_end.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/start_session.h"
+#include "platform/number_text.h"
 #include "unit/doorkit/door_fixture.h"
 
 namespace quill {

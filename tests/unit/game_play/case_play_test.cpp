@@ -10,7 +10,6 @@
 #include "doorkit/color_codes.h"
 #include "game/alibi_screen.h"
 #include "game/arrest.h"
-#include "game/detective_record.h"
 #include "game/encounters.h"
 #include "game/game_random.h"
 #include "game/house_map_view.h"
@@ -20,6 +19,7 @@
 #include "game/register.h"
 #include "game/run_case.h"
 #include "game/search_type.h"
+#include "platform/detective_record.h"
 #include "unit/game_play/play_fixture.h"
 
 namespace quill {

@@ -10,10 +10,10 @@
 
 #include "doorkit/color_codes.h"
 #include "game/arrest.h"
-#include "game/detective_record.h"
 #include "game/encounters.h"
 #include "game/killer.h"
 #include "game/run_case.h"
+#include "platform/detective_record.h"
 #include "unit/game_play/play_fixture.h"
 
 namespace quill {

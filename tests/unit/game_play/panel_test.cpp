@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doorkit/color_codes.h"
-#include "game/detective_record.h"
+#include "platform/detective_record.h"
 #include "unit/game_play/play_fixture.h"
 
 namespace quill {

@@ -10,9 +10,9 @@
 #include <string>
 
 #include "doorkit/door.h"
-#include "game/detective_record.h"
 #include "game/game_state.h"
 #include "platform/console_model.h"
+#include "platform/detective_record.h"
 #include "unit/doorkit/door_fixture.h"
 #include "unit/line/line_fixture.h"
 

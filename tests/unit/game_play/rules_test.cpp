@@ -4,10 +4,10 @@
 #include <random>
 
 #include "game/arrest.h"
-#include "game/detective_record.h"
 #include "game/killer.h"
 #include "game/run_case.h"
 #include "game/search_type.h"
+#include "platform/detective_record.h"
 #include "unit/game_play/play_fixture.h"
 
 namespace quill {

@@ -4,9 +4,9 @@
 
 #include "doorkit/process_end.h"
 #include "game/case_format.h"
-#include "game/detective_record.h"
 #include "game/house_map_view.h"
 #include "game/register.h"
+#include "platform/detective_record.h"
 #include "platform/files.h"
 #include "unit/game_start/case_fixture.h"
 #include "unit/game_start/game_directory.h"

@@ -1,4 +1,4 @@
-#include "game/detective_record.h"
+#include "platform/detective_record.h"
 
 #include <gtest/gtest.h>
 

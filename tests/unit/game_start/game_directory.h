@@ -12,8 +12,8 @@
 
 #include "doorkit/door.h"
 #include "fakes/fake_clock.h"
-#include "game/detective_record.h"
 #include "game/game_state.h"
+#include "platform/detective_record.h"
 
 namespace quill {
 

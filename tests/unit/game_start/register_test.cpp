@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/detective_record.h"
 #include "game/visit_locks.h"
+#include "platform/detective_record.h"
 #include "unit/game_start/game_directory.h"
 
 namespace quill {

@@ -1,4 +1,4 @@
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,10 +1,10 @@
 // Encoding and decoding of the register's 101-byte detective record and its number fields.
-#include "game/detective_record.h"
+#include "platform/detective_record.h"
 
 #include <cmath>
 #include <initializer_list>
 
-#include "doorkit/number_text.h"
+#include "platform/number_text.h"
 
 namespace quill {
 namespace {

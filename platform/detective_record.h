@@ -16,18 +16,37 @@
 //       81    20 (reserved)     blanks
 //
 // Texts are left-aligned and blank-padded or cut on the right; numbers are the last w characters
-// of blanks + NumberText(value). Numbers read with the ordinary decimal conversion: a field that
-// holds no number reads as 0. qscore reads the same layout.
+// of blanks + NumberText(value). Numbers read with NumberValue: a field that holds no number
+// reads as 0. Every program that reads or writes the register (the door, qscore, daily, qsysop,
+// the league) does it through this codec; the door and qscore still share only the file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
-
-#include "game/game_state.h"
 
 namespace quill {
 
 inline constexpr size_t kDetectiveRecordSize = 101;
+/// Records in a whole register.
+inline constexpr int kMaxDetectives = 50;
+
+/// One record of the register "user.qlr", its fields as the fixed-width texts they are stored as
+/// (layout above).
+struct DetectiveRecord {
+  std::string ownerName;      // 20
+  std::string detectiveName;  // 20
+  std::string lastPlayed;     // 10
+  std::string points;         // 8
+  std::string monthCases;     // 4
+  std::string casesSolved;    // 4
+  std::string timesMurdered;  // 4
+  std::string movesSaved;     // 3
+  std::string caseNumber;     // 2
+  std::string savedX;         // 3
+  std::string savedY;         // 3
+  std::string reserved;       // 20
+};
 
 /// The 101 bytes of a record (each field padded or cut to its width).
 std::string EncodeDetective(const DetectiveRecord& record);

@@ -1,0 +1,38 @@
+// Blanks taken off the ends of fields and lines, and letters put in one case.
+#include "platform/text.h"
+
+#include <gtest/gtest.h>
+
+namespace quill {
+namespace {
+
+TEST(TextTest, TrimsBlanksAndTabsOrBlanksOnly) {
+  const struct {
+    const char* text;
+    const char* trimmed;          // blanks and tabs off both ends
+    const char* blanksTrimmed;    // blanks off both ends
+    const char* trailingTrimmed;  // blanks off the end
+  } cases[] = {
+      {"  Ann Lee  ", "Ann Lee", "Ann Lee", "  Ann Lee"},
+      {"\t Ann \t", "Ann", "\t Ann \t", "\t Ann \t"},
+      {"      ", "", "", ""},
+      {"", "", "", ""},
+      {"Ann", "Ann", "Ann", "Ann"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Trimmed(c.text), c.trimmed) << '"' << c.text << '"';
+    EXPECT_EQ(BlanksTrimmed(c.text), c.blanksTrimmed) << '"' << c.text << '"';
+    EXPECT_EQ(TrailingBlanksTrimmed(c.text), c.trailingTrimmed) << '"' << c.text << '"';
+  }
+}
+
+TEST(TextTest, ChangesTheCaseOfAsciiLettersOnly) {
+  // 0x84 and 0x8E are a and A with diaeresis in code page 437: never changed.
+  EXPECT_EQ(UpperCase("door.sys \x84z1"), "DOOR.SYS \x84Z1");
+  EXPECT_EQ(LowerCase("FD:0 \x8E"
+                      "Q"),
+            "fd:0 \x8Eq");
+}
+
+}  // namespace
+}  // namespace quill
