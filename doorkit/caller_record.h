@@ -3,7 +3,7 @@
 // every routine reads and writes its fields directly, and the drop-file writer puts it back.
 //
 // Flags: -1/0 for ansiOn, colorOn, localDisplay, printerOn, pageBell, callerAlarm;
-// 1/0 for localMode, chatActive, useFossil, legendShown, markupOff, noNewline.
+// 1/0 for localMode, chatActive, useFossil, legendShown.
 #pragma once
 
 #include <cstdint>
@@ -81,12 +81,9 @@ struct CallerRecord {
   // Screen and input.
   std::int16_t cursorRow = 1;
   std::int16_t cursorCol = 1;
-  std::int16_t markupOff = 0;
   std::int16_t legendShown = 0;
-  std::int16_t noNewline = 0;
   std::int16_t chatActive = 0;
   std::int32_t lastKey = 0;
-  std::string inputText;
   std::string crLf;
   std::string escChar;
   std::string spaceChar;

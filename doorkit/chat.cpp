@@ -35,7 +35,6 @@ void RunChat(Door& door) {
   SaveScreen(door, screen);
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
-  const std::string savedAnswer = c.inputText;
 
   ClearScreen(door, 0);
   const ClockReading start = door.clock.Now();
@@ -44,13 +43,13 @@ void RunChat(Door& door) {
   c.chatActive = 1;
   c.cursorRow = 3;
   c.cursorCol = 1;
+  bool sysopEnded = false;  // the sysop pressed Esc
   for (;;) {
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
-    if (c.inputText == "\x1b") break;  // the sysop pressed Esc
-    GetInput(door, {.echoFore = LightGreen, .autoEnter = true});
+    if (sysopEnded) break;
+    sysopEnded = GetInput(door, {.echoFore = LightGreen, .autoEnter = true}) == kChatEndedAnswer;
   }
 
-  c.inputText.clear();
   NewLines(door, 2);
   const ClockReading end = door.clock.Now();
   Display(door, "Sysop CHAT ended at " + HourMinute(end),
@@ -73,7 +72,6 @@ void RunChat(Door& door) {
   c.cursorRow = static_cast<std::int16_t>(savedRow);
   c.cursorCol = static_cast<std::int16_t>(savedColumn);
   Display(door, "", {.row = c.cursorRow, .col = c.cursorCol});
-  c.inputText = savedAnswer;
 }
 
 }  // namespace quill

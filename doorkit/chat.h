@@ -1,5 +1,6 @@
 // The sysop's chat (F10): both sides type into one shared screen until the sysop presses Esc;
-// the chat's length is given back to the caller and the interrupted screen and answer return.
+// the chat's length is given back to the caller and the interrupted screen returns (the answer
+// the chat interrupted waits, as typed so far, in its own GetInput).
 #pragma once
 
 namespace quill {

@@ -67,14 +67,13 @@ void EraseFirst(std::string& text, char c) {
 }  // namespace
 
 MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, bool markup,
-                       bool markupOff, bool colorOn) {
+                       bool colorOn) {
   MarkedText result;
   result.coloured = Prefix(fore, back, blink != 0, colorOn) + std::string(text);
   result.plain = std::string(text);
   if (!markup) return result;
 
   RemoveModifiers(result.plain);
-  if (markupOff) return result;
 
   std::string& w = result.coloured;
   size_t start = 0;  // 0-based scan position
@@ -126,11 +125,10 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
       if (static_cast<unsigned char>(ch) < 128)
         ch = static_cast<char>(letters == LetterCase::Upper ? std::toupper(ch) : std::tolower(ch));
 
-  const MarkedText marked =
-      ApplyMarkup(converted, options.fore.number, options.back.number, options.blink ? 1 : 0,
-                  options.markup, c.markupOff != 0, c.colorOn == -1);
+  const MarkedText marked = ApplyMarkup(converted, options.fore.number, options.back.number,
+                                        options.blink ? 1 : 0, options.markup, c.colorOn == -1);
 
-  c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, 23));
+  c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, kLastTextRow));
   c.cursorCol = static_cast<std::int16_t>(std::clamp<int>(c.cursorCol, 1, 80));
   const int plainLength = static_cast<int>(marked.plain.size());
   if (options.center && plainLength <= 80) {
@@ -159,7 +157,6 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
   c.cursorCol = static_cast<std::int16_t>(std::min(c.cursorCol + plainLength, 80));
   if (options.newLine) NewLines(door, 1);
   door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
-  c.markupOff = 0;
   PresentLocal(door);
 }
 
@@ -170,9 +167,9 @@ void NewLines(Door& door, int count) {
     if (c.localMode == 0) SendToCaller(door, c.crLf);
     if (c.localDisplay == -1) door.console.Write("\r\n");
     ++c.cursorRow;
-    if (c.cursorRow > 23) {
-      if (c.localMode == 0 && c.inputText != "\r") SendToCaller(door, c.crLf);
-      c.cursorRow = 23;
+    if (c.cursorRow > kLastTextRow) {
+      if (c.localMode == 0) SendToCaller(door, c.crLf);
+      c.cursorRow = kLastTextRow;
     }
   }
   c.cursorCol = 1;

@@ -13,15 +13,22 @@ namespace quill {
 
 struct Door;
 
+/// Rows 1 to 23 of the screen are the caller's (on the local console 24 and 25 are the status
+/// lines). Under a screen of the game its last two rows speak to the caller: the message row and
+/// the prompt row, where the door's own pauses ask too.
+inline constexpr int kLastTextRow = 23;
+inline constexpr int kMessageRow = 22;
+inline constexpr int kPromptRow = 23;
+
 /// The coloured working text (with ANSI sequences) and the plain copy (markers removed).
 struct MarkedText {
   std::string coloured;
   std::string plain;
 };
 
-/// Applies the colour prefix, whole-text blink and (when `markup` and not `markupOff`) the spans.
+/// Applies the colour prefix, whole-text blink and (when `markup`) the spans.
 MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, bool markup,
-                       bool markupOff, bool colorOn);
+                       bool colorOn);
 
 /// How the display call changes the letters of its text.
 enum class LetterCase { AsGiven = 0, Upper = 1, Lower = -1 };

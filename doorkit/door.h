@@ -92,9 +92,6 @@ struct Door {
   /// What the door's lock waits save of the caller's progress ("" when they save nothing): such
   /// a wait is never given up while the caller is there (see lock_waiting.h).
   std::string savingProgress;
-  /// Set by the game for its next answer only: the caller's cursor and keypad keys give the
-  /// digits of the numeric key pad (GetInput clears it).
-  bool cursorKeysWalk = false;
 };
 
 /// True for a link name ("stdio", "fd:N") that puts the caller on the door's standard input,

@@ -14,6 +14,7 @@
 #include "doorkit/sysop_keys.h"
 #include "doorkit/time_check.h"
 #include "platform/cp437.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -46,18 +47,38 @@ bool RefusedCharacter(int ch) {
   return ch == kNoGlyph || (ch >= 128 && ch < 256 && !EntersAnswer(ch));
 }
 
-// The state of one answer besides caller.inputText (which chat and shell save and restore).
+// One answer being typed: the line at the cursor and the lines word wrap moved above it. It
+// lives in GetInput's own frame, so a chat run inside the answer (with answers of its own)
+// leaves it as it was.
 struct Answer {
+  std::string line;
   std::vector<std::string> wrapped;
   size_t wrappedLength = 0;
   int startColumn = 1;
 
-  size_t Total(const CallerRecord& c) const { return wrappedLength + c.inputText.size(); }
+  size_t Length() const { return wrappedLength + line.size(); }
+  bool Full(const InputOptions& options) const {
+    return options.maxLength > 0 && Length() >= static_cast<size_t>(options.maxLength);
+  }
+  std::string Whole() const {
+    std::string whole;
+    for (const std::string& part : wrapped) whole += part;
+    return whole + line;
+  }
+};
+
+// The keys one pass of the loop found: the caller's character (0 for none or a key that is no
+// character), whether the caller sent anything, and the sysop's key with its character.
+struct PassKeys {
+  int remote = 0;
+  bool gotRemote = false;
+  int local = 0;
+  int localChar = 0;
 };
 
 void Backspace(Door& door, Answer& answer) {
   CallerRecord& c = door.caller;
-  if (!c.inputText.empty()) {
+  if (!answer.line.empty()) {
     const bool shown = c.localDisplay == -1;
     int row = shown ? door.console.CursorRow() : c.cursorRow;
     int column = shown ? door.console.CursorColumn() : c.cursorCol;
@@ -71,13 +92,13 @@ void Backspace(Door& door, Answer& answer) {
     c.cursorRow = static_cast<std::int16_t>(row);
     c.cursorCol = static_cast<std::int16_t>(column);
     if (c.localMode == 0) SendToCaller(door, "\b \b");
-    c.inputText.pop_back();
+    answer.line.pop_back();
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
     PresentLocal(door);
   }
-  if (c.inputText.empty() && !answer.wrapped.empty()) {
-    c.inputText = answer.wrapped.back();
-    const int length = static_cast<int>(c.inputText.size());
+  if (answer.line.empty() && !answer.wrapped.empty()) {
+    answer.line = answer.wrapped.back();
+    const int length = static_cast<int>(answer.line.size());
     c.cursorCol =
         static_cast<std::int16_t>(length + (answer.wrapped.size() == 1 ? answer.startColumn : 1));
     c.cursorRow = static_cast<std::int16_t>(c.cursorRow - 1);
@@ -90,34 +111,119 @@ void Backspace(Door& door, Answer& answer) {
 
 // Moves the last word to a new line once the echo reached column 80. False when the answer has
 // no room for another wrapped line and must end.
-bool WrapWord(Door& door, Answer& answer, Color echoFore, Color echoBack) {
+bool WrapWord(Door& door, Answer& answer, const InputOptions& options) {
   CallerRecord& c = door.caller;
-  const size_t blank = c.inputText.rfind(' ');
+  const size_t blank = answer.line.rfind(' ');
   if (blank == std::string::npos) return true;  // one long word stays in column 80
   if (answer.wrapped.size() == kMaxWrappedLines) return false;
-  const std::string fragment = c.inputText.substr(blank + 1);
-  answer.wrapped.push_back(c.inputText.substr(0, blank + 1));
+  const std::string fragment = answer.line.substr(blank + 1);
+  answer.wrapped.push_back(answer.line.substr(0, blank + 1));
   answer.wrappedLength += blank + 1;
   c.cursorCol = static_cast<std::int16_t>(c.cursorCol - static_cast<int>(fragment.size()));
   Display(door, std::string(fragment.size(), ' '),
-          {.fore = echoFore, .back = echoBack, .newLine = true});
-  Display(door, fragment, {.fore = echoFore, .back = echoBack});
-  c.inputText = fragment;
+          {.fore = options.echoFore, .back = options.echoBack, .newLine = true});
+  Display(door, fragment, {.fore = options.echoFore, .back = options.echoBack});
+  answer.line = fragment;
   return true;
 }
 
-void Finish(Door& door, const Answer& answer) {
+// The whole answer, once Enter (or a full answer with autoEnter) ended it.
+std::string Finish(Door& door, const Answer& answer, const InputOptions& options) {
+  if (options.newLine) NewLines(door, 1);
+  return answer.Whole();
+}
+
+// Shows the question and puts it on the caller's screen before its answer is read, typed ahead
+// or not.
+void AskQuestion(Door& door, const InputOptions& options) {
+  Display(door, options.prompt,
+          {.fore = options.promptFore,
+           .back = options.promptBack,
+           .row = options.row,
+           .col = options.col,
+           .markup = true});
+  PresentCaller(door);
+}
+
+// The door's heartbeat on every pass: the time limits, and the status line refreshed once in
+// every 30-second slot of the day, the first time the loop sees the slot; an answer begun on a
+// slot's first second refreshes it at once.
+class Heartbeat {
+ public:
+  explicit Heartbeat(Door& door) {
+    const int startSecond = SecondsSinceMidnight(door);
+    refreshedSlot_ = startSecond % 30 == 0 ? -1 : startSecond / 30;
+  }
+
+  void Beat(Door& door) {
+    CheckTime(door);
+    if (const int slot = SecondsSinceMidnight(door) / 30; slot != refreshedSlot_) {
+      refreshedSlot_ = slot;
+      StatusLine(door);
+    }
+  }
+
+ private:
+  int refreshedSlot_ = -1;
+};
+
+// Reads this pass's keys from both sides.
+PassKeys ReadPassKeys(Door& door, const InputOptions& options) {
   CallerRecord& c = door.caller;
-  if (c.noNewline != 0) {
-    c.noNewline = 0;
-  } else {
-    NewLines(door, 1);
+  PassKeys keys;
+  WatchCarrier(door);
+  if (c.localMode == 0) {
+    const std::optional<CallerKey> key = ReadCallerKey(door);
+    WatchCarrier(door);
+    if (key) {
+      keys.gotRemote = true;
+      if (key->sequence) {
+        // A cursor or keypad key is a digit only where the game walks; elsewhere it is
+        // nothing, never its letters.
+        keys.remote = options.cursorKeysWalk ? KeypadDigit(key->code) : 0;
+        if (key->code != 0) c.lastKey = key->code;
+      } else {
+        keys.remote = (c.useFossil == 1 && key->code == '*') ? 0 : key->code;
+        if (keys.remote != 0) c.lastKey = keys.remote;
+      }
+      NoteActivity(door);
+    }
   }
-  if (!answer.wrapped.empty()) {
-    std::string joined;
-    for (const std::string& line : answer.wrapped) joined += line;
-    c.inputText = joined + c.inputText;
+  keys.local = PollSysopKey(door);
+  // An extended key (function key, arrow) carries no character, only its scan code.
+  keys.localChar = (keys.local > 0 && keys.local < 256) ? keys.local : 0;
+  return keys;
+}
+
+// Enters the typed character (a local key wins; a remote character of the same pass is lost).
+// True when the answer is complete: full with autoEnter, or out of room for another wrapped
+// line.
+bool EnterCharacter(Door& door, Answer& answer, const InputOptions& options, const PassKeys& keys) {
+  CallerRecord& c = door.caller;
+  NoteActivity(door);
+  if (answer.Full(options) && !options.autoEnter) {
+    // The caller's bell: the answer is full. One byte, however many keys a caller sends.
+    if (c.localMode == 0) SendToCaller(door, "\a");
+    return false;
   }
+  const char ch = static_cast<char>(EntersAnswer(keys.localChar) ? keys.localChar : keys.remote);
+  if (options.echo)
+    Display(door, std::string(1, ch), {.fore = options.echoFore, .back = options.echoBack});
+  answer.line += ch;
+  if (c.cursorCol >= 80 && !WrapWord(door, answer, options)) return true;
+  return options.autoEnter && answer.Full(options);
+}
+
+// Sleeps until a key arrives or the next second (or the time-out, or the end of the wait for
+// the rest of an escape sequence) is due.
+void WaitForNextPass(Door& door, const InputOptions& options, std::int64_t elapsed,
+                     std::int64_t limit) {
+  std::int64_t wait = kLongestWaitMillis - elapsed % kLongestWaitMillis;
+  if (options.timeoutSeconds != 0) wait = std::min(wait, limit + 1 - elapsed);
+  if (door.callerKeys.Pending())
+    wait = std::min(wait, door.callerKeys.MillisUntilGiveUp(door.clock.MonotonicMillis()));
+  PresentLocal(door);
+  WaitForKeys(door, static_cast<int>(std::max<std::int64_t>(wait, 1)));
 }
 
 }  // namespace
@@ -155,125 +261,45 @@ void WaitForKeys(Door& door, int millis) {
   door.inputWait->WaitForInput(linkFd, keyboardFd, watcherFds, millis);
 }
 
-void GetInput(Door& door, const InputOptions& options) {
-  const int maxLength = options.maxLength;
-  const int timeoutSeconds = options.timeoutSeconds;
-  const Color echoFore = options.echoFore;
-  const Color echoBack = options.echoBack;
+std::string GetInput(Door& door, const InputOptions& options) {
   CallerRecord& c = door.caller;
-  c.inputText.clear();
-  const bool cursorKeysWalk = door.cursorKeysWalk;
-  door.cursorKeysWalk = false;
   const KeyWait keyWait(door);
   Answer answer;
   answer.startColumn = c.cursorCol;
   std::int64_t start = door.clock.MonotonicMillis();
-  const std::int64_t limit = std::abs(static_cast<std::int64_t>(timeoutSeconds)) * 1000;
-  // The status line is refreshed once in every 30-second slot of the day, the first time the
-  // loop sees the slot; an answer begun on the slot's first second refreshes it at once.
-  const int startSecond = SecondsSinceMidnight(door);
-  int refreshedSlot = startSecond % 30 == 0 ? -1 : startSecond / 30;
-  Display(door, options.prompt,
-          {.fore = options.promptFore,
-           .back = options.promptBack,
-           .row = options.row,
-           .col = options.col,
-           .markup = true});
-  // The question is on the caller's screen before its answer is read, typed ahead or not.
-  PresentCaller(door);
+  const std::int64_t limit = std::abs(static_cast<std::int64_t>(options.timeoutSeconds)) * 1000;
+  Heartbeat heartbeat(door);
+  AskQuestion(door, options);
 
   for (;;) {
-    CheckTime(door);
-    if (const int slot = SecondsSinceMidnight(door) / 30; slot != refreshedSlot) {
-      refreshedSlot = slot;
-      StatusLine(door);
-    }
+    heartbeat.Beat(door);
+    const PassKeys keys = ReadPassKeys(door, options);
 
-    int remote = 0;
-    bool gotRemote = false;
-    WatchCarrier(door);
-    if (c.localMode == 0) {
-      const std::optional<CallerKey> key = ReadCallerKey(door);
-      WatchCarrier(door);
-      if (key) {
-        gotRemote = true;
-        if (key->sequence) {
-          // A cursor or keypad key is a digit only where the game walks; elsewhere it is
-          // nothing, never its letters.
-          remote = cursorKeysWalk ? KeypadDigit(key->code) : 0;
-          if (key->code != 0) c.lastKey = key->code;
-        } else {
-          remote = (c.useFossil == 1 && key->code == '*') ? 0 : key->code;
-          if (remote != 0) c.lastKey = remote;
-        }
-        NoteActivity(door);
-      }
-    }
-    const int local = PollSysopKey(door);
-    // An extended key (function key, arrow) carries no character, only its scan code.
-    const int localChar = (local > 0 && local < 256) ? local : 0;
-
-    if (IsBackspace(remote) || IsBackspace(localChar)) {
+    if (IsBackspace(keys.remote) || IsBackspace(keys.localChar)) {
       Backspace(door, answer);
-    } else if (remote == 13 || localChar == 13) {
-      Finish(door, answer);
-      return;
-    } else if (EntersAnswer(remote) || EntersAnswer(localChar)) {
-      NoteActivity(door);
-      if (maxLength > 0 && !options.autoEnter &&
-          answer.Total(c) >= static_cast<size_t>(maxLength)) {
-        // The caller's bell: the answer is full. One byte, however many keys a caller sends.
-        if (c.localMode == 0) SendToCaller(door, "\a");
-      } else {
-        // A local key wins; a remote character of the same pass is lost.
-        const char ch = static_cast<char>(EntersAnswer(localChar) ? localChar : remote);
-        if (options.echo) {
-          c.markupOff = 1;  // typed markers are shown as typed
-          Display(door, std::string(1, ch), {.fore = echoFore, .back = echoBack});
-        }
-        c.inputText += ch;
-        if (c.cursorCol >= 80 && !WrapWord(door, answer, echoFore, echoBack)) {
-          Finish(door, answer);
-          return;
-        }
-        if (maxLength > 0 && options.autoEnter &&
-            answer.Total(c) >= static_cast<size_t>(maxLength)) {
-          Finish(door, answer);
-          return;
-        }
-      }
-    } else if (RefusedCharacter(remote)) {
+    } else if (keys.remote == 13 || keys.localChar == 13) {
+      return Finish(door, answer, options);
+    } else if (EntersAnswer(keys.remote) || EntersAnswer(keys.localChar)) {
+      if (EnterCharacter(door, answer, options, keys)) return Finish(door, answer, options);
+    } else if (RefusedCharacter(keys.remote)) {
       if (c.localMode == 0) SendToCaller(door, "\a");
     }
 
-    if (local != 0) {
+    if (keys.local != 0) {
       NoteActivity(door);
-      c.lastKey = local;
-      const SysopKeyOutcome outcome = HandleSysopKey(door, local);
-      if (outcome == SysopKeyOutcome::kEndChat) {
-        c.inputText = "\x1b";
-        return;
-      }
+      c.lastKey = keys.local;
+      const SysopKeyOutcome outcome = HandleSysopKey(door, keys.local);
+      if (outcome == SysopKeyOutcome::kEndChat) return std::string(kChatEndedAnswer);
       // The caller waited through the sysop's chat or shell: the answer's time starts again.
       if (outcome == SysopKeyOutcome::kReturned) start = door.clock.MonotonicMillis();
     }
 
     const std::int64_t elapsed = door.clock.MonotonicMillis() - start;
-    if (timeoutSeconds != 0 && elapsed > limit) {
-      c.inputText = "-1";
-      return;
-    }
+    if (options.timeoutSeconds != 0 && elapsed > limit) return std::string(kTimedOutAnswer);
 
-    if (gotRemote || local != 0) continue;
+    if (keys.gotRemote || keys.local != 0) continue;
     if (c.localMode == 0 && door.link != nullptr && door.link->CharactersWaiting()) continue;
-    // Nothing came: sleep until a key arrives or the next second (or the time-out, or the end
-    // of the wait for the rest of an escape sequence) is due.
-    std::int64_t wait = kLongestWaitMillis - elapsed % kLongestWaitMillis;
-    if (timeoutSeconds != 0) wait = std::min(wait, limit + 1 - elapsed);
-    if (door.callerKeys.Pending())
-      wait = std::min(wait, door.callerKeys.MillisUntilGiveUp(door.clock.MonotonicMillis()));
-    PresentLocal(door);
-    WaitForKeys(door, static_cast<int>(std::max<std::int64_t>(wait, 1)));
+    WaitForNextPass(door, options, elapsed, limit);
   }
 }
 
@@ -290,53 +316,54 @@ InputOptions SilentKeyAt(int row, int col) {
 
 void PressEnter(Door& door) {
   CallerRecord& c = door.caller;
-  if (c.cursorRow == 23) NewLines(door, 1);
+  if (c.cursorRow == kPromptRow) NewLines(door, 1);
   const bool ansi = c.ansiOn == -1;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, kPromptRow, 1, 0);
     Display(door, " Press (%}ENTER}) to Continue ",
-            {.fore = LightRed, .row = 23, .col = 1, .center = true, .markup = true});
+            {.fore = LightRed, .row = kPromptRow, .col = 1, .center = true, .markup = true});
   } else {
-    if (c.cursorRow < 23) NewLines(door, 1);
+    if (c.cursorRow < kPromptRow) NewLines(door, 1);
     Display(door, std::string(27, ' ') + "Press (ENTER) to Continue");
   }
-  c.noNewline = 1;
-  GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false});
+  GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false, .newLine = false});
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, kPromptRow, 1, 0);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }
 }
 
-void PressEnterOrExit(Door& door) {
+bool PressEnterOrExit(Door& door) {
   CallerRecord& c = door.caller;
-  if (c.cursorRow == 23) {
+  if (c.cursorRow == kPromptRow) {
     NewLines(door, 1);
   } else {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, kPromptRow, 1, 0);
   }
   const bool ansi = c.ansiOn == -1;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, kPromptRow, 1, 0);
     Display(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
-            {.fore = LightRed, .row = 23, .col = 1, .center = true, .markup = true});
+            {.fore = LightRed, .row = kPromptRow, .col = 1, .center = true, .markup = true});
   } else {
-    if (c.cursorRow < 23) NewLines(door, 1);
+    if (c.cursorRow < kPromptRow) NewLines(door, 1);
     Display(door, std::string(20, ' ') + "Press (ENTER) to Continue or (E) to Exit",
             {.newLine = true});
   }
-  c.noNewline = 1;
-  GetInput(door, {.maxLength = 1, .echoFore = LightGreen, .autoEnter = true, .echo = false});
+  const std::string answer = GetInput(
+      door,
+      {.maxLength = 1, .echoFore = LightGreen, .autoEnter = true, .echo = false, .newLine = false});
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, kPromptRow, 1, 0);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }
+  return UpperCase(answer) == "E";
 }
 
 }  // namespace quill

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "doorkit/caller_keys.h"
 #include "doorkit/color.h"
@@ -27,22 +28,32 @@ struct InputOptions {
   int row = 0;       ///< 0 keeps the shared cursor's row
   int col = 0;       ///< 0 keeps the shared cursor's column
   bool echo = true;  ///< the keys are shown as typed
+  /// The caller's cursor and keypad keys give the digits of the numeric key pad (where the
+  /// detective walks); elsewhere they are no part of an answer.
+  bool cursorKeysWalk = false;
+  /// The answer ends its line on both screens; a pause leaves the cursor where its prompt was.
+  bool newLine = true;
 };
 
-/// Reads one answer into caller.inputText (without the Enter); "-1" when the time-out ran out;
-/// the Esc character when the sysop ended a chat. An answer that would need a 21st wrapped line
-/// ends there as if Enter had been pressed.
-void GetInput(Door& door, const InputOptions& options);
+/// The answer given when the time-out ran out.
+inline constexpr std::string_view kTimedOutAnswer = "-1";
+/// The answer given when the sysop pressed Esc to end a chat (the chat's own lines only).
+inline constexpr std::string_view kChatEndedAnswer = "\x1b";
 
-/// The game's single-key answers: one key within two minutes, not shown, taken at (row, col).
+/// Reads one answer and returns it without the Enter: kTimedOutAnswer when the time-out ran
+/// out, kChatEndedAnswer when the sysop ended a chat. An answer that would need a 21st wrapped
+/// line ends there as if Enter had been pressed. The sysop's chat or shell may run inside it;
+/// the answer typed so far is kept across them.
+std::string GetInput(Door& door, const InputOptions& options);
+
+/// One key within two minutes, not shown, taken at (row, col): the game's single-key answers.
 InputOptions SilentKeyAt(int row, int col);
 
-/// " Press (ENTER) to Continue " on row 23 and a wait for Enter.
+/// " Press (ENTER) to Continue " on the prompt row and a wait for Enter.
 void PressEnter(Door& door);
 
-/// " Press (ENTER) to Continue or (E) to Exit " and a wait for one key; the caller tests
-/// caller.inputText in upper case against "E".
-void PressEnterOrExit(Door& door);
+/// " Press (ENTER) to Continue or (E) to Exit " and a wait for one key; true when it was E.
+bool PressEnterOrExit(Door& door);
 
 /// The caller's next key, or nothing when no whole key has arrived. A key sent as an escape
 /// sequence is one key; the terminal's answer to the ANSI probe (ESC [ row ; column R) is none.

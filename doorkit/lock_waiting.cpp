@@ -28,7 +28,7 @@ void LogWait(Door& door, const LockWait& wait, const std::string& outcome) {
   LogWait(door, wait, "the caller was told the game is busy");
   const std::string message = "The game is busy right now, please try again in a few minutes.";
   Display(door, message + std::string(77 - message.size(), ' '),
-          {.fore = LightRed, .row = 22, .col = 1});
+          {.fore = LightRed, .row = kMessageRow, .col = 1});
   Delay(door, 3);
   EndSession(door, Goodbye::Say);
 }

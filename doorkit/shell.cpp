@@ -43,7 +43,6 @@ bool RunShell(Door& door) {
   SaveScreen(door, screen);
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
-  const std::string savedAnswer = c.inputText;
 
   NewLines(door, 1);
   Display(door, "Sysop has exited to DOS ...", {.fore = LightRed, .newLine = true});
@@ -76,7 +75,6 @@ bool RunShell(Door& door) {
   c.cursorRow = static_cast<std::int16_t>(savedRow);
   c.cursorCol = static_cast<std::int16_t>(savedColumn);
   Display(door, "", {.row = c.cursorRow, .col = c.cursorCol});
-  c.inputText = savedAnswer;
   return true;
 }
 

@@ -104,8 +104,7 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
       c.cursorRow = static_cast<std::int16_t>(c.cursorRow + 1);
       c.cursorCol = 1;
       if (++onPage == kPageLines) {
-        PressEnterOrExit(door);
-        if (c.inputText == "E" || c.inputText == "e") break;
+        if (PressEnterOrExit(door)) break;
         ClearScreen(door, 0);
         onPage = 0;
       }

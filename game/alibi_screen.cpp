@@ -37,7 +37,8 @@ void CompareAlibis(Game& game) {
   for (int row = 1; row <= kMapRows; ++row) {
     Display(door, mapBlanks, {.fore = Black, .row = row, .col = 1});
   }
-  Display(door, BlankLine.substr(BlankLine.size() - 75), {.fore = Black, .row = 22, .col = 1});
+  Display(door, BlankLine.substr(BlankLine.size() - 75),
+          {.fore = Black, .row = kMessageRow, .col = 1});
   ShowAnsiFile(door, "alibi.ans", 0, 1);
   for (int suspect = 1; suspect <= 10; ++suspect) {
     const AlibiRow texts = AlibiRowOf(game, suspect);

@@ -10,6 +10,7 @@
 #include "game/end_game.h"
 #include "game/english.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/panel.h"
 #include "game/questioning.h"
 #include "game/register.h"
@@ -19,25 +20,20 @@
 namespace quill {
 namespace {
 
-void ClearMessageRows(Door& door) {
-  Display(door, BlankLine, {.row = 22, .col = 1});
-  Display(door, BlankLine, {.row = 23, .col = 1});
-}
-
 // The closing of a solved case. The career points and the case's points are both whole tenths,
 // so their sum needs no rounding.
 void SolveCase(Game& game) {
   Door& door = game.door;
-  Display(door, BlankLine, {.row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow);
   Display(door, "}Congratulations}, you've solved this murder.",
-          {.fore = LightGreen, .row = 22, .col = 1, .markup = true});
+          {.fore = LightGreen, .row = kMessageRow, .col = 1, .markup = true});
   const long long casePoints = CasePointsTenths(game.movesMade);
   const std::string_view title = PerformanceTitle(casePoints);
   Display(door,
           "You performed like " + IndefiniteArticle(title) + " {" + std::string(title) +
               "{ detective. (}Press any key})",
-          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
-  GetInput(door, SilentKeyAt(22, 1));
+          {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});
+  GetInput(door, KeyOnMessageRow());
   DetectiveRecord& record = game.record;
   SetPointsTenths(record, PointsTenths(record) + casePoints);
   record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
@@ -82,11 +78,11 @@ void SelectSuspect(Game& game) {
   data.selectedSuspect = 0;
   ClearMessageRows(door);
   Display(door, "Press ^S^ to select your main suspect, }any other key} to continue.",
-          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
+          {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});
   for (int suspect = 1; suspect <= 10 && data.selectedSuspect == 0; ++suspect) {
     if (suspect == data.victim) continue;
     Display(door, "Do you select: ~" + std::string(SuspectName[suspect]) + "~              ",
-            {.row = 22, .col = 1, .markup = true});
+            {.row = kMessageRow, .col = 1, .markup = true});
     if (ReadAnswerKey(game) == "S") {
       data.selectedSuspect = suspect;
       ShowWho(game);
@@ -118,12 +114,12 @@ void Arrest(Game& game) {
 void Penalize(Game& game, std::string_view reason) {
   Door& door = game.door;
   const int penalty = PenaltyMoves(PointsTenths(game.record));
-  Display(door, BlankLine, {.row = 22, .col = 1});
-  Display(door, reason, {.fore = LightCyan, .row = 22, .col = 1, .markup = true});
+  ClearMessageRow(door, kMessageRow);
+  Display(door, reason, {.fore = LightCyan, .row = kMessageRow, .col = 1, .markup = true});
   // The column counts the reason's markers too, as the message line always placed it.
   const int column = static_cast<int>(reason.size()) + 2;
   Display(door, "Penalized: ^" + NumberText(penalty) + "^",
-          {.row = 22, .col = column, .markup = true});
+          {.row = kMessageRow, .col = column, .markup = true});
   // The penalty counts before the pause: hanging up there keeps it.
   game.movesMade += penalty;
   PressEnter(door);
@@ -152,7 +148,7 @@ void OfferAnotherCase(Game& game) {
 
   ClearMessageRows(door);
   Display(door, "Would you like to try to solve another one? (^Y/N^)",
-          {.row = 23, .col = 1, .markup = true});
+          {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) EndGame(game);
 
   CaseData& data = game.caseData;

@@ -14,6 +14,7 @@
 #include "game/end_game.h"
 #include "game/game_state.h"
 #include "game/house_map_view.h"
+#include "game/message_rows.h"
 #include "game/panel.h"
 #include "game/register.h"
 #include "game/run_case.h"
@@ -116,9 +117,8 @@ void PrepareDay(Game& game) {
 void StartCase(Game& game) {
   Door& door = game.door;
   if (game.casesPerDay < CaseNumber(game.record)) {
-    Display(door, BlankLine, {.row = 22, .col = 1});
-    Display(door, BlankLine, {.row = 23, .col = 1});
-    Display(door, "You've played all the cases for today.", {.row = 22, .col = 1});
+    ClearMessageRows(door);
+    Display(door, "You've played all the cases for today.", {.row = kMessageRow, .col = 1});
     Delay(door, 5);
     EndGame(game);
   }

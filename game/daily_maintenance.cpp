@@ -9,6 +9,7 @@
 #include "doorkit/error_trap.h"
 #include "game/case_files.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/text_values.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
@@ -27,9 +28,9 @@ constexpr int kDailyLocation = 410;
 // Said before the lock is taken: a caller who holds up his line (XOFF) must never hold up the
 // other nodes waiting for the same lock.
 void ShowMaintenanceNotice(Game& game) {
-  Display(game.door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
+  ClearMessageRow(game.door, kMessageRow, LightCyan);
   Display(game.door, "Performing Daily Maintenance, please wait.",
-          {.fore = LightCyan, .row = 22, .col = 1});
+          {.fore = LightCyan, .row = kMessageRow, .col = 1});
 }
 
 void RunDailyProgram(Game& game) {

@@ -11,6 +11,7 @@
 #include "game/arrest.h"
 #include "game/english.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/objects.h"
 #include "game/panel.h"
 #include "game/questioning.h"
@@ -46,11 +47,11 @@ std::string LastDigit(int number) {
 // Clears the message line before a report, so a shorter report leaves nothing of a longer one
 // (an offer to speak follows the notice at once when a suspect is first seen close by).
 void ClearMessageLine(Game& game) {
-  Display(game.door, BlankLine, {.row = 22, .col = 1});
+  ClearMessageRow(game.door, kMessageRow);
 }
 
 void Report(Game& game, const std::string& text) {
-  Display(game.door, text, {.row = 22, .col = 1, .markup = true});
+  Display(game.door, text, {.row = kMessageRow, .col = 1, .markup = true});
 }
 
 }  // namespace

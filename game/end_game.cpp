@@ -16,6 +16,7 @@
 #include "doorkit/input.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/score_run.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
@@ -32,10 +33,9 @@ constexpr int kEndGameLocation = 460;
 // Runs qscore on the register and returns its page; empty when qscore could not be started,
 // failed or wrote no page.
 std::string BuildHallOfFame(Game& game) {
-  Display(game.door, BlankLine, {.row = 22, .col = 1});
-  Display(game.door, BlankLine, {.row = 23, .col = 1});
+  ClearMessageRows(game.door);
   Display(game.door, "^Please^ wait while making the @Hall of Fame@.",
-          {.row = 23, .col = 1, .markup = true});
+          {.row = kPromptRow, .col = 1, .markup = true});
   PresentCaller(game.door);
   // qscore dates the page "as of" the door's present time, also on a replayed day.
   HandOnReplayClock(game.door.clock, game.door.clock.Now());
@@ -50,12 +50,10 @@ void OfferLeagueStandings(Game& game) {
   if (!FileExistsNoCase("league.cfg")) return;
   std::string page;
   if (ReadWholeFile("league.txt", page) != 0 || page.empty()) return;
-  Display(door, BlankLine, {.row = 22, .col = 1});
-  Display(door, BlankLine, {.row = 23, .col = 1});
+  ClearMessageRows(door);
   Display(door, "Do you wish to see the league's standings? (^Y/N^)",
-          {.fore = LightCyan, .row = 23, .col = 1, .markup = true});
-  GetInput(door, SilentKeyAt(23, 50));
-  const std::string& answer = door.caller.inputText;
+          {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});
+  const std::string answer = GetInput(door, SilentKeyAt(kPromptRow, 50));
   if (answer != "Y" && answer != "y") return;
   ShowText(door, page, 1, 1);
 }

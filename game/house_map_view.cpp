@@ -7,6 +7,7 @@
 #include "doorkit/door.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "platform/number_text.h"
 
 namespace quill {
@@ -37,7 +38,7 @@ void DrawMurderLocation(Game& game, int x, int y) {
 
 void RedrawMap(Game& game) {
   Door& door = game.door;
-  Display(door, BlankLine, {.fore = Black, .row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow, Black);
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 1);
   DrawMapMarks(game);
   DrawDetective(game);

@@ -8,6 +8,7 @@
 #include "doorkit/input.h"
 #include "game/arrest.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/panel.h"
 #include "platform/detective_record.h"
 
@@ -47,8 +48,9 @@ void KillerTurn(Game& game) {
   const int chance = KillerChance(game.movesMade, game.killerAllowance);
   const int roll = DrawPercent(game);
   if (chance > roll) {
-    Display(door, BlankLine, {.row = 22, .col = 1});
-    Display(door, "You've just become the latest victim!", {.back = Blue, .row = 22, .col = 1});
+    ClearMessageRow(door, kMessageRow);
+    Display(door, "You've just become the latest victim!",
+            {.back = Blue, .row = kMessageRow, .col = 1});
     DetectiveRecord& record = game.record;
     record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
     record.timesMurdered = NumberField(FieldNumber(record.timesMurdered) + 1, 4);
@@ -59,8 +61,8 @@ void KillerTurn(Game& game) {
     OfferAnotherCase(game);
     return;
   }
-  Display(door, BlankLine, {.row = 22, .col = 1});
-  Display(door, KillerWarning(chance), {.fore = LightRed, .row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow);
+  Display(door, KillerWarning(chance), {.fore = LightRed, .row = kMessageRow, .col = 1});
 }
 
 }  // namespace quill

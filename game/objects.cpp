@@ -6,6 +6,7 @@
 #include "doorkit/input.h"
 #include "game/arrest.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/panel.h"
 #include "game/questioning.h"
 
@@ -15,20 +16,21 @@ void OfferPickUp(Game& game) {
   Door& door = game.door;
   CaseData& data = game.caseData;
   const int object = game.currentItem;
-  Display(door, BlankLine, {.row = 23, .col = 1});
-  Display(door, "Do you pick it up? (^Y/N^)", {.row = 23, .col = 1, .markup = true});
+  ClearMessageRow(door, kPromptRow);
+  Display(door, "Do you pick it up? (^Y/N^)", {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) {
     data.objectState[object] = 1;
     return;
   }
   const bool weapon = object == data.murderWeapon;
-  Display(door, BlankLine, {.row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow);
   if (weapon) {
-    Display(door, "You have found the ^MURDER WEAPON^!", {.row = 22, .col = 1, .markup = true});
+    Display(door, "You have found the ^MURDER WEAPON^!",
+            {.row = kMessageRow, .col = 1, .markup = true});
     if (data.foundWeapon == 0) AddPoints(game, 50);
     data.foundWeapon = object;
   } else {
-    Display(door, "No evidence that this was the murder weapon.", {.row = 22, .col = 1});
+    Display(door, "No evidence that this was the murder weapon.", {.row = kMessageRow, .col = 1});
   }
   ShowWeapon(game);
   PressEnter(door);

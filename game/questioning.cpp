@@ -8,6 +8,7 @@
 #include "doorkit/door.h"
 #include "doorkit/input.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -22,10 +23,9 @@ std::string_view SuspectNameOf(int suspect) {
 
 std::string ReadAnswerKey(Game& game) {
   Door& door = game.door;
-  do {
-    GetInput(door, SilentKeyAt(22, 1));
-  } while (door.caller.inputText.empty());
-  return UpperCase(door.caller.inputText);
+  std::string key;
+  while (key.empty()) key = GetInput(door, KeyOnMessageRow());
+  return UpperCase(key);
 }
 
 bool ReadYesOrNo(Game& game) {
@@ -53,22 +53,23 @@ void QuestionSuspect(Game& game) {
   CaseData& data = game.caseData;
   const int suspect = game.currentItem;
   const std::string pronoun = suspect % 2 == 1 ? "him?" : "her?";
-  Display(door, "Do you question {" + pronoun + "{ (^Y/N^)", {.row = 23, .col = 1, .markup = true});
+  Display(door, "Do you question {" + pronoun + "{ (^Y/N^)",
+          {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) {
     data.suspectState[suspect] = 1;
   } else {
-    Display(door, BlankLine, {.row = 22, .col = 1});
+    ClearMessageRow(door, kMessageRow);
     const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
     Display(door,
             "@" + std::string(SuspectNameOf(suspect)) + " @says: I was with ^" +
                 AlibiPartnerName(game, suspect) + "^ in the @" +
                 std::string(RoomNameOf(game, room)) + "@.",
-            {.row = 22, .col = 1, .markup = true});
+            {.row = kMessageRow, .col = 1, .markup = true});
     data.suspectState[suspect] = 2;
     PressEnter(door);
     ++game.movesMade;
   }
-  Display(door, BlankLine, {.row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow);
 }
 
 }  // namespace quill

@@ -12,6 +12,7 @@
 #include "doorkit/session_clock.h"
 #include "game/case_files.h"
 #include "game/end_game.h"
+#include "game/message_rows.h"
 #include "game/visit_locks.h"
 #include "platform/detective_record.h"
 #include "platform/files.h"
@@ -60,15 +61,14 @@ int TakeFoundSlot(DetectiveSearch& search, int node, VisitLocks& visits) {
 // no name), nor the time-out answer is a name.
 std::string AskDetectiveName(Door& door) {
   for (;;) {
-    Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
-    GetInput(door, {.maxLength = 20,
-                    .timeoutSeconds = 120,
-                    .prompt = "Enter the name of your Detective:",
-                    .promptFore = Yellow,
-                    .row = 22,
-                    .col = 1});
-    const std::string& answer = door.caller.inputText;
-    if (!TrimBlanks(answer).empty() && answer != "-1") return answer;
+    ClearMessageRow(door, kMessageRow, LightCyan);
+    const std::string answer = GetInput(door, {.maxLength = 20,
+                                               .timeoutSeconds = 120,
+                                               .prompt = "Enter the name of your Detective:",
+                                               .promptFore = Yellow,
+                                               .row = kMessageRow,
+                                               .col = 1});
+    if (!TrimBlanks(answer).empty() && answer != kTimedOutAnswer) return answer;
   }
 }
 
@@ -88,7 +88,7 @@ std::string AskDetectiveName(Door& door) {
 
 [[noreturn]] void RegisterFull(Game& game) {
   Display(game.door, "This game is full, ask your ^Sysop^ to start another.",
-          {.row = 22, .col = 1, .markup = true});
+          {.row = kMessageRow, .col = 1, .markup = true});
   PressEnter(game.door);  // read before the Hall of Fame clears the screen
   EndGame(game);
 }

@@ -19,6 +19,7 @@
 #include "game/game_state.h"
 #include "game/house_map_view.h"
 #include "game/killer.h"
+#include "game/message_rows.h"
 #include "game/movement.h"
 #include "game/panel.h"
 #include "game/search_type.h"
@@ -74,9 +75,9 @@ void OpenCase(Game& game) {
   ScanSurroundings(game);
   const int victim = game.caseData.victim;
   const std::string name = victim >= 1 && victim <= 10 ? SuspectName[victim] : "";
-  Display(door, name, {.fore = LightCyan, .row = 22, .col = 1});
+  Display(door, name, {.fore = LightCyan, .row = kMessageRow, .col = 1});
   Display(door, " was just brutally ^MURDERED!^  }Your assignment:} @Solve the Murder.@",
-          {.row = 22, .col = static_cast<int>(name.size()) + 1, .markup = true});
+          {.row = kMessageRow, .col = static_cast<int>(name.size()) + 1, .markup = true});
   DrawDetective(game);
   KeepCaseAtSessionEnd(game);
 }
@@ -85,9 +86,7 @@ void OpenCase(Game& game) {
 const CaseCommand& ReadCommand(Game& game) {
   Door& door = game.door;
   while (true) {
-    door.cursorKeysWalk = true;  // a remote caller's arrows walk as the key pad's digits
-    GetInput(door, SilentKeyAt(22, 12));
-    const std::string key = UpperCase(door.caller.inputText);
+    const std::string key = UpperCase(GetInput(door, SelectionKey()));
     if (key.empty()) continue;
     if (const CaseCommand* command = FindCaseCommand(key)) return *command;
   }
@@ -139,7 +138,7 @@ const CaseCommand* FindCaseCommand(std::string_view key) {
 }
 
 bool PlayCommand(Game& game, const CaseCommand& command) {
-  Display(game.door, command.name, {.fore = LightMagenta, .row = 23, .col = 12});
+  Display(game.door, command.name, {.fore = LightMagenta, .row = kPromptRow, .col = 12});
   Perform(game, command.key);
   if (command.key == 'R') return false;  // a redraw gives the killer no turn
   if (!game.caseOver) KillerTurn(game);
@@ -150,8 +149,8 @@ void RunCase(Game& game) {
   Door& door = game.door;
   OpenCase(game);
   while (true) {
-    Display(door, BlankLine, {.row = 23, .col = 1});
-    Display(door, "Selection:", {.fore = Yellow, .row = 23, .col = 1});
+    ClearMessageRow(door, kPromptRow);
+    Display(door, "Selection:", {.fore = Yellow, .row = kPromptRow, .col = 1});
     if (PlayCommand(game, ReadCommand(game))) break;
   }
   game.caseOver = false;

@@ -4,6 +4,7 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/panel.h"
 #include "game/questioning.h"
 #include "platform/number_text.h"
@@ -42,17 +43,17 @@ std::string SearchTypeDescription(int searchType) {
 void ChooseSearchType(Game& game) {
   Door& door = game.door;
   game.searchType = 0;
-  Display(door, BlankLine, {.row = 22, .col = 1});
-  Display(door, BlankLine, {.row = 23, .col = 1});
+  ClearMessageRows(door);
   while (true) {
-    Display(door, SearchTypeDescription(game.searchType), {.row = 22, .col = 1, .markup = true});
+    Display(door, SearchTypeDescription(game.searchType),
+            {.row = kMessageRow, .col = 1, .markup = true});
     Display(door, "Press ^S^ to select your @Type of Search@, }any other key} to continue.",
-            {.row = 23, .col = 1, .markup = true});
+            {.row = kPromptRow, .col = 1, .markup = true});
     if (ReadAnswerKey(game) == "S") break;
     game.searchType = NextSearchType(game.searchType);
   }
   ShowSearchLine(game);
-  Display(door, BlankLine, {.row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow);
   game.searchRange = SearchRange[game.searchType];
 }
 

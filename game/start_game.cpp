@@ -17,11 +17,13 @@
 #include "game/daily_maintenance.h"
 #include "game/game_random.h"
 #include "game/game_state.h"
+#include "game/message_rows.h"
 #include "game/register.h"
 #include "game/text_values.h"
 #include "game/visit_locks.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -101,21 +103,18 @@ std::string TakeOpeningScreen(Door& door) {
 namespace {
 
 void OfferInstructions(Door& door) {
-  Display(door, BlankLine, {.fore = LightCyan, .row = 22, .col = 1});
+  ClearMessageRow(door, kMessageRow, LightCyan);
   Display(door, "Do you wish to read the player's instructions? (^Y/N^)",
-          {.fore = LightCyan, .row = 22, .col = 1, .markup = true});
+          {.fore = LightCyan, .row = kMessageRow, .col = 1, .markup = true});
   Display(door,
           "It is ^recommended^ that you use your @numeric key pad@ with the {number lock{ on.",
-          {.row = 23, .col = 1, .markup = true});
-  GetInput(door, {.maxLength = 1,
-                  .timeoutSeconds = 120,
-                  .autoEnter = true,
-                  .promptFore = Black,
-                  .row = 22,
-                  .col = 54});
-  std::string answer = door.caller.inputText;
-  for (char& c : answer)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+          {.row = kPromptRow, .col = 1, .markup = true});
+  const std::string answer = UpperCase(GetInput(door, {.maxLength = 1,
+                                                       .timeoutSeconds = 120,
+                                                       .autoEnter = true,
+                                                       .promptFore = Black,
+                                                       .row = kMessageRow,
+                                                       .col = 54}));
   if (answer.empty() || answer == "N") return;
   ClearScreen(door, 0);
   ShowTextFile(door, "player.ins", 1, 1);

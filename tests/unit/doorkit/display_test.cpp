@@ -102,14 +102,13 @@ TEST(Display, PlainCopyLosesModifiersAndMarkers) {
       {"no markers", "no markers"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ApplyMarkup(c.text, 15, 0, 0, true, false, true).plain, c.plain) << c.text;
+    EXPECT_EQ(ApplyMarkup(c.text, 15, 0, 0, true, true).plain, c.plain) << c.text;
   }
 }
 
 TEST(Display, WholeTextBlinkDoublesABrightPrefix) {
-  EXPECT_EQ(ApplyMarkup("x", 12, 0, 1, false, false, true).coloured,
-            kLightRed + kEsc + "[5;31;40mx");
-  EXPECT_EQ(ApplyMarkup("x", 4, 0, 1, false, false, true).coloured, kEsc + "[5;31;40mx");
+  EXPECT_EQ(ApplyMarkup("x", 12, 0, 1, false, true).coloured, kLightRed + kEsc + "[5;31;40mx");
+  EXPECT_EQ(ApplyMarkup("x", 4, 0, 1, false, true).coloured, kEsc + "[5;31;40mx");
 }
 
 // A colour's blinking form sets 16, its dark form is 8 below, and a clear screen's background
@@ -168,14 +167,6 @@ TEST(Display, LocalScreenShowsDarkBlinkingTextLikeTheCaller) {
   EXPECT_EQ(f.door.console.CellAt(2, 1).attribute, MakeAttribute(4 + 16, 0));
 }
 
-TEST(Display, MarkupOffForOneCallShowsTypedMarkers) {
-  DoorFixture f;
-  f.door.caller.markupOff = 1;
-  Display(f.door, "@", {.row = 1, .col = 1, .markup = true});
-  EXPECT_EQ(f.link.sent, kEsc + "[1;1f" + kWhite + "@" + kReset);
-  EXPECT_EQ(f.door.caller.markupOff, 0);
-}
-
 TEST(Display, BeepGoesToTheCallerOnlyAndNotInLocalMode) {
   DoorFixture remote;
   Display(remote.door, "", {.beep = true});
@@ -206,14 +197,6 @@ TEST(NewLines, StaysInTheTextWindowWithAnExtraLineAtTheBottom) {
   EXPECT_EQ(f.door.caller.cursorCol, 1);
   // One line to reach 23, then two that hit the bottom, each with one more line end.
   EXPECT_EQ(f.link.sent, "\r\n\r\n\r\n\r\n\r\n");
-
-  // After an answer that was a bare Enter the caller's screen has already moved down.
-  DoorFixture entered;
-  entered.door.caller.cursorRow = 23;
-  entered.door.caller.inputText = "\r";
-  NewLines(entered.door, 2);
-  EXPECT_EQ(entered.door.caller.cursorRow, 23);
-  EXPECT_EQ(entered.link.sent, "\r\n\r\n");
 }
 
 TEST(NewLines, ACountBelowOneDoesNothing) {

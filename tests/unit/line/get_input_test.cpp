@@ -71,12 +71,12 @@ TEST_P(GetInputTable, Answers) {
   f.door.caller.useFossil = static_cast<std::int16_t>(k.useFossil);
   f.link.Type(k.remote);
   f.terminal.Type(k.local);
-  GetInput(f.door, {.maxLength = k.maxLength,
-                    .autoEnter = k.autoEnter == 1,
-                    .row = 1,
-                    .col = 1,
-                    .echo = k.echo == 1});
-  EXPECT_EQ(f.door.caller.inputText, k.expected);
+  const std::string answer = GetInput(f.door, {.maxLength = k.maxLength,
+                                               .autoEnter = k.autoEnter == 1,
+                                               .row = 1,
+                                               .col = 1,
+                                               .echo = k.echo == 1});
+  EXPECT_EQ(answer, k.expected);
   EXPECT_EQ(f.SentCount("\a"), k.bells);
   const std::string row = f.CallerScreen().RowText(1);
   if (!k.shownOnRowOne.empty()) {
@@ -91,8 +91,8 @@ TEST(GetInput, EachKeyBeyondAFullAnswerSendsOneBellByteOnly) {
   LineFixture f;
   f.link.Type("ab");
   f.link.Type(std::string(50, 'x') + "\r", 10);
-  GetInput(f.door, {.maxLength = 2, .row = 1, .col = 1});
-  EXPECT_EQ(f.door.caller.inputText, "ab");
+  const std::string answer = GetInput(f.door, {.maxLength = 2, .row = 1, .col = 1});
+  EXPECT_EQ(answer, "ab");
   EXPECT_NE(f.link.sent.find(std::string(50, '\a')), std::string::npos);
 }
 
@@ -104,9 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases),
                            return name;
                          });
 
-// Where the game walks, the caller's cursor and keypad keys are the key pad's digits, for that
-// one answer; a sequence split across reads is still one key.
-TEST(GetInput, CursorKeysGiveKeypadDigitsForOneAnswer) {
+// Where the game walks, the caller's cursor and keypad keys are the key pad's digits; elsewhere
+// they are no key. A sequence split across reads is still one key.
+TEST(GetInput, CursorKeysGiveKeypadDigitsOnlyWhereTheDetectiveWalks) {
   LineFixture f;
   const struct {
     const char* first;
@@ -119,28 +119,27 @@ TEST(GetInput, CursorKeysGiveKeypadDigitsForOneAnswer) {
   for (const auto& c : cases) {
     f.link.Type(c.first);
     f.link.Type(c.rest, 100);
-    f.door.cursorKeysWalk = true;
-    GetInput(f.door, {.maxLength = 1,
-                      .timeoutSeconds = 120,
-                      .echoFore = Black,
-                      .autoEnter = true,
-                      .promptFore = Black,
-                      .row = 22,
-                      .col = 12,
-                      .echo = false});
-    EXPECT_EQ(f.door.caller.inputText, c.answer) << c.first << c.rest;
-    EXPECT_FALSE(f.door.cursorKeysWalk);
+    const std::string answer = GetInput(f.door, {.maxLength = 1,
+                                                 .timeoutSeconds = 120,
+                                                 .echoFore = Black,
+                                                 .autoEnter = true,
+                                                 .promptFore = Black,
+                                                 .row = 22,
+                                                 .col = 12,
+                                                 .echo = false,
+                                                 .cursorKeysWalk = true});
+    EXPECT_EQ(answer, c.answer) << c.first << c.rest;
   }
   f.link.Type("\x1b[Ax");
-  GetInput(f.door, {.maxLength = 1,
-                    .timeoutSeconds = 120,
-                    .echoFore = Black,
-                    .autoEnter = true,
-                    .promptFore = Black,
-                    .row = 22,
-                    .col = 12,
-                    .echo = false});
-  EXPECT_EQ(f.door.caller.inputText, "x");
+  const std::string answer = GetInput(f.door, {.maxLength = 1,
+                                               .timeoutSeconds = 120,
+                                               .echoFore = Black,
+                                               .autoEnter = true,
+                                               .promptFore = Black,
+                                               .row = 22,
+                                               .col = 12,
+                                               .echo = false});
+  EXPECT_EQ(answer, "x");
 }
 
 TEST(GetInput, ALoneEscIsDroppedAfterAQuarterSecond) {
@@ -148,8 +147,9 @@ TEST(GetInput, ALoneEscIsDroppedAfterAQuarterSecond) {
   f.link.Type("\x1b");
   f.link.Type("A", 400);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = 1, .col = 1});
-  EXPECT_EQ(f.door.caller.inputText, "A");
+  const std::string answer =
+      GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = 1, .col = 1});
+  EXPECT_EQ(answer, "A");
   EXPECT_FALSE(f.door.callerKeys.Pending());
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
 }
@@ -157,8 +157,8 @@ TEST(GetInput, ALoneEscIsDroppedAfterAQuarterSecond) {
 TEST(GetInput, AutoEnterLeavesTheNextKeyForTheNextAnswer) {
   LineFixture f;
   f.link.Type("yz");
-  GetInput(f.door, {.maxLength = 1, .autoEnter = true});
-  EXPECT_EQ(f.door.caller.inputText, "y");
+  const std::string answer = GetInput(f.door, {.maxLength = 1, .autoEnter = true});
+  EXPECT_EQ(answer, "y");
   EXPECT_EQ(f.link.Unread(), 1u);
 }
 
@@ -190,9 +190,10 @@ TEST_P(TimeoutTable, EndsWithMinusOneAfterTheTimeOut) {
   f.door.caller.timeLeft = 999;
   f.link.Type(k.typed, k.typedAfterMillis);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  GetInput(f.door, {.maxLength = 20, .timeoutSeconds = k.timeoutSeconds, .row = 1, .col = 1});
+  const std::string answer =
+      GetInput(f.door, {.maxLength = 20, .timeoutSeconds = k.timeoutSeconds, .row = 1, .col = 1});
   const std::int64_t took = f.clock.MonotonicMillis() - begin;
-  EXPECT_EQ(f.door.caller.inputText, k.expected);
+  EXPECT_EQ(answer, k.expected);
   EXPECT_GE(took, k.endsAfterMillis);
   // The loop notices a time-out within the second it falls due.
   EXPECT_LE(took, k.endsAfterMillis + 1000);
@@ -209,8 +210,9 @@ TEST(GetInputWrap, WrapsAtTheLastBlankAndJoinsTheText) {
   LineFixture f;
   const std::string typed = kSevenWords + "alphabet8 end";
   f.link.Type(typed + "\r");
-  GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
-  EXPECT_EQ(f.door.caller.inputText, typed);
+  const std::string answer =
+      GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
+  EXPECT_EQ(answer, typed);
   const ConsoleModel screen = f.CallerScreen();
   EXPECT_EQ(screen.RowText(1), kSevenWords + std::string(10, ' '));
   EXPECT_EQ(screen.RowText(2).substr(0, 14), "alphabet8 end ");
@@ -219,9 +221,10 @@ TEST(GetInputWrap, WrapsAtTheLastBlankAndJoinsTheText) {
 TEST(GetInputWrap, BackspaceBringsBackTheWrappedLine) {
   LineFixture f;
   f.link.Type(kSevenWords + "alphabet8" + std::string(9, '\b') + "\bX\r");
-  GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
+  const std::string answer =
+      GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
   const std::string expected = kSevenWords.substr(0, kSevenWords.size() - 1) + "X";
-  EXPECT_EQ(f.door.caller.inputText, expected);
+  EXPECT_EQ(answer, expected);
   const ConsoleModel screen = f.CallerScreen();
   EXPECT_EQ(screen.RowText(1).substr(0, expected.size()), expected);
   EXPECT_EQ(screen.RowText(2).find_first_not_of(' '), std::string::npos);
@@ -232,8 +235,8 @@ TEST(GetInputWrap, ATwentyFirstWrapEndsTheAnswerWithoutLosingText) {
   std::string typed;
   for (int line = 0; line < 24; ++line) typed += kSevenWords + "word" + std::to_string(line) + " ";
   f.link.Type(typed);
-  GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
-  const std::string& answer = f.door.caller.inputText;
+  const std::string answer =
+      GetInput(f.door, {.echoFore = LightGreen, .autoEnter = true, .row = 1, .col = 1});
   EXPECT_GT(answer.size(), 20u * kSevenWords.size());
   EXPECT_EQ(answer, typed.substr(0, answer.size()));
   // The rest waits for the next answer.

@@ -116,7 +116,7 @@ const KeyCase kKeyCases[] = {
     {"Esc outside a chat does nothing",
      {keys::kEscape},
      nullptr,
-     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.inputText, "ok"); }},
+     nullptr},  // the answer is "ok", as every case checks
 };
 
 class SysopKeyTable : public testing::TestWithParam<KeyCase> {};
@@ -127,8 +127,8 @@ TEST_P(SysopKeyTable, ActsOnTheKey) {
   if (k.setUp) k.setUp(f.door.caller);
   for (int key : k.keys) f.terminal.Press(key);
   f.link.Type("ok\r", 500);
-  GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
-  k.check(f);
+  EXPECT_EQ(GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}), "ok");
+  if (k.check) k.check(f);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, SysopKeyTable, testing::ValuesIn(kKeyCases));
@@ -160,9 +160,9 @@ TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
   f.terminal.Press(keys::kEscape, 300000);  // five minutes of chat
   f.terminal.Press(keys::kEnter, 301000);   // the chat's PressEnter
   f.terminal.Type("D\r", 302000);
-  GetInput(f.door, {.maxLength = 20});
+  const std::string answer = GetInput(f.door, {.maxLength = 20});
 
-  EXPECT_EQ(f.door.caller.inputText, "ABCD");
+  EXPECT_EQ(answer, "ABCD");
   EXPECT_EQ(f.door.caller.chatActive, 0);
   EXPECT_EQ(f.door.caller.timeAdjust, -5);
   EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT active at 10:00"));
@@ -184,9 +184,33 @@ TEST(Chat, OnlyTheSysopsEscEndsIt) {
   f.terminal.Press(keys::kEscape, 10000);
   f.terminal.Press(keys::kEnter, 11000);
   f.link.Type("\r", 12000);
-  GetInput(f.door, {.maxLength = 20});
+  EXPECT_EQ(GetInput(f.door, {.maxLength = 20}), "");
   EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT ended at 10:00"));
-  EXPECT_EQ(f.door.caller.inputText, "");
+}
+
+// A chat opened while the caller is at a pause: each chat line ends its line, as anywhere else,
+// and the pause itself still ends without a new line, its prompt row cleared.
+TEST(Chat, InsideAPauseEveryChatLineEndsItsLine) {
+  LineFixture f;
+  Display(f.door, "Text above the pause", {.row = 10, .col = 1});
+  f.terminal.Press(keys::kF10);
+  f.terminal.Type("first\r", 1000);
+  f.terminal.Type("second\r", 2000);
+  f.terminal.Press(keys::kEscape, 3000);
+  f.terminal.Press(keys::kEnter, 4000);  // the chat's own pause
+  f.link.Type("\r", 5000);               // the pause the chat interrupted
+  PressEnter(f.door);
+
+  const size_t chatEnded = f.link.sent.find("Sysop CHAT ended");
+  ASSERT_NE(chatEnded, std::string::npos);
+  ConsoleModel duringChat;
+  duringChat.Write(f.link.sent.substr(0, chatEnded));
+  EXPECT_EQ(duringChat.RowText(3, 1, 6), "first ");
+  EXPECT_EQ(duringChat.RowText(4, 1, 7), "second ");
+
+  EXPECT_EQ(f.CallerScreen().RowText(10, 1, 20), "Text above the pause");
+  EXPECT_EQ(f.CallerScreen().RowText(kPromptRow).find_first_not_of(' '), std::string::npos);
+  EXPECT_EQ(f.door.caller.cursorRow, 10);
 }
 
 TEST(Chat, ShownLocallyWithTheDisplayOffAndBlankAfter) {
@@ -233,11 +257,11 @@ TEST(Shell, WithoutATerminalOfItsOwnSaysSoAndDoesNothing) {
     f.terminal.Type("AB");
     f.terminal.Press(keys::kF5);
     f.link.Type("C\r", 1000);
-    GetInput(f.door, {.maxLength = 20, .row = 1, .col = 1});
+    const std::string answer = GetInput(f.door, {.maxLength = 20, .row = 1, .col = 1});
     EXPECT_EQ(f.terminal.suspends, 0) << linkName;
     EXPECT_TRUE(f.terminal.EverShowed("the command shell is not available")) << linkName;
     EXPECT_EQ(f.link.sent.find("exited to DOS"), std::string::npos) << linkName;
-    EXPECT_EQ(f.door.caller.inputText, "ABC") << linkName;
+    EXPECT_EQ(answer, "ABC") << linkName;
   }
 }
 
@@ -260,12 +284,12 @@ TEST(Shell, RunsTheSysopsShellAndComesBack) {
   f.terminal.Press(keys::kF5);
   f.terminal.Press(keys::kEnter);  // the PressEnter after the shell
   f.link.Type("C\r", 1000);
-  GetInput(f.door, {.maxLength = 20});
+  const std::string answer = GetInput(f.door, {.maxLength = 20});
   EXPECT_EQ(f.terminal.suspends, 1);
   EXPECT_EQ(f.terminal.resumes, 1);
   EXPECT_NE(f.link.sent.find("Sysop has exited to DOS ..."), std::string::npos);
   EXPECT_NE(f.link.sent.find("I'm back. Thanks for waiting!"), std::string::npos);
-  EXPECT_EQ(f.door.caller.inputText, "ABC");
+  EXPECT_EQ(answer, "ABC");
   EXPECT_EQ(f.CallerScreen().RowText(4, 1, 11), "Prompt> ABC");
 }
 

@@ -147,8 +147,8 @@ TEST(Carrier, ALocalSessionNeverLooksAtALink) {
   f.door.caller.localMode = 1;
   f.link.HangUp();
   f.terminal.Type("ok\r");
-  GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
-  EXPECT_EQ(f.door.caller.inputText, "ok");
+  const std::string answer = GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
+  EXPECT_EQ(answer, "ok");
 }
 
 TEST(Carrier, AStopSignalEndsALocalSessionCleanly) {

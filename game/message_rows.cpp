@@ -1,0 +1,26 @@
+#include "game/message_rows.h"
+
+#include "game/game_state.h"
+
+namespace quill {
+
+void ClearMessageRow(Door& door, int row, Color fore) {
+  Display(door, BlankLine, {.fore = fore, .row = row, .col = 1});
+}
+
+void ClearMessageRows(Door& door) {
+  ClearMessageRow(door, kMessageRow);
+  ClearMessageRow(door, kPromptRow);
+}
+
+InputOptions KeyOnMessageRow() {
+  return SilentKeyAt(kMessageRow, 1);
+}
+
+InputOptions SelectionKey() {
+  InputOptions options = SilentKeyAt(kMessageRow, 12);
+  options.cursorKeysWalk = true;
+  return options;
+}
+
+}  // namespace quill
