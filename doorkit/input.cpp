@@ -58,7 +58,7 @@ struct Answer {
 void Backspace(Door& door, Answer& answer) {
   CallerRecord& c = door.caller;
   if (!c.inputText.empty()) {
-    const bool shown = c.localDisplay == -1;
+    const bool shown = c.localDisplay;
     int row = shown ? door.console.CursorRow() : c.cursorRow;
     int column = shown ? door.console.CursorColumn() : c.cursorCol;
     if (column > 1) {
@@ -70,7 +70,7 @@ void Backspace(Door& door, Answer& answer) {
     if (shown) door.console.PutCell(row, column, ' ', door.console.Attribute());
     c.cursorRow = static_cast<std::int16_t>(row);
     c.cursorCol = static_cast<std::int16_t>(column);
-    if (c.localMode == 0) SendToCaller(door, "\b \b");
+    if (!c.localMode) SendToCaller(door, "\b \b");
     c.inputText.pop_back();
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
     PresentLocal(door);
@@ -148,7 +148,7 @@ void WaitForKeys(Door& door, int millis) {
     return;
   }
   const int linkFd =
-      (door.caller.localMode == 0 && door.link != nullptr) ? door.link->Descriptor() : -1;
+      (!door.caller.localMode && door.link != nullptr) ? door.link->Descriptor() : -1;
   const int keyboardFd = door.terminal != nullptr ? door.terminal->Descriptor() : -1;
   std::vector<WaitDescriptor> watcherFds;
   if (door.watchers != nullptr) door.watchers->AddWaitDescriptors(watcherFds);
@@ -192,7 +192,7 @@ void GetInput(Door& door, const InputOptions& options) {
     int remote = 0;
     bool gotRemote = false;
     WatchCarrier(door);
-    if (c.localMode == 0) {
+    if (!c.localMode) {
       const std::optional<CallerKey> key = ReadCallerKey(door);
       WatchCarrier(door);
       if (key) {
@@ -203,7 +203,7 @@ void GetInput(Door& door, const InputOptions& options) {
           remote = cursorKeysWalk ? KeypadDigit(key->code) : 0;
           if (key->code != 0) c.lastKey = key->code;
         } else {
-          remote = (c.useFossil == 1 && key->code == '*') ? 0 : key->code;
+          remote = (c.useFossil && key->code == '*') ? 0 : key->code;
           if (remote != 0) c.lastKey = remote;
         }
         NoteActivity(door);
@@ -223,7 +223,7 @@ void GetInput(Door& door, const InputOptions& options) {
       if (maxLength > 0 && !options.autoEnter &&
           answer.Total(c) >= static_cast<size_t>(maxLength)) {
         // The caller's bell: the answer is full. One byte, however many keys a caller sends.
-        if (c.localMode == 0) SendToCaller(door, "\a");
+        if (!c.localMode) SendToCaller(door, "\a");
       } else {
         // A local key wins; a remote character of the same pass is lost.
         const char ch = static_cast<char>(EntersAnswer(localChar) ? localChar : remote);
@@ -243,7 +243,7 @@ void GetInput(Door& door, const InputOptions& options) {
         }
       }
     } else if (RefusedCharacter(remote)) {
-      if (c.localMode == 0) SendToCaller(door, "\a");
+      if (!c.localMode) SendToCaller(door, "\a");
     }
 
     if (local != 0) {
@@ -265,7 +265,7 @@ void GetInput(Door& door, const InputOptions& options) {
     }
 
     if (gotRemote || local != 0) continue;
-    if (c.localMode == 0 && door.link != nullptr && door.link->CharactersWaiting()) continue;
+    if (!c.localMode && door.link != nullptr && door.link->CharactersWaiting()) continue;
     // Nothing came: sleep until a key arrives or the next second (or the time-out, or the end
     // of the wait for the rest of an escape sequence) is due.
     std::int64_t wait = kLongestWaitMillis - elapsed % kLongestWaitMillis;
@@ -291,7 +291,7 @@ InputOptions SilentKeyAt(int row, int col) {
 void PressEnter(Door& door) {
   CallerRecord& c = door.caller;
   if (c.cursorRow == 23) NewLines(door, 1);
-  const bool ansi = c.ansiOn == -1;
+  const bool ansi = c.ansiOn;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
@@ -318,7 +318,7 @@ void PressEnterOrExit(Door& door) {
   } else {
     ClearToEol(door, 23, 1, 0);
   }
-  const bool ansi = c.ansiOn == -1;
+  const bool ansi = c.ansiOn;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
