@@ -99,17 +99,17 @@ void ClearToEol(Door& door, int row, int col, int back) {
   if (row < 1 || row > 23 || col < 1 || col > 80) return;
   CallerRecord& c = door.caller;
   const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[0K";
-  if (c.localDisplay == -1) {
+  if (c.localDisplay) {
     door.console.MoveCursor(row, col);
     // The local line end would scroll the window from row 23; the erase alone is what matters.
     door.console.Write(sequence);
   }
-  if (c.localMode == 0) {
+  if (!c.localMode) {
     Display(door, "", {.fore = Black, .row = row, .col = col});
     SendToCaller(door, sequence);
   }
   Display(door, "", {.fore = Black, .row = c.cursorRow, .col = c.cursorCol});
-  if (c.localDisplay == -1) door.console.MoveCursor(c.cursorRow, c.cursorCol);
+  if (c.localDisplay) door.console.MoveCursor(c.cursorRow, c.cursorCol);
   PresentLocal(door);
 }
 

@@ -2,8 +2,8 @@
 // screen. One instance lives for the whole run (inside the Door); the drop-file reader fills it,
 // every routine reads and writes its fields directly, and the drop-file writer puts it back.
 //
-// Flags: -1/0 for ansiOn, colorOn, localDisplay, printerOn, pageBell, callerAlarm;
-// 1/0 for localMode, chatActive, useFossil, legendShown.
+// The flags are bools; each drop file's own spelling of them (-1/0, 1/0, "Y"/"N", "TRUE"/"FALSE",
+// a graphics code such as "GR") is known only to that file's reader and writer (dropfiles/).
 #pragma once
 
 #include <cstdint>
@@ -41,13 +41,13 @@ struct CallerRecord {
   std::string comPortText;
   std::int16_t comPort = 0;
   std::int16_t nodeNumber = 0;
-  std::int16_t localMode = 0;
-  std::int16_t localDisplay = 0;
-  std::int16_t ansiOn = 0;
-  std::int16_t colorOn = 0;
+  bool localMode = false;
+  bool localDisplay = false;
+  bool ansiOn = false;
+  bool colorOn = false;
   std::string graphicsText;
-  std::int16_t errorCorrected = 0;
-  std::int16_t useFossil = 0;
+  bool errorCorrected = false;
+  bool useFossil = false;
   std::int16_t irqNumber = 0;
 
   // Time, in minutes unless stated.
@@ -72,17 +72,17 @@ struct CallerRecord {
   std::string sysopLastName;
   std::string sysopName;
   std::string exitFlag;
-  std::int16_t printerOn = 0;
-  std::int16_t pageBell = 0;
-  std::int16_t callerAlarm = 0;
+  bool printerOn = false;
+  bool pageBell = false;
+  bool callerAlarm = false;
   std::string programName;
   std::string programVersion;
 
   // Screen and input.
   std::int16_t cursorRow = 1;
   std::int16_t cursorCol = 1;
-  std::int16_t legendShown = 0;
-  std::int16_t chatActive = 0;
+  bool legendShown = false;
+  bool chatActive = false;
   std::int32_t lastKey = 0;
   std::string crLf;
   std::string escChar;

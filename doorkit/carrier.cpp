@@ -12,7 +12,7 @@ void CarrierLost(Door& door) {
   door.carrierLost = true;
   door.endReason = LineSignalRaised() ? "hang-up: the door was sent a hang-up or stop signal"
                                       : "hang-up: the caller's line was lost";
-  if (c.localDisplay == -1) {
+  if (c.localDisplay) {
     ClearScreen(door, 0);
     door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
     door.console.MoveCursor(10, 20);
@@ -24,7 +24,7 @@ void CarrierLost(Door& door) {
 }
 
 void WatchCarrier(Door& door) {
-  if (door.caller.localMode == 0) {
+  if (!door.caller.localMode) {
     if (door.carrierLost || (door.link != nullptr && door.link->CarrierMissing())) {
       CarrierLost(door);
     }

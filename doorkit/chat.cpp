@@ -29,8 +29,8 @@ int ChatMinutes(int startMinute, int endMinute) {
 
 void RunChat(Door& door) {
   CallerRecord& c = door.caller;
-  const std::int16_t savedDisplay = c.localDisplay;
-  c.localDisplay = -1;  // the sysop must see the chat
+  const bool savedDisplay = c.localDisplay;
+  c.localDisplay = true;  // the sysop must see the chat
   SavedScreen screen;
   SaveScreen(door, screen);
   const int savedRow = c.cursorRow;
@@ -40,7 +40,7 @@ void RunChat(Door& door) {
   const ClockReading start = door.clock.Now();
   Display(door, "Sysop CHAT active at " + HourMinute(start),
           {.row = c.cursorRow, .col = c.cursorCol, .newLine = true});
-  c.chatActive = 1;
+  c.chatActive = true;
   c.cursorRow = 3;
   c.cursorCol = 1;
   bool sysopEnded = false;  // the sysop pressed Esc
@@ -59,9 +59,9 @@ void RunChat(Door& door) {
       static_cast<std::int16_t>(c.timeAdjust - ChatMinutes(MinuteOfDay(start), MinuteOfDay(end)));
   StatusLine(door);
 
-  c.chatActive = 0;
+  c.chatActive = false;
   c.localDisplay = savedDisplay;
-  if (c.localDisplay == 0) {
+  if (!c.localDisplay) {
     door.console.SetAttribute(0x07);
     door.console.SetWindow(1, 25);
     door.console.ClearAll();

@@ -22,7 +22,7 @@ ColorParts ColorCodes(int fore, int back, bool colorOn) {
 }
 
 ColorParts ColorCodes(const Door& door, int fore, int back) {
-  return ColorCodes(fore, back, door.caller.colorOn != 0);
+  return ColorCodes(fore, back, door.caller.colorOn);
 }
 
 void ClearScreen(Door& door, int& back) {
@@ -33,10 +33,10 @@ void ClearScreen(Door& door, int& back) {
   // ANSI.SYS and board terminals home the cursor on ESC [2J; xterm and its kin do not, so
   // the cursor is sent home as well. Both sides then start at row 1.
   const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[2J\x1b[H";
-  if (c.localMode == 0) SendToCaller(door, c.ansiOn == -1 ? sequence : std::string("\f"));
-  if (c.localDisplay == -1) {
+  if (!c.localMode) SendToCaller(door, c.ansiOn ? sequence : std::string("\f"));
+  if (c.localDisplay) {
     door.console.MoveCursor(1, 1);
-    if (c.ansiOn == -1) {
+    if (c.ansiOn) {
       door.console.Write(sequence);
     } else {
       door.console.ClearWindow();

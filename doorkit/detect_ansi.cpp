@@ -159,7 +159,7 @@ void TakeTerminalSettings(Door& door) {
     t.charset = CharacterSet::kCp437;
     t.charsetSource = FactSource::kSysop;
   }
-  if (door.caller.ansiOn == -1 || door.caller.colorOn == -1) {
+  if (door.caller.ansiOn || door.caller.colorOn) {
     t.ansi = true;
     t.ansiSource = FactSource::kDropFile;
   }
@@ -168,8 +168,8 @@ void TakeTerminalSettings(Door& door) {
 void DetectAnsi(Door& door) {
   CallerRecord& c = door.caller;
   CallerTerminal& t = door.callerTerminal;
-  if (c.localMode == 1 || door.link == nullptr) {
-    if (c.localMode == 1) c.ansiOn = -1;
+  if (c.localMode || door.link == nullptr) {
+    if (c.localMode) c.ansiOn = true;
     return;
   }
   const bool vouched = t.ansi && t.ansiSource == FactSource::kDropFile;
@@ -179,7 +179,7 @@ void DetectAnsi(Door& door) {
     t.ansi = true;
     t.ansiSource = FactSource::kProbe;
   }
-  if (t.ansi) c.ansiOn = -1;
+  if (t.ansi) c.ansiOn = true;
 
   if (t.sizeSource == FactSource::kDefault) {
     if (const std::optional<LinkScreenSize> size = door.link->ScreenSize()) {

@@ -15,7 +15,7 @@ struct Door;
 /// board's BBSDEV.DRP, and the drop file's ANSI flag (caller.ansiOn or caller.colorOn set).
 void TakeTerminalSettings(Door& door);
 
-/// Asks the terminal for ANSI and sets caller.ansiOn to -1 when it answers. A caller the drop
+/// Asks the terminal for ANSI and sets caller.ansiOn when it answers. A caller the drop
 /// file vouches for is asked once and waited for at most one second, and keeps ANSI when his
 /// terminal stays silent; any other caller gets two tries of two seconds (each ending as soon
 /// as the answer is in) and keeps the drop file's setting. A terminal that answered is then

@@ -126,7 +126,7 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
         ch = static_cast<char>(letters == LetterCase::Upper ? std::toupper(ch) : std::tolower(ch));
 
   const MarkedText marked = ApplyMarkup(converted, options.fore.number, options.back.number,
-                                        options.blink ? 1 : 0, options.markup, c.colorOn == -1);
+                                        options.blink ? 1 : 0, options.markup, c.colorOn);
 
   c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, kLastTextRow));
   c.cursorCol = static_cast<std::int16_t>(std::clamp<int>(c.cursorCol, 1, 80));
@@ -137,22 +137,22 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
   }
 
   std::string output;
-  if (c.ansiOn == -1) {
+  if (c.ansiOn) {
     output = "\x1b[" + std::to_string(c.cursorRow) + ";" + std::to_string(c.cursorCol) + "f" +
-             (c.colorOn == -1 ? marked.coloured : marked.plain) + std::string(kReset);
+             (c.colorOn ? marked.coloured : marked.plain) + std::string(kReset);
   } else {
     output = marked.plain;
   }
 
-  if (c.localDisplay == -1) {
+  if (c.localDisplay) {
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
     // The caller's terminal meets this text in the plain colour that the last call's reset left;
     // so does the local screen, or a dark blinking prefix would keep the bold of 15 on 0.
-    if (c.ansiOn == -1 && c.colorOn == -1)
+    if (c.ansiOn && c.colorOn)
       door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(7, 0)));
     door.console.Write(output);
   }
-  if (c.localMode == 0) SendToCaller(door, options.beep ? output + "\a" : output);
+  if (!c.localMode) SendToCaller(door, options.beep ? output + "\a" : output);
 
   c.cursorCol = static_cast<std::int16_t>(std::min(c.cursorCol + plainLength, 80));
   if (options.newLine) NewLines(door, 1);
@@ -164,11 +164,11 @@ void NewLines(Door& door, int count) {
   CallerRecord& c = door.caller;
   if (count < 1) return;
   for (int i = 0; i < count; ++i) {
-    if (c.localMode == 0) SendToCaller(door, c.crLf);
-    if (c.localDisplay == -1) door.console.Write("\r\n");
+    if (!c.localMode) SendToCaller(door, c.crLf);
+    if (c.localDisplay) door.console.Write("\r\n");
     ++c.cursorRow;
     if (c.cursorRow > kLastTextRow) {
-      if (c.localMode == 0) SendToCaller(door, c.crLf);
+      if (!c.localMode) SendToCaller(door, c.crLf);
       c.cursorRow = kLastTextRow;
     }
   }

@@ -8,10 +8,10 @@
 namespace quill {
 
 void SendToCaller(Door& door, std::string_view bytes) {
-  if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
+  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
   if (door.wire.Lean()) {
     door.wire.SetRows(door.callerTerminal.rows);
-    const std::string now = door.wire.Take(bytes, door.caller.ansiOn == -1);
+    const std::string now = door.wire.Take(bytes, door.caller.ansiOn);
     if (!now.empty() && !door.link->SendText(now)) door.carrierLost = true;
     return;
   }
@@ -19,16 +19,16 @@ void SendToCaller(Door& door, std::string_view bytes) {
 }
 
 void AskCallerTerminal(Door& door, std::string_view bytes) {
-  if (door.caller.localMode != 0 || door.link == nullptr || bytes.empty()) return;
+  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
   PresentCaller(door);
   if (!door.link->SendText(bytes)) door.carrierLost = true;
   door.wire.TerminalAsked(bytes);
 }
 
 void PresentCaller(Door& door) {
-  if (door.caller.localMode != 0 || door.link == nullptr || !door.wire.Lean()) return;
+  if (door.caller.localMode || door.link == nullptr || !door.wire.Lean()) return;
   door.wire.SetRows(door.callerTerminal.rows);
-  const std::string difference = door.wire.Flush(door.caller.ansiOn == -1);
+  const std::string difference = door.wire.Flush(door.caller.ansiOn);
   if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
 }
 
@@ -54,7 +54,7 @@ int PollSysopKey(Door& door) {
   if (door.watchers == nullptr) return 0;
   const int key = door.watchers->PollKey();
   door.sysopKeyFromWatcher = key != 0;
-  if (key == 0 && door.chatFromWatcher && door.caller.chatActive == 1 &&
+  if (key == 0 && door.chatFromWatcher && door.caller.chatActive &&
       door.watchers->WatcherCount() == 0) {
     door.sysopKeyFromWatcher = true;
     return keys::kEscape;

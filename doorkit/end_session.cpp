@@ -27,7 +27,7 @@ std::string SignedNumber(int value) {
 
 void SayGoodbye(Door& door) {
   const CallerRecord& c = door.caller;
-  const bool ansi = c.ansiOn == -1;
+  const bool ansi = c.ansiOn;
   MakeRoomForLastLines(door, kGoodbyeLineEnds);
   NewLines(door, 1);
   const std::string thanks = "Thank you for using ^" + c.programName + "^";
@@ -74,7 +74,7 @@ std::string ClosingLines(const ConsoleModel& console) {
 void MakeRoomForLastLines(Door& door, int lineEnds) {
   constexpr int kLastRow = 23;
   CallerRecord& c = door.caller;
-  if (c.ansiOn != -1 || lineEnds < 1) return;
+  if (!c.ansiOn || lineEnds < 1) return;
   const int from = std::clamp<int>(c.cursorRow, 1, kLastRow);
   const int row = std::max(1, std::min(from, kLastRow - lineEnds));
   const int col = row == from ? c.cursorCol : 1;
@@ -123,9 +123,8 @@ void EndSession(Door& door, Goodbye goodbye) {
                                " AT " + TimeText(now));
   }
   // With the local display off the session ends silently on the sysop's side.
-  if (door.afterExitText.empty() && c.localDisplay == -1)
-    door.afterExitText = ClosingLines(door.console);
-  if (c.localMode == 0) {
+  if (door.afterExitText.empty() && c.localDisplay) door.afterExitText = ClosingLines(door.console);
+  if (!c.localMode) {
     PresentCaller(door);
     ClosePort(door);
   }

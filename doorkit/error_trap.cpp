@@ -102,7 +102,7 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
     ShowUnloggedError(door, logLine, logError);
   // A full disk is the one error a remote caller is told of: otherwise his screen would only
   // freeze, and the sysop may not learn of it from the log.
-  if (errorCode == error::kDiskFull && door.caller.localMode == 0 && door.link != nullptr)
+  if (errorCode == error::kDiskFull && !door.caller.localMode && door.link != nullptr)
     SendToCaller(door,
                  "\r\nThe board's disk is full, so the game must end here. Please tell "
                  "the sysop.\r\n");

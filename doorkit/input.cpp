@@ -79,7 +79,7 @@ struct PassKeys {
 void Backspace(Door& door, Answer& answer) {
   CallerRecord& c = door.caller;
   if (!answer.line.empty()) {
-    const bool shown = c.localDisplay == -1;
+    const bool shown = c.localDisplay;
     int row = shown ? door.console.CursorRow() : c.cursorRow;
     int column = shown ? door.console.CursorColumn() : c.cursorCol;
     if (column > 1) {
@@ -91,7 +91,7 @@ void Backspace(Door& door, Answer& answer) {
     if (shown) door.console.PutCell(row, column, ' ', door.console.Attribute());
     c.cursorRow = static_cast<std::int16_t>(row);
     c.cursorCol = static_cast<std::int16_t>(column);
-    if (c.localMode == 0) SendToCaller(door, "\b \b");
+    if (!c.localMode) SendToCaller(door, "\b \b");
     answer.line.pop_back();
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
     PresentLocal(door);
@@ -172,7 +172,7 @@ PassKeys ReadPassKeys(Door& door, const InputOptions& options) {
   CallerRecord& c = door.caller;
   PassKeys keys;
   WatchCarrier(door);
-  if (c.localMode == 0) {
+  if (!c.localMode) {
     const std::optional<CallerKey> key = ReadCallerKey(door);
     WatchCarrier(door);
     if (key) {
@@ -183,7 +183,7 @@ PassKeys ReadPassKeys(Door& door, const InputOptions& options) {
         keys.remote = options.cursorKeysWalk ? KeypadDigit(key->code) : 0;
         if (key->code != 0) c.lastKey = key->code;
       } else {
-        keys.remote = (c.useFossil == 1 && key->code == '*') ? 0 : key->code;
+        keys.remote = (c.useFossil && key->code == '*') ? 0 : key->code;
         if (keys.remote != 0) c.lastKey = keys.remote;
       }
       NoteActivity(door);
@@ -203,7 +203,7 @@ bool EnterCharacter(Door& door, Answer& answer, const InputOptions& options, con
   NoteActivity(door);
   if (answer.Full(options) && !options.autoEnter) {
     // The caller's bell: the answer is full. One byte, however many keys a caller sends.
-    if (c.localMode == 0) SendToCaller(door, "\a");
+    if (!c.localMode) SendToCaller(door, "\a");
     return false;
   }
   const char ch = static_cast<char>(EntersAnswer(keys.localChar) ? keys.localChar : keys.remote);
@@ -254,7 +254,7 @@ void WaitForKeys(Door& door, int millis) {
     return;
   }
   const int linkFd =
-      (door.caller.localMode == 0 && door.link != nullptr) ? door.link->Descriptor() : -1;
+      (!door.caller.localMode && door.link != nullptr) ? door.link->Descriptor() : -1;
   const int keyboardFd = door.terminal != nullptr ? door.terminal->Descriptor() : -1;
   std::vector<WaitDescriptor> watcherFds;
   if (door.watchers != nullptr) door.watchers->AddWaitDescriptors(watcherFds);
@@ -282,7 +282,7 @@ std::string GetInput(Door& door, const InputOptions& options) {
     } else if (EntersAnswer(keys.remote) || EntersAnswer(keys.localChar)) {
       if (EnterCharacter(door, answer, options, keys)) return Finish(door, answer, options);
     } else if (RefusedCharacter(keys.remote)) {
-      if (c.localMode == 0) SendToCaller(door, "\a");
+      if (!c.localMode) SendToCaller(door, "\a");
     }
 
     if (keys.local != 0) {
@@ -298,7 +298,7 @@ std::string GetInput(Door& door, const InputOptions& options) {
     if (options.timeoutSeconds != 0 && elapsed > limit) return std::string(kTimedOutAnswer);
 
     if (keys.gotRemote || keys.local != 0) continue;
-    if (c.localMode == 0 && door.link != nullptr && door.link->CharactersWaiting()) continue;
+    if (!c.localMode && door.link != nullptr && door.link->CharactersWaiting()) continue;
     WaitForNextPass(door, options, elapsed, limit);
   }
 }
@@ -317,7 +317,7 @@ InputOptions SilentKeyAt(int row, int col) {
 void PressEnter(Door& door) {
   CallerRecord& c = door.caller;
   if (c.cursorRow == kPromptRow) NewLines(door, 1);
-  const bool ansi = c.ansiOn == -1;
+  const bool ansi = c.ansiOn;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
@@ -343,7 +343,7 @@ bool PressEnterOrExit(Door& door) {
   } else {
     ClearToEol(door, kPromptRow, 1, 0);
   }
-  const bool ansi = c.ansiOn == -1;
+  const bool ansi = c.ansiOn;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {

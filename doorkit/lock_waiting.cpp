@@ -35,7 +35,7 @@ void LogWait(Door& door, const LockWait& wait, const std::string& outcome) {
 
 bool CallerGone(Door& door) {
   if (door.carrierLost || LineSignalRaised()) return true;
-  if (door.caller.localMode != 0 || door.link == nullptr) return false;
+  if (door.caller.localMode || door.link == nullptr) return false;
   door.link->CharactersWaiting();  // reads what arrived, so a hang-up on the line shows
   return door.link->CarrierMissing();
 }

@@ -125,7 +125,7 @@ bool LeanWireWanted(const Door& door) {
 
 void OpenPort(Door& door) {
   OpenOrTrap(door);
-  if (door.caller.useFossil == 1) {
+  if (door.caller.useFossil) {
     const int fossilStatus = door.link != nullptr ? kFossilSignature : 0;
     if (fossilStatus != kFossilSignature) FossilMissing(door);
   }

@@ -15,7 +15,7 @@ namespace {
 // line ends the session (boards kill a door a few seconds after hanging up).
 bool CallerGone(Door& door) {
   if (door.carrierLost || LineSignalRaised()) return true;
-  return door.caller.localMode == 0 && door.link != nullptr && door.link->CarrierMissing();
+  return !door.caller.localMode && door.link != nullptr && door.link->CarrierMissing();
 }
 
 }  // namespace

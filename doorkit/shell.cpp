@@ -35,7 +35,7 @@ bool RunShell(Door& door) {
     return false;
   }
   // With the caller on standard input and output, a shell there would be the caller's.
-  if (door.terminal == nullptr || (c.localMode == 0 && LinkOnStandardStreams(door.linkName))) {
+  if (door.terminal == nullptr || (!c.localMode && LinkOnStandardStreams(door.linkName))) {
     SayNoShell(door, " No local terminal: the command shell is not available ");
     return false;
   }

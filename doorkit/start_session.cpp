@@ -66,17 +66,17 @@ void SetLocalSession(Door& door) {
   c.timesOn = 1;
   c.bbsName = "Local";
   c.comPort = 1;
-  c.localMode = 1;
+  c.localMode = true;
   c.nodeNumber = 1;
-  c.localDisplay = -1;
+  c.localDisplay = true;
   c.logonTime = TimeText(now).substr(0, 5);
   c.logonMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
   const std::string date = DateText(now);  // MM-DD-YYYY
   c.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
   c.baudText = "LOCAL";
   c.lockedBaudText = "LOCAL";
-  c.ansiOn = -1;
-  c.colorOn = -1;
+  c.ansiOn = true;
+  c.colorOn = true;
 }
 
 // A start-up failure without a session to return to: message, three seconds, end.
@@ -301,7 +301,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
                        [](const std::string& path) { return FileExistsNoCase(path); });
   door.localOption = line.local;
   c.irqNumber = static_cast<std::int16_t>(line.irqNumber);
-  c.useFossil = line.fossil ? 1 : 0;
+  c.useFossil = line.fossil;
 
   if (line.local && !EnvironmentValue(door, "DOOR_LINK").empty()) {
     LocalOptionWithCallerLink(door);
@@ -333,17 +333,17 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     const size_t blank = c.userName.find(' ');
     if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
   }
-  c.localMode = line.local || DropFileSessionIsLocal(door) ? 1 : 0;
+  c.localMode = line.local || DropFileSessionIsLocal(door);
   // Only a door that could open the sysop's terminal knows that it has none (tests and headless
   // doors open none).
-  if (c.localMode == 1 && door.terminal == nullptr && door.openLocalTerminal)
+  if (c.localMode && door.terminal == nullptr && door.openLocalTerminal)
     LocalSessionWithoutTerminal(door, line.local);
 
   StatusLine(door);
   c.cursorRow = static_cast<std::int16_t>(std::min(door.console.CursorRow(), 23));
   c.cursorCol = static_cast<std::int16_t>(door.console.CursorColumn());
 
-  if (c.localMode != 1) OpenPort(door);
+  if (!c.localMode) OpenPort(door);
   if (door.offerConsole) {
     if (const std::string failure = door.offerConsole(door); !failure.empty())
       LogUnwatchedNode(door, failure);

@@ -34,7 +34,7 @@ void BeginRows(Door& door) {
 
 void EndRows(Door& door) {
   // With the local display off nothing scrolls or is typed above the rows: no cursor is shown.
-  if (door.caller.localDisplay == -1) {
+  if (door.caller.localDisplay) {
     door.console.SetWindow(1, 23);
     door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
     door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
@@ -77,11 +77,11 @@ void UpdateTimeAccounting(Door& door) {
 void StatusLine(Door& door) {
   UpdateTimeAccounting(door);
   CallerRecord& c = door.caller;
-  c.legendShown = 0;
+  c.legendShown = false;
   BeginRows(door);
 
   int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
-  const bool errorCorrected = c.localMode == 0 && c.errorCorrected != 0;
+  const bool errorCorrected = !c.localMode && c.errorCorrected;
   column = Put(door, 24, column, "(" + c.baudText + (errorCorrected ? "E" : "") + ") " + c.userName,
                kStatusAttribute);
   const std::string title = c.programName + c.programVersion;
@@ -89,7 +89,7 @@ void StatusLine(Door& door) {
   if (column > titleColumn) titleColumn = column + 2;
   const int afterTitle = Put(door, 24, titleColumn, title, kStatusAttribute);
   // What the door decided about a remote caller's terminal, where the title leaves room.
-  if (c.localMode == 0) {
+  if (!c.localMode) {
     const int room = kMinutesColumn - 1 - (afterTitle + 2);
     if (room > 0)
       Put(door, 24, afterTitle + 2,
@@ -104,7 +104,7 @@ void StatusLine(Door& door) {
     Put(door, 24, 74, c.exitFlag.empty() ? " " : c.exitFlag.substr(0, 1), kStatusAttribute | 0x80);
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
-  Put(door, 25, 1, c.ansiOn == -1 ? "G" : "A", kStatusAttribute);
+  Put(door, 25, 1, c.ansiOn ? "G" : "A", kStatusAttribute);
   // A last call that is no date ("Never.") is shown as the board wrote it, within its field.
   Put(door, 25, 3, "(" + c.lastCallDate.substr(0, 10) + ")  ", kStatusAttribute);
   Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
@@ -123,13 +123,13 @@ void StatusLine(Door& door) {
 
 void ToggleLegend(Door& door) {
   CallerRecord& c = door.caller;
-  if (c.legendShown != 0) {
-    c.legendShown = 0;
-    if (c.localDisplay == -1) StatusLine(door);
+  if (c.legendShown) {
+    c.legendShown = false;
+    if (c.localDisplay) StatusLine(door);
     return;
   }
-  c.legendShown = 1;
-  if (c.localDisplay != -1) return;
+  c.legendShown = true;
+  if (!c.localDisplay) return;
   BeginRows(door);
   int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
   std::string keys;
@@ -143,9 +143,9 @@ void ToggleLegend(Door& door) {
   Put(door, 25, 1,
       "  F3=Print[ ]  F4=Page[ ]  F5=Shell  F7=Alarm[ ]  F8=Dump  F9=Display  F10=Chat",
       kStatusAttribute);
-  Put(door, 25, 12, c.printerOn == -1 ? "Y" : "N", kStatusAttribute);
-  Put(door, 25, 24, c.pageBell == -1 ? "Y" : "N", kStatusAttribute);
-  Put(door, 25, 47, c.callerAlarm == -1 ? "Y" : "N", kStatusAttribute);
+  Put(door, 25, 12, c.printerOn ? "Y" : "N", kStatusAttribute);
+  Put(door, 25, 24, c.pageBell ? "Y" : "N", kStatusAttribute);
+  Put(door, 25, 47, c.callerAlarm ? "Y" : "N", kStatusAttribute);
   EndRows(door);
 }
 

@@ -14,12 +14,8 @@ namespace quill {
 namespace {
 
 void ShowLegend(Door& door) {
-  door.caller.legendShown = 0;
+  door.caller.legendShown = false;
   ToggleLegend(door);
-}
-
-void Toggle(std::int16_t& flag) {
-  flag = flag == 0 ? -1 : 0;
 }
 
 // Alt-X and Alt-N set PCBoard's exit flag, which only PCBoard's drop files carry.
@@ -27,7 +23,7 @@ void ToggleExitFlag(Door& door, const char* letter) {
   CallerRecord& c = door.caller;
   if (c.dropFileKind != dropkind::kPcboardSys && c.dropFileKind != dropkind::kUsersSys) return;
   c.exitFlag = c.exitFlag == letter ? " " : letter;
-  if (c.localDisplay == -1) StatusLine(door);
+  if (c.localDisplay) StatusLine(door);
 }
 
 }  // namespace
@@ -35,8 +31,8 @@ void ToggleExitFlag(Door& door, const char* letter) {
 void ToggleLocalDisplay(Door& door) {
   CallerRecord& c = door.caller;
   ConsoleModel& console = door.console;
-  if (c.localDisplay == -1) {
-    c.localDisplay = 0;
+  if (c.localDisplay) {
+    c.localDisplay = false;
     console.SetWindow(1, 25);
     console.SetAttribute(0x07);
     console.SetCursorVisible(false);
@@ -48,7 +44,7 @@ void ToggleLocalDisplay(Door& door) {
     console.MoveCursor(1, 1);
     StatusLine(door);
   } else {
-    c.localDisplay = -1;
+    c.localDisplay = true;
     console.SetAttribute(0x07);
     console.ClearAll();  // the note goes; the caller's next screens show again
     for (int row = 24; row <= 25; ++row)
@@ -83,23 +79,23 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       StatusLine(door);
       break;
     case keys::kEscape:
-      if (c.chatActive == 1) return SysopKeyOutcome::kEndChat;
+      if (c.chatActive) return SysopKeyOutcome::kEndChat;
       break;
     case keys::kHome:
       ToggleLegend(door);
       break;
     case keys::kF3:
-      Toggle(c.printerOn);
+      c.printerOn = !c.printerOn;
       ShowLegend(door);
       break;
     case keys::kF4:
-      Toggle(c.pageBell);
+      c.pageBell = !c.pageBell;
       ShowLegend(door);
       break;
     case keys::kF5:
       return RunShell(door) ? SysopKeyOutcome::kReturned : SysopKeyOutcome::kNone;
     case keys::kF7:
-      Toggle(c.callerAlarm);
+      c.callerAlarm = !c.callerAlarm;
       ShowLegend(door);
       break;
     case keys::kF8:
@@ -109,7 +105,7 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       ToggleLocalDisplay(door);
       break;
     case keys::kF10:
-      if (c.chatActive != 0) break;
+      if (c.chatActive) break;
       door.chatFromWatcher = door.sysopKeyFromWatcher;
       RunChat(door);
       door.chatFromWatcher = false;

@@ -42,7 +42,7 @@ std::string ReadOrTrap(Door& door, const std::string& name, int location) {
 }
 
 void AfterLinkCall(Door& door) {
-  if (door.caller.localMode == 0 && door.carrierLost) CarrierLost(door);
+  if (!door.caller.localMode && door.carrierLost) CarrierLost(door);
 }
 
 }  // namespace
@@ -88,18 +88,18 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
   if (animation) {
     std::string joined;
     for (const std::string& line : lines) joined += line;
-    if (c.localDisplay == -1) WriteLocal(door, joined + "\r\n");
-    if (c.localMode == 0) SendToCaller(door, joined + std::string(1, '\0'));
+    if (c.localDisplay) WriteLocal(door, joined + "\r\n");
+    if (!c.localMode) SendToCaller(door, joined + std::string(1, '\0'));
     AfterLinkCall(door);
     c.cursorRow = static_cast<std::int16_t>(lines.size());
   } else {
     int onPage = 0;
     for (const std::string& line : lines) {
-      if (c.localDisplay == -1) {
+      if (c.localDisplay) {
         door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
         WriteLocal(door, line + "\r\n");
       }
-      if (c.localMode == 0) SendToCaller(door, line + std::string(1, '\0') + "\r\n");
+      if (!c.localMode) SendToCaller(door, line + std::string(1, '\0') + "\r\n");
       AfterLinkCall(door);
       c.cursorRow = static_cast<std::int16_t>(c.cursorRow + 1);
       c.cursorCol = 1;
@@ -128,15 +128,15 @@ void ShowAnsiFile(Door& door, const std::string& fileName, int /*afterMode*/, in
   door.console.SetWindow(1, 25);  // the picture may cover the status rows
   for (size_t position = 0; position < picture.size(); position += kPieceBytes) {
     if (interruptible == 1) {
-      if (c.localMode == 0) {
+      if (!c.localMode) {
         const int ch = std::toupper(ReadCallerCharacter(door));
         if (ch == 'Q' || ch == 'X' || ch == ' ') break;
       }
       if (PollSysopKey(door) != 0) break;
     }
     const std::string_view piece = std::string_view(picture).substr(position, kPieceBytes);
-    if (c.localDisplay == -1) WriteLocal(door, piece);
-    if (c.localMode == 0) SendToCaller(door, piece);
+    if (c.localDisplay) WriteLocal(door, piece);
+    if (!c.localMode) SendToCaller(door, piece);
     AfterLinkCall(door);
   }
   door.console.SetWindow(1, 23);

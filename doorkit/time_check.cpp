@@ -81,10 +81,10 @@ void CheckTime(Door& door) {
   door.console.MoveCursor(c.cursorRow, c.cursorCol);
   // Re-opening revives a serial port that a modem or driver left in a bad state during a pause;
   // a link on standard input and output or an inherited descriptor has nothing to revive.
-  if (c.localMode == 0 && door.linkIsDevice && InReopenWindow(idle)) {
+  if (!c.localMode && door.linkIsDevice && InReopenWindow(idle)) {
     if (ReopenPort(door)) {
       if (door.link == nullptr || door.link->CarrierMissing()) CarrierLost(door);
-      c.localMode = 0;
+      c.localMode = false;
     }
   }
 }

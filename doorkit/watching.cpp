@@ -17,7 +17,7 @@ watch::NodeSummary DescribeNode(Door& door) {
   summary.idleSeconds = static_cast<std::uint32_t>(std::max<std::int64_t>(IdleSeconds(door), 0));
   summary.caller = c.userName;
   summary.detective = door.watchLabel;
-  summary.terminal = c.localMode == 0 ? DescribeCallerTerminal(door.callerTerminal) : "local";
+  summary.terminal = c.localMode ? "local" : DescribeCallerTerminal(door.callerTerminal);
   return summary;
 }
 

@@ -135,7 +135,7 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   ClearScreen(door, 0);
   door.configuration.Close();
   DetectAnsi(door);
-  if (door.caller.ansiOn != -1) NoAnsi(door);
+  if (!door.caller.ansiOn) NoAnsi(door);
   if (door.callerTerminal.KnownSmallerThan(kScreenColumnsNeeded, kScreenRowsNeeded))
     ScreenTooSmall(door);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);

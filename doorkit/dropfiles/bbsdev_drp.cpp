@@ -127,7 +127,7 @@ DropReadResult ReadTerminalLines(const Lines& in, CallerRecord& c, DropReadConte
   if (!ansi) return Fault(8, "ANSI must be Y or N");
   context.boardColumns = static_cast<int>(*width);
   context.boardRows = static_cast<int>(*height);
-  c.ansiOn = c.colorOn = *ansi ? -1 : 0;
+  c.ansiOn = c.colorOn = *ansi;
   c.graphicsText = *ansi ? "Y" : "N";
   context.boardCharset = CharsetByName(in[12]);
   return {};
@@ -207,7 +207,7 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
   c.nodeNumber = static_cast<std::int16_t>(*node);
   const auto display = YesNo(in[19]);
   if (!display) return Fault(19, "show local display must be Y or N");
-  c.localDisplay = *display ? -1 : 0;
+  c.localDisplay = *display;
 
   // The file gives no call history: the call began when the door started.
   c.logonTime = ClockHhMm(context.now);

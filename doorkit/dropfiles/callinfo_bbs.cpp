@@ -41,14 +41,14 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
   if (in.Has(2)) {
     KeepText(c, 2, in[2]);
     c.baudText = RateOfCode(in[2]);
-    if (c.baudText == "LOCAL") c.localMode = 1;
+    if (c.baudText == "LOCAL") c.localMode = true;
   }
   if (in.Has(3)) c.city = in[3];
   if (in.Has(4)) c.securityLevel = Number32(in[4]);
   if (in.Has(5)) c.timeAllowed = Number16(in[5]);
   if (in.Has(6)) {
     c.graphicsText = in[6];
-    c.colorOn = in[6] == "COLOR" ? -1 : 0;
+    c.colorOn = in[6] == "COLOR";
   }
   if (in.Has(7)) c.password = in[7];
   if (in.Has(8)) c.userRecord = Number16(in[8]);
@@ -71,7 +71,7 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
   if (in.Has(26)) c.downloads = Number32(in[26]);
   if (in.Has(28) && UpperCase(in[28]) == "LOCAL") {
     c.baudText = "LOCAL";
-    c.localMode = 1;
+    c.localMode = true;
   }
   if (in.Has(29)) {
     c.comPortText = in[29];
@@ -80,7 +80,7 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
   }
   if (in.Has(30)) c.birthDate = in[30];
   if (!in[31].empty()) c.lockedBaudText = in[31];
-  if (!in[33].empty() && in[33].find("MNP") != std::string::npos) c.errorCorrected = -1;
+  if (!in[33].empty() && in[33].find("MNP") != std::string::npos) c.errorCorrected = true;
   c.nodeNumber = 1;
   if (!in[35].empty()) {
     c.nodeNumber = Number16(in[35]);
@@ -92,7 +92,7 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
     if (in.Has(line)) KeepNumber(c, line, in[line]);
   for (int line : kOptionalKeptLines)
     if (!in[line].empty()) KeepText(c, line, in[line]);
-  c.localDisplay = -1;
+  c.localDisplay = true;
   return {};
 }
 

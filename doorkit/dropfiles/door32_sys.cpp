@@ -32,7 +32,7 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
                                                                    : minutes);
   c.graphicsText = in[10];
   const std::int32_t emulation = Number32(in[10]);
-  c.ansiOn = c.colorOn = emulation >= 1 ? -1 : 0;
+  c.ansiOn = c.colorOn = emulation >= 1;
   c.nodeNumber = Number16(in[11]);
   if (c.nodeNumber <= 0) c.nodeNumber = 1;
 
@@ -58,7 +58,7 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
   }
 
   // The file gives no call history: the call began when the door started.
-  c.localDisplay = -1;
+  c.localDisplay = true;
   c.logonTime = ClockHhMm(context.now);
   c.logonMinute = MinuteOfTimeText(c.logonTime);
   c.lastCallDate = DateMmDdYy(context.now);

@@ -13,8 +13,8 @@ namespace {
 constexpr int kKeptTextLines[] = {18, 23, 24, 33, 34, 35, 37, 39, 40, 43, 45};
 constexpr int kKeptNumberLines[] = {3, 30, 31, 41, 42, 46, 47, 48, 49, 51, 52};
 
-const char* YesNo(int flag) {
-  return flag == -1 ? "Y" : "N";
+const char* YesNo(bool flag) {
+  return flag ? "Y" : "N";
 }
 
 // "COM0:STDIO" and "COM0:SOCKETn" name the caller's link in the port line.
@@ -93,7 +93,7 @@ DropReadResult ParseDoorSys(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(19)) c.timeAllowed = Number16(in[19]);
   if (in.Has(20)) {
     c.graphicsText = UpperCase(in[20]);
-    c.colorOn = c.graphicsText == "GR" || c.graphicsText == "RIP" ? -1 : 0;
+    c.colorOn = c.graphicsText == "GR" || c.graphicsText == "RIP";
   }
   if (in.Has(21)) c.pageLength = Number16(in[21]);
   if (in.Has(22)) c.expertMode = in[22];
@@ -104,7 +104,7 @@ DropReadResult ParseDoorSys(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(29)) c.downloads = Number32(in[29]);
   if (in.Has(32)) c.birthDate = in[32];
   if (in.Has(36)) c.alias = in[36];
-  if (in.Has(38)) c.errorCorrected = in[38] == "Y" ? 1 : 0;
+  if (in.Has(38)) c.errorCorrected = in[38] == "Y";
   if (in.Has(44)) {
     c.logonTime = in[44];
     c.logonMinute = MinuteOfTimeText(c.logonTime);
@@ -166,7 +166,7 @@ std::string FormatDoorSys(const CallerRecord& c) {
         KeptText(c, 35),
         c.alias,
         KeptText(c, 37),
-        c.errorCorrected == 1 ? "Y" : "N",
+        c.errorCorrected ? "Y" : "N",
         KeptText(c, 39),
         KeptText(c, 40),
         KeptNumber(c, 41),

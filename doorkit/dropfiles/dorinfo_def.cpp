@@ -33,7 +33,7 @@ DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropRead
     c.comPortText = in[4];
     c.comPort = Number16(After(in[4], 3));
     noPort = c.comPort < 1 || c.comPort > 15;
-    if (!noPort) c.localMode = 0;
+    if (!noPort) c.localMode = false;
   }
   if (in.Has(5)) {
     // "2400 BAUD,N,8,1": the rate is the text before the first blank.
@@ -49,7 +49,7 @@ DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(9)) c.city = in[9];
   if (in.Has(10)) {
     c.graphicsText = in[10];
-    c.colorOn = TrimLeadingBlanks(in[10]) == "0" ? 0 : -1;
+    c.colorOn = TrimLeadingBlanks(in[10]) != "0";
   }
   if (in.Has(11)) c.securityLevel = Number32(in[11]);
   if (in.Has(12)) c.timeAllowed = Number16(in[12]);
@@ -58,7 +58,7 @@ DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropRead
     if (in.Has(line)) KeepText(c, line, in[line]);
 
   c.nodeNumber = DorInfoNodeOfPath(context.path);
-  c.localDisplay = -1;
+  c.localDisplay = true;
   c.lockedBaudText = c.baudText;
   c.logonTime = ClockHhMm(context.now);
   c.logonMinute = MinuteOfTimeText(c.logonTime);
@@ -72,7 +72,7 @@ std::string FormatDorInfo(const CallerRecord& c) {
       TrimBlanks(c.boardName),
       KeptText(c, 2),
       KeptText(c, 3),
-      c.localMode == 1 ? "COM0" : c.comPortText,
+      c.localMode ? "COM0" : c.comPortText,
       KeptText(c, 5),
       KeptText(c, 6),
       c.firstName,

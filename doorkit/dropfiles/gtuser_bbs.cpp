@@ -55,9 +55,9 @@ DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadC
   }
   if (rate.find("LOCAL") != std::string::npos) {
     c.baudText = "LOCAL";
-    c.localMode = 1;
+    c.localMode = true;
   }
-  if (field(6) == "ANSI") c.colorOn = -1;
+  if (field(6) == "ANSI") c.colorOn = true;
   c.lastCallDate = field(7);
   const std::int32_t allowedThisCall = Number32(field(8));
   const std::int32_t leftToday = Number32(field(9));
@@ -70,7 +70,7 @@ DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadC
   const long long allowed =
       static_cast<long long>(std::min(allowedThisCall, leftToday)) - sinceLogon;
   c.timeAllowed = static_cast<std::int16_t>(std::clamp<long long>(allowed, -32768, 32767));
-  c.localDisplay = -1;
+  c.localDisplay = true;
   return {};
 }
 

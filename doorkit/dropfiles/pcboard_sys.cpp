@@ -9,12 +9,12 @@
 namespace quill {
 namespace {
 
-std::int16_t FlagOf(std::string_view record, size_t offset) {
-  return GetRawText(record, offset, 2) == "-1" ? -1 : 0;
+bool FlagOf(std::string_view record, size_t offset) {
+  return GetRawText(record, offset, 2) == "-1";
 }
 
-void PutFlag(std::string& record, size_t offset, int flag) {
-  PutText(record, offset, 2, flag == -1 ? "-1" : " 0");
+void PutFlag(std::string& record, size_t offset, bool flag) {
+  PutText(record, offset, 2, flag ? "-1" : " 0");
 }
 
 }  // namespace
@@ -29,10 +29,10 @@ DropReadResult ParsePcbSys(std::string_view contents, CallerRecord& c, int kind)
   c.callerAlarm = FlagOf(contents, 6);
   const std::string exitFlag = GetRawText(contents, 8, 1);
   c.exitFlag = exitFlag == " " ? "" : exitFlag;
-  c.errorCorrected = FlagOf(contents, 9) == -1 ? 1 : 0;
+  c.errorCorrected = FlagOf(contents, 9);
   const bool graphics = GetByte(contents, 11) == 'Y';
   c.graphicsText = graphics ? "Y" : "N";
-  c.colorOn = graphics ? -1 : 0;
+  c.colorOn = graphics;
   c.lockedBaudText = GetText(contents, 13, 5);
   c.baudText = UpperCase(GetText(contents, 18, 5));
   c.userRecord = GetInt16(contents, 23);

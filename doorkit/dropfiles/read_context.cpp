@@ -6,7 +6,7 @@ namespace quill {
 void ApplyNoPortRule(CallerRecord& c, const DropReadContext& context) {
   c.comPort = 0;
   if (!context.doorLink.empty() || !context.dropFileLink.empty()) return;
-  c.localMode = 1;
+  c.localMode = true;
   c.baudText = "LOCAL";
 }
 

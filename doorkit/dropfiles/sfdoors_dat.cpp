@@ -15,7 +15,7 @@ constexpr int kKeptNumberLines[] = {8, 14, 15, 16, 25, 26, 27, 28, 29, 30};
 }  // namespace
 
 DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropReadContext& context) {
-  c.localDisplay = -1;
+  c.localDisplay = true;
   c.lastCallDate = DateMmDdYy(context.now);
   c.logonTime = ClockHhMm(context.now);
   c.logonMinute = MinuteOfTimeText(c.logonTime);
@@ -32,8 +32,8 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(6)) c.comPort = Number16(in[6]);
   if (in.Has(7)) c.timeAllowed = Number16(in[7]);
   if (in.Has(10) && UpperCase(in[10]) == "TRUE") {
-    c.ansiOn = -1;
-    c.colorOn = -1;
+    c.ansiOn = true;
+    c.colorOn = true;
   }
   if (in.Has(11)) c.securityLevel = Number32(in[11]);
   if (in.Has(12)) c.uploads = Number32(in[12]);
@@ -43,7 +43,7 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
     const long long seconds = Number32(in[15]);
     c.logonTime = NumberLine(seconds / 3600) + ":" + NumberLine(seconds % 3600 / 60);
   }
-  if (in.Has(21) && UpperCase(in[21]) == "TRUE") c.errorCorrected = 1;
+  if (in.Has(21) && UpperCase(in[21]) == "TRUE") c.errorCorrected = true;
   if (in.Has(24)) c.nodeNumber = Number16(in[24]);
   if (in.Has(31)) c.homePhone = in[31];
   if (in.Has(32)) c.city = in[32];
@@ -77,7 +77,7 @@ std::string FormatSfDoors(const CallerRecord& c) {
       KeptText(c, 18),
       KeptText(c, 19),
       KeptText(c, 20),
-      c.errorCorrected == 1 ? "TRUE" : "FALSE",
+      c.errorCorrected ? "TRUE" : "FALSE",
       KeptText(c, 22),
       KeptText(c, 23),
       NumberLine(c.nodeNumber),

@@ -93,8 +93,8 @@ std::int16_t Number16(std::string_view text) {
   return static_cast<std::int16_t>(value);
 }
 
-std::int16_t YesFlag(std::string_view text) {
-  return TrimBlanks(text) == "Y" ? -1 : 0;
+bool YesFlag(std::string_view text) {
+  return TrimBlanks(text) == "Y";
 }
 
 std::string NumberLine(long long value) {

@@ -48,8 +48,8 @@ std::string Right(std::string_view text, size_t count);
 std::int32_t Number32(std::string_view text);
 /// The same number held within int16, for record fields that are int16.
 std::int16_t Number16(std::string_view text);
-/// -1 when the text is exactly "Y", else 0.
-std::int16_t YesFlag(std::string_view text);
+/// True when the text is "Y" (blanks around it ignored).
+bool YesFlag(std::string_view text);
 /// Decimal digits, "-" for a negative value, no blanks.
 std::string NumberLine(long long value);
 /// Minutes after midnight of an "HH:MM" text: number of its first two characters × 60 + number

@@ -40,7 +40,7 @@ DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadC
       c.sysopLastName = c.sysopName.substr(blank + 1);
     }
   }
-  c.localDisplay = -1;
+  c.localDisplay = true;
   c.logonTime = ClockHhMm(context.now);
   c.logonMinute = MinuteOfTimeText(c.logonTime);
   c.timesOn = 1;
@@ -55,7 +55,7 @@ std::string FormatTriBbs(const CallerRecord& c) {
       c.password,
       NumberLine(c.securityLevel),
       c.expertMode,
-      c.ansiOn == -1 ? "Y" : "N",
+      c.ansiOn ? "Y" : "N",
       NumberLine(c.timeLeft < 0 ? 0 : c.timeLeft),
       c.homePhone,
       c.city,
@@ -65,7 +65,7 @@ std::string FormatTriBbs(const CallerRecord& c) {
       c.baudText == "LOCAL" ? "0" : c.baudText,
       c.lockedBaudText == "LOCAL" ? "0" : c.lockedBaudText,
       KeptText(c, 15),
-      c.errorCorrected == -1 ? "Y" : "N",
+      c.errorCorrected ? "Y" : "N",
       c.boardName,
       c.sysopName,
   };

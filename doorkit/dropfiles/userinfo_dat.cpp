@@ -26,7 +26,7 @@ DropReadResult ParseUserInfo(std::string_view contents, CallerRecord& c, DropRea
   c.keptLines.clear();
   if (in.Has(1)) c.userName = in[1];
   if (in.Has(2)) c.baudText = in[2];
-  if (in.Has(5)) c.errorCorrected = in[5] == "Y" ? 1 : 0;
+  if (in.Has(5)) c.errorCorrected = in[5] == "Y";
   if (in.Has(6)) {
     c.logonTime = TrimBlanks(Left(in[6], 5));
     c.logonMinute = MinuteOfTimeText(c.logonTime);
@@ -46,7 +46,7 @@ std::string FormatUserInfo(const CallerRecord& c) {
       c.baudText,
       KeptText(c, 3),
       KeptText(c, 4),
-      c.errorCorrected == 1 ? "Y" : "N",
+      c.errorCorrected ? "Y" : "N",
       KeptText(c, 6),
       KeptText(c, 7),
       NumberLine(c.timeLeft < 0 ? 0 : c.timeLeft),

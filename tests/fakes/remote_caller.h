@@ -13,10 +13,10 @@ namespace quill {
 inline void SetRemoteAnsiCaller(CallerRecord& c, int startMinute) {
   c.bbsName = "Test Board";
   c.baudText = "2400";
-  c.localMode = 0;
-  c.localDisplay = -1;
-  c.ansiOn = -1;
-  c.colorOn = -1;
+  c.localMode = false;
+  c.localDisplay = true;
+  c.ansiOn = true;
+  c.colorOn = true;
   c.timeAllowed = 60;
   c.timeLeft = 60;
   c.keyboardTimeout = 240;

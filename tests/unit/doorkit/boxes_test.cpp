@@ -131,7 +131,7 @@ TEST(ClearToEol, OnlyRowsOfTheTextWindow) {
   EXPECT_NE(f.link.sent.find(kEsc + "[1;37;40m" + kEsc + "[0K"), std::string::npos);
 
   DoorFixture local;
-  local.door.caller.localMode = 1;
+  local.door.caller.localMode = true;
   local.door.caller.cursorRow = 5;
   local.door.caller.cursorCol = 9;
   local.door.console.MoveCursor(23, 1);

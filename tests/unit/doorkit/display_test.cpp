@@ -77,8 +77,8 @@ TEST(Display, SendsTheCallerExactlyTheseBytes) {
   };
   for (const DisplayCase& c : cases) {
     DoorFixture f;
-    f.door.caller.ansiOn = static_cast<std::int16_t>(c.ansiOn);
-    f.door.caller.colorOn = static_cast<std::int16_t>(c.colorOn);
+    f.door.caller.ansiOn = c.ansiOn == -1;
+    f.door.caller.colorOn = c.colorOn == -1;
     Display(f.door, c.text,
             {.fore = Color{c.fore},
              .row = c.row,
@@ -131,7 +131,7 @@ TEST(Display, ConvertsCaseOfAsciiLettersOnly) {
   } cases[] = {{1, "ABC \x84 1"}, {-1, "abc \x84 1"}, {0, "aBc \x84 1"}, {2, "aBc \x84 1"}};
   for (const auto& c : cases) {
     DoorFixture f;
-    f.door.caller.ansiOn = 0;
+    f.door.caller.ansiOn = false;
     Display(f.door, "aBc \x84 1",
             {.row = 1, .col = 1, .letters = static_cast<LetterCase>(c.caseMode)});
     EXPECT_EQ(f.link.sent, c.shown) << c.caseMode;
@@ -150,7 +150,7 @@ TEST(Display, ZeroPositionsKeepTheCursorAndAZeroColumnBecomesOne) {
 
 TEST(Display, WithoutAnsiThePositionStillMovesBothCursors) {
   DoorFixture f;
-  f.door.caller.ansiOn = 0;
+  f.door.caller.ansiOn = false;
   Display(f.door, "xyz", {.row = 6, .col = 20});
   EXPECT_EQ(f.link.sent, "xyz");
   EXPECT_EQ(f.door.console.RowText(6, 20, 22), "xyz");
@@ -174,7 +174,7 @@ TEST(Display, BeepGoesToTheCallerOnlyAndNotInLocalMode) {
   EXPECT_EQ(remote.door.console.BellCount(), 0);
 
   DoorFixture local;
-  local.door.caller.localMode = 1;
+  local.door.caller.localMode = true;
   Display(local.door, "", {.beep = true});
   EXPECT_TRUE(local.link.sent.empty());
   EXPECT_EQ(local.door.console.BellCount(), 0);
@@ -243,7 +243,7 @@ TEST(ClearScreen, ReducesTheBackgroundAndClearsBothScreens) {
   EXPECT_EQ(f.link.sent, kEsc + "[1;37;41m" + kEsc + "[2J" + kEsc + "[H");
 
   DoorFixture plain;
-  plain.door.caller.ansiOn = 0;
+  plain.door.caller.ansiOn = false;
   plain.door.console.Write("junk");
   ClearScreen(plain.door, 0);
   EXPECT_EQ(plain.link.sent, "\f");

@@ -31,10 +31,10 @@ struct DoorFixture {
   DoorFixture() : door(clock) {
     door.link = &link;
     CallerRecord& c = door.caller;
-    c.ansiOn = -1;
-    c.colorOn = -1;
-    c.localMode = 0;
-    c.localDisplay = -1;
+    c.ansiOn = true;
+    c.colorOn = true;
+    c.localMode = false;
+    c.localDisplay = true;
     c.crLf = "\r\n";
     c.cursorRow = 1;
     c.cursorCol = 1;

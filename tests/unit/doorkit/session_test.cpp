@@ -178,7 +178,7 @@ TEST_F(StartSessionTest, LocalSessionNeedsNoFiles) {
   const CallerRecord& c = f.door.caller;
   EXPECT_EQ(c.userName, "SysOp");
   EXPECT_EQ(c.timeAllowed, 999);
-  EXPECT_EQ(c.localMode, 1);
+  EXPECT_TRUE(c.localMode);
   EXPECT_EQ(c.logonTime, "09:41");
   EXPECT_EQ(c.logonMinute, 581);
   EXPECT_EQ(c.lastCallDate, "030726");
@@ -259,7 +259,7 @@ TEST_F(StartSessionTest, DropFileSaysLocalSoNoPortIsOpened) {
     EXPECT_EQ(r.userName, c.userName);
     EXPECT_EQ(r.firstName, c.firstName) << c.userName;
     EXPECT_EQ(r.baudText, "LOCAL");
-    EXPECT_EQ(r.localMode, 1);
+    EXPECT_TRUE(r.localMode);
     EXPECT_EQ(r.irqNumber, 5);
     EXPECT_EQ(f.door.link, nullptr);  // no port opened
     EXPECT_EQ(f.door.configuration.NextLine().value_or(""), "game line");
@@ -343,10 +343,10 @@ int EndStatus(Door& door, Goodbye goodbye) {
 }
 
 // A remote DOOR.SYS caller, the drop file to be written in the test's directory.
-DoorFixture DoorSysCaller(int ansiOn) {
+DoorFixture DoorSysCaller(bool ansiOn) {
   DoorFixture f;
   CallerRecord& c = f.door.caller;
-  c.ansiOn = static_cast<std::int16_t>(ansiOn);
+  c.ansiOn = ansiOn;
   c.programName = "Quillmoor";
   c.bbsName = "  Board  ";
   c.userName = "Jane Doe";
@@ -372,18 +372,18 @@ TEST_F(EndSessionTest, SaysGoodbyeCentredThenWritesTheDropFile) {
   const std::string lightCyan = kEsc + "[1;36;40m";
   const std::string reset = kEsc + "[0m";
   const struct {
-    int ansiOn;
+    bool ansiOn;
     std::string sent;
   } cases[] = {
       // The rows the goodbye takes are cleared first; the cursor goes back where it was.
-      {-1, ClearedRows(2, 5) + kEsc + "[1;1f" + kEsc + "[1;37;40m" + reset + "\r\n" + kEsc +
-               "[2;25f" + yellow + "Thank you for using " + reset + kEsc + "[1;31;40mQuillmoor" +
-               reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" + lightCyan +
-               "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset + lightCyan +
-               " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset + "\r\n"},
+      {true, ClearedRows(2, 5) + kEsc + "[1;1f" + kEsc + "[1;37;40m" + reset + "\r\n" + kEsc +
+                 "[2;25f" + yellow + "Thank you for using " + reset + kEsc + "[1;31;40mQuillmoor" +
+                 reset + yellow + reset + "\r\n\r\n" + kEsc + "[4;24f" + lightCyan +
+                 "Please wait while " + reset + kEsc + "[1;35;40mBoard" + reset + lightCyan +
+                 " reloads." + reset + kEsc + "[4;56f" + kEsc + "[1;37;40m " + reset + "\r\n"},
       // 80 - 29 = 51: 25.5 goes to 26; 80 - 32 = 48: 24.
-      {0, "\r\n" + std::string(26, ' ') + "Thank you for using Quillmoor\r\n\r\n" +
-              std::string(24, ' ') + "Please wait while Board reloads. \r\n"},
+      {false, "\r\n" + std::string(26, ' ') + "Thank you for using Quillmoor\r\n\r\n" +
+                  std::string(24, ' ') + "Please wait while Board reloads. \r\n"},
   };
   for (const auto& c : cases) {
     DoorFixture f = DoorSysCaller(c.ansiOn);

@@ -39,7 +39,7 @@ DoorFixture StatusFixture() {
   CallerRecord& r = f.door.caller;
   r.nodeNumber = 3;
   r.baudText = "2400";
-  r.errorCorrected = 1;
+  r.errorCorrected = true;
   r.userName = "Jane Doe";
   r.programName = "Quillmoor";
   r.programVersion = " 2.07W";
@@ -166,7 +166,7 @@ TEST(StatusLine, PcboardSessionsShowTheExitFlagBlinking) {
 
 TEST(StatusLine, LongNamePushesTheTitleAndLocalShowsNoE) {
   DoorFixture f = StatusFixture();
-  f.door.caller.localMode = 1;
+  f.door.caller.localMode = true;
   f.door.caller.userName = std::string(30, 'N');
   StatusLine(f.door);
   // "3 " + "(2400) " + 30 letters leave the cursor at column 40; the title goes to 40 + 2.
@@ -176,21 +176,21 @@ TEST(StatusLine, LongNamePushesTheTitleAndLocalShowsNoE) {
 
 TEST(ToggleLegend, SwitchesBetweenLegendAndStatus) {
   DoorFixture f = StatusFixture();
-  f.door.caller.pageBell = -1;
+  f.door.caller.pageBell = true;
   StatusLine(f.door);
   ToggleLegend(f.door);
-  EXPECT_EQ(f.door.caller.legendShown, 1);
+  EXPECT_TRUE(f.door.caller.legendShown);
   EXPECT_EQ(f.door.console.RowText(25, 1, 26), "  F3=Print[N]  F4=Page[Y] ");
   EXPECT_EQ(f.door.console.RowText(24, 3, 18), " \x18 = Add Time   ");
   ToggleLegend(f.door);
-  EXPECT_EQ(f.door.caller.legendShown, 0);
+  EXPECT_FALSE(f.door.caller.legendShown);
   EXPECT_EQ(f.door.console.RowText(25, 60, 68), "HOME=Help");
 
   DoorFixture pcboard = StatusFixture();
   pcboard.door.caller.dropFileKind = 1;
   pcboard.door.caller.nodeNumber = 12;
-  pcboard.door.caller.printerOn = -1;
-  pcboard.door.caller.callerAlarm = -1;
+  pcboard.door.caller.printerOn = true;
+  pcboard.door.caller.callerAlarm = true;
   ToggleLegend(pcboard.door);
   EXPECT_EQ(pcboard.door.console.RowText(24, 1, 79),
             "12ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   "
@@ -199,9 +199,9 @@ TEST(ToggleLegend, SwitchesBetweenLegendAndStatus) {
             "  F3=Print[Y]  F4=Page[N]  F5=Shell  F7=Alarm[Y]  F8=Dump  F9=Display  F10=Chat");
 
   DoorFixture dark = StatusFixture();
-  dark.door.caller.localDisplay = 0;
+  dark.door.caller.localDisplay = false;
   ToggleLegend(dark.door);
-  EXPECT_EQ(dark.door.caller.legendShown, 1);
+  EXPECT_TRUE(dark.door.caller.legendShown);
   EXPECT_EQ(dark.door.console.RowText(25, 1, 5), "     ");
 }
 

@@ -76,8 +76,8 @@ TEST(BbsDevDrp, ReadsTheCallerAndTheTerminal) {
   EXPECT_EQ(c.timeAllowed, 45);             // 45 minutes 30 seconds to the forced log-off
   EXPECT_EQ(c.securityLevel, 30);
   EXPECT_EQ(c.nodeNumber, 2);
-  EXPECT_EQ(c.localDisplay, -1);
-  EXPECT_EQ(c.ansiOn, -1);
+  EXPECT_TRUE(c.localDisplay);
+  EXPECT_TRUE(c.ansiOn);
   EXPECT_EQ(context.boardColumns, 132);
   EXPECT_EQ(context.boardRows, 43);
   ASSERT_TRUE(context.boardCharset.has_value());
@@ -175,14 +175,14 @@ TEST(BbsDevDrp, WhatSomeLinesMean) {
     DropReadContext context = Context();
     EXPECT_EQ(read(17, "SysOp", context).securityLevel, 255);
     EXPECT_EQ(read(17, "cosysop", context).securityLevel, 250);
-    EXPECT_EQ(read(8, "N", context).ansiOn, 0);
-    EXPECT_EQ(read(19, "N", context).localDisplay, 0);
+    EXPECT_FALSE(read(8, "N", context).ansiOn);
+    EXPECT_FALSE(read(19, "N", context).localDisplay);
   }
   {
     DropReadContext context = Context();
     const CallerRecord c = read(2, "local", context);
     EXPECT_EQ(c.baudText, "LOCAL");
-    EXPECT_EQ(c.localMode, 1);
+    EXPECT_TRUE(c.localMode);
   }
   {
     DropReadContext context = Context("stdio");  // DOOR_LINK makes the session remote
@@ -254,7 +254,7 @@ TEST(BbsDevDrp, BesideAnotherDropFileOnlyTheTerminalIsRead) {
   ASSERT_EQ(ParseBbsDevTerminal(Join(lines), c, context).error, 0);
   EXPECT_EQ(c.userName, "FROM DOOR.SYS");
   EXPECT_EQ(context.boardColumns, 132);
-  EXPECT_EQ(c.ansiOn, -1);
+  EXPECT_TRUE(c.ansiOn);
   lines[6] = "0";
   EXPECT_EQ(ParseBbsDevTerminal(Join(lines), c, context).error, error::kIllegalFunctionCall);
 }

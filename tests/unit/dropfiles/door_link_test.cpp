@@ -94,14 +94,14 @@ TEST_F(DoorLinkTest, DoorLinkMakesEveryDropFileRemoteOnItWithoutTelnet) {
     const bool trapped = Read(k);
     EXPECT_EQ(trapped, k.alone == Alone::kTrapped);
     if (!trapped) {
-      EXPECT_EQ(door.caller.localMode, k.alone == Alone::kLocal ? 1 : 0);
+      EXPECT_EQ(door.caller.localMode, k.alone == Alone::kLocal);
       EXPECT_EQ(CallerLinkName(door) == "fd:7", k.alone == Alone::kRemoteOnItsLink);
     }
 
     for (const char* link : {"stdio", "fd:5"}) {
       environment = {{"DOOR_LINK", link}};
       ASSERT_FALSE(Read(k)) << link << ": " << ErrorLog();
-      EXPECT_EQ(door.caller.localMode, 0) << link;
+      EXPECT_FALSE(door.caller.localMode) << link;
       EXPECT_EQ(CallerLinkName(door), link);
       EXPECT_EQ(door.dropFileLink, "") << link;
       EXPECT_EQ(TelnetWanted(door), TelnetMode::kOff) << link;

@@ -61,7 +61,7 @@ void DropFileTest::FinishStartup() {
     const size_t blank = c.userName.find(' ');
     if (blank != std::string::npos) c.firstName = c.userName.substr(0, blank);
   }
-  c.localMode = DropFileSessionIsLocal(door) ? 1 : 0;
+  c.localMode = DropFileSessionIsLocal(door);
 }
 
 std::string DropFileTest::ErrorLog() const {

@@ -25,7 +25,7 @@ struct RoundTripCase {
 
 void SysopRaisesLevelAndPrinter(CallerRecord& c) {
   c.securityLevel += 1;
-  c.printerOn = -1;
+  c.printerOn = true;
 }
 
 // The sysop's Alt-X: the board is to exit to DOS after this caller.

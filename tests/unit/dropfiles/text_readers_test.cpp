@@ -91,8 +91,9 @@ TEST(DoorSysReader, GraphicsFieldIsUpperCasedAndColourFollowsIt) {
   const struct {
     const char* line20;
     const char* graphicsText;
-    std::int16_t colorOn;
-  } cases[] = {{"ng", "NG", 0}, {"gr", "GR", -1}, {"RIP", "RIP", -1}, {"7E1", "7E1", 0}};
+    bool colorOn;
+  } cases[] = {
+      {"ng", "NG", false}, {"gr", "GR", true}, {"RIP", "RIP", true}, {"7E1", "7E1", false}};
   for (const auto& test : cases) {
     std::string file;
     for (int line = 1; line < 20; ++line) file += "1\r\n";
@@ -147,9 +148,12 @@ TEST(CallInfoReader, RateCodes) {
   const struct {
     const char* code;
     const char* baudText;
-    std::int16_t localMode;
-  } cases[] = {
-      {"0", "2400", 0}, {"1", "300", 0}, {"4", "19200", 0}, {"5", "LOCAL", 1}, {"7", "7", 0}};
+    bool localMode;
+  } cases[] = {{"0", "2400", false},
+               {"1", "300", false},
+               {"4", "19200", false},
+               {"5", "LOCAL", true},
+               {"7", "7", false}};
   for (const auto& test : cases) {
     CallerRecord c;
     DropReadContext context = Context();
@@ -265,13 +269,13 @@ TEST(GtUserReader, FieldsAtTheBlanks) {
     const char* lockedBaudText;
     const char* lastName;
     std::int16_t timeAllowed;
-    std::int16_t colorOn;
+    bool colorOn;
   } cases[] = {
       // allowed 60, left today 45, logon 09:50 and clock 10:00: 45 - 10.
-      {"A JOHN PUBLIC x 9600,2400 ANSI 12-01-26 60 45 x 09:50", "2400", "9600", "PUBLIC", 35, -1},
-      {"A JOHN ; x LOCAL MONO 12-01-26 60 90 x 09:00", "LOCAL", "", " ", 0, 0},
+      {"A JOHN PUBLIC x 9600,2400 ANSI 12-01-26 60 45 x 09:50", "2400", "9600", "PUBLIC", 35, true},
+      {"A JOHN ; x LOCAL MONO 12-01-26 60 90 x 09:00", "LOCAL", "", " ", 0, false},
       // a call that began before midnight counts across it (logon 23:50, clock 10:00: 610 minutes)
-      {"A JOHN PUBLIC x 2400 ANSI 12-01-26 900 900 x 23:50", "2400", "", "PUBLIC", 290, -1},
+      {"A JOHN PUBLIC x 2400 ANSI 12-01-26 900 900 x 23:50", "2400", "", "PUBLIC", 290, true},
   };
   for (const auto& test : cases) {
     CallerRecord c;

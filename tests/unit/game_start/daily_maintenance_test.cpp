@@ -114,7 +114,7 @@ TEST(DailyMaintenance, NoticeReachesTheCallerBeforeTheLockIsTaken) {
   WriteText("Daily.fil", "12-11-2026\r\n");
   GameFixture node;
   FakeLink link(node.clock);
-  node.door.caller.localMode = 0;
+  node.door.caller.localMode = false;
   node.door.link = &link;
   int sendsUnderLock = 0;
   link.onSend = [&](std::string_view) { sendsUnderLock += LockHeld("daily.lck") ? 1 : 0; };

@@ -89,10 +89,10 @@ struct GameFixture {
   explicit GameFixture(ClockReading start = {2026, 12, 12, 10, 0, 0})
       : clock(start), door(clock), game(door) {
     CallerRecord& c = door.caller;
-    c.ansiOn = -1;
-    c.colorOn = -1;
-    c.localMode = 1;
-    c.localDisplay = -1;
+    c.ansiOn = true;
+    c.colorOn = true;
+    c.localMode = true;
+    c.localDisplay = true;
     c.crLf = "\r\n";
     door.console.SetWindow(1, 23);
   }

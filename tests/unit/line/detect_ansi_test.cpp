@@ -41,11 +41,11 @@ struct ProbedTerminal {
 
 TEST(DetectAnsi, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
   LineFixture f;
-  f.door.caller.ansiOn = 0;
+  f.door.caller.ansiOn = false;
   f.link.AnswerProbeWith("\x1b[24;80R");
   const std::int64_t begin = f.clock.MonotonicMillis();
   DetectAnsi(f.door);
-  EXPECT_EQ(f.door.caller.ansiOn, -1);
+  EXPECT_TRUE(f.door.caller.ansiOn);
   EXPECT_GE(f.SentCount("\x1b[6n"), 1);
   // The first answer ends the ANSI wait at once; the follow-up requests get one answer too
   // many here and are given up on after two seconds.
@@ -56,12 +56,12 @@ TEST(DetectAnsi, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
 TEST(DetectAnsi, TheProbeTellsTheCharacterSetAndTheSizeAndClearsWhatItDrew) {
   for (const bool utf8 : {false, true}) {
     LineFixture f;
-    f.door.caller.ansiOn = 0;
+    f.door.caller.ansiOn = false;
     ProbedTerminal terminal(f, utf8);
     const std::int64_t begin = f.clock.MonotonicMillis();
     DetectAnsi(f.door);
     const CallerTerminal& t = f.door.callerTerminal;
-    EXPECT_EQ(f.door.caller.ansiOn, -1);
+    EXPECT_TRUE(f.door.caller.ansiOn);
     EXPECT_EQ(t.charset, utf8 ? CharacterSet::kUtf8 : CharacterSet::kCp437) << utf8;
     EXPECT_EQ(t.charsetSource, FactSource::kProbe);
     EXPECT_EQ(t.columns, 80);
@@ -102,7 +102,7 @@ TEST(DetectAnsi, OnlyWhatIsNotKnownIsAsked) {
   };
   for (const auto& c : cases) {
     LineFixture f;
-    f.door.caller.ansiOn = 0;
+    f.door.caller.ansiOn = false;
     f.environment["DOOR_CHARSET"] = c.charsetSetting;
     if (c.boardSize) {
       f.door.callerTerminal.columns = 132;
@@ -124,12 +124,12 @@ TEST(DetectAnsi, OnlyWhatIsNotKnownIsAsked) {
 
 TEST(DetectAnsi, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsOneSecondAtMost) {
   LineFixture f;
-  f.door.caller.ansiOn = 0;
-  f.door.caller.colorOn = -1;  // DOOR.SYS "GR"
+  f.door.caller.ansiOn = false;
+  f.door.caller.colorOn = true;  // DOOR.SYS "GR"
   TakeTerminalSettings(f.door);
   const std::int64_t begin = f.clock.MonotonicMillis();
   DetectAnsi(f.door);
-  EXPECT_EQ(f.door.caller.ansiOn, -1);
+  EXPECT_TRUE(f.door.caller.ansiOn);
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
   EXPECT_EQ(f.SentCount("\x1b[6n"), 1);
   // A silent terminal is asked nothing more: it would show the requests as text.
@@ -141,12 +141,12 @@ TEST(DetectAnsi, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsOneSecondAtMost)
 
 TEST(DetectAnsi, AnUnvouchedSilentTerminalIsAskedTwiceForFourSeconds) {
   LineFixture f;
-  f.door.caller.ansiOn = 0;
-  f.door.caller.colorOn = 0;
+  f.door.caller.ansiOn = false;
+  f.door.caller.colorOn = false;
   TakeTerminalSettings(f.door);
   const std::int64_t begin = f.clock.MonotonicMillis();
   DetectAnsi(f.door);
-  EXPECT_EQ(f.door.caller.ansiOn, 0);
+  EXPECT_FALSE(f.door.caller.ansiOn);
   EXPECT_GE(f.clock.MonotonicMillis() - begin, 4000);
   EXPECT_EQ(f.SentCount("\x1b[6n"), 2);
 }
@@ -175,9 +175,9 @@ TEST(CursorReportReader, TakesWholeReportsAmongOtherBytes) {
 }
 
 TEST(DetectAnsi, ASilentTerminalKeepsTheDropFilesSetting) {
-  for (int given : {0, -1}) {
+  for (bool given : {false, true}) {
     LineFixture f;
-    f.door.caller.ansiOn = static_cast<std::int16_t>(given);
+    f.door.caller.ansiOn = given;
     DetectAnsi(f.door);
     EXPECT_EQ(f.door.caller.ansiOn, given);
     EXPECT_EQ(f.SentCount("\x1b[6n"), 2);
@@ -195,10 +195,10 @@ TEST(DetectAnsi, KeysTypedBeforeTheProbeAreDropped) {
 
 TEST(DetectAnsi, ALocalSessionAlwaysHasAnsi) {
   LineFixture f;
-  f.door.caller.localMode = 1;
-  f.door.caller.ansiOn = 0;
+  f.door.caller.localMode = true;
+  f.door.caller.ansiOn = false;
   DetectAnsi(f.door);
-  EXPECT_EQ(f.door.caller.ansiOn, -1);
+  EXPECT_TRUE(f.door.caller.ansiOn);
   EXPECT_TRUE(f.link.sent.empty());
 }
 

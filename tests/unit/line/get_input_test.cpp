@@ -68,7 +68,7 @@ class GetInputTable : public testing::TestWithParam<InputCase> {};
 TEST_P(GetInputTable, Answers) {
   const InputCase& k = GetParam();
   LineFixture f;
-  f.door.caller.useFossil = static_cast<std::int16_t>(k.useFossil);
+  f.door.caller.useFossil = k.useFossil == 1;
   f.link.Type(k.remote);
   f.terminal.Type(k.local);
   const std::string answer = GetInput(f.door, {.maxLength = k.maxLength,

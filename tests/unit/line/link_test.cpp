@@ -255,7 +255,7 @@ TEST_F(OpenPortTest, ADescriptorLinkWithFossilReportsTheDriver) {
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
   LineFixture f;
   f.environment["DOOR_LINK"] = "fd:" + std::to_string(pair[0]);
-  f.door.caller.useFossil = 1;
+  f.door.caller.useFossil = true;
   f.door.link = nullptr;
   OpenPort(f.door);  // an open link stands for a present FOSSIL driver: no message, no end
   ASSERT_NE(f.door.link, nullptr);
@@ -287,7 +287,7 @@ TEST_F(OpenPortTest, ASerialDeviceIsReopenedInTheIdleWindows) {
   CheckTime(f.door);
   EXPECT_NE(f.door.link, nullptr);
   EXPECT_EQ(f.clock.MonotonicMillis() - begin, 2000);  // the two seconds between close and open
-  EXPECT_EQ(f.door.caller.localMode, 0);
+  EXPECT_FALSE(f.door.caller.localMode);
   ClosePort(f.door);
 }
 

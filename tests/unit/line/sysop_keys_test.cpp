@@ -57,25 +57,25 @@ const KeyCase kKeyCases[] = {
      {keys::kHome},
      nullptr,
      [](const LineFixture& f) {
-       EXPECT_EQ(f.door.caller.legendShown, 1);
+       EXPECT_TRUE(f.door.caller.legendShown);
        EXPECT_NE(Row(f, 25).find("F10=Chat"), std::string::npos);
      }},
     {"F3 toggles the printer and shows the legend",
      {keys::kF3},
      nullptr,
      [](const LineFixture& f) {
-       EXPECT_EQ(f.door.caller.printerOn, -1);
+       EXPECT_TRUE(f.door.caller.printerOn);
        EXPECT_NE(Row(f, 25).find("F3=Print[Y]"), std::string::npos);
      }},
     {"F4 toggles the page bell",
      {keys::kF4, keys::kF4, keys::kF4},
      nullptr,
-     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.pageBell, -1); }},
+     [](const LineFixture& f) { EXPECT_TRUE(f.door.caller.pageBell); }},
     {"F7 toggles the caller alarm off again",
      {keys::kF7},
-     [](CallerRecord& c) { c.callerAlarm = -1; },
+     [](CallerRecord& c) { c.callerAlarm = true; },
      [](const LineFixture& f) {
-       EXPECT_EQ(f.door.caller.callerAlarm, 0);
+       EXPECT_FALSE(f.door.caller.callerAlarm);
        EXPECT_NE(Row(f, 25).find("F7=Alarm[N]"), std::string::npos);
      }},
     {"Alt-X sets PCBoard's exit flag",
@@ -98,7 +98,7 @@ const KeyCase kKeyCases[] = {
      {keys::kF9},
      nullptr,
      [](const LineFixture& f) {
-       EXPECT_EQ(f.door.caller.localDisplay, 0);
+       EXPECT_FALSE(f.door.caller.localDisplay);
        for (int row = 1; row <= 23; ++row) {
          if (row == 12) continue;
          EXPECT_EQ(Row(f, row), std::string(80, ' ')) << row;  // the caller's answer not shown
@@ -110,7 +110,7 @@ const KeyCase kKeyCases[] = {
      {keys::kF9, keys::kF9},
      nullptr,
      [](const LineFixture& f) {
-       EXPECT_EQ(f.door.caller.localDisplay, -1);
+       EXPECT_TRUE(f.door.caller.localDisplay);
        EXPECT_NE(Row(f, 24).find("JOHN CALLER"), std::string::npos);
      }},
     {"Esc outside a chat does nothing",
@@ -163,7 +163,7 @@ TEST(Chat, RestoresTheScreenAndTheHalfTypedAnswer) {
   const std::string answer = GetInput(f.door, {.maxLength = 20});
 
   EXPECT_EQ(answer, "ABCD");
-  EXPECT_EQ(f.door.caller.chatActive, 0);
+  EXPECT_FALSE(f.door.caller.chatActive);
   EXPECT_EQ(f.door.caller.timeAdjust, -5);
   EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT active at 10:00"));
   EXPECT_TRUE(f.terminal.EverShowed("hello there"));
@@ -215,7 +215,7 @@ TEST(Chat, InsideAPauseEveryChatLineEndsItsLine) {
 
 TEST(Chat, ShownLocallyWithTheDisplayOffAndBlankAfter) {
   LineFixture f;
-  f.door.caller.localDisplay = 0;
+  f.door.caller.localDisplay = false;
   f.terminal.Press(keys::kF10);
   f.terminal.Type("typed", 1000);
   f.terminal.Press(keys::kEscape, 2000);
@@ -223,7 +223,7 @@ TEST(Chat, ShownLocallyWithTheDisplayOffAndBlankAfter) {
   f.link.Type("\r", 4000);
   GetInput(f.door, {.maxLength = 20});
   EXPECT_TRUE(f.terminal.EverShowed("Sysop CHAT active"));
-  EXPECT_EQ(f.door.caller.localDisplay, 0);
+  EXPECT_FALSE(f.door.caller.localDisplay);
   for (int row = 1; row <= 25; ++row) EXPECT_EQ(f.door.console.RowText(row), std::string(80, ' '));
 }
 

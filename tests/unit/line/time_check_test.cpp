@@ -136,7 +136,7 @@ TEST(Carrier, AHangUpAtAPromptEndsTheSessionQuietly) {
 
 TEST(Carrier, WithTheLocalDisplayOffTheEndIsSilentLocally) {
   LineFixture f;
-  f.door.caller.localDisplay = 0;
+  f.door.caller.localDisplay = false;
   f.link.HangUp();
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_FALSE(f.terminal.EverShowed("Carrier lost"));
@@ -144,7 +144,7 @@ TEST(Carrier, WithTheLocalDisplayOffTheEndIsSilentLocally) {
 
 TEST(Carrier, ALocalSessionNeverLooksAtALink) {
   LineFixture f;
-  f.door.caller.localMode = 1;
+  f.door.caller.localMode = true;
   f.link.HangUp();
   f.terminal.Type("ok\r");
   const std::string answer = GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1});
@@ -153,7 +153,7 @@ TEST(Carrier, ALocalSessionNeverLooksAtALink) {
 
 TEST(Carrier, AStopSignalEndsALocalSessionCleanly) {
   LineFixture f;
-  f.door.caller.localMode = 1;
+  f.door.caller.localMode = true;
   InstallLineSignals();
   std::raise(SIGTERM);
   const int status = f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); });
