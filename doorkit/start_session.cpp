@@ -137,7 +137,7 @@ void SetLocalSession(Door& door) {
 std::string LocalSessionCause(const Door& door) {
   const CallerRecord& c = door.caller;
   if (c.comPort == 0 && door.dropFileLink.empty()) {
-    if (c.dropFileKind == dropkind::kDoor32Sys) return "says comm type 0";
+    if (c.dropFileKind == DropFileKind::kDoor32Sys) return "says comm type 0";
     if (!c.comPortText.empty()) return "names port \"" + c.comPortText + "\"";
     return "names port 0";
   }

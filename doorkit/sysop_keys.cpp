@@ -5,6 +5,7 @@
 #include "doorkit/chat.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/drop_file_formats.h"
 #include "doorkit/end_session.h"
 #include "doorkit/shell.h"
 #include "doorkit/status_line.h"
@@ -21,7 +22,7 @@ void ShowLegend(Door& door) {
 // Alt-X and Alt-N set PCBoard's exit flag, which only PCBoard's drop files carry.
 void ToggleExitFlag(Door& door, const char* letter) {
   CallerRecord& c = door.caller;
-  if (c.dropFileKind != dropkind::kPcboardSys && c.dropFileKind != dropkind::kUsersSys) return;
+  if (!CarriesExitFlag(c.dropFileKind)) return;
   c.exitFlag = c.exitFlag == letter ? " " : letter;
   if (c.localDisplay) StatusLine(door);
 }

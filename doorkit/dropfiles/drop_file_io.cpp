@@ -51,7 +51,7 @@ void FinishDropFileRead(Door& door, const DropReadContext& context, const DropRe
   // it, telnet included.
   if (!context.dropFileLink.empty() && context.doorLink.empty()) {
     door.dropFileLink = context.dropFileLink;
-    door.telnetFilter = context.telnetFilter;
+    door.telnetSaid = context.telnetSaid;
   }
   // What the board tells of the caller's terminal (the sysop's own setting is applied later and
   // wins over it).
