@@ -37,7 +37,7 @@ void RunChat(Door& door) {
   const int savedColumn = c.cursorCol;
   const std::string savedAnswer = c.inputText;
 
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   const ClockReading start = door.clock.Now();
   Display(door, "Sysop CHAT active at " + HourMinute(start),
           {.row = c.cursorRow, .col = c.cursorCol, .newLine = true});

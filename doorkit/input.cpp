@@ -295,7 +295,7 @@ void PressEnter(Door& door) {
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, 23, 1, Black);
     Display(door, " Press (%}ENTER}) to Continue ",
             {.fore = LightRed, .row = 23, .col = 1, .center = true, .markup = true});
   } else {
@@ -305,7 +305,7 @@ void PressEnter(Door& door) {
   c.noNewline = 1;
   GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false});
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, 23, 1, Black);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }
@@ -316,13 +316,13 @@ void PressEnterOrExit(Door& door) {
   if (c.cursorRow == 23) {
     NewLines(door, 1);
   } else {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, 23, 1, Black);
   }
   const bool ansi = c.ansiOn;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, 23, 1, Black);
     Display(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
             {.fore = LightRed, .row = 23, .col = 1, .center = true, .markup = true});
   } else {
@@ -333,7 +333,7 @@ void PressEnterOrExit(Door& door) {
   c.noNewline = 1;
   GetInput(door, {.maxLength = 1, .echoFore = LightGreen, .autoEnter = true, .echo = false});
   if (ansi) {
-    ClearToEol(door, 23, 1, 0);
+    ClearToEol(door, 23, 1, Black);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "doorkit/caller_keys.h"
-#include "doorkit/color.h"
+#include "platform/color.h"
 
 namespace quill {
 

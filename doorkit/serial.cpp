@@ -77,7 +77,7 @@ void OpenOrTrap(Door& door) {
 // The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
 // link reports the signature.
 [[noreturn]] void FossilMissing(Door& door) {
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   Display(door, "Fossil driver not initialized!",
           {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
   Delay(door, 5);

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <optional>
 
-#include "doorkit/color.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/detect_ansi.h"
 #include "doorkit/display.h"
@@ -18,6 +17,7 @@
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/status_line.h"
+#include "platform/color.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -90,7 +90,7 @@ void SetLocalSession(Door& door) {
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
   LocalBell(door);
-  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(White.Blinking().number, Red.number));
+  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(White.Blinking(), Red));
   door.console.MoveCursor(20, 20);
   WriteLocal(door, "No Configuration file has been specified!");
   door.afterExitText = "No Configuration file has been specified!";

@@ -13,7 +13,7 @@ namespace {
 constexpr int kStatusAttribute = 0x70;  // black on white
 // Row 24 from this column on holds the minutes used, the exit flag and the logon time.
 constexpr int kMinutesColumn = 70;
-const int kNodeAttribute = MakeAttribute(14, 4);
+const int kNodeAttribute = MakeAttribute(Yellow, Red);
 
 // Writes text straight into the local console's cells (the status rows never scroll).
 int Put(Door& door, int row, int column, const std::string& text, int attribute) {
@@ -37,7 +37,7 @@ void EndRows(Door& door) {
   // With the local display off nothing scrolls or is typed above the rows: no cursor is shown.
   if (door.caller.localDisplay) {
     door.console.SetWindow(1, 23);
-    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(White, Black)));
     door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
     door.console.SetCursorVisible(true);
   }

@@ -50,7 +50,8 @@ void ToggleLocalDisplay(Door& door) {
     console.ClearAll();  // the note goes; the caller's next screens show again
     for (int row = 24; row <= 25; ++row)
       for (int column = 1; column <= 80; ++column)
-        console.PutCell(row, column, ' ', static_cast<std::uint8_t>(MakeAttribute(0, 7)));
+        console.PutCell(row, column, ' ',
+                        static_cast<std::uint8_t>(MakeAttribute(Black, LightGray)));
     console.SetAttribute(0x07);
     console.SetWindow(1, 23);
     console.MoveCursor(1, 1);

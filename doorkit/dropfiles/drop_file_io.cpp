@@ -37,7 +37,7 @@ void DropFileReadError(Door& door, const std::string& message, int location, int
   door.console.ClearAll();
   LocalBell(door);
   door.console.MoveCursor(19, 20);
-  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(LightRed, Black)));
   WriteLocal(door, message);
   door.console.SetAttribute(0x07);
   DelayOrLocalKey(door, 4);

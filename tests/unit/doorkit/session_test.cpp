@@ -317,8 +317,9 @@ TEST_F(ErrorTrapTest, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
   EXPECT_EQ(s.CellAt(8, 20).character, '#');
   EXPECT_EQ(s.CellAt(8, 20).attribute, 207);  // blinking bright white on red
   EXPECT_EQ(s.RowText(20, 20, 45), "Disk Full  Aborting.......");
-  EXPECT_EQ(s.CellAt(20, 20).attribute, MakeAttribute(28, 0));  // blinking light red
-  EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(15, 0));
+  EXPECT_EQ(s.CellAt(20, 20).attribute,
+            MakeAttribute(LightRed.Blinking(), Black));  // blinking light red
+  EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(White, Black));
   // A full disk is the one error the caller is told of, in one line.
   EXPECT_EQ(f.link.sent,
             "\r\nThe board's disk is full, so the game must end here. Please tell the sysop.\r\n");
