@@ -16,32 +16,33 @@
 namespace quill {
 namespace {
 
+using Kind = DropFileKind;
 using Step = DropFileStep;
 
 // GT Power, DOOR32.SYS and BBSDEV.DRP boards keep their own account: nothing is written back.
 constexpr DropFileFormat kFormats[] = {
-    {DropFileKind::kPcboardSys, "PCBOARD.SYS", "PCBOARD.SYS", false, kPcbSysLocation,
-     "bytes 85-109", Step::BinaryUserFile, nullptr, nullptr},
-    {DropFileKind::kUsersSys, "USERS.SYS", "USERS.SYS", false, kUsersSysLocation, "bytes 41-66",
+    {Kind::kPcboardSys, "PCBOARD.SYS", "PCBOARD.SYS", false, kPcbSysLocation, "bytes 85-109",
      Step::BinaryUserFile, nullptr, nullptr},
-    {DropFileKind::kDoorSys, "DOOR.SYS", "DOOR.SYS", false, kDoorSysLocation, "line 10", Step::None,
+    {Kind::kUsersSys, "USERS.SYS", "USERS.SYS", false, kUsersSysLocation, "bytes 41-66",
+     Step::BinaryUserFile, nullptr, nullptr},
+    {Kind::kDoorSys, "DOOR.SYS", "DOOR.SYS", false, kDoorSysLocation, "line 10", Step::None,
      ParseDoorSys, FormatDoorSys},
-    {DropFileKind::kCallinfoBbs, "CALLINFO.BBS", "CALLINFO.BBS", false, kCallInfoLocation, "line 1",
+    {Kind::kCallinfoBbs, "CALLINFO.BBS", "CALLINFO.BBS", false, kCallInfoLocation, "line 1",
      Step::None, ParseCallInfo, FormatCallInfo},
-    {DropFileKind::kDorinfoDef, "DORINFOx.DEF", "DORINFO", true, kDorInfoLocation, "lines 7 and 8",
+    {Kind::kDorinfoDef, "DORINFOx.DEF", "DORINFO", true, kDorInfoLocation, "lines 7 and 8",
      Step::None, ParseDorInfo, FormatDorInfo},
-    {DropFileKind::kSfdoorsDat, "SFDOORS.DAT", "SFDOORS.DAT", false, kSfDoorsLocation, "line 2",
-     Step::None, ParseSfDoors, FormatSfDoors},
-    {DropFileKind::kUserinfoDat, "USERINFO.DAT", "USERINFO.DAT", false, kUserInfoLocation, "line 1",
+    {Kind::kSfdoorsDat, "SFDOORS.DAT", "SFDOORS.DAT", false, kSfDoorsLocation, "line 2", Step::None,
+     ParseSfDoors, FormatSfDoors},
+    {Kind::kUserinfoDat, "USERINFO.DAT", "USERINFO.DAT", false, kUserInfoLocation, "line 1",
      Step::CompanionDoorSys, ParseUserInfo, FormatUserInfo},
-    {DropFileKind::kGtuserBbs, "GTUSER.BBS", "GTUSER.BBS", false, kGtUserLocation, "fields 2 and 3",
+    {Kind::kGtuserBbs, "GTUSER.BBS", "GTUSER.BBS", false, kGtUserLocation, "fields 2 and 3",
      Step::PortFromConfiguration, ParseGtUser, nullptr},
-    {DropFileKind::kTribbsSys, "TRIBBS.SYS", "TRIBBS.SYS", false, kTriBbsLocation, "line 2",
-     Step::None, ParseTriBbs, FormatTriBbs},
-    {DropFileKind::kDoor32Sys, "DOOR32.SYS", "DOOR32.SYS", false, kDoor32Location, "line 6",
-     Step::None, ParseDoor32, nullptr},
-    {DropFileKind::kBbsDevDrp, "BBSDEV.DRP", "BBSDEV.DRP", false, kBbsDevLocation, "line 4",
-     Step::None, ParseBbsDev, nullptr},
+    {Kind::kTribbsSys, "TRIBBS.SYS", "TRIBBS.SYS", false, kTriBbsLocation, "line 2", Step::None,
+     ParseTriBbs, FormatTriBbs},
+    {Kind::kDoor32Sys, "DOOR32.SYS", "DOOR32.SYS", false, kDoor32Location, "line 6", Step::None,
+     ParseDoor32, nullptr},
+    {Kind::kBbsDevDrp, "BBSDEV.DRP", "BBSDEV.DRP", false, kBbsDevLocation, "line 4", Step::None,
+     ParseBbsDev, nullptr},
 };
 
 bool EndsWith(const std::string& text, std::string_view end) {
