@@ -55,7 +55,7 @@ int RunDoor() {
   c.timeLeft = 999;
   c.keyboardTimeout = 3600;
   c.comPort = 1;
-  c.dropFileKind = quill::dropkind::kGtuserBbs;  // nothing to hand back
+  c.dropFileKind = quill::DropFileKind::kGtuserBbs;  // nothing to hand back
   try {
     quill::OpenPort(door);
     // The node offers its console as every door does (in the benchmark's own folder).

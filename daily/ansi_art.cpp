@@ -25,9 +25,10 @@ class Painter {
     column_ = column;
     wrapPending_ = false;
   }
-  void Put(unsigned char character, int fore, int back) {
+  void Put(unsigned char character, Color fore, Color back) {
     if (wrapPending_) MoveTo(row_ + 1);
-    patch_.Want(row_, column_, Cell{character, static_cast<std::uint8_t>(back * 16 + fore)});
+    patch_.Want(row_, column_,
+                Cell{character, static_cast<std::uint8_t>(back.number * 16 + fore.number)});
     if (column_ == kScreenColumns) {
       wrapPending_ = true;
     } else {
@@ -99,8 +100,8 @@ class FloorLabels {
   // Writes `lines` centred across the room, in its middle rows unless other rows keep them off
   // the rows where a door opens in the room's side walls (a name beside an opening reads as
   // running on into the next room).
-  void Put(const HousePlan& plan, const Room& room, const std::vector<std::string>& lines, int fore,
-           int back) {
+  void Put(const HousePlan& plan, const Room& room, const std::vector<std::string>& lines,
+           Color fore, Color back) {
     const int count = static_cast<int>(lines.size());
     const int centred = room.y1 + (room.y2 - room.y1 - count) / 2;
     auto linesBesideDoors = [&](int first) {
@@ -142,7 +143,7 @@ class FloorLabels {
         } else if (label.character != '\0') {
           painter.Put(static_cast<unsigned char>(label.character), label.fore, label.back);
         } else {
-          painter.Put(' ', plan.nameFore, 0);
+          painter.Put(' ', plan.nameFore, Black);
         }
       }
     }
@@ -151,15 +152,15 @@ class FloorLabels {
  private:
   struct Label {
     char character = '\0';
-    int fore = 0;
-    int back = 0;
+    Color fore = Black;
+    Color back = Black;
   };
   std::vector<std::vector<Label>> cells_;
 };
 
 // The plan page: room numbers (on the plan and in the key) in yellow, the house's name in white.
-constexpr int kNumberFore = 14;
-constexpr int kHeadingFore = 15;
+constexpr Color kNumberFore = Yellow;
+constexpr Color kHeadingFore = White;
 constexpr int kKeyColumn = 58;
 constexpr int kKeyFirstRow = 5;
 constexpr size_t kKeyWidth = 80 - kKeyColumn;  // the last column is left alone
@@ -209,9 +210,9 @@ std::string RenderHousePlanPage(const HousePlan& plan, std::string& page) {
   }
   Painter painter;
   labels.Paint(plan, painter);
-  auto write = [&painter](int row, int column, const std::string& text, int fore) {
+  auto write = [&painter](int row, int column, const std::string& text, Color fore) {
     painter.MoveTo(row, column);
-    for (char c : text) painter.Put(static_cast<unsigned char>(c), fore, 0);
+    for (char c : text) painter.Put(static_cast<unsigned char>(c), fore, Black);
   };
   write(2, kKeyColumn, plan.title.substr(0, kKeyWidth), kHeadingFore);
   write(3, kKeyColumn, "Plan of the house", plan.nameFore);
@@ -310,7 +311,7 @@ std::string RenderScreenTemplate(const std::string& templateText, std::string& p
       const Glyph& glyph = glyphs[source];
       if (glyph.fore >= 0) cellFore = glyph.fore;
       if (glyph.back >= 0) cellBack = glyph.back;
-      painter.Put(glyph.code, cellFore, cellBack);
+      painter.Put(glyph.code, Color(cellFore), Color(cellBack));
     }
   }
   picture = painter.Finish();

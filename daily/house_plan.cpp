@@ -18,9 +18,16 @@ std::string WithoutComment(const std::string& line) {
   return Trim(hash == std::string::npos ? line : line.substr(0, hash));
 }
 
-bool ParseColours(const std::string& value, int& fore, int& back) {
+bool ParseColours(const std::string& value, Color& fore, Color& back) {
   std::istringstream in(value);
-  return static_cast<bool>(in >> fore >> back) && fore >= 0 && fore <= 15 && back >= 0 && back <= 7;
+  int foreNumber = 0;
+  int backNumber = 0;
+  if (!(in >> foreNumber >> backNumber) || foreNumber < 0 || foreNumber > 15 || backNumber < 0 ||
+      backNumber > 7)
+    return false;
+  fore = Color(foreNumber);
+  back = Color(backNumber);
+  return true;
 }
 
 std::string ParseRoomLine(const std::string& line, PlanRoom& entry) {

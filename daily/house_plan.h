@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "daily/house.h"
+#include "platform/color.h"
 
 namespace quill {
 
@@ -29,10 +30,10 @@ struct PlanRoom {
 
 struct HousePlan {
   std::string title;
-  int wallFore = 7;
-  int wallBack = 0;
-  int nameFore = 8;
-  int nameBack = 0;
+  Color wallFore = LightGray;
+  Color wallBack = Black;
+  Color nameFore = DarkGray;
+  Color nameBack = Black;
   std::vector<std::string> map;  ///< 21 rows of 55 characters
   std::vector<PlanRoom> rooms;
 

@@ -91,14 +91,13 @@ void DrawBox(Door& door, const BoxArea& area, const BoxOptions& options) {
     Shade(door, bottom + 1, left + 2, right - left + 1, shadowBack);
   }
   if (filled)
-    door.console.SetAttribute(
-        static_cast<std::uint8_t>(MakeAttribute(fillFore.number, fillBack.number)));
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(fillFore, fillBack)));
 }
 
-void ClearToEol(Door& door, int row, int col, int back) {
+void ClearToEol(Door& door, int row, int col, Color back) {
   if (row < 1 || row > 23 || col < 1 || col > 80) return;
   CallerRecord& c = door.caller;
-  const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[0K";
+  const std::string sequence = ColorCodes(door, White, back).Joined() + "\x1b[0K";
   if (c.localDisplay) {
     door.console.MoveCursor(row, col);
     // The local line end would scroll the window from row 23; the erase alone is what matters.

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "doorkit/color.h"
+#include "platform/color.h"
 
 namespace quill {
 
@@ -48,6 +48,6 @@ struct BoxOptions {
 void DrawBox(Door& door, const BoxArea& area, const BoxOptions& options = {});
 
 /// Blanks row `row` from column `col` to its end in background `back` (rows 1-23 only).
-void ClearToEol(Door& door, int row, int col, int back);
+void ClearToEol(Door& door, int row, int col, Color back);
 
 }  // namespace quill

@@ -12,6 +12,24 @@
 
 namespace quill {
 
+/// The board's drop file the caller record was read from, and is written back to; kNone for a
+/// local session or a name the door does not know. Each kind's file is described by its row in
+/// the table of formats (dropfiles/drop_file_formats.h).
+enum class DropFileKind {
+  kNone,
+  kPcboardSys,
+  kUsersSys,  ///< USERS.SYS with PCBOARD.SYS beside it
+  kDoorSys,
+  kCallinfoBbs,
+  kDorinfoDef,
+  kSfdoorsDat,
+  kUserinfoDat,  ///< USERINFO.DAT with DOOR.SYS beside it
+  kGtuserBbs,
+  kTribbsSys,
+  kDoor32Sys,
+  kBbsDevDrp,
+};
+
 struct CallerRecord {
   // Caller identity.
   std::string userName;
@@ -65,7 +83,7 @@ struct CallerRecord {
 
   // Board, sysop and door.
   std::string dropFilePath;
-  std::int16_t dropFileKind = 0;
+  DropFileKind dropFileKind = DropFileKind::kNone;
   std::string bbsName;
   std::string boardName;
   std::string sysopFirstName;
@@ -99,23 +117,8 @@ struct CallerRecord {
   /// file's path (PCBOARD.DAT line 29), written back in place at the session end.
   std::string keptUserFileRecord;
   std::string userFilePath;
-  /// USERS.SYS (kind 2): the file as read, written back with only the door's fields replaced.
+  /// USERS.SYS: the file as read, written back with only the door's fields replaced.
   std::string keptUsersSys;
 };
-
-/// Drop-file kinds as stored in dropFileKind.
-namespace dropkind {
-inline constexpr int kPcboardSys = 1;
-inline constexpr int kUsersSys = 2;
-inline constexpr int kDoorSys = 3;
-inline constexpr int kCallinfoBbs = 4;
-inline constexpr int kDorinfoDef = 6;
-inline constexpr int kSfdoorsDat = 7;
-inline constexpr int kUserinfoDat = 8;
-inline constexpr int kGtuserBbs = 9;
-inline constexpr int kTribbsSys = 10;
-inline constexpr int kDoor32Sys = 11;
-inline constexpr int kBbsDevDrp = 12;
-}  // namespace dropkind
 
 }  // namespace quill

@@ -13,11 +13,11 @@ void CarrierLost(Door& door) {
   door.endReason = LineSignalRaised() ? "hang-up: the door was sent a hang-up or stop signal"
                                       : "hang-up: the caller's line was lost";
   if (c.localDisplay) {
-    ClearScreen(door, 0);
-    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+    ClearScreen(door, Black);
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(LightRed, Black)));
     door.console.MoveCursor(10, 20);
     door.console.Write("Carrier lost ...");
-    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(11, 0)));
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(LightCyan, Black)));
     WriteLocal(door, " Loading " + c.bbsName + "\r\n");
   }
   EndSession(door, Goodbye::Skip);

@@ -36,7 +36,7 @@ void RunChat(Door& door) {
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
 
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   const ClockReading start = door.clock.Now();
   Display(door, "Sysop CHAT active at " + HourMinute(start),
           {.row = c.cursorRow, .col = c.cursorCol, .newLine = true});

@@ -1,6 +1,5 @@
 #include "doorkit/color_codes.h"
 
-#include "doorkit/color.h"
 #include "doorkit/door.h"
 #include "doorkit/status_line.h"
 
@@ -12,7 +11,9 @@ constexpr char kAnsiDigit[8] = {'0', '4', '2', '6', '1', '5', '3', '7'};
 
 }  // namespace
 
-ColorParts ColorCodes(int fore, int back, bool colorOn) {
+ColorParts ColorCodes(Color foreColor, Color backColor, bool colorOn) {
+  int fore = foreColor.number;
+  int back = backColor.number;
   if (!colorOn || fore < 0 || fore > 15) fore = 15;
   if (!colorOn || back < 0 || back > 7) back = 0;
   ColorParts parts;
@@ -21,18 +22,18 @@ ColorParts ColorCodes(int fore, int back, bool colorOn) {
   return parts;
 }
 
-ColorParts ColorCodes(const Door& door, int fore, int back) {
+ColorParts ColorCodes(const Door& door, Color fore, Color back) {
   return ColorCodes(fore, back, door.caller.colorOn);
 }
 
-void ClearScreen(Door& door, int& back) {
+void ClearScreen(Door& door, Color& back) {
   CallerRecord& c = door.caller;
   c.cursorRow = 1;
   c.cursorCol = 1;
-  back = Color(back).ClearScreenBack().number;
+  back = back.ClearScreenBack();
   // ANSI.SYS and board terminals home the cursor on ESC [2J; xterm and its kin do not, so
   // the cursor is sent home as well. Both sides then start at row 1.
-  const std::string sequence = ColorCodes(door, 15, back).Joined() + "\x1b[2J\x1b[H";
+  const std::string sequence = ColorCodes(door, White, back).Joined() + "\x1b[2J\x1b[H";
   if (!c.localMode) SendToCaller(door, c.ansiOn ? sequence : std::string("\f"));
   if (c.localDisplay) {
     door.console.MoveCursor(1, 1);
@@ -45,13 +46,13 @@ void ClearScreen(Door& door, int& back) {
   }
 }
 
-void ClearScreen(Door& door, int&& back) {
-  int value = back;
+void ClearScreen(Door& door, const Color& back) {
+  Color value = back;
   ClearScreen(door, value);
 }
 
-int MakeAttribute(int fore, int back) {
-  return ((back * 16) + ((fore & 16) != 0 ? 128 : 0) + (fore % 16)) & 0xFF;
+int MakeAttribute(Color fore, Color back) {
+  return ((back.number * 16) + ((fore.number & 16) != 0 ? 128 : 0) + (fore.number % 16)) & 0xFF;
 }
 
 }  // namespace quill

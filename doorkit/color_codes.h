@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "platform/color.h"
+
 namespace quill {
 
 struct Door;
@@ -15,15 +17,15 @@ struct ColorParts {
 };
 
 /// The sequence parts for a colour pair; bright white on black whenever colour is off.
-ColorParts ColorCodes(int fore, int back, bool colorOn);
-ColorParts ColorCodes(const Door& door, int fore, int back);
+ColorParts ColorCodes(Color fore, Color back, bool colorOn);
+ColorParts ColorCodes(const Door& door, Color fore, Color back);
 
 /// Clears the caller's and the local screen in background `back` (reduced into 0..7 and written
 /// back into the caller's variable) and redraws the status line.
-void ClearScreen(Door& door, int& back);
-void ClearScreen(Door& door, int&& back);
+void ClearScreen(Door& door, Color& back);
+void ClearScreen(Door& door, const Color& back);
 
 /// PC text attribute: back × 16, plus 128 when `fore` has bit 4 set (blink), plus fore mod 16.
-int MakeAttribute(int fore, int back);
+int MakeAttribute(Color fore, Color back);
 
 }  // namespace quill

@@ -17,25 +17,32 @@ bool IsMarker(char c) {
 bool IsModifier(char c) { return c == '*' || c == '%'; }
 bool IsModifierPair(char a, char b) { return (a == '%' && b == '*') || (a == '*' && b == '%'); }
 
-int MarkerColor(char marker) {
+Color MarkerColor(char marker) {
   switch (marker) {
-    case '@': return 11;
-    case '^': return 12;
-    case '|': return 13;
-    case '{': return 14;
-    case '}': return 15;
-    case '~': return 9;
-    default: return 10;  // '`'
+    case '@':
+      return LightCyan;
+    case '^':
+      return LightRed;
+    case '|':
+      return LightMagenta;
+    case '{':
+      return Yellow;
+    case '}':
+      return White;
+    case '~':
+      return LightBlue;
+    default:
+      return LightGreen;  // '`'
   }
 }
 
 // The colour prefix of (fore, back), blinking when asked: a bright colour gets the prefix twice
 // with the second brightness digit made "5" (bold kept, blink added); a dark colour gets its
 // brightness digit "0" made "5".
-std::string Prefix(int fore, int back, bool blink, bool colorOn) {
+std::string Prefix(Color fore, Color back, bool blink, bool colorOn) {
   const std::string prefix = ColorCodes(fore, back, colorOn).Joined();
   if (!blink) return prefix;
-  if (fore > 7) {
+  if (fore.number > 7) {
     std::string doubled = prefix + prefix;
     doubled[12] = '5';
     return doubled;
@@ -66,10 +73,10 @@ void EraseFirst(std::string& text, char c) {
 
 }  // namespace
 
-MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, bool markup,
+MarkedText ApplyMarkup(std::string_view text, Color fore, Color back, bool blink, bool markup,
                        bool colorOn) {
   MarkedText result;
-  result.coloured = Prefix(fore, back, blink != 0, colorOn) + std::string(text);
+  result.coloured = Prefix(fore, back, blink, colorOn) + std::string(text);
   result.plain = std::string(text);
   if (!markup) return result;
 
@@ -87,22 +94,22 @@ MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, boo
       continue;
     }
     const char marker = w[a];
-    int color = MarkerColor(marker);
+    Color color = MarkerColor(marker);
     bool spanBlinks = false;
     size_t beforeLength = a;
     if (a >= 2 && IsModifierPair(w[a - 2], w[a - 1])) {
       beforeLength = a - 2;
-      color -= 8;
+      color = color.Dark();
       spanBlinks = true;
     } else if (a >= 1 && w[a - 1] == '*') {
       beforeLength = a - 1;
-      color -= 8;
+      color = color.Dark();
     } else if (a >= 1 && w[a - 1] == '%') {
       beforeLength = a - 1;
       spanBlinks = true;
     }
     const std::string span = Prefix(color, back, spanBlinks, colorOn) + w.substr(a + 1, b - a - 1);
-    const std::string rest = Prefix(fore, back, blink != 0, colorOn) + w.substr(b + 1);
+    const std::string rest = Prefix(fore, back, blink, colorOn) + w.substr(b + 1);
     w = w.substr(0, beforeLength) + std::string(kReset) + span + std::string(kReset) + rest;
     EraseFirst(result.plain, marker);
     EraseFirst(result.plain, marker);
@@ -125,8 +132,8 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
       if (static_cast<unsigned char>(ch) < 128)
         ch = static_cast<char>(letters == LetterCase::Upper ? std::toupper(ch) : std::tolower(ch));
 
-  const MarkedText marked = ApplyMarkup(converted, options.fore.number, options.back.number,
-                                        options.blink ? 1 : 0, options.markup, c.colorOn);
+  const MarkedText marked = ApplyMarkup(converted, options.fore, options.back, options.blink,
+                                        options.markup, c.colorOn);
 
   c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, kLastTextRow));
   c.cursorCol = static_cast<std::int16_t>(std::clamp<int>(c.cursorCol, 1, 80));
@@ -149,14 +156,14 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
     // The caller's terminal meets this text in the plain colour that the last call's reset left;
     // so does the local screen, or a dark blinking prefix would keep the bold of 15 on 0.
     if (c.ansiOn && c.colorOn)
-      door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(7, 0)));
+      door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(LightGray, Black)));
     door.console.Write(output);
   }
   if (!c.localMode) SendToCaller(door, options.beep ? output + "\a" : output);
 
   c.cursorCol = static_cast<std::int16_t>(std::min(c.cursorCol + plainLength, 80));
   if (options.newLine) NewLines(door, 1);
-  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(White, Black)));
   PresentLocal(door);
 }
 

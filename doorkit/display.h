@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "doorkit/color.h"
+#include "platform/color.h"
 
 namespace quill {
 
@@ -27,7 +27,7 @@ struct MarkedText {
 };
 
 /// Applies the colour prefix, whole-text blink and (when `markup`) the spans.
-MarkedText ApplyMarkup(std::string_view text, int fore, int back, int blink, bool markup,
+MarkedText ApplyMarkup(std::string_view text, Color fore, Color back, bool blink, bool markup,
                        bool colorOn);
 
 /// How the display call changes the letters of its text.

@@ -14,6 +14,7 @@
 #include "doorkit/caller_terminal.h"
 #include "doorkit/caller_wire.h"
 #include "doorkit/configuration_file.h"
+#include "doorkit/dropfiles/read_context.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/console_watchers.h"
@@ -42,9 +43,8 @@ struct Door {
   /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none or DOOR_LINK is
   /// set.
   std::string dropFileLink;
-  /// What the drop file says of telnet on its link: 1 a telnet socket (answered, never spoken to
-  /// first), 0 none, -1 nothing.
-  int telnetFilter = -1;
+  /// What the drop file says of telnet on its link.
+  TelnetSaid telnetSaid = TelnetSaid::kNothing;
   int trappedError = 0;               ///< error number recorded for the session-end log line
   int trappedLocation = 0;
   /// Environment lookup; tests replace it.

@@ -43,7 +43,7 @@ bool ReadDropFileOfKind(Door& door) {
   if (format == nullptr) return false;
   switch (format->step) {
     case DropFileStep::BinaryUserFile:
-      if (format->kind == dropkind::kPcboardSys) {
+      if (format->kind == DropFileKind::kPcboardSys) {
         ReadPcbSys(door);
       } else {
         ReadUsersSys(door);
@@ -64,9 +64,9 @@ bool ReadDropFileOfKind(Door& door) {
 
 }  // namespace
 
-int DropFileKindOf(const std::string& path) {
+DropFileKind DropFileKindOf(const std::string& path) {
   const DropFileFormat* format = DropFileFormatOfPath(path);
-  return format == nullptr ? 0 : format->kind;
+  return format == nullptr ? DropFileKind::kNone : format->kind;
 }
 
 bool ReadDropFile(Door& door) {
@@ -74,7 +74,7 @@ bool ReadDropFile(Door& door) {
   // Boards that write BBSDEV.DRP beside another drop file announce it in BBSDEV_DRP: the other
   // file is the caller's record, this one adds what it tells of the terminal.
   const std::string announced = EnvironmentValue(door, "BBSDEV_DRP");
-  if (door.caller.dropFileKind != dropkind::kBbsDevDrp && !announced.empty()) {
+  if (door.caller.dropFileKind != DropFileKind::kBbsDevDrp && !announced.empty()) {
     CallerRecord terminalOnly = door.caller;
     const std::string contents = ReadDropFileBytes(door, announced, kBbsDevLocation);
     DropReadContext context = MakeReadContext(door);
@@ -87,7 +87,7 @@ bool ReadDropFile(Door& door) {
   if (TrimBlanks(door.caller.userName).empty()) {
     // A kind the readers set is always one of the table's; DOOR32.SYS's place is the fallback.
     const DropFileFormat* format = DropFileFormatOfKind(door.caller.dropFileKind);
-    if (format == nullptr) format = DropFileFormatOfKind(dropkind::kDoor32Sys);
+    if (format == nullptr) format = DropFileFormatOfKind(DropFileKind::kDoor32Sys);
     ErrorTrap(door, format->location, error::kInputPastEnd,
               door.caller.dropFilePath + ": no caller name in " + format->callerNameAt);
   }
@@ -98,11 +98,10 @@ bool WriteDropFile(Door& door) {
   CallerRecord& c = door.caller;
   // The minutes left go back as they stand now, not as the status line last drew them.
   UpdateTimeAccounting(door);
-  if (c.dropFileKind == 5) return true;  // a kind without a file of its own
   const DropFileFormat* format = DropFileFormatOfKind(c.dropFileKind);
   if (format == nullptr) return false;
   if (format->step == DropFileStep::BinaryUserFile) {
-    if (format->kind == dropkind::kPcboardSys) {
+    if (format->kind == DropFileKind::kPcboardSys) {
       WritePcbSys(door);
     } else {
       WriteUsersSys(door);

@@ -4,13 +4,15 @@
 
 #include <string>
 
+#include "doorkit/caller_record.h"
+
 namespace quill {
 
 struct Door;
 
-/// The kind of drop file a path names (tested on the end of the path, in any case), or 0 when the
-/// name is not one the door knows.
-int DropFileKindOf(const std::string& path);
+/// The kind of drop file a path names (tested on the end of the path, in any case), or kNone when
+/// the name is not one the door knows.
+DropFileKind DropFileKindOf(const std::string& path);
 
 /// Reads the drop file named by caller.dropFilePath (configuration lines 5 and 6 first for
 /// GTUSER.BBS). Returns false for an unknown name; failures to read end through the error trap.

@@ -79,7 +79,7 @@ void MakeRoomForLastLines(Door& door, int lineEnds) {
   const int row = std::max(1, std::min(from, kLastRow - lineEnds));
   const int col = row == from ? c.cursorCol : 1;
   for (int clear = row + 1; clear <= std::min(kLastRow, row + lineEnds); ++clear)
-    ClearToEol(door, clear, 1, 0);
+    ClearToEol(door, clear, 1, Black);
   Display(door, "", {.row = row, .col = col});
 }
 
@@ -110,7 +110,7 @@ void EndSession(Door& door, Goodbye goodbye) {
       LocalBell(door);
       door.console.SetAttribute(0x07);
       door.console.ClearAll();
-      ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(31, 4));
+      ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(White.Blinking(), Red));
       door.console.MoveCursor(20, 20);
       WriteLocal(door, "Error writing System File!!");
       Delay(door, 4);

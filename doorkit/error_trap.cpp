@@ -2,13 +2,13 @@
 
 #include <map>
 
-#include "doorkit/color.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
 #include "doorkit/process_end.h"
 #include "doorkit/session_clock.h"
 #include "platform/banner_font.h"
+#include "platform/color.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
 
@@ -42,8 +42,8 @@ void PutText(Door& door, int row, int column, const std::string& text, int attri
 // local console and, unless the caller is on the standard streams, on standard error.
 void ShowUnloggedError(Door& door, const std::string& logLine, int logError) {
   const std::string unlogged = "VANTRY.ERR could not be written (" + ErrorText(logError) + ")";
-  PutText(door, 23, 1, unlogged, MakeAttribute(15, 0));
-  PutText(door, 24, 1, logLine.substr(0, 79), MakeAttribute(7, 0));
+  PutText(door, 23, 1, unlogged, MakeAttribute(White, Black));
+  PutText(door, 24, 1, logLine.substr(0, 79), MakeAttribute(LightGray, Black));
   PresentLocal(door);
   if (!CallerOnStandardStreams(door))
     door.standardErrorText += "quillmoor: " + unlogged + ": " + logLine + "\n";
@@ -88,9 +88,10 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
   door.console.Bell();
   ShowBanner(door, "ERROR!", "#", 8, 20, 207);
   const std::string text = ErrorText(errorCode);
-  PutText(door, 20, 20, text, MakeAttribute(LightRed.Blinking().number, Black.number));
-  PutText(door, 20, 20 + static_cast<int>(text.size()), "  Aborting.......", MakeAttribute(15, 0));
-  if (!detail.empty()) PutText(door, 21, 20, detail.substr(0, 60), MakeAttribute(7, 0));
+  PutText(door, 20, 20, text, MakeAttribute(LightRed.Blinking(), Black));
+  PutText(door, 20, 20 + static_cast<int>(text.size()), "  Aborting.......",
+          MakeAttribute(White, Black));
+  if (!detail.empty()) PutText(door, 21, 20, detail.substr(0, 60), MakeAttribute(LightGray, Black));
   door.console.MoveCursor(22, 1);
   PresentLocal(door);
   DelayOrLocalKey(door, 2);

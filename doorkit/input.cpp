@@ -321,7 +321,7 @@ void PressEnter(Door& door) {
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
-    ClearToEol(door, kPromptRow, 1, 0);
+    ClearToEol(door, kPromptRow, 1, Black);
     Display(door, " Press (%}ENTER}) to Continue ",
             {.fore = LightRed, .row = kPromptRow, .col = 1, .center = true, .markup = true});
   } else {
@@ -330,7 +330,7 @@ void PressEnter(Door& door) {
   }
   GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false, .newLine = false});
   if (ansi) {
-    ClearToEol(door, kPromptRow, 1, 0);
+    ClearToEol(door, kPromptRow, 1, Black);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }
@@ -341,13 +341,13 @@ bool PressEnterOrExit(Door& door) {
   if (c.cursorRow == kPromptRow) {
     NewLines(door, 1);
   } else {
-    ClearToEol(door, kPromptRow, 1, 0);
+    ClearToEol(door, kPromptRow, 1, Black);
   }
   const bool ansi = c.ansiOn;
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
-    ClearToEol(door, kPromptRow, 1, 0);
+    ClearToEol(door, kPromptRow, 1, Black);
     Display(door, " Press (%}ENTER}) to Continue or (%}E}) to Exit ",
             {.fore = LightRed, .row = kPromptRow, .col = 1, .center = true, .markup = true});
   } else {
@@ -359,7 +359,7 @@ bool PressEnterOrExit(Door& door) {
       door,
       {.maxLength = 1, .echoFore = LightGreen, .autoEnter = true, .echo = false, .newLine = false});
   if (ansi) {
-    ClearToEol(door, kPromptRow, 1, 0);
+    ClearToEol(door, kPromptRow, 1, Black);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "doorkit/caller_keys.h"
-#include "doorkit/color.h"
+#include "platform/color.h"
 
 namespace quill {
 

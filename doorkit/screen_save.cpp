@@ -10,15 +10,15 @@ namespace quill {
 namespace {
 
 struct Colours {
-  int fore;
-  int back;
-  int blink;
+  Color fore;
+  Color back;
+  bool blink;
   bool operator==(const Colours&) const = default;
 };
 
 Colours ColoursOf(std::uint16_t cell) {
   const int attribute = cell >> 8;
-  return {attribute & 0x0F, (attribute >> 4) & 0x07, (attribute & 0x80) != 0 ? 1 : 0};
+  return {Color(attribute & 0x0F), Color((attribute >> 4) & 0x07), (attribute & 0x80) != 0};
 }
 
 }  // namespace
@@ -36,7 +36,7 @@ void SaveScreen(const Door& door, SavedScreen& buffer) {
 void RestoreScreen(Door& door, const SavedScreen& buffer) {
   // The caller's screen was written over: it is sent whole, on a lean line too.
   RedrawCaller(door);
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   Colours previous = ColoursOf(buffer[0]);
   std::string run;
   for (int row = 1; row <= 23; ++row) {
@@ -48,23 +48,16 @@ void RestoreScreen(Door& door, const SavedScreen& buffer) {
       if (current == previous) {
         run += character;
       } else {
-        Display(door, run,
-                {.fore = Color{previous.fore},
-                 .back = Color{previous.back},
-                 .blink = previous.blink != 0});
+        Display(door, run, {.fore = previous.fore, .back = previous.back, .blink = previous.blink});
         Display(door, std::string(1, character),
-                {.fore = Color{current.fore},
-                 .back = Color{current.back},
-                 .blink = current.blink != 0});
+                {.fore = current.fore, .back = current.back, .blink = current.blink});
         run.clear();
       }
       previous = current;
     }
-    Display(door, run,
-            {.fore = Color{current.fore},
-             .back = Color{current.back},
-             .blink = current.blink != 0,
-             .newLine = row <= 22});
+    Display(
+        door, run,
+        {.fore = current.fore, .back = current.back, .blink = current.blink, .newLine = row <= 22});
     run.clear();
   }
 }

@@ -77,7 +77,7 @@ void OpenOrTrap(Door& door) {
 // The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
 // link reports the signature.
 [[noreturn]] void FossilMissing(Door& door) {
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   Display(door, "Fossil driver not initialized!",
           {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
   Delay(door, 5);
@@ -103,7 +103,7 @@ TelnetMode TelnetWanted(const Door& door) {
   // A board that hands over its telnet socket has negotiated with the caller already, and one
   // that relays the caller through a socket of its own passes plain bytes: an offer would
   // reach the caller's screen as garbage.
-  return door.telnetFilter == 1 ? TelnetMode::kAnswer : TelnetMode::kOff;
+  return door.telnetSaid == TelnetSaid::kTelnet ? TelnetMode::kAnswer : TelnetMode::kOff;
 }
 
 bool Utf8Wanted(const Door& door) {

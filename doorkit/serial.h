@@ -26,7 +26,7 @@ bool ReopenPort(Door& door);
 std::string CallerLinkName(const Door& door);
 
 /// How much telnet the door speaks on the link: DOOR_TELNET=on offers character mode at start,
-/// DOOR_TELNET=off speaks none; unset, a socket the drop file handed over (door.telnetFilter 1)
+/// DOOR_TELNET=off speaks none; unset, a socket the drop file handed over (door.telnetSaid kTelnet)
 /// is answered but never spoken to first, and anything else carries no telnet.
 TelnetMode TelnetWanted(const Door& door);
 

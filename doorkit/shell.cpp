@@ -18,7 +18,7 @@ namespace {
 // watcher in a 24-row window condenses the two status rows into one that keeps this row's
 // start, so the message is seen there too.
 void SayNoShell(Door& door, const std::string& text) {
-  const auto attribute = static_cast<std::uint8_t>(MakeAttribute(15, 4));
+  const auto attribute = static_cast<std::uint8_t>(MakeAttribute(White, Red));
   int column = 1;
   for (unsigned char ch : text) door.console.PutCell(24, column++, ch, attribute);
   PresentLocal(door);
@@ -66,7 +66,7 @@ bool RunShell(Door& door) {
   door.console.SetWindow(1, 23);
 
   NoteActivity(door);
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   NewLines(door, 2);
   Display(door, "I'm back. Thanks for waiting!",
           {.fore = LightCyan, .newLine = true, .center = true});

@@ -7,7 +7,6 @@
 #include <iterator>
 #include <optional>
 
-#include "doorkit/color.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/detect_ansi.h"
 #include "doorkit/display.h"
@@ -18,6 +17,7 @@
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/status_line.h"
+#include "platform/color.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -90,7 +90,7 @@ void SetLocalSession(Door& door) {
   door.console.SetAttribute(0x07);
   door.console.ClearAll();
   LocalBell(door);
-  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(White.Blinking().number, Red.number));
+  ShowBanner(door, "ERROR!", "#", 8, 20, MakeAttribute(White.Blinking(), Red));
   door.console.MoveCursor(20, 20);
   WriteLocal(door, "No Configuration file has been specified!");
   door.afterExitText = "No Configuration file has been specified!";
@@ -137,7 +137,7 @@ void SetLocalSession(Door& door) {
 std::string LocalSessionCause(const Door& door) {
   const CallerRecord& c = door.caller;
   if (c.comPort == 0 && door.dropFileLink.empty()) {
-    if (c.dropFileKind == dropkind::kDoor32Sys) return "says comm type 0";
+    if (c.dropFileKind == DropFileKind::kDoor32Sys) return "says comm type 0";
     if (!c.comPortText.empty()) return "names port \"" + c.comPortText + "\"";
     return "names port 0";
   }

@@ -4,6 +4,7 @@
 
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/drop_file_formats.h"
 #include "platform/number_text.h"
 
 namespace quill {
@@ -12,7 +13,7 @@ namespace {
 constexpr int kStatusAttribute = 0x70;  // black on white
 // Row 24 from this column on holds the minutes used, the exit flag and the logon time.
 constexpr int kMinutesColumn = 70;
-const int kNodeAttribute = MakeAttribute(14, 4);
+const int kNodeAttribute = MakeAttribute(Yellow, Red);
 
 // Writes text straight into the local console's cells (the status rows never scroll).
 int Put(Door& door, int row, int column, const std::string& text, int attribute) {
@@ -36,7 +37,7 @@ void EndRows(Door& door) {
   // With the local display off nothing scrolls or is typed above the rows: no cursor is shown.
   if (door.caller.localDisplay) {
     door.console.SetWindow(1, 23);
-    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+    door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(White, Black)));
     door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
     door.console.SetCursorVisible(true);
   }
@@ -100,7 +101,7 @@ void StatusLine(Door& door) {
     Put(door, 24, 70, RightAligned(std::to_string(c.minutesUsed), 4), kStatusAttribute);
   else
     Put(door, 24, 71, RightAligned(std::to_string(c.minutesUsed), 3), kStatusAttribute);
-  if (c.dropFileKind == 1 || c.dropFileKind == 2)
+  if (CarriesExitFlag(c.dropFileKind))
     Put(door, 24, 74, c.exitFlag.empty() ? " " : c.exitFlag.substr(0, 1), kStatusAttribute | 0x80);
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
@@ -133,7 +134,7 @@ void ToggleLegend(Door& door) {
   BeginRows(door);
   int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
   std::string keys;
-  if (c.dropFileKind == 1 || c.dropFileKind == 2) {
+  if (CarriesExitFlag(c.dropFileKind)) {
     keys = "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level-";
   } else {
     keys = " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level ";

@@ -5,6 +5,7 @@
 #include "doorkit/chat.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
+#include "doorkit/dropfiles/drop_file_formats.h"
 #include "doorkit/end_session.h"
 #include "doorkit/shell.h"
 #include "doorkit/status_line.h"
@@ -21,7 +22,7 @@ void ShowLegend(Door& door) {
 // Alt-X and Alt-N set PCBoard's exit flag, which only PCBoard's drop files carry.
 void ToggleExitFlag(Door& door, const char* letter) {
   CallerRecord& c = door.caller;
-  if (c.dropFileKind != dropkind::kPcboardSys && c.dropFileKind != dropkind::kUsersSys) return;
+  if (!CarriesExitFlag(c.dropFileKind)) return;
   c.exitFlag = c.exitFlag == letter ? " " : letter;
   if (c.localDisplay) StatusLine(door);
 }
@@ -49,7 +50,8 @@ void ToggleLocalDisplay(Door& door) {
     console.ClearAll();  // the note goes; the caller's next screens show again
     for (int row = 24; row <= 25; ++row)
       for (int column = 1; column <= 80; ++column)
-        console.PutCell(row, column, ' ', static_cast<std::uint8_t>(MakeAttribute(0, 7)));
+        console.PutCell(row, column, ' ',
+                        static_cast<std::uint8_t>(MakeAttribute(Black, LightGray)));
     console.SetAttribute(0x07);
     console.SetWindow(1, 23);
     console.MoveCursor(1, 1);

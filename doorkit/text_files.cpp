@@ -75,7 +75,7 @@ void ShowTextFile(Door& door, const std::string& fileName, int pauseAfter, int m
 
 void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
   CallerRecord& c = door.caller;
-  if (mode == 1) ClearScreen(door, 0);
+  if (mode == 1) ClearScreen(door, Black);
   const std::vector<std::string> lines = SplitLines(text);
 
   bool animation = false;
@@ -96,7 +96,7 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
     int onPage = 0;
     for (const std::string& line : lines) {
       if (c.localDisplay) {
-        door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(15, 0)));
+        door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(White, Black)));
         WriteLocal(door, line + "\r\n");
       }
       if (!c.localMode) SendToCaller(door, line + std::string(1, '\0') + "\r\n");
@@ -105,7 +105,7 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
       c.cursorCol = 1;
       if (++onPage == kPageLines) {
         if (PressEnterOrExit(door)) break;
-        ClearScreen(door, 0);
+        ClearScreen(door, Black);
         onPage = 0;
       }
     }

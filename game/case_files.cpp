@@ -122,7 +122,7 @@ void StartCase(Game& game) {
     Delay(door, 5);
     EndGame(game);
   }
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 0);
   DrawPanelFrame(door);
   game.searchType = 0;

@@ -2,7 +2,7 @@
 // the prompt row), and the one-key questions the game asks there again and again.
 #pragma once
 
-#include "doorkit/color.h"
+#include "platform/color.h"
 #include "doorkit/display.h"
 #include "doorkit/input.h"
 

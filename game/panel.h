@@ -5,7 +5,7 @@
 #include <array>
 #include <string>
 
-#include "doorkit/color.h"
+#include "platform/color.h"
 
 namespace quill {
 

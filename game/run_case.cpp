@@ -159,7 +159,7 @@ void RunCase(Game& game) {
 
 void PlayersDocs(Game& game) {
   Door& door = game.door;
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   // The plan of the day's house names every room, so the rooms of the alibis can be found. A
   // game directory set up before the plans were made goes straight on to the instructions.
   const std::string plan = "plan" + std::to_string(HouseNumberToday(game)) + ".ans";
@@ -168,7 +168,7 @@ void PlayersDocs(Game& game) {
     PressEnter(door);
   }
   ShowTextFile(door, "player.ins", 1, 1);
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   RedrawMap(game);
   DrawPanelFrame(door);
   DrawPanel(game);

@@ -60,7 +60,7 @@ int ReadCasesPerDay(Door& door) {
 namespace {
 
 [[noreturn]] void NoAnsi(Door& door) {
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   Display(door, "This Door requires ~ANSI.SYS~ compatibility!",
           {.row = 1, .col = 1, .newLine = true, .markup = true});
   Display(door, "Returning you to the BBS", {.row = 2, .col = 1, .newLine = true});
@@ -73,7 +73,7 @@ namespace {
 // than shown a garbled game.
 [[noreturn]] void ScreenTooSmall(Door& door) {
   const CallerTerminal& t = door.callerTerminal;
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   Display(door,
           "Quillmoor needs " + std::to_string(kScreenColumnsNeeded) + "x" +
               std::to_string(kScreenRowsNeeded) + "; yours is " + std::to_string(t.columns) + "x" +
@@ -116,7 +116,7 @@ void OfferInstructions(Door& door) {
                                                        .row = kMessageRow,
                                                        .col = 54}));
   if (answer.empty() || answer == "N") return;
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   ShowTextFile(door, "player.ins", 1, 1);
 }
 
@@ -132,7 +132,7 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   if (const int error = game.visits.HoldGameOpen(); error != 0)
     ErrorTrap(door, kStartLocation, error, std::string("File: ") + kVisitLockFile);
   game.casesPerDay = ReadCasesPerDay(door);
-  ClearScreen(door, 0);
+  ClearScreen(door, Black);
   door.configuration.Close();
   DetectAnsi(door);
   if (!door.caller.ansiOn) NoAnsi(door);

@@ -142,7 +142,7 @@ DropReadResult ParseBbsDevTerminal(std::string_view contents, CallerRecord& c,
 
 DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadContext& context) {
   const Lines in = SplitLines(contents);
-  c.dropFileKind = dropkind::kBbsDevDrp;
+  c.dropFileKind = DropFileKind::kBbsDevDrp;
   c.keptLines.clear();
   if (const DropReadResult terminal = ReadTerminalLines(in, c, context); terminal.error != 0)
     return terminal;
@@ -168,7 +168,7 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
                        error::kDeviceUnavailable);
         context.dropFileLink = "fd:" + NumberLine(*descriptor);
       }
-      context.telnetFilter = 0;
+      context.telnetSaid = TelnetSaid::kNone;
     }
   } else if (type == "serial" || type == "winserial" || type == "uart" || type == "fossil") {
     if (context.doorLink.empty())

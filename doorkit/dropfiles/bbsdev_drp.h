@@ -1,4 +1,4 @@
-// BBSDEV.DRP (kind 12), version 1.x, the drop file of today's boards that tell a door the
+// BBSDEV.DRP, version 1.x, the drop file of today's boards that tell a door the
 // caller's terminal (ENiGMA½, binkterm-php). Read only. UTF-8 text without a byte-order mark
 // (one is passed over), lines ended by CR LF or LF (a bare CR is refused), 19 lines; a later
 // minor version may append lines, which are ignored; another major version is refused.
@@ -29,7 +29,7 @@ namespace quill {
 
 inline constexpr int kBbsDevLocation = 15;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 12 and the context's
+/// Fills the caller record from the file's bytes; sets dropFileKind kBbsDevDrp and the context's
 /// terminal facts (size, character set).
 DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadContext& context);
 

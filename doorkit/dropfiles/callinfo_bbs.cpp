@@ -35,7 +35,7 @@ std::string CodeOfRate(const CallerRecord& c) {
 
 DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropReadContext& context) {
   const DropLines in(contents);
-  c.dropFileKind = dropkind::kCallinfoBbs;
+  c.dropFileKind = DropFileKind::kCallinfoBbs;
   c.keptLines.clear();
   if (in.Has(1)) c.userName = in[1];
   if (in.Has(2)) {

@@ -1,4 +1,4 @@
-// CALLINFO.BBS (kind 4), up to 36 lines; the writer always writes 36. Line 2 is a rate code
+// CALLINFO.BBS, up to 36 lines; the writer always writes 36. Line 2 is a rate code
 // ("0" 2400, "1" 300, "2" 1200, "3" 9600, "4" 19200, "5" local); line 29 the port, as in DOOR.SYS.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace quill {
 
 inline constexpr int kCallInfoLocation = 20;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 4.
+/// Fills the caller record from the file's bytes; sets dropFileKind kCallinfoBbs.
 DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.

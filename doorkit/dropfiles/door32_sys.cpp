@@ -15,7 +15,7 @@ constexpr std::int16_t kMostMinutes = 1440;
 
 DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadContext& context) {
   const DropLines in(contents);
-  c.dropFileKind = dropkind::kDoor32Sys;
+  c.dropFileKind = DropFileKind::kDoor32Sys;
   c.keptLines.clear();
   const std::int32_t commType = Number32(in[1]);
   const std::int32_t handle = Number32(in[2]);
@@ -51,7 +51,7 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
                 "line 2: telnet handle " + NumberLine(handle) + " is not an open socket"};
       if (handle < 0) return {error::kDeviceUnavailable, "line 2: no serial handle"};
       context.dropFileLink = "fd:" + NumberLine(handle);
-      context.telnetFilter = commType == 2 ? 1 : 0;
+      context.telnetSaid = commType == 2 ? TelnetSaid::kTelnet : TelnetSaid::kNone;
       break;
     default:
       return {error::kIllegalFunctionCall, "line 1: unknown comm type " + NumberLine(commType)};

@@ -1,4 +1,4 @@
-// DOOR32.SYS (kind 11), the drop file of boards that hand the door an open connection, read
+// DOOR32.SYS, the drop file of boards that hand the door an open connection, read
 // only, 11 lines:
 //   1 comm type (0 local, 1 serial, 2 telnet)   2 comm or socket handle   3 connect rate
 //   4 the board's software name and version     5 user record (1-based)   6 real name
@@ -19,7 +19,7 @@ namespace quill {
 
 inline constexpr int kDoor32Location = 32;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 11.
+/// Fills the caller record from the file's bytes; sets dropFileKind kDoor32Sys.
 DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 }  // namespace quill

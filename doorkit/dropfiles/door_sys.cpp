@@ -18,10 +18,10 @@ const char* YesNo(bool flag) {
 }
 
 // "COM0:STDIO" and "COM0:SOCKETn" name the caller's link in the port line.
-std::string LinkOfPortLine(const std::string& line, int& telnetFilter) {
+std::string LinkOfPortLine(const std::string& line, TelnetSaid& telnetSaid) {
   const std::string upper = UpperCase(line);
   if (upper == "COM0:STDIO") {
-    telnetFilter = -1;
+    telnetSaid = TelnetSaid::kNothing;
     return "stdio";
   }
   const std::string socketPrefix = "COM0:SOCKET";
@@ -30,7 +30,7 @@ std::string LinkOfPortLine(const std::string& line, int& telnetFilter) {
   if (digits.empty() || digits.size() > 9 ||
       digits.find_first_not_of("0123456789") != std::string::npos)
     return "";
-  telnetFilter = 1;
+  telnetSaid = TelnetSaid::kTelnet;
   return "fd:" + std::to_string(std::stoi(digits));
 }
 
@@ -61,13 +61,13 @@ std::string LastCallDateOf(const std::string& text) {
 
 DropReadResult ParseDoorSys(std::string_view contents, CallerRecord& c, DropReadContext& context) {
   const DropLines in(contents);
-  c.dropFileKind = dropkind::kDoorSys;
+  c.dropFileKind = DropFileKind::kDoorSys;
   c.keptLines.clear();
   bool noPort = false;
   if (in.Has(1)) {
     c.comPortText = in[1];
     c.comPort = Number16(After(in[1], 3));
-    const std::string link = LinkOfPortLine(in[1], context.telnetFilter);
+    const std::string link = LinkOfPortLine(in[1], context.telnetSaid);
     if (!link.empty()) context.dropFileLink = link;
     noPort = c.comPort < 1 || c.comPort > 15;
   }

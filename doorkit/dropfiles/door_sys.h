@@ -1,5 +1,5 @@
-// DOOR.SYS (kind 3), the most widespread text drop file: up to 52 lines. Also the companion
-// read before USERINFO.DAT (kind 8).
+// DOOR.SYS, the most widespread text drop file: up to 52 lines. Also the companion
+// read before USERINFO.DAT.
 //
 // Line 1 is the port ("COM1:"); port 0 means a local call unless the caller's link is named
 // elsewhere: by DOOR_LINK, or by the line itself as "COM0:STDIO" (the caller on standard input)
@@ -17,7 +17,7 @@ namespace quill {
 
 inline constexpr int kDoorSysLocation = 30;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 3.
+/// Fills the caller record from the file's bytes; sets dropFileKind kDoorSys.
 DropReadResult ParseDoorSys(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.

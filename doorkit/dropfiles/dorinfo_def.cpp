@@ -25,7 +25,7 @@ std::int16_t DorInfoNodeOfPath(const std::string& path) {
 
 DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropReadContext& context) {
   const DropLines in(contents);
-  c.dropFileKind = dropkind::kDorinfoDef;
+  c.dropFileKind = DropFileKind::kDorinfoDef;
   c.keptLines.clear();
   if (in.Has(1)) c.boardName = in[1];
   bool noPort = false;

@@ -1,4 +1,4 @@
-// DORINFOx.DEF (kind 6; x is the node digit of the file name), up to 13 lines: board and sysop,
+// DORINFOx.DEF (x is the node digit of the file name), up to 13 lines: board and sysop,
 // port and rate, the caller's names, graphics, level and minutes. The writer writes 12 lines,
 // and line 13 when the file had it.
 #pragma once
@@ -17,7 +17,7 @@ inline constexpr int kDorInfoLocation = 40;
 /// 0 or less, or no digit there, gives 1.
 std::int16_t DorInfoNodeOfPath(const std::string& path);
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 6.
+/// Fills the caller record from the file's bytes; sets dropFileKind kDorinfoDef.
 DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.

@@ -16,31 +16,32 @@
 namespace quill {
 namespace {
 
+using Kind = DropFileKind;
 using Step = DropFileStep;
 
 // GT Power, DOOR32.SYS and BBSDEV.DRP boards keep their own account: nothing is written back.
 constexpr DropFileFormat kFormats[] = {
-    {dropkind::kPcboardSys, "PCBOARD.SYS", "PCBOARD.SYS", false, kPcbSysLocation, "bytes 85-109",
+    {Kind::kPcboardSys, "PCBOARD.SYS", "PCBOARD.SYS", false, kPcbSysLocation, "bytes 85-109",
      Step::BinaryUserFile, nullptr, nullptr},
-    {dropkind::kUsersSys, "USERS.SYS", "USERS.SYS", false, kUsersSysLocation, "bytes 41-66",
+    {Kind::kUsersSys, "USERS.SYS", "USERS.SYS", false, kUsersSysLocation, "bytes 41-66",
      Step::BinaryUserFile, nullptr, nullptr},
-    {dropkind::kDoorSys, "DOOR.SYS", "DOOR.SYS", false, kDoorSysLocation, "line 10", Step::None,
+    {Kind::kDoorSys, "DOOR.SYS", "DOOR.SYS", false, kDoorSysLocation, "line 10", Step::None,
      ParseDoorSys, FormatDoorSys},
-    {dropkind::kCallinfoBbs, "CALLINFO.BBS", "CALLINFO.BBS", false, kCallInfoLocation, "line 1",
+    {Kind::kCallinfoBbs, "CALLINFO.BBS", "CALLINFO.BBS", false, kCallInfoLocation, "line 1",
      Step::None, ParseCallInfo, FormatCallInfo},
-    {dropkind::kDorinfoDef, "DORINFOx.DEF", "DORINFO", true, kDorInfoLocation, "lines 7 and 8",
+    {Kind::kDorinfoDef, "DORINFOx.DEF", "DORINFO", true, kDorInfoLocation, "lines 7 and 8",
      Step::None, ParseDorInfo, FormatDorInfo},
-    {dropkind::kSfdoorsDat, "SFDOORS.DAT", "SFDOORS.DAT", false, kSfDoorsLocation, "line 2",
-     Step::None, ParseSfDoors, FormatSfDoors},
-    {dropkind::kUserinfoDat, "USERINFO.DAT", "USERINFO.DAT", false, kUserInfoLocation, "line 1",
+    {Kind::kSfdoorsDat, "SFDOORS.DAT", "SFDOORS.DAT", false, kSfDoorsLocation, "line 2", Step::None,
+     ParseSfDoors, FormatSfDoors},
+    {Kind::kUserinfoDat, "USERINFO.DAT", "USERINFO.DAT", false, kUserInfoLocation, "line 1",
      Step::CompanionDoorSys, ParseUserInfo, FormatUserInfo},
-    {dropkind::kGtuserBbs, "GTUSER.BBS", "GTUSER.BBS", false, kGtUserLocation, "fields 2 and 3",
+    {Kind::kGtuserBbs, "GTUSER.BBS", "GTUSER.BBS", false, kGtUserLocation, "fields 2 and 3",
      Step::PortFromConfiguration, ParseGtUser, nullptr},
-    {dropkind::kTribbsSys, "TRIBBS.SYS", "TRIBBS.SYS", false, kTriBbsLocation, "line 2", Step::None,
+    {Kind::kTribbsSys, "TRIBBS.SYS", "TRIBBS.SYS", false, kTriBbsLocation, "line 2", Step::None,
      ParseTriBbs, FormatTriBbs},
-    {dropkind::kDoor32Sys, "DOOR32.SYS", "DOOR32.SYS", false, kDoor32Location, "line 6", Step::None,
+    {Kind::kDoor32Sys, "DOOR32.SYS", "DOOR32.SYS", false, kDoor32Location, "line 6", Step::None,
      ParseDoor32, nullptr},
-    {dropkind::kBbsDevDrp, "BBSDEV.DRP", "BBSDEV.DRP", false, kBbsDevLocation, "line 4", Step::None,
+    {Kind::kBbsDevDrp, "BBSDEV.DRP", "BBSDEV.DRP", false, kBbsDevLocation, "line 4", Step::None,
      ParseBbsDev, nullptr},
 };
 
@@ -54,10 +55,14 @@ std::span<const DropFileFormat> DropFileFormats() {
   return kFormats;
 }
 
-const DropFileFormat* DropFileFormatOfKind(int kind) {
+const DropFileFormat* DropFileFormatOfKind(DropFileKind kind) {
   for (const DropFileFormat& format : kFormats)
     if (format.kind == kind) return &format;
   return nullptr;
+}
+
+bool CarriesExitFlag(DropFileKind kind) {
+  return kind == DropFileKind::kPcboardSys || kind == DropFileKind::kUsersSys;
 }
 
 const DropFileFormat* DropFileFormatOfPath(const std::string& path) {

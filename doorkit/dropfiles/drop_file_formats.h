@@ -24,7 +24,7 @@ enum class DropFileStep {
 };
 
 struct DropFileFormat {
-  int kind;                  ///< caller.dropFileKind of the format
+  DropFileKind kind;         ///< caller.dropFileKind of the format
   const char* name;          ///< the file's name as boards write it
   const char* pathEnd;       ///< how the configured path ends, in upper case
   bool endAnywhereInLast12;  ///< DORINFOx.DEF: pathEnd may stand anywhere in the last 12 bytes
@@ -41,7 +41,10 @@ struct DropFileFormat {
 std::span<const DropFileFormat> DropFileFormats();
 
 /// The format of a kind, or nullptr.
-const DropFileFormat* DropFileFormatOfKind(int kind);
+const DropFileFormat* DropFileFormatOfKind(DropFileKind kind);
+
+/// PCBoard's own drop files (PCBOARD.SYS, USERS.SYS), the only ones that carry an exit flag.
+bool CarriesExitFlag(DropFileKind kind);
 
 /// The format a path names (tested on the end of the path, in any case), or nullptr.
 const DropFileFormat* DropFileFormatOfPath(const std::string& path);

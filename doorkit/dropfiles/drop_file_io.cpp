@@ -37,7 +37,7 @@ void DropFileReadError(Door& door, const std::string& message, int location, int
   door.console.ClearAll();
   LocalBell(door);
   door.console.MoveCursor(19, 20);
-  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+  door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(LightRed, Black)));
   WriteLocal(door, message);
   door.console.SetAttribute(0x07);
   DelayOrLocalKey(door, 4);
@@ -51,7 +51,7 @@ void FinishDropFileRead(Door& door, const DropReadContext& context, const DropRe
   // it, telnet included.
   if (!context.dropFileLink.empty() && context.doorLink.empty()) {
     door.dropFileLink = context.dropFileLink;
-    door.telnetFilter = context.telnetFilter;
+    door.telnetSaid = context.telnetSaid;
   }
   // What the board tells of the caller's terminal (the sysop's own setting is applied later and
   // wins over it).

@@ -24,7 +24,7 @@ std::int16_t GtUserConfigurationNumber(const std::string& line) {
 }
 
 DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadContext& context) {
-  c.dropFileKind = dropkind::kGtuserBbs;
+  c.dropFileKind = DropFileKind::kGtuserBbs;
   const std::string line = DropLines(contents)[1];
 
   // The first nine blanks; the seventh is searched from two characters after the sixth.

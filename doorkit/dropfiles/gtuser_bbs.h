@@ -1,4 +1,4 @@
-// GTUSER.BBS (kind 9, GT Power), read only: one line of fields separated by blanks. The port and
+// GTUSER.BBS (GT Power), read only: one line of fields separated by blanks. The port and
 // the node come from the door's configuration (lines 5 and 6), read before the file.
 //
 // Fields: the first character is the security level by a table; then first name, last name
@@ -23,8 +23,8 @@ std::int32_t GtUserLevel(unsigned char levelCharacter);
 /// Configuration line 5 (port) or 6 (node) for GTUSER.BBS: 0 or less becomes 1.
 std::int16_t GtUserConfigurationNumber(const std::string& line);
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 9. A line with fewer than
-/// nine blanks is error 5.
+/// Fills the caller record from the file's bytes; sets dropFileKind kGtuserBbs. A line with fewer
+/// than nine blanks is error 5.
 DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 }  // namespace quill

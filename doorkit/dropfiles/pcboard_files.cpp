@@ -44,7 +44,7 @@ off_t OpenUserRecord(Door& door, LockedFile& file, LockMode mode, int location) 
   return static_cast<off_t>((record - 1) * static_cast<long long>(kUserFileRecordSize));
 }
 
-void ReadUserRecord(Door& door, int kind, int location) {
+void ReadUserRecord(Door& door, DropFileKind kind, int location) {
   door.caller.userFilePath = FindUserFile(door, location);
   LockedFile file;
   const off_t offset = OpenUserRecord(door, file, LockMode::Shared, location);
@@ -74,7 +74,7 @@ std::string PcboardDatPath(const Door& door) {
   const std::string fromEnvironment = EnvironmentValue(door, "PCBDAT");
   if (!fromEnvironment.empty()) return fromEnvironment;
   const std::string path = TrimBlanks(door.caller.dropFilePath);
-  if (door.caller.dropFileKind == dropkind::kUsersSys)
+  if (door.caller.dropFileKind == DropFileKind::kUsersSys)
     return UsersSysDirectory(path) + "PCBOARD.DAT";
   return path.substr(0, path.size() > 3 ? path.size() - 3 : 0) + "DAT";
 }
@@ -92,31 +92,31 @@ std::string FindUserFile(Door& door, int location) {
 
 void ReadPcbSys(Door& door) {
   CallerRecord& c = door.caller;
-  c.dropFileKind = dropkind::kPcboardSys;
+  c.dropFileKind = DropFileKind::kPcboardSys;
   const std::string contents = ReadDropFileBytes(door, c.dropFilePath, kPcbSysLocation);
-  const DropReadResult result = ParsePcbSys(contents, c, dropkind::kPcboardSys);
+  const DropReadResult result = ParsePcbSys(contents, c, DropFileKind::kPcboardSys);
   if (result.error != 0)
     ErrorTrap(door, kPcbSysLocation, result.error, c.dropFilePath + ": " + result.detail);
   c.keptRecord = contents;
   EndWithoutCaller(door);
-  ReadUserRecord(door, dropkind::kPcboardSys, kPcbSysLocation);
+  ReadUserRecord(door, DropFileKind::kPcboardSys, kPcbSysLocation);
 }
 
 void ReadUsersSys(Door& door) {
   CallerRecord& c = door.caller;
-  c.dropFileKind = dropkind::kUsersSys;
+  c.dropFileKind = DropFileKind::kUsersSys;
   const std::string pcbSysPath = CompanionPcbSysPath(door);
   std::string contents;
   int error = ReadTextFile(pcbSysPath, contents);
   DropReadResult result;
-  if (error == 0) result = ParsePcbSys(contents, c, dropkind::kUsersSys);
+  if (error == 0) result = ParsePcbSys(contents, c, DropFileKind::kUsersSys);
   if (error != 0 || result.error != 0)
     DropFileReadError(door, "Error reading PCBOARD.SYS", kPcbSysLocation,
                       error != 0 ? error : result.error,
                       pcbSysPath + ": " + (error != 0 ? "cannot be read" : result.detail));
   c.keptRecord = contents;
   EndWithoutCaller(door);
-  ReadUserRecord(door, dropkind::kUsersSys, kUsersSysLocation);
+  ReadUserRecord(door, DropFileKind::kUsersSys, kUsersSysLocation);
 
   c.keptUsersSys = ReadDropFileBytes(door, c.dropFilePath, kUsersSysLocation);
   result = ParseUsersSys(c.keptUsersSys, c);
@@ -127,7 +127,7 @@ void ReadUsersSys(Door& door) {
 void WritePcbSys(Door& door) {
   CallerRecord& c = door.caller;
   WriteUserRecord(door, kPcbSysLocation);
-  RewriteDropFile(door, c.dropFilePath, FormatPcbSys(c, c.keptRecord, dropkind::kPcboardSys),
+  RewriteDropFile(door, c.dropFilePath, FormatPcbSys(c, c.keptRecord, DropFileKind::kPcboardSys),
                   kPcbSysLocation);
 }
 
@@ -135,7 +135,7 @@ void WriteUsersSys(Door& door) {
   CallerRecord& c = door.caller;
   WriteUserRecord(door, kUsersSysLocation);
   RewriteDropFile(door, CompanionPcbSysPath(door),
-                  FormatPcbSys(c, c.keptRecord, dropkind::kUsersSys), kPcbSysLocation);
+                  FormatPcbSys(c, c.keptRecord, DropFileKind::kUsersSys), kPcbSysLocation);
   RewriteDropFile(door, c.dropFilePath, FormatUsersSys(c, c.keptUsersSys, door.clock.Now()),
                   kUsersSysLocation);
 }

@@ -19,8 +19,8 @@ void PutFlag(std::string& record, size_t offset, bool flag) {
 
 }  // namespace
 
-DropReadResult ParsePcbSys(std::string_view contents, CallerRecord& c, int kind) {
-  c.dropFileKind = static_cast<std::int16_t>(kind);
+DropReadResult ParsePcbSys(std::string_view contents, CallerRecord& c, DropFileKind kind) {
+  c.dropFileKind = kind;
   if (contents.size() < kPcbSysSize)
     return {error::kInputPastEnd, "shorter than the 128 bytes of PCBOARD.SYS"};
   c.localDisplay = FlagOf(contents, 0);
@@ -39,7 +39,7 @@ DropReadResult ParsePcbSys(std::string_view contents, CallerRecord& c, int kind)
   c.firstName = GetText(contents, 25, 15);
   c.logonMinute = GetInt16(contents, 52);
   c.logonTime = GetText(contents, 56, 5);
-  if (kind == dropkind::kPcboardSys) {
+  if (kind == DropFileKind::kPcboardSys) {
     c.password = GetText(contents, 40, 12);
     c.minutesUsed = GetInt16(contents, 54);
     c.userName = GetText(contents, 84, 25);
@@ -51,7 +51,7 @@ DropReadResult ParsePcbSys(std::string_view contents, CallerRecord& c, int kind)
   return {};
 }
 
-std::string FormatPcbSys(const CallerRecord& c, std::string contents, int kind) {
+std::string FormatPcbSys(const CallerRecord& c, std::string contents, DropFileKind kind) {
   PutFlag(contents, 0, c.localDisplay);
   PutFlag(contents, 2, c.printerOn);
   PutFlag(contents, 4, c.pageBell);
@@ -59,7 +59,7 @@ std::string FormatPcbSys(const CallerRecord& c, std::string contents, int kind) 
   PutText(contents, 8, 1, c.exitFlag.empty() ? " " : c.exitFlag);
   PutText(contents, 11, 1, c.graphicsText);
   PutInt16(contents, 54, c.minutesUsed);
-  if (kind == dropkind::kPcboardSys)
+  if (kind == DropFileKind::kPcboardSys)
     PutText(contents, 80, 4, TrimBlanks(GetRawText(contents, 80, 4)));
   PutInt16(contents, 109, c.timeLeft < 0 ? 0 : c.timeLeft);
   return contents;

@@ -29,10 +29,10 @@ int UserFileOfPcboardDat(std::string_view contents, std::string& path) {
   return 0;
 }
 
-void ParseUserFileRecord(std::string_view record, CallerRecord& c, int kind) {
+void ParseUserFileRecord(std::string_view record, CallerRecord& c, DropFileKind kind) {
   c.lastCallDate = CallDateOfFile(GetRawText(record, 87, 6));
   c.expirationDate = GetText(record, 185, 6);
-  if (kind != dropkind::kPcboardSys) return;
+  if (kind != DropFileKind::kPcboardSys) return;
   c.city = GetText(record, 25, 24);
   c.dataPhone = GetText(record, 61, 13);
   c.homePhone = GetText(record, 74, 13);

@@ -5,7 +5,7 @@
 //    98  1 expert mode     99  1 protocol        101  6 carried date  107  1 security level
 //   108  2 number of calls 110  1 page length    111  2 uploads       113  2 downloads
 //   123 30 comment         185  6 expiration date
-// Kind 1 reads them all; kind 2 (USERS.SYS gives the rest) only the two dates. Both write back
+// PCBOARD.SYS reads them all; USERS.SYS (which gives the rest) only the two dates. Both write back
 // every one of them; the other bytes of the record stay as read.
 #pragma once
 
@@ -23,8 +23,8 @@ inline constexpr size_t kUserFileRecordSize = 400;
 /// file has no such line or it is empty.
 int UserFileOfPcboardDat(std::string_view contents, std::string& path);
 
-/// Fills the caller record from the caller's user-file record, for drop-file kind 1 or 2.
-void ParseUserFileRecord(std::string_view record, CallerRecord& c, int kind);
+/// Fills the caller record from the caller's user-file record, for PCBOARD.SYS or USERS.SYS.
+void ParseUserFileRecord(std::string_view record, CallerRecord& c, DropFileKind kind);
 
 /// The record as written back: `record` (as read) with the door's fields replaced.
 std::string FormatUserFileRecord(const CallerRecord& c, std::string record);

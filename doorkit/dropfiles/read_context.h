@@ -14,6 +14,13 @@
 
 namespace quill {
 
+/// What a drop file says of telnet on the link it names.
+enum class TelnetSaid {
+  kNothing,  ///< nothing: the file names no link, or one where telnet does not arise
+  kTelnet,   ///< a telnet socket: answered, never spoken to first
+  kNone,     ///< a link that carries no telnet
+};
+
 struct DropReadContext {
   ClockReading now;      ///< the clock when the door started
   std::int64_t unixSeconds = 0;  ///< the same moment in seconds since 1970-01-01 00:00 UTC
@@ -24,7 +31,7 @@ struct DropReadContext {
 
   // Set by the reader when the drop file itself names the caller's link.
   std::string dropFileLink;  ///< "stdio" or "fd:N"
-  int telnetFilter = -1;
+  TelnetSaid telnetSaid = TelnetSaid::kNothing;
 
   // Set by a reader whose file describes the caller's terminal (BBSDEV.DRP).
   int boardColumns = 0;  ///< 0: the file gives no size

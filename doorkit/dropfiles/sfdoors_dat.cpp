@@ -22,7 +22,7 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
   c.timesOn = 1;
 
   const DropLines in(contents);
-  c.dropFileKind = dropkind::kSfdoorsDat;
+  c.dropFileKind = DropFileKind::kSfdoorsDat;
   c.keptLines.clear();
   if (in.Has(1)) c.userRecord = Number16(in[1]);
   if (in.Has(2)) c.userName = in[2];

@@ -1,4 +1,4 @@
-// SFDOORS.DAT (kind 7, Spitfire), up to 33 lines; the writer writes 32, and line 33 when the
+// SFDOORS.DAT (Spitfire), up to 33 lines; the writer writes 32, and line 33 when the
 // file had it. Rate "0" means a local call; line 15 is the logon time in seconds after midnight.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace quill {
 
 inline constexpr int kSfDoorsLocation = 120;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 7.
+/// Fills the caller record from the file's bytes; sets dropFileKind kSfdoorsDat.
 DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.

@@ -9,7 +9,7 @@ namespace quill {
 
 DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadContext& context) {
   const DropLines in(contents, /*trimmed=*/false);
-  c.dropFileKind = dropkind::kTribbsSys;
+  c.dropFileKind = DropFileKind::kTribbsSys;
   c.keptLines.clear();
   if (in.Has(1)) c.userRecord = Number16(in[1]);
   if (in.Has(2)) {

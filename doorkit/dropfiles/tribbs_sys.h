@@ -1,4 +1,4 @@
-// TRIBBS.SYS (kind 10), 18 lines, read untrimmed (blanks are part of the texts) except where a
+// TRIBBS.SYS, 18 lines, read untrimmed (blanks are part of the texts) except where a
 // line is compared as a flag. Rate "0" means a local call.
 #pragma once
 
@@ -12,7 +12,7 @@ namespace quill {
 
 inline constexpr int kTriBbsLocation = 73;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind 10.
+/// Fills the caller record from the file's bytes; sets dropFileKind kTribbsSys.
 DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.

@@ -20,7 +20,7 @@ std::string CompanionDoorSysPath(const std::string& userInfoPath) {
 
 DropReadResult ParseUserInfo(std::string_view contents, CallerRecord& c, DropReadContext&) {
   const DropLines in(contents);
-  c.dropFileKind = dropkind::kUserinfoDat;
+  c.dropFileKind = DropFileKind::kUserinfoDat;
   // DOOR.SYS's kept lines are not this file's: only USERINFO.DAT is written back, and a line it
   // lacks must not come back holding what DOOR.SYS had there.
   c.keptLines.clear();

@@ -1,4 +1,4 @@
-// USERINFO.DAT (kind 8), up to 19 lines; the writer always writes 19. It comes with a DOOR.SYS
+// USERINFO.DAT, up to 19 lines; the writer always writes 19. It comes with a DOOR.SYS
 // in the same directory, read first; USERINFO.DAT's values then replace DOOR.SYS's, and only
 // USERINFO.DAT is written back.
 #pragma once
@@ -17,7 +17,7 @@ inline constexpr int kUserInfoLocation = 75;
 /// USERINFO.DAT) replaced by "DOOR.SYS".
 std::string CompanionDoorSysPath(const std::string& userInfoPath);
 
-/// Fills the caller record from the file's bytes (after DOOR.SYS); sets dropFileKind 8.
+/// Fills the caller record from the file's bytes (after DOOR.SYS); sets dropFileKind kUserinfoDat.
 DropReadResult ParseUserInfo(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.

@@ -1,4 +1,4 @@
-// USERS.SYS (kind 2, PCBoard 14.5 and later): its first record describes the caller. The
+// USERS.SYS (PCBoard 14.5 and later): its first record describes the caller. The
 // version (int16 at offset 0) chooses the layout: 258 bytes, or 285 from version 1500 on (with
 // the alias). Texts are NUL-padded. Offsets from 0, integers little-endian:
 //     0  2 version            39  1 (written as 1)       40 26 full name      66 25 city

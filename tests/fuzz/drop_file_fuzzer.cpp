@@ -64,7 +64,7 @@ void Fuzz(const std::string& format, std::string_view bytes) {
     if (text->step == DropFileStep::CompanionDoorSys) ParseDoorSys(bytes, c, context);
     text->parse(bytes, c, context);
     if (text->format != nullptr) text->format(c);
-    if (text->kind == dropkind::kBbsDevDrp) {
+    if (text->kind == DropFileKind::kBbsDevDrp) {
       // Whatever the file, a size it hands on is one the format allows.
       CallerRecord beside;
       DropReadContext terminal = context;
@@ -74,21 +74,21 @@ void Fuzz(const std::string& format, std::string_view bytes) {
         std::abort();
     }
   } else if (format == "PCBOARD.SYS") {
-    ParsePcbSys(bytes, c, dropkind::kPcboardSys);
-    ParseUserFileRecord(bytes, c, dropkind::kPcboardSys);
-    FormatPcbSys(c, std::string(bytes), dropkind::kPcboardSys);
+    ParsePcbSys(bytes, c, DropFileKind::kPcboardSys);
+    ParseUserFileRecord(bytes, c, DropFileKind::kPcboardSys);
+    FormatPcbSys(c, std::string(bytes), DropFileKind::kPcboardSys);
     FormatUserFileRecord(c, std::string(bytes));
     ExpirationDayNumber(c.expirationDate);
   } else if (format == "USERS.SYS") {
     ParseUsersSys(bytes, c);
-    ParseUserFileRecord(bytes, c, dropkind::kUsersSys);
+    ParseUserFileRecord(bytes, c, DropFileKind::kUsersSys);
     FormatUsersSys(c, std::string(bytes), context.now);
   } else if (format == "PCBOARD.DAT") {
     std::string userFile;
     UserFileOfPcboardDat(bytes, userFile);
   } else if (format == "user-file") {
     // The reader takes whole 400-byte records; the fields are read of any length all the same.
-    for (const int kind : {dropkind::kPcboardSys, dropkind::kUsersSys}) {
+    for (const DropFileKind kind : {DropFileKind::kPcboardSys, DropFileKind::kUsersSys}) {
       CallerRecord read;
       ParseUserFileRecord(bytes, read, kind);
       FormatUserFileRecord(read, std::string(bytes));

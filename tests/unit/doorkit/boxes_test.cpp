@@ -55,9 +55,10 @@ TEST(DrawBox, EachStyleHasItsOwnFrame) {
     EXPECT_EQ(f.door.console.RowText(1, 1, 3), c.top) << c.style;
     EXPECT_EQ(f.door.console.RowText(2, 1, 3), c.middle) << c.style;
     EXPECT_EQ(f.door.console.RowText(3, 1, 3), c.bottom) << c.style;
-    EXPECT_EQ(f.door.console.CellAt(2, 2).attribute, MakeAttribute(14, 1)) << c.style;
-    EXPECT_EQ(f.door.console.CellAt(1, 1).attribute, MakeAttribute(15, 1)) << c.style;
-    EXPECT_EQ(f.door.console.Attribute(), MakeAttribute(14, 1)) << c.style;  // left at the fill
+    EXPECT_EQ(f.door.console.CellAt(2, 2).attribute, MakeAttribute(Yellow, Blue)) << c.style;
+    EXPECT_EQ(f.door.console.CellAt(1, 1).attribute, MakeAttribute(White, Blue)) << c.style;
+    EXPECT_EQ(f.door.console.Attribute(), MakeAttribute(Yellow, Blue))
+        << c.style;  // left at the fill
   }
 }
 
@@ -69,41 +70,42 @@ TEST(DrawBox, TheTitleHasItsOwnColours) {
            .title = "Case",
            .titleFore = Yellow,
            .titleBack = Red});
-  EXPECT_EQ(f.door.console.CellAt(2, 8).attribute, MakeAttribute(15, 1));   // left of title
-  EXPECT_EQ(f.door.console.CellAt(2, 9).attribute, MakeAttribute(14, 4));   // " Case "
-  EXPECT_EQ(f.door.console.CellAt(2, 14).attribute, MakeAttribute(14, 4));
-  EXPECT_EQ(f.door.console.CellAt(2, 15).attribute, MakeAttribute(15, 1));  // right of title
+  EXPECT_EQ(f.door.console.CellAt(2, 8).attribute, MakeAttribute(White, Blue));  // left of title
+  EXPECT_EQ(f.door.console.CellAt(2, 9).attribute, MakeAttribute(Yellow, Red));  // " Case "
+  EXPECT_EQ(f.door.console.CellAt(2, 14).attribute, MakeAttribute(Yellow, Red));
+  EXPECT_EQ(f.door.console.CellAt(2, 15).attribute, MakeAttribute(White, Blue));  // right of title
   EXPECT_EQ(f.door.console.RowText(3, 2, 21), std::string(20, ' '));       // not filled
 }
 
 TEST(DrawBox, ShadowColourComesFromTheLastCharacterRead) {
   DoorFixture f;
   for (int row = 1; row <= 6; ++row) {
-    f.door.console.PutCell(row, 16, 'a', static_cast<std::uint8_t>(MakeAttribute(12, 0)));
-    f.door.console.PutCell(row, 17, 'b', static_cast<std::uint8_t>(MakeAttribute(2, 0)));
+    f.door.console.PutCell(row, 16, 'a', static_cast<std::uint8_t>(MakeAttribute(LightRed, Black)));
+    f.door.console.PutCell(row, 17, 'b', static_cast<std::uint8_t>(MakeAttribute(Green, Black)));
   }
   DrawBox(f.door, {.top = 2, .left = 5, .bottom = 4, .right = 15},
           {.frameBack = Blue, .shadow = Blue});
   EXPECT_EQ(f.door.console.RowText(3, 16, 17), "ab");
-  EXPECT_EQ(f.door.console.CellAt(3, 16).attribute, MakeAttribute(8, 1));
-  EXPECT_EQ(f.door.console.CellAt(3, 17).attribute, MakeAttribute(8, 1));
+  EXPECT_EQ(f.door.console.CellAt(3, 16).attribute, MakeAttribute(DarkGray, Blue));
+  EXPECT_EQ(f.door.console.CellAt(3, 17).attribute, MakeAttribute(DarkGray, Blue));
 }
 
 TEST(DrawBox, ShadowRepeatsWhatIsBesideTheBoxInDarkerColours) {
   DoorFixture f;
   for (int row = 1; row <= 6; ++row)
     for (int column = 1; column <= 30; ++column)
-      f.door.console.PutCell(row, column, 'x', static_cast<std::uint8_t>(MakeAttribute(12, 0)));
+      f.door.console.PutCell(row, column, 'x',
+                             static_cast<std::uint8_t>(MakeAttribute(LightRed, Black)));
   DrawBox(f.door, {.top = 2, .left = 5, .bottom = 4, .right = 15},
           {.frameBack = Blue, .fillFore = LightGray, .fillBack = Blue, .shadow = Black});
   const ConsoleModel& s = f.door.console;
   EXPECT_EQ(s.RowText(3, 6, 14), std::string(9, ' '));  // filled
   EXPECT_EQ(s.CellAt(3, 16).character, 'x');
-  EXPECT_EQ(s.CellAt(3, 16).attribute, MakeAttribute(4, 0));  // 12 - 8
-  EXPECT_EQ(s.CellAt(5, 7).attribute, MakeAttribute(4, 0));   // the row below, from left + 2
-  EXPECT_EQ(s.CellAt(5, 17).attribute, MakeAttribute(4, 0));  // ... to right + 2
-  EXPECT_EQ(s.CellAt(5, 6).attribute, MakeAttribute(12, 0));
-  EXPECT_EQ(s.CellAt(2, 16).attribute, MakeAttribute(12, 0));  // the top row casts none
+  EXPECT_EQ(s.CellAt(3, 16).attribute, MakeAttribute(Red, Black));  // 12 - 8
+  EXPECT_EQ(s.CellAt(5, 7).attribute, MakeAttribute(Red, Black));   // the row below, from left + 2
+  EXPECT_EQ(s.CellAt(5, 17).attribute, MakeAttribute(Red, Black));  // ... to right + 2
+  EXPECT_EQ(s.CellAt(5, 6).attribute, MakeAttribute(LightRed, Black));
+  EXPECT_EQ(s.CellAt(2, 16).attribute, MakeAttribute(LightRed, Black));  // the top row casts none
 }
 
 TEST(DrawBox, NoShadowAtTheRightEdgeOrWithBackground8) {
@@ -123,9 +125,9 @@ TEST(ClearToEol, OnlyRowsOfTheTextWindow) {
   DoorFixture f;
   f.door.caller.cursorRow = 5;
   f.door.caller.cursorCol = 9;
-  ClearToEol(f.door, 24, 1, 0);
+  ClearToEol(f.door, 24, 1, Black);
   EXPECT_TRUE(f.link.sent.empty());
-  ClearToEol(f.door, 23, 1, 0);
+  ClearToEol(f.door, 23, 1, Black);
   EXPECT_EQ(f.door.caller.cursorRow, 23);
   EXPECT_EQ(f.door.caller.cursorCol, 1);
   EXPECT_NE(f.link.sent.find(kEsc + "[1;37;40m" + kEsc + "[0K"), std::string::npos);
@@ -136,7 +138,7 @@ TEST(ClearToEol, OnlyRowsOfTheTextWindow) {
   local.door.caller.cursorCol = 9;
   local.door.console.MoveCursor(23, 1);
   local.door.console.Write("text");
-  ClearToEol(local.door, 23, 1, 0);
+  ClearToEol(local.door, 23, 1, Black);
   EXPECT_EQ(local.door.caller.cursorRow, 5);
   EXPECT_EQ(local.door.caller.cursorCol, 9);
   EXPECT_EQ(local.door.console.RowText(23, 1, 4), "    ");
@@ -148,15 +150,15 @@ TEST(ClearToEol, BlanksFromTheColumnInTheBackgroundGiven) {
   f.door.console.Write("abcdefgh");
   f.door.caller.cursorRow = 2;
   f.door.caller.cursorCol = 3;
-  ClearToEol(f.door, 7, 4, 4);
+  ClearToEol(f.door, 7, 4, Red);
   EXPECT_EQ(f.door.console.RowText(7, 1, 5), "abc  ");
-  EXPECT_EQ(f.door.console.CellAt(7, 4).attribute, MakeAttribute(15, 4));
-  EXPECT_EQ(f.door.console.CellAt(7, 80).attribute, MakeAttribute(15, 4));
+  EXPECT_EQ(f.door.console.CellAt(7, 4).attribute, MakeAttribute(White, Red));
+  EXPECT_EQ(f.door.console.CellAt(7, 80).attribute, MakeAttribute(White, Red));
   EXPECT_EQ(f.link.sent.substr(0, 6), kEsc + "[7;4f");
   EXPECT_NE(f.link.sent.find(kEsc + "[1;37;41m" + kEsc + "[0K"), std::string::npos);
   for (int col : {0, 81}) {
     DoorFixture outside;
-    ClearToEol(outside.door, 5, col, 0);
+    ClearToEol(outside.door, 5, col, Black);
     EXPECT_TRUE(outside.link.sent.empty()) << col;
   }
 }

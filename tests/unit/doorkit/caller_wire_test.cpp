@@ -224,8 +224,7 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
 TEST(LeanWire, TheDoorSendsAtItsWaitsOnlyWhatTheCallerMustSee) {
   DoorFixture f;
   f.door.wire.Start(true, kRows);
-  int back = 0;
-  ClearScreen(f.door, back);
+  ClearScreen(f.door, Black);
   Display(f.door, "A notice soon replaced", {.row = 22, .col = 1});
   Display(f.door, std::string(79, ' '), {.row = 22, .col = 1});
   Display(f.door, "Selection: ", {.row = 23, .col = 1});

@@ -102,13 +102,14 @@ TEST(Display, PlainCopyLosesModifiersAndMarkers) {
       {"no markers", "no markers"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ApplyMarkup(c.text, 15, 0, 0, true, true).plain, c.plain) << c.text;
+    EXPECT_EQ(ApplyMarkup(c.text, White, Black, false, true, true).plain, c.plain) << c.text;
   }
 }
 
 TEST(Display, WholeTextBlinkDoublesABrightPrefix) {
-  EXPECT_EQ(ApplyMarkup("x", 12, 0, 1, false, true).coloured, kLightRed + kEsc + "[5;31;40mx");
-  EXPECT_EQ(ApplyMarkup("x", 4, 0, 1, false, true).coloured, kEsc + "[5;31;40mx");
+  EXPECT_EQ(ApplyMarkup("x", LightRed, Black, true, false, true).coloured,
+            kLightRed + kEsc + "[5;31;40mx");
+  EXPECT_EQ(ApplyMarkup("x", Red, Black, true, false, true).coloured, kEsc + "[5;31;40mx");
 }
 
 // A colour's blinking form sets 16, its dark form is 8 below, and a clear screen's background
@@ -164,7 +165,7 @@ TEST(Display, LocalScreenShowsDarkBlinkingTextLikeTheCaller) {
   DoorFixture f;
   Display(f.door, "a", {.row = 1, .col = 1});
   Display(f.door, "b", {.fore = Red, .blink = true, .row = 2, .col = 1});
-  EXPECT_EQ(f.door.console.CellAt(2, 1).attribute, MakeAttribute(4 + 16, 0));
+  EXPECT_EQ(f.door.console.CellAt(2, 1).attribute, MakeAttribute(Red.Blinking(), Black));
 }
 
 TEST(Display, BeepGoesToTheCallerOnlyAndNotInLocalMode) {
@@ -184,9 +185,9 @@ TEST(Display, LocalScreenShowsTheSameColours) {
   DoorFixture f;
   Display(f.door, "a^b^", {.fore = Yellow, .back = Blue, .row = 3, .col = 5, .markup = true});
   EXPECT_EQ(f.door.console.CellAt(3, 5).character, 'a');
-  EXPECT_EQ(f.door.console.CellAt(3, 5).attribute, MakeAttribute(14, 1));
+  EXPECT_EQ(f.door.console.CellAt(3, 5).attribute, MakeAttribute(Yellow, Blue));
   EXPECT_EQ(f.door.console.CellAt(3, 6).character, 'b');
-  EXPECT_EQ(f.door.console.CellAt(3, 6).attribute, MakeAttribute(12, 1));
+  EXPECT_EQ(f.door.console.CellAt(3, 6).attribute, MakeAttribute(LightRed, Blue));
 }
 
 TEST(NewLines, StaysInTheTextWindowWithAnExtraLineAtTheBottom) {
@@ -212,10 +213,10 @@ TEST(NewLines, ACountBelowOneDoesNothing) {
 }
 
 TEST(ColorCodes, TranslatesPcColoursToAnsi) {
-  EXPECT_EQ(ColorCodes(12, 1, true).Joined(), kEsc + "[1;31;44m");
-  EXPECT_EQ(ColorCodes(12, 1, false).Joined(), kEsc + "[1;37;40m");
-  EXPECT_EQ(ColorCodes(16, 9, true).Joined(), kEsc + "[1;37;40m");
-  EXPECT_EQ(ColorCodes(6, 6, true).Joined(), kEsc + "[0;33;43m");
+  EXPECT_EQ(ColorCodes(LightRed, Blue, true).Joined(), kEsc + "[1;31;44m");
+  EXPECT_EQ(ColorCodes(LightRed, Blue, false).Joined(), kEsc + "[1;37;40m");
+  EXPECT_EQ(ColorCodes(Color(16), Color(9), true).Joined(), kEsc + "[1;37;40m");
+  EXPECT_EQ(ColorCodes(Brown, Brown, true).Joined(), kEsc + "[0;33;43m");
 }
 
 TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
@@ -226,9 +227,9 @@ TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
                {20, 4, "1"}, {27, 3, "6"}, {31, 7, "7"}, {32, 0, "0"}, {-1, -1, "0"}};
   for (const auto& c : cases) {
     DoorFixture f;
-    int back = c.back;
+    Color back(c.back);
     ClearScreen(f.door, back);
-    EXPECT_EQ(back, c.reduced) << c.back;
+    EXPECT_EQ(back.number, c.reduced) << c.back;
     EXPECT_EQ(f.link.sent, kEsc + "[1;37;4" + c.digit + "m" + kEsc + "[2J" + kEsc + "[H") << c.back;
     EXPECT_EQ(f.door.caller.cursorRow, 1);
     EXPECT_EQ(f.door.caller.cursorCol, 1);
@@ -237,15 +238,15 @@ TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
 
 TEST(ClearScreen, ReducesTheBackgroundAndClearsBothScreens) {
   DoorFixture f;
-  int back = 12;
+  Color back = LightRed;
   ClearScreen(f.door, back);
-  EXPECT_EQ(back, 4);
+  EXPECT_EQ(back, Red);
   EXPECT_EQ(f.link.sent, kEsc + "[1;37;41m" + kEsc + "[2J" + kEsc + "[H");
 
   DoorFixture plain;
   plain.door.caller.ansiOn = false;
   plain.door.console.Write("junk");
-  ClearScreen(plain.door, 0);
+  ClearScreen(plain.door, Black);
   EXPECT_EQ(plain.link.sent, "\f");
   EXPECT_EQ(plain.door.console.RowText(1, 1, 4), "    ");
   EXPECT_EQ(plain.door.console.RowText(25, 60, 68), "HOME=Help");

@@ -132,12 +132,21 @@ TEST(CommandLine, ReplacesPlaceholdersWithEnvironmentVariables) {
 TEST(DropFileKind, IsChosenByTheEndOfThePath) {
   const struct {
     const char* path;
-    int kind;
-  } cases[] = {{"C:\\PCB\\PCBOARD.SYS", 1}, {"PCBOARD.SYS", 1}, {"USERS.SYS", 2},
-               {"/BBS/DOOR.SYS", 3},        {"CALLINFO.BBS", 4}, {"DORINFO1.DEF", 6},
-               {"C:\\BBS\\DORINFO3.DEF", 6}, {"SFDOORS.DAT", 7}, {"USERINFO.DAT", 8},
-               {"GTUSER.BBS", 9},           {"TRIBBS.SYS", 10},  {"DOOR32.SYS", 11},
-               {"CHAIN.TXT", 0},            {"", 0}};
+    DropFileKind kind;
+  } cases[] = {{"C:\\PCB\\PCBOARD.SYS", DropFileKind::kPcboardSys},
+               {"PCBOARD.SYS", DropFileKind::kPcboardSys},
+               {"USERS.SYS", DropFileKind::kUsersSys},
+               {"/BBS/DOOR.SYS", DropFileKind::kDoorSys},
+               {"CALLINFO.BBS", DropFileKind::kCallinfoBbs},
+               {"DORINFO1.DEF", DropFileKind::kDorinfoDef},
+               {"C:\\BBS\\DORINFO3.DEF", DropFileKind::kDorinfoDef},
+               {"SFDOORS.DAT", DropFileKind::kSfdoorsDat},
+               {"USERINFO.DAT", DropFileKind::kUserinfoDat},
+               {"GTUSER.BBS", DropFileKind::kGtuserBbs},
+               {"TRIBBS.SYS", DropFileKind::kTribbsSys},
+               {"DOOR32.SYS", DropFileKind::kDoor32Sys},
+               {"CHAIN.TXT", DropFileKind::kNone},
+               {"", DropFileKind::kNone}};
   for (const auto& c : cases) EXPECT_EQ(DropFileKindOf(c.path), c.kind) << c.path;
 }
 
@@ -253,7 +262,7 @@ TEST_F(StartSessionTest, DropFileSaysLocalSoNoPortIsOpened) {
     StartSession(f.door, {"DOOR.CFG", "/5"});
     const CallerRecord& r = f.door.caller;
     EXPECT_EQ(r.dropFilePath, "./door.sys");
-    EXPECT_EQ(r.dropFileKind, 3);
+    EXPECT_EQ(r.dropFileKind, DropFileKind::kDoorSys);
     EXPECT_EQ(r.bbsName, "The Board");
     EXPECT_EQ(r.sysopName, "Jo Smith");
     EXPECT_EQ(r.userName, c.userName);
@@ -308,8 +317,9 @@ TEST_F(ErrorTrapTest, ShowsTheBannerAndTheTextOnTheLocalScreenOnly) {
   EXPECT_EQ(s.CellAt(8, 20).character, '#');
   EXPECT_EQ(s.CellAt(8, 20).attribute, 207);  // blinking bright white on red
   EXPECT_EQ(s.RowText(20, 20, 45), "Disk Full  Aborting.......");
-  EXPECT_EQ(s.CellAt(20, 20).attribute, MakeAttribute(28, 0));  // blinking light red
-  EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(15, 0));
+  EXPECT_EQ(s.CellAt(20, 20).attribute,
+            MakeAttribute(LightRed.Blinking(), Black));  // blinking light red
+  EXPECT_EQ(s.CellAt(20, 29).attribute, MakeAttribute(White, Black));
   // A full disk is the one error the caller is told of, in one line.
   EXPECT_EQ(f.link.sent,
             "\r\nThe board's disk is full, so the game must end here. Please tell the sysop.\r\n");
@@ -351,7 +361,7 @@ DoorFixture DoorSysCaller(bool ansiOn) {
   c.bbsName = "  Board  ";
   c.userName = "Jane Doe";
   c.baudText = "2400";
-  c.dropFileKind = 3;
+  c.dropFileKind = DropFileKind::kDoorSys;
   c.dropFilePath = "DOOR.SYS";
   return f;
 }
@@ -404,12 +414,12 @@ TEST_F(EndSessionTest, AfterCarrierLossWritesTheDropFileAndShowsNothing) {
 
 TEST_F(EndSessionTest, GtuserSessionsWriteNothingAndAnUnknownKindShowsTheBanner) {
   DoorFixture gtuser = DoorSysCaller(-1);
-  gtuser.door.caller.dropFileKind = 9;
+  gtuser.door.caller.dropFileKind = DropFileKind::kGtuserBbs;
   EXPECT_EQ(EndStatus(gtuser.door, Goodbye::Skip), 0);
   EXPECT_TRUE(std::filesystem::is_empty(directory_));
 
   DoorFixture unknown = DoorSysCaller(-1);
-  unknown.door.caller.dropFileKind = 0;
+  unknown.door.caller.dropFileKind = DropFileKind::kNone;
   EXPECT_EQ(EndStatus(unknown.door, Goodbye::Skip), 0);
   EXPECT_EQ(unknown.door.console.RowText(20, 20, 46), "Error writing System File!!");
   EXPECT_EQ(unknown.door.console.CellAt(8, 20).character, '#');
@@ -431,7 +441,7 @@ TEST_F(EndSessionTest, LeavesTheSysopTheLinesTheSessionEndedWith) {
        "File not found  Aborting.......\nCannot read DOOR.SYS"},
       {"drop file not written",
        [](Door& d) {
-         d.caller.dropFileKind = 0;
+         d.caller.dropFileKind = DropFileKind::kNone;
          EndSession(d, Goodbye::Skip);
        },
        "Error writing System File!!"},
@@ -460,7 +470,7 @@ TEST_F(EndSessionTest, LeavesTheSysopTheLinesTheSessionEndedWith) {
 TEST_F(EndSessionTest, TrappedErrorsAreLoggedOldestFirst) {
   for (int errorCode : {53, 61}) {
     DoorFixture f = DoorSysCaller(-1);
-    f.door.caller.dropFileKind = 9;
+    f.door.caller.dropFileKind = DropFileKind::kGtuserBbs;
     f.door.trappedError = errorCode;
     f.door.trappedLocation = 30;
     EXPECT_EQ(EndStatus(f.door, Goodbye::Skip), 0);

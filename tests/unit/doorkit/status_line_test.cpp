@@ -152,15 +152,17 @@ TEST(StatusLine, MoreThan999MinutesMoveOneColumnLeft) {
 }
 
 TEST(StatusLine, PcboardSessionsShowTheExitFlagBlinking) {
-  for (int kind : {1, 2, 3}) {
+  for (DropFileKind kind :
+       {DropFileKind::kPcboardSys, DropFileKind::kUsersSys, DropFileKind::kDoorSys}) {
+    const bool pcboard = kind != DropFileKind::kDoorSys;
     DoorFixture f = StatusFixture();
-    f.door.caller.dropFileKind = static_cast<std::int16_t>(kind);
+    f.door.caller.dropFileKind = kind;
     f.door.caller.exitFlag = "Y";
     StatusLine(f.door);
     const Cell flag = f.door.console.CellAt(24, 74);
-    EXPECT_EQ(flag.character, kind == 3 ? ' ' : 'Y') << kind;
-    EXPECT_EQ(flag.attribute, kind == 3 ? 0x70 : 0xF0) << kind;
-    EXPECT_EQ(f.door.console.RowText(24, 75, 79), "10:00") << kind;
+    EXPECT_EQ(flag.character, pcboard ? 'Y' : ' ') << static_cast<int>(kind);
+    EXPECT_EQ(flag.attribute, pcboard ? 0xF0 : 0x70) << static_cast<int>(kind);
+    EXPECT_EQ(f.door.console.RowText(24, 75, 79), "10:00") << static_cast<int>(kind);
   }
 }
 
@@ -187,7 +189,7 @@ TEST(ToggleLegend, SwitchesBetweenLegendAndStatus) {
   EXPECT_EQ(f.door.console.RowText(25, 60, 68), "HOME=Help");
 
   DoorFixture pcboard = StatusFixture();
-  pcboard.door.caller.dropFileKind = 1;
+  pcboard.door.caller.dropFileKind = DropFileKind::kPcboardSys;
   pcboard.door.caller.nodeNumber = 12;
   pcboard.door.caller.printerOn = true;
   pcboard.door.caller.callerAlarm = true;

@@ -71,7 +71,7 @@ TEST(BbsDevDrp, ReadsTheCallerAndTheTerminal) {
   DropReadContext context = Context();
   const DropReadResult result = ParseBbsDev(Join(Lines()), c, context);
   ASSERT_EQ(result.error, 0) << result.detail;
-  EXPECT_EQ(c.dropFileKind, dropkind::kBbsDevDrp);
+  EXPECT_EQ(c.dropFileKind, DropFileKind::kBbsDevDrp);
   EXPECT_EQ(c.userName, "Jos\x82 Caller");  // the alias, in code page 437
   EXPECT_EQ(c.timeAllowed, 45);             // 45 minutes 30 seconds to the forced log-off
   EXPECT_EQ(c.securityLevel, 30);
@@ -83,7 +83,7 @@ TEST(BbsDevDrp, ReadsTheCallerAndTheTerminal) {
   ASSERT_TRUE(context.boardCharset.has_value());
   EXPECT_EQ(*context.boardCharset, CharacterSet::kUtf8);
   EXPECT_EQ(context.dropFileLink, "stdio");
-  EXPECT_EQ(context.telnetFilter, 0);
+  EXPECT_EQ(context.telnetSaid, TelnetSaid::kNone);
   // The user key is carried nowhere.
   for (const auto& [line, text] : c.keptLines) EXPECT_EQ(text.find("key-17"), std::string::npos);
 }
@@ -260,8 +260,8 @@ TEST(BbsDevDrp, BesideAnotherDropFileOnlyTheTerminalIsRead) {
 }
 
 TEST(BbsDevDrp, IsKnownByItsName) {
-  EXPECT_EQ(DropFileKindOf("/bbs/node1/bbsdev.drp"), dropkind::kBbsDevDrp);
-  EXPECT_EQ(DropFileKindOf("BBSDEV.DRP"), dropkind::kBbsDevDrp);
+  EXPECT_EQ(DropFileKindOf("/bbs/node1/bbsdev.drp"), DropFileKind::kBbsDevDrp);
+  EXPECT_EQ(DropFileKindOf("BBSDEV.DRP"), DropFileKind::kBbsDevDrp);
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ class DoorLinkTest : public DropFileTest {
       MakePcboardSysLocal(directory / "PCBOARD.SYS");
     door.caller = CallerRecord{};
     door.dropFileLink.clear();
-    door.telnetFilter = -1;
+    door.telnetSaid = TelnetSaid::kNothing;
     Configure(k.path);
     if (ExpectProcessEnd([&] { ReadDropFile(door); }).has_value()) return true;
     FinishStartup();

@@ -25,7 +25,7 @@ TEST(DropFileFormatsTest, EachFormatIsFoundByItsNameInAnyCaseAndByItsKind) {
     EXPECT_EQ(format.parse == nullptr, format.step == DropFileStep::BinaryUserFile);
   }
   EXPECT_EQ(DropFileFormatOfPath("/bbs/EXITINFO.BBS"), nullptr);
-  EXPECT_EQ(DropFileFormatOfKind(5), nullptr);
+  EXPECT_EQ(DropFileFormatOfKind(DropFileKind::kNone), nullptr);
 }
 
 }  // namespace

@@ -58,21 +58,23 @@ TEST(DropLines, AcceptsCrLfAndLoneLfAndAMissingLastEnd) {
 }
 
 TEST(DoorSysReader, PortLineDecidesLocalOrTheLink) {
+  constexpr TelnetSaid kNothing = TelnetSaid::kNothing;
+  constexpr TelnetSaid kTelnet = TelnetSaid::kTelnet;
   const struct {
     const char* portLine;
     const char* doorLink;
     std::int16_t comPort;
     const char* baudText;
     const char* dropFileLink;
-    int telnetFilter;
+    TelnetSaid telnetSaid;
   } cases[] = {
-      {"COM2:", "", 2, "19200", "", -1},
-      {"COM0:", "", 0, "LOCAL", "", -1},
-      {"COM16:", "", 0, "LOCAL", "", -1},
-      {"COM0:", "stdio", 0, "19200", "", -1},  // the sysop named the link
-      {"COM0:STDIO", "", 0, "19200", "stdio", -1},
-      {"com0:socket7", "", 0, "19200", "fd:7", 1},
-      {"COM0:SOCKET", "", 0, "LOCAL", "", -1},
+      {"COM2:", "", 2, "19200", "", kNothing},
+      {"COM0:", "", 0, "LOCAL", "", kNothing},
+      {"COM16:", "", 0, "LOCAL", "", kNothing},
+      {"COM0:", "stdio", 0, "19200", "", kNothing},  // the sysop named the link
+      {"COM0:STDIO", "", 0, "19200", "stdio", kNothing},
+      {"com0:socket7", "", 0, "19200", "fd:7", kTelnet},
+      {"COM0:SOCKET", "", 0, "LOCAL", "", kNothing},
   };
   for (const auto& test : cases) {
     CallerRecord c;
@@ -81,7 +83,7 @@ TEST(DoorSysReader, PortLineDecidesLocalOrTheLink) {
     EXPECT_EQ(c.comPort, test.comPort) << test.portLine;
     EXPECT_EQ(c.baudText, test.baudText) << test.portLine;
     EXPECT_EQ(context.dropFileLink, test.dropFileLink) << test.portLine;
-    EXPECT_EQ(context.telnetFilter, test.telnetFilter) << test.portLine;
+    EXPECT_EQ(context.telnetSaid, test.telnetSaid) << test.portLine;
     EXPECT_NE(FormatDoorSys(c).find(std::string(test.portLine) + "\r\n19200\r\n"),
               std::string::npos);
   }
@@ -231,7 +233,8 @@ TEST(DropWriters, MinutesLeftAreNeverWrittenNegative) {
   };
   for (const auto& test : cases)
     EXPECT_EQ(DropLines(test.file, /*trimmed=*/false)[test.line], test.written) << test.format;
-  const std::string pcboardSys = FormatPcbSys(c, std::string(kPcbSysSize, ' '), 1);
+  const std::string pcboardSys =
+      FormatPcbSys(c, std::string(kPcbSysSize, ' '), DropFileKind::kPcboardSys);
   EXPECT_EQ(pcboardSys.substr(109, 2), std::string(2, '\0'));
 }
 
@@ -299,6 +302,9 @@ TEST(GtUserReader, FewerThanNineBlanksIsError5) {
 }
 
 TEST(Door32Reader, CommTypesMinutesAndLineEnds) {
+  constexpr TelnetSaid kNothing = TelnetSaid::kNothing;
+  constexpr TelnetSaid kTelnet = TelnetSaid::kTelnet;
+  constexpr TelnetSaid kNone = TelnetSaid::kNone;
   int sockets[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
   const std::string socket = std::to_string(sockets[0]);
@@ -308,34 +314,34 @@ TEST(Door32Reader, CommTypesMinutesAndLineEnds) {
     const char* doorLink;
     const char* baudText;
     std::string dropFileLink;
-    int telnetFilter;
+    TelnetSaid telnetSaid;
     std::int16_t timeAllowed;
     std::int16_t nodeNumber;
   } cases[] = {
       {"local", "0\r\n0\r\n0\r\nBoard 1.0\r\n5\r\nJohn Public\r\nJQ\r\n100\r\n60\r\n1\r\n2\r\n", "",
-       "LOCAL", "", -1, 60, 2},
+       "LOCAL", "", kNothing, 60, 2},
       {"stdio", "0\r\n-1\r\n38400\r\nBoard\r\n5\r\nJohn Public\r\nJQ\r\n100\r\n60\r\n1\r\n3\r\n",
-       "stdio", "38400", "", -1, 60, 3},
+       "stdio", "38400", "", kNothing, 60, 3},
       {"telnet",
        "2\r\n" + socket + "\r\n115200\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n60\r\n1\r\n1\r\n", "",
-       "115200", "fd:" + socket, 1, 60, 1},
+       "115200", "fd:" + socket, kTelnet, 60, 1},
       {"serial", "1\r\n5\r\n2400\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n60\r\n1\r\n1\r\n", "",
-       "2400", "fd:5", 0, 60, 1},
+       "2400", "fd:5", kNone, 60, 1},
       {"seconds", "0\r\n0\r\n0\r\nWWIV\r\n5\r\nJohn\r\nJQ\r\n100\r\n3600\r\n1\r\n1\r\n", "",
-       "LOCAL", "", -1, 1440, 1},
-      {"lf_ends", "0\n0\n0\nBoard\n5\nJohn\nJQ\n100\n45\n0\n4\n", "", "LOCAL", "", -1, 45, 4},
+       "LOCAL", "", kNothing, 1440, 1},
+      {"lf_ends", "0\n0\n0\nBoard\n5\nJohn\nJQ\n100\n45\n0\n4\n", "", "LOCAL", "", kNothing, 45, 4},
       {"no_last_line", "0\r\n0\r\n0\r\nBoard\r\n5\r\nJohn\r\nJQ\r\n100\r\n45\r\n1", "", "LOCAL", "",
-       -1, 45, 1},
+       kNothing, 45, 1},
   };
   for (const auto& test : cases) {
     CallerRecord c;
     DropReadContext context = Context(test.doorLink);
     const DropReadResult result = ParseDoor32(test.file, c, context);
     EXPECT_EQ(result.error, 0) << test.name << ": " << result.detail;
-    EXPECT_EQ(c.dropFileKind, dropkind::kDoor32Sys);
+    EXPECT_EQ(c.dropFileKind, DropFileKind::kDoor32Sys);
     EXPECT_EQ(c.baudText, test.baudText) << test.name;
     EXPECT_EQ(context.dropFileLink, test.dropFileLink) << test.name;
-    EXPECT_EQ(context.telnetFilter, test.telnetFilter) << test.name;
+    EXPECT_EQ(context.telnetSaid, test.telnetSaid) << test.name;
     EXPECT_EQ(c.timeAllowed, test.timeAllowed) << test.name;
     EXPECT_EQ(c.nodeNumber, test.nodeNumber) << test.name;
     EXPECT_EQ(c.alias, "JQ") << test.name;

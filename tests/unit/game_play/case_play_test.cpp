@@ -423,8 +423,8 @@ TEST(ReprintScreen, DrawsTheTrailSeenItemsAndTheDetectiveAgain) {
   RedrawMap(f.game);
   EXPECT_EQ(f.CallerRow(5, 5, 9), ".0 0!");  // the murder location, once found, stays marked
   EXPECT_EQ(f.CallerRow(10, 20, 20), "*");
-  EXPECT_EQ(f.CallerScreen().CellAt(5, 6).attribute, MakeAttribute(14, 0));
-  EXPECT_EQ(f.CallerScreen().CellAt(5, 8).attribute, MakeAttribute(12, 0));
+  EXPECT_EQ(f.CallerScreen().CellAt(5, 6).attribute, MakeAttribute(Yellow, Black));
+  EXPECT_EQ(f.CallerScreen().CellAt(5, 8).attribute, MakeAttribute(LightRed, Black));
 }
 
 }  // namespace
@@ -467,15 +467,19 @@ TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
     std::optional<ConsoleModel> screen = FirstScreenShowing(
         f.link.sent, 22, "Nadia was just brutally MURDERED!  Your assignment: Solve the Murder.");
     ASSERT_TRUE(screen.has_value());
-    for (const auto& [column, fore] :
-         {std::pair{1, 11}, {6, 15}, {25, 12}, {33, 12}, {34, 15}, {53, 11}})
-      EXPECT_EQ(screen->CellAt(22, column).attribute, MakeAttribute(fore, 0)) << column;
+    for (const auto& [column, fore] : {std::pair{1, LightCyan},
+                                       {6, White},
+                                       {25, LightRed},
+                                       {33, LightRed},
+                                       {34, White},
+                                       {53, LightCyan}})
+      EXPECT_EQ(screen->CellAt(22, column).attribute, MakeAttribute(fore, Black)) << column;
     screen = FirstScreenShowing(f.link.sent, 23, "Selection: Quit");
     ASSERT_TRUE(screen.has_value());
-    EXPECT_EQ(screen->CellAt(23, 1).attribute, MakeAttribute(14, 0));
-    EXPECT_EQ(screen->CellAt(23, 12).attribute, MakeAttribute(13, 0));
+    EXPECT_EQ(screen->CellAt(23, 1).attribute, MakeAttribute(Yellow, Black));
+    EXPECT_EQ(screen->CellAt(23, 12).attribute, MakeAttribute(LightMagenta, Black));
     EXPECT_EQ(screen->RowText(c.y, c.x, c.x), "*");
-    EXPECT_EQ(screen->CellAt(c.y, c.x).attribute, MakeAttribute(15, 1));
+    EXPECT_EQ(screen->CellAt(c.y, c.x).attribute, MakeAttribute(White, Blue));
   }
 }
 

@@ -178,7 +178,7 @@ TEST(MessageLines, TextsPlacesAndColours) {
     }
     for (const Colour& colour : c.colours) {
       EXPECT_EQ(screen->CellAt(c.row, colour.column).attribute,
-                MakeAttribute(colour.fore, colour.back))
+                MakeAttribute(Color(colour.fore), Color(colour.back)))
           << c.name << ", column " << colour.column;
     }
   }

@@ -136,7 +136,7 @@ TEST(DrawPanel, SetsTheRankAndDrawsOnRed) {
   // The points of a Professional leave no room for the label; every digit stays.
   EXPECT_EQ(f.Row(3, 59, 79), "Professional, 800    ");
   EXPECT_EQ(f.Row(11, 59, 79), "1: SW  2 : S  3: SE  ");
-  EXPECT_EQ(f.door.console.CellAt(2, 59).attribute, MakeAttribute(14, 4));
+  EXPECT_EQ(f.door.console.CellAt(2, 59).attribute, MakeAttribute(Yellow, Red));
 }
 
 TEST(SingleLineRefreshes, LeaveNothingOfALongerValue) {

@@ -48,7 +48,7 @@ struct VisitFixture {
     c.userName = "New Caller";
     c.programName = "Quillmoor";
     c.programVersion = " 2.07W";
-    c.dropFileKind = dropkind::kDoorSys;
+    c.dropFileKind = DropFileKind::kDoorSys;
     c.dropFilePath = "DOOR.SYS";
     door.link = &link;
     door.console.SetWindow(1, 23);

@@ -27,7 +27,7 @@ struct LineFixture {
     c.userName = "JOHN CALLER";
     c.firstName = "JOHN";
     // A board that keeps its own account: the session end writes no file from unit tests.
-    c.dropFileKind = dropkind::kGtuserBbs;
+    c.dropFileKind = DropFileKind::kGtuserBbs;
     door.link = &link;
     door.terminal = &terminal;
     door.environment = [this](const std::string& name) -> std::optional<std::string> {

@@ -190,17 +190,22 @@ TEST(LinkLayers, TelnetAndUtf8Settings) {
   constexpr TelnetMode kOff = TelnetMode::kOff;
   constexpr TelnetMode kAnswer = TelnetMode::kAnswer;
   constexpr TelnetMode kOffer = TelnetMode::kOffer;
+  constexpr TelnetSaid kNothing = TelnetSaid::kNothing;
+  constexpr TelnetSaid kTelnet = TelnetSaid::kTelnet;
+  constexpr TelnetSaid kNone = TelnetSaid::kNone;
   struct {
     const char* telnetEnvironment;
-    int telnetFilter;
+    TelnetSaid telnetSaid;
     TelnetMode telnet;
-  } cases[] = {{"", 1, kAnswer},  {"", -1, kOff},   {"", 0, kOff},        {"on", -1, kOffer},
-               {"ON", 0, kOffer}, {"off", 1, kOff}, {"maybe", 1, kAnswer}};
+  } cases[] = {{"", kTelnet, kAnswer},     {"", kNothing, kOff},  {"", kNone, kOff},
+               {"on", kNothing, kOffer},   {"ON", kNone, kOffer}, {"off", kTelnet, kOff},
+               {"maybe", kTelnet, kAnswer}};
   for (const auto& k : cases) {
     LineFixture f;
     if (*k.telnetEnvironment) f.environment["DOOR_TELNET"] = k.telnetEnvironment;
-    f.door.telnetFilter = k.telnetFilter;
-    EXPECT_EQ(TelnetWanted(f.door), k.telnet) << k.telnetEnvironment << k.telnetFilter;
+    f.door.telnetSaid = k.telnetSaid;
+    EXPECT_EQ(TelnetWanted(f.door), k.telnet)
+        << k.telnetEnvironment << static_cast<int>(k.telnetSaid);
   }
   // The character set the link speaks is the caller's terminal's, whoever decided it.
   for (const auto& [setting, utf8] : std::vector<std::pair<std::string, bool>>{{"", false},
