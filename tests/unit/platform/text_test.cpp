@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table_cases.h"
+
 namespace quill {
 namespace {
 
@@ -20,9 +22,10 @@ TEST(TextTest, TrimsBlanksAndTabsOrBlanksOnly) {
       {"Ann", "Ann", "Ann", "Ann"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Trimmed(c.text), c.trimmed) << '"' << c.text << '"';
-    EXPECT_EQ(BlanksTrimmed(c.text), c.blanksTrimmed) << '"' << c.text << '"';
-    EXPECT_EQ(TrailingBlanksTrimmed(c.text), c.trailingTrimmed) << '"' << c.text << '"';
+    SCOPED_TRACE(EscapedBytes(c.text));
+    EXPECT_EQ(Trimmed(c.text), c.trimmed);
+    EXPECT_EQ(BlanksTrimmed(c.text), c.blanksTrimmed);
+    EXPECT_EQ(TrailingBlanksTrimmed(c.text), c.trailingTrimmed);
   }
 }
 
