@@ -99,7 +99,11 @@ TEST(GetInput, EachKeyBeyondAFullAnswerSendsOneBellByteOnly) {
   f.link.Type(std::string(50, 'x') + "\r", 10);
   GetInput(f.door, {.maxLength = 2, .row = 1, .col = 1});
   EXPECT_EQ(f.door.caller.inputText, "ab");
-  EXPECT_NE(f.link.sent.find(std::string(50, '\a')), std::string::npos);
+  // Fifty refused keys: after the answer's echo, fifty bells and nothing else until Enter's
+  // line end.
+  EXPECT_EQ(f.SentCount("\a"), 50);
+  EXPECT_TRUE(f.link.sent.ends_with("b\x1b[0m" + std::string(50, '\a') + "\r\n"))
+      << EscapedBytes(f.link.sent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases), NamedCase());
