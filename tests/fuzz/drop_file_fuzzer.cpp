@@ -24,6 +24,7 @@
 #include "game/cases_per_day.h"
 #include "game/game_state.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -37,7 +38,7 @@ void FuzzConfiguration(std::string_view bytes) {
   int number = 0;
   while (const std::optional<std::string> line = file.NextLine()) {
     ++number;
-    if (number == 1) TrimBlanks(*line);
+    if (number == 1) BlanksTrimmed(*line);
     if (number >= 5) {
       GtUserConfigurationNumber(*line);
       NumberValue(*line);
@@ -109,6 +110,14 @@ std::string ReadBackAndWrite(const DropFileFormat& text, std::string_view boardF
   return text.format(again);
 }
 
+// A file no board writes, whose written value reads back as another by the format's own rules:
+// TRIBBS.SYS writes a locked rate of LOCAL as "0", which reads back as the connect rate, the same
+// rate only when the call is local, as in every file a board writes.
+bool NoBoardWrites(const DropFileFormat& text, const CallerRecord& read) {
+  return text.kind == dropkind::kTribbsSys && read.lockedBaudText == "LOCAL" &&
+         read.baudText != "LOCAL";
+}
+
 // A text format whose file was read. A line the board's file lacks leaves its field as it was, and
 // the writer writes every line all the same, so only a file with all the lines the writer writes
 // must come back exactly; what the writer wrote must come back exactly whatever the board's file.
@@ -116,7 +125,7 @@ void RoundTripText(const DropFileFormat& text, std::string_view boardFile,
                    const CallerRecord& read) {
   const std::string written = text.format(read);
   const std::string writtenAgain = ReadBackAndWrite(text, boardFile, written);
-  if (DropLines(boardFile).Count() >= DropLines(written).Count())
+  if (DropLines(boardFile).Count() >= DropLines(written).Count() && !NoBoardWrites(text, read))
     ExpectSameWritten(text.name, written, writtenAgain);
   ExpectSameWritten(text.name, writtenAgain, ReadBackAndWrite(text, boardFile, writtenAgain));
 }
