@@ -15,6 +15,7 @@
 #include "game/visit_locks.h"
 #include "platform/detective_record.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -68,7 +69,7 @@ std::string AskDetectiveName(Door& door) {
                     .row = 22,
                     .col = 1});
     const std::string& answer = door.caller.inputText;
-    if (!TrimBlanks(answer).empty() && answer != "-1") return answer;
+    if (!BlanksTrimmed(answer).empty() && answer != "-1") return answer;
   }
 }
 

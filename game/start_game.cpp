@@ -22,6 +22,7 @@
 #include "game/visit_locks.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -113,9 +114,7 @@ void OfferInstructions(Door& door) {
                   .promptFore = Black,
                   .row = 22,
                   .col = 54});
-  std::string answer = door.caller.inputText;
-  for (char& c : answer)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  const std::string answer = UpperCase(door.caller.inputText);
   if (answer.empty() || answer == "N") return;
   ClearScreen(door, 0);
   ShowTextFile(door, "player.ins", 1, 1);
