@@ -209,11 +209,7 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
   if (!display) return Fault(19, "show local display must be Y or N");
   c.localDisplay = *display ? -1 : 0;
 
-  // The file gives no call history: the call began when the door started.
-  c.logonTime = ClockHhMm(context.now);
-  c.logonMinute = MinuteOfTimeText(c.logonTime);
-  c.lastCallDate = DateMmDdYy(context.now);
-  c.timesOn = 1;
+  ApplyNoCallHistoryRule(c, context);
   return {};
 }
 
