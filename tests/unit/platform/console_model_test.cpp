@@ -227,7 +227,10 @@ TEST(ConsoleModelTest, BytesAbove127AndControlPicturesAreStoredAsCodePage437) {
 TEST(ConsoleModelTest, RevisionGrowsOnChangesOnly) {
   ConsoleModel model;
   const auto start = model.Revision();
-  EXPECT_EQ(model.Revision(), start);
+  model.Write("");
+  EXPECT_EQ(model.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(model.CellAt(1, 1).character, ' ');
+  EXPECT_EQ(model.Revision(), start) << "nothing written and reading back are no change";
   model.Write("a");
   const auto afterText = model.Revision();
   EXPECT_GT(afterText, start);
