@@ -87,7 +87,8 @@ std::string Escaped(std::string_view bytes) {
 void ExpectSameWritten(const char* format, const std::string& written,
                        const std::string& writtenAgain) {
   if (written == writtenAgain) return;
-  std::fprintf(stderr, "%s does not read back as written:\n  written:       %s\n  read, written: %s\n",
+  std::fprintf(stderr,
+               "%s does not read back as written:\n  written:       %s\n  read, written: %s\n",
                format, Escaped(written).c_str(), Escaped(writtenAgain).c_str());
   __builtin_trap();
 }

@@ -5,36 +5,36 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
+
+#include "platform/text.h"
 
 namespace quill {
 
 /// `bytes` in double quotes, readable: ESC as "ESC", the usual C escapes for the other control
 /// characters a line carries, `\xNN` for the rest of the control characters and bytes above 126.
 inline std::string EscapedBytes(std::string_view bytes) {
+  static constexpr std::pair<char, const char*> kNamed[] = {
+      {'\x1b', "ESC"}, {'\r', "\\r"}, {'\n', "\\n"}, {'\t', "\\t"},
+      {'\b', "\\b"},   {'\a', "\\a"}, {'"', "\\\""}, {'\\', "\\\\"},
+  };
   std::string text = "\"";
   for (const char byte : bytes) {
+    const auto named = std::find_if(std::begin(kNamed), std::end(kNamed),
+                                    [byte](const auto& entry) { return entry.first == byte; });
     const auto code = static_cast<unsigned char>(byte);
-    switch (byte) {
-      case '\x1b': text += "ESC"; break;
-      case '\r': text += "\\r"; break;
-      case '\n': text += "\\n"; break;
-      case '\t': text += "\\t"; break;
-      case '\b': text += "\\b"; break;
-      case '\a': text += "\\a"; break;
-      case '"': text += "\\\""; break;
-      case '\\': text += "\\\\"; break;
-      default:
-        if (code >= 0x20 && code < 0x7f) {
-          text += byte;
-        } else {
-          char hex[5];
-          std::snprintf(hex, sizeof hex, "\\x%02X", code);
-          text += hex;
-        }
+    if (named != std::end(kNamed)) {
+      text += named->second;
+    } else if (code >= 0x20 && code < 0x7f) {
+      text += byte;
+    } else {
+      char hex[5];
+      std::snprintf(hex, sizeof hex, "\\x%02X", code);
+      text += hex;
     }
   }
   return text + "\"";
@@ -46,9 +46,8 @@ inline std::string CaseTestName(std::string_view words) {
   std::string name;
   bool wordStart = true;
   for (const char c : words) {
-    const auto code = static_cast<unsigned char>(c);
-    if (std::isalnum(code)) {
-      name += wordStart ? static_cast<char>(std::toupper(code)) : c;
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      name += wordStart ? UpperCase(std::string_view(&c, 1)) : std::string(1, c);
       wordStart = false;
     } else {
       wordStart = true;

@@ -285,8 +285,8 @@ TEST(KillerTurn, MessagesAndRiskBySeededDice) {
   };
   for (unsigned seed = 1; seed <= 40; ++seed) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(testing::Message() << "seed " << seed << ", allowance " << c.allowance
-                                      << ", moves " << c.moves);
+      SCOPED_TRACE(testing::Message()
+                   << "seed " << seed << ", allowance " << c.allowance << ", moves " << c.moves);
       LivePlayFixture f;
       f.game.killerAllowance = c.allowance;
       f.game.movesMade = c.moves;
