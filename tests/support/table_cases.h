@@ -49,7 +49,7 @@ inline std::string CaseTestName(std::string_view words) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
       name += wordStart ? UpperCase(std::string_view(&c, 1)) : std::string(1, c);
       wordStart = false;
-    } else {
+    } else if (c != '\'') {  // "file's" is one word
       wordStart = true;
     }
   }
