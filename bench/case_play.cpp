@@ -473,8 +473,7 @@ ClockReading Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-          local.tm_hour,        local.tm_min,     local.tm_sec};
+  return ReadingOf(local);
 }
 
 std::string TodayText(const ClockReading& day) {

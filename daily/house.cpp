@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <deque>
 
+#include "platform/text.h"
+
 namespace quill {
 
 bool HouseGrid::IsWall(int x, int y) const {
@@ -23,9 +25,7 @@ std::vector<std::string> SplitValues(const std::string& text) {
   std::string current;
   bool pending = false;
   auto finish = [&] {
-    const size_t first = current.find_first_not_of(" \t");
-    const size_t last = current.find_last_not_of(" \t");
-    values.push_back(first == std::string::npos ? "" : current.substr(first, last - first + 1));
+    values.emplace_back(Trimmed(current));
     current.clear();
     pending = false;
   };

@@ -40,10 +40,6 @@ bool SameMonth(const std::string& resetDate, const quill::ClockReading& today) {
   return month == today.month && century * 100 + year == today.year;
 }
 
-std::string TrimmedText(std::string_view text) {
-  return std::string(quill::Trimmed(text));
-}
-
 // Sets monthCases of every record to 0, writing back only the records that change.
 int ResetMonthCases(quill::LockedFile& reg, std::vector<quill::DetectiveRecord>& records) {
   const std::string zero = quill::NumberField(0, 4);
@@ -93,8 +89,8 @@ int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading
   std::string leaderPoints = "0";
   if (leader >= 0) {
     const quill::DetectiveRecord& record = records[static_cast<std::size_t>(leader)];
-    leaderName = TrimmedText(record.detectiveName);
-    leaderPoints = TrimmedText(record.points);
+    leaderName = quill::Trimmed(record.detectiveName);
+    leaderPoints = quill::Trimmed(record.points);
   }
 
   // The counts go first: should the run stop before the record is written, the next run finds

@@ -1,10 +1,10 @@
 #include "doorkit/display.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -125,12 +125,9 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
   if (row != 0) c.cursorRow = static_cast<std::int16_t>(std::clamp(row, -32768, 32767));
   if (col != 0) c.cursorCol = static_cast<std::int16_t>(std::clamp(col, -32768, 32767));
 
-  std::string converted(text);
-  const LetterCase letters = options.letters;
-  if (letters == LetterCase::Upper || letters == LetterCase::Lower)
-    for (char& ch : converted)
-      if (static_cast<unsigned char>(ch) < 128)
-        ch = static_cast<char>(letters == LetterCase::Upper ? std::toupper(ch) : std::tolower(ch));
+  const std::string converted = options.letters == LetterCase::Upper   ? UpperCase(text)
+                                : options.letters == LetterCase::Lower ? LowerCase(text)
+                                                                       : std::string(text);
 
   const MarkedText marked = ApplyMarkup(converted, options.fore, options.back, options.blink,
                                         options.markup, c.colorOn);

@@ -14,6 +14,7 @@
 #include "doorkit/error_trap.h"
 #include "doorkit/status_line.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -84,7 +85,7 @@ bool ReadDropFile(Door& door) {
     door.caller.colorOn = terminalOnly.colorOn;
   }
   // Every caller without a name would share one detective: such a file is unreadable.
-  if (TrimBlanks(door.caller.userName).empty()) {
+  if (BlanksTrimmed(door.caller.userName).empty()) {
     // A kind the readers set is always one of the table's; DOOR32.SYS's place is the fallback.
     const DropFileFormat* format = DropFileFormatOfKind(door.caller.dropFileKind);
     if (format == nullptr) format = DropFileFormatOfKind(DropFileKind::kDoor32Sys);

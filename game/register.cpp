@@ -16,6 +16,7 @@
 #include "game/visit_locks.h"
 #include "platform/detective_record.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -68,7 +69,7 @@ std::string AskDetectiveName(Door& door) {
                                                .promptFore = Yellow,
                                                .row = kMessageRow,
                                                .col = 1});
-    if (!TrimBlanks(answer).empty() && answer != kTimedOutAnswer) return answer;
+    if (!BlanksTrimmed(answer).empty() && answer != kTimedOutAnswer) return answer;
   }
 }
 

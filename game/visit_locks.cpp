@@ -5,6 +5,7 @@
 
 #include "game/game_state.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -24,12 +25,12 @@ std::string NodeNote(int node) {
 
 // A note that holds no number (a slot never noted) gives 0.
 int NoteNode(const std::string& note) {
-  const size_t first = note.find_first_not_of(' ');
-  if (first == std::string::npos) return 0;
+  const std::string_view digits = LeadingBlanksTrimmed(note);
+  if (digits.empty()) return 0;
   int node = 0;
-  for (size_t i = first; i < note.size(); ++i) {
-    if (note[i] < '0' || note[i] > '9' || node > 99999) return 0;
-    node = node * 10 + (note[i] - '0');
+  for (const char digit : digits) {
+    if (digit < '0' || digit > '9' || node > 99999) return 0;
+    node = node * 10 + (digit - '0');
   }
   return node;
 }

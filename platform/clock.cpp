@@ -10,8 +10,23 @@ ClockReading RealClock::Now() const {
   std::time_t now = std::time(nullptr);
   std::tm local{};
   localtime_r(&now, &local);
-  return ClockReading{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                      local.tm_hour,        local.tm_min,     local.tm_sec};
+  return ReadingOf(local);
+}
+
+std::tm BrokenDownTime(const ClockReading& r) {
+  std::tm time{};
+  time.tm_year = r.year - 1900;
+  time.tm_mon = r.month - 1;
+  time.tm_mday = r.day;
+  time.tm_hour = r.hour;
+  time.tm_min = r.minute;
+  time.tm_sec = r.second;
+  return time;
+}
+
+ClockReading ReadingOf(const std::tm& time) {
+  return ClockReading{time.tm_year + 1900, time.tm_mon + 1, time.tm_mday,
+                      time.tm_hour,        time.tm_min,     time.tm_sec};
 }
 
 std::int64_t RealClock::MonotonicMillis() const {

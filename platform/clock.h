@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 #include <string>
 
 namespace quill {
@@ -49,5 +50,11 @@ std::string TimeText(const ClockReading& reading);
 std::int32_t SecondsOfDay(const ClockReading& reading);
 /// The days of `month` (1-12) in `year` of the Gregorian calendar (29 in a leap February).
 int DaysInMonth(int year, int month);
+
+/// The reading as the C library's broken-down time, for its calendar arithmetic (`tm_isdst` 0:
+/// set it before asking about a time zone).
+std::tm BrokenDownTime(const ClockReading& reading);
+/// The reading of a C library's broken-down time.
+ClockReading ReadingOf(const std::tm& time);
 
 }  // namespace quill

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -46,9 +47,8 @@ bool AllDigits(std::string_view text, size_t at) {
 // either side (caseNumber and the day's first movesSaved are left-aligned): a sign, digits with
 // at most one point, and the exponent NumberText prints for values of eight digits and more.
 bool HoldsNumber(std::string_view field) {
-  const size_t first = field.find_first_not_of(' ');
-  if (first == std::string_view::npos) return false;
-  const std::string_view text = field.substr(first, field.find_last_not_of(' ') + 1 - first);
+  const std::string_view text = BlanksTrimmed(field);
+  if (text.empty()) return false;
   size_t at = 0;
   if (text[at] == '-' || text[at] == '+') ++at;
   bool digit = false;

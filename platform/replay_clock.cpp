@@ -63,18 +63,11 @@ std::string ReplayDateText(const ClockReading& r) {
 
 ClockReading AddSeconds(const ClockReading& r, std::int64_t seconds) {
   // The calendar's arithmetic in UTC, which has no clock changes to skip or repeat an hour.
-  std::tm start{};
-  start.tm_year = r.year - 1900;
-  start.tm_mon = r.month - 1;
-  start.tm_mday = r.day;
-  start.tm_hour = r.hour;
-  start.tm_min = r.minute;
-  start.tm_sec = r.second;
+  std::tm start = BrokenDownTime(r);
   const std::time_t moved = timegm(&start) + static_cast<std::time_t>(seconds);
   std::tm out{};
   gmtime_r(&moved, &out);
-  return ClockReading{out.tm_year + 1900, out.tm_mon + 1, out.tm_mday,
-                      out.tm_hour,        out.tm_min,     out.tm_sec};
+  return ReadingOf(out);
 }
 
 std::unique_ptr<Clock> OpenProgramClock(std::string& fault) {

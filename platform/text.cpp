@@ -19,6 +19,11 @@ std::string_view BlanksTrimmed(std::string_view text) {
   return TrimmedOf(text, " ");
 }
 
+std::string_view LeadingBlanksTrimmed(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
 std::string_view TrailingBlanksTrimmed(std::string_view text) {
   const std::size_t last = text.find_last_not_of(' ');
   return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);

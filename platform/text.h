@@ -12,6 +12,8 @@ namespace quill {
 std::string_view Trimmed(std::string_view text);
 /// Text without the blanks around it; tabs stay (a fixed-width field, where a tab is data).
 std::string_view BlanksTrimmed(std::string_view text);
+/// Text without the blanks at its start (a field padded on the left).
+std::string_view LeadingBlanksTrimmed(std::string_view text);
 /// Text without the blanks at its end (a field padded on the right).
 std::string_view TrailingBlanksTrimmed(std::string_view text);
 

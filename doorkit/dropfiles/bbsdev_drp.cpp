@@ -41,7 +41,7 @@ Lines SplitLines(std::string_view contents) {
     if (end == std::string_view::npos) end = contents.size();
     std::string_view line = contents.substr(start, end - start);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    out.lines.push_back(TrimBlanks(line));
+    out.lines.emplace_back(BlanksTrimmed(line));
     if (line.find('\r') != std::string_view::npos && out.fault.error == 0)
       out.fault = Fault(static_cast<int>(out.lines.size()), "a line ends with a bare CR");
     start = end + 1;
@@ -209,11 +209,7 @@ DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadC
   if (!display) return Fault(19, "show local display must be Y or N");
   c.localDisplay = *display;
 
-  // The file gives no call history: the call began when the door started.
-  c.logonTime = ClockHhMm(context.now);
-  c.logonMinute = MinuteOfTimeText(c.logonTime);
-  c.lastCallDate = DateMmDdYy(context.now);
-  c.timesOn = 1;
+  ApplyNoCallHistoryRule(c, context);
   return {};
 }
 

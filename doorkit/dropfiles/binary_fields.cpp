@@ -2,6 +2,7 @@
 #include "doorkit/dropfiles/binary_fields.h"
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -40,14 +41,14 @@ std::string GetRawText(std::string_view record, size_t offset, size_t width) {
 }
 
 std::string GetText(std::string_view record, size_t offset, size_t width) {
-  return TrimBlanks(GetRawText(record, offset, width));
+  return std::string(BlanksTrimmed(GetRawText(record, offset, width)));
 }
 
 std::string GetNulPaddedText(std::string_view record, size_t offset, size_t width) {
   std::string text = GetRawText(record, offset, width);
   for (char& c : text)
     if (c == '\0') c = ' ';
-  return TrimBlanks(text);
+  return std::string(BlanksTrimmed(text));
 }
 
 void PutByte(std::string& record, size_t offset, std::uint8_t value) {

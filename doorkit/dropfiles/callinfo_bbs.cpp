@@ -54,7 +54,7 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
   if (in.Has(8)) c.userRecord = Number16(in[8]);
   if (in.Has(9)) c.minutesUsed = Number16(in[9]);
   if (in.Has(11)) {
-    c.logonTime = TrimBlanks(Left(in[11], 5));
+    c.logonTime = BlanksTrimmed(Left(in[11], 5));
     c.logonMinute = MinuteOfTimeText(c.logonTime);
   }
   if (in.Has(17)) c.homePhone = in[17];

@@ -57,12 +57,8 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
       return {error::kIllegalFunctionCall, "line 1: unknown comm type " + NumberLine(commType)};
   }
 
-  // The file gives no call history: the call began when the door started.
   c.localDisplay = true;
-  c.logonTime = ClockHhMm(context.now);
-  c.logonMinute = MinuteOfTimeText(c.logonTime);
-  c.lastCallDate = DateMmDdYy(context.now);
-  c.timesOn = 1;
+  ApplyNoCallHistoryRule(c, context);
   return {};
 }
 

@@ -147,7 +147,7 @@ std::string FormatDoorSys(const CallerRecord& c) {
       NumberLine(c.pageLength),
       c.expertMode,
       KeptText(c, 23),
-      TrimLeadingBlanks(KeptText(c, 24)),
+      std::string(LeadingBlanksTrimmed(KeptText(c, 24))),
       c.expirationDate,
       NumberLine(c.userRecord),
       c.protocol,

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -49,7 +50,7 @@ DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(9)) c.city = in[9];
   if (in.Has(10)) {
     c.graphicsText = in[10];
-    c.colorOn = TrimLeadingBlanks(in[10]) != "0";
+    c.colorOn = LeadingBlanksTrimmed(in[10]) != "0";
   }
   if (in.Has(11)) c.securityLevel = Number32(in[11]);
   if (in.Has(12)) c.timeAllowed = Number16(in[12]);
@@ -69,7 +70,7 @@ DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropRead
 
 std::string FormatDorInfo(const CallerRecord& c) {
   std::vector<std::string> out = {
-      TrimBlanks(c.boardName),
+      std::string(BlanksTrimmed(c.boardName)),
       KeptText(c, 2),
       KeptText(c, 3),
       c.localMode ? "COM0" : c.comPortText,

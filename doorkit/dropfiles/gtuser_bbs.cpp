@@ -7,6 +7,7 @@
 
 #include "doorkit/dropfiles/text_lines.h"
 #include "platform/files.h"
+#include "platform/text.h"
 
 namespace quill {
 
@@ -19,7 +20,7 @@ std::int32_t GtUserLevel(unsigned char levelCharacter) {
 }
 
 std::int16_t GtUserConfigurationNumber(const std::string& line) {
-  const std::int16_t value = Number16(TrimBlanks(line));
+  const std::int16_t value = Number16(BlanksTrimmed(line));
   return value <= 0 ? 1 : value;
 }
 
@@ -38,7 +39,8 @@ DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadC
     from = blank[k] + 1;
   }
   const auto field = [&](int k) {
-    return TrimBlanks(std::string_view(line).substr(blank[k - 1], blank[k] - blank[k - 1]));
+    return std::string(
+        BlanksTrimmed(std::string_view(line).substr(blank[k - 1], blank[k] - blank[k - 1])));
   };
 
   c.securityLevel = GtUserLevel(static_cast<unsigned char>(line[0]));
@@ -48,8 +50,8 @@ DropReadResult ParseGtUser(std::string_view contents, CallerRecord& c, DropReadC
   c.userName = c.firstName + " " + c.lastName;
   const std::string rate = field(5);
   if (const size_t comma = rate.find(','); comma != std::string::npos) {
-    c.lockedBaudText = TrimLeadingBlanks(rate.substr(0, comma));
-    c.baudText = TrimTrailingBlanks(rate.substr(comma + 1));
+    c.lockedBaudText = LeadingBlanksTrimmed(std::string_view(rate).substr(0, comma));
+    c.baudText = TrailingBlanksTrimmed(std::string_view(rate).substr(comma + 1));
   } else {
     c.baudText = rate;
   }

@@ -11,6 +11,7 @@
 #include "doorkit/process_end.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -73,7 +74,7 @@ void EndWithoutCaller(Door& door) {
 std::string PcboardDatPath(const Door& door) {
   const std::string fromEnvironment = EnvironmentValue(door, "PCBDAT");
   if (!fromEnvironment.empty()) return fromEnvironment;
-  const std::string path = TrimBlanks(door.caller.dropFilePath);
+  const std::string path(BlanksTrimmed(door.caller.dropFilePath));
   if (door.caller.dropFileKind == DropFileKind::kUsersSys)
     return UsersSysDirectory(path) + "PCBOARD.DAT";
   return path.substr(0, path.size() > 3 ? path.size() - 3 : 0) + "DAT";

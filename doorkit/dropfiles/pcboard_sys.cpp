@@ -60,7 +60,7 @@ std::string FormatPcbSys(const CallerRecord& c, std::string contents, DropFileKi
   PutText(contents, 11, 1, c.graphicsText);
   PutInt16(contents, 54, c.minutesUsed);
   if (kind == DropFileKind::kPcboardSys)
-    PutText(contents, 80, 4, TrimBlanks(GetRawText(contents, 80, 4)));
+    PutText(contents, 80, 4, BlanksTrimmed(GetRawText(contents, 80, 4)));
   PutInt16(contents, 109, c.timeLeft < 0 ? 0 : c.timeLeft);
   return contents;
 }

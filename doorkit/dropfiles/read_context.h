@@ -50,4 +50,8 @@ struct DropReadResult {
 /// sysop named the caller's link (boards that start doors on standard input write port 0).
 void ApplyNoPortRule(CallerRecord& c, const DropReadContext& context);
 
+/// Applies the rule for a file that gives no call history (DOOR32.SYS, BBSDEV.DRP): the call
+/// began when the door started (logon time and minute, last call date today), the first call.
+void ApplyNoCallHistoryRule(CallerRecord& c, const DropReadContext& context);
+
 }  // namespace quill

@@ -7,15 +7,12 @@
 #include <limits>
 
 #include "platform/number_text.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
 
 const std::string kEmpty;
-
-bool IsBlank(char c) {
-  return c == ' ';
-}
 
 double RoundedValue(std::string_view text) {
   const double value = NumberValue(text);
@@ -40,27 +37,11 @@ std::vector<std::string> SplitTextLines(std::string_view text) {
 DropLines::DropLines(std::string_view contents, bool trimmed) {
   lines_ = SplitTextLines(contents);
   if (trimmed)
-    for (std::string& line : lines_) line = TrimBlanks(line);
+    for (std::string& line : lines_) line = std::string(BlanksTrimmed(line));
 }
 
 const std::string& DropLines::operator[](int number) const {
   return Has(number) ? lines_[static_cast<size_t>(number - 1)] : kEmpty;
-}
-
-std::string TrimBlanks(std::string_view text) {
-  return TrimTrailingBlanks(TrimLeadingBlanks(text));
-}
-
-std::string TrimLeadingBlanks(std::string_view text) {
-  size_t first = 0;
-  while (first < text.size() && IsBlank(text[first])) ++first;
-  return std::string(text.substr(first));
-}
-
-std::string TrimTrailingBlanks(std::string_view text) {
-  size_t end = text.size();
-  while (end > 0 && IsBlank(text[end - 1])) --end;
-  return std::string(text.substr(0, end));
 }
 
 std::string After(std::string_view text, size_t count) {
@@ -94,7 +75,7 @@ std::int16_t Number16(std::string_view text) {
 }
 
 bool YesFlag(std::string_view text) {
-  return TrimBlanks(text) == "Y";
+  return BlanksTrimmed(text) == "Y";
 }
 
 std::string NumberLine(long long value) {

@@ -32,9 +32,6 @@ class DropLines {
   std::vector<std::string> lines_;
 };
 
-std::string TrimBlanks(std::string_view text);
-std::string TrimLeadingBlanks(std::string_view text);
-std::string TrimTrailingBlanks(std::string_view text);
 /// `text` without its first `count` characters ("" when it is shorter).
 std::string After(std::string_view text, size_t count);
 /// The first `count` characters (all of a shorter text).

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 
@@ -19,7 +20,7 @@ DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadC
   }
   if (in.Has(3)) c.password = in[3];
   if (in.Has(4)) c.securityLevel = Number32(in[4]);
-  if (in.Has(5)) c.expertMode = TrimBlanks(in[5]);
+  if (in.Has(5)) c.expertMode = BlanksTrimmed(in[5]);
   if (in.Has(6)) c.ansiOn = YesFlag(in[6]);
   if (in.Has(7)) c.timeAllowed = Number16(in[7]);
   if (in.Has(8)) c.homePhone = in[8];
@@ -33,7 +34,7 @@ DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadC
   if (in.Has(16)) c.errorCorrected = YesFlag(in[16]);
   if (in.Has(17)) c.boardName = in[17];
   if (in.Has(18)) {
-    c.sysopName = TrimBlanks(in[18]);
+    c.sysopName = BlanksTrimmed(in[18]);
     const size_t blank = c.sysopName.find(' ');
     if (blank != std::string::npos) {
       c.sysopFirstName = c.sysopName.substr(0, blank);

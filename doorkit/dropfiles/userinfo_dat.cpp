@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "doorkit/dropfiles/text_lines.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -28,7 +29,7 @@ DropReadResult ParseUserInfo(std::string_view contents, CallerRecord& c, DropRea
   if (in.Has(2)) c.baudText = in[2];
   if (in.Has(5)) c.errorCorrected = in[5] == "Y";
   if (in.Has(6)) {
-    c.logonTime = TrimBlanks(Left(in[6], 5));
+    c.logonTime = BlanksTrimmed(Left(in[6], 5));
     c.logonMinute = MinuteOfTimeText(c.logonTime);
   }
   if (in.Has(8)) c.timeAllowed = Number16(in[8]);
@@ -60,7 +61,7 @@ std::string FormatUserInfo(const CallerRecord& c) {
       KeptText(c, 16),
       KeptNumber(c, 17),
       KeptNumber(c, 18),
-      TrimBlanks(KeptText(c, 19)),
+      std::string(BlanksTrimmed(KeptText(c, 19))),
   };
   return JoinCrLf(out);
 }

@@ -120,7 +120,7 @@ TEST(PictureEncoding, ColourIsSetOnlyWhereItChanges) {
     ConsoleModel console;
     if (c.from >= 0) console.SetAttribute(static_cast<std::uint8_t>(c.from));
     console.Write(AttributeChange(c.from, static_cast<std::uint8_t>(c.to)));
-    EXPECT_EQ(console.Attribute(), c.to);
+    EXPECT_EQ(console.Attribute(), c.to) << c.from << " -> " << c.to;
   }
 }
 

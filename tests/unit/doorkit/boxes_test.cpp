@@ -27,7 +27,8 @@ TEST(DrawBox, CentresTheTitleInTheTopLine) {
              .titleFore = Yellow,
              .titleBack = Blue});
     EXPECT_EQ(f.door.console.RowText(2, 1, 22), c.top) << c.title;
-    EXPECT_EQ(f.door.console.RowText(4, 1, 22), "\xC8" + std::string(20, '\xCD') + "\xBC");
+    EXPECT_EQ(f.door.console.RowText(4, 1, 22), "\xC8" + std::string(20, '\xCD') + "\xBC")
+        << c.title;
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "doorkit/color_codes.h"
 #include "unit/doorkit/door_fixture.h"
 
@@ -172,6 +174,7 @@ TEST(Display, BeepGoesToTheCallerOnlyAndNotInLocalMode) {
   DoorFixture remote;
   Display(remote.door, "", {.beep = true});
   EXPECT_EQ(remote.link.sent.back(), '\a');
+  EXPECT_EQ(std::count(remote.link.sent.begin(), remote.link.sent.end(), '\a'), 1);
   EXPECT_EQ(remote.door.console.BellCount(), 0);
 
   DoorFixture local;

@@ -80,7 +80,7 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       return path == "door.cfg" || path == "/q - local copy/door.cfg" ||
              path == "/q";  // a shorter run naming a file too: the longest wins
     });
-    EXPECT_EQ(line.configurationPath, c.path);
+    EXPECT_EQ(line.configurationPath, c.path) << testing::PrintToString(c.arguments);
     EXPECT_EQ(line.local, c.local) << c.path;
     EXPECT_EQ(line.fossil, c.fossil) << c.path;
     EXPECT_EQ(line.irqNumber, c.irq) << c.path;
@@ -245,6 +245,7 @@ TEST_F(StartSessionTest, DropFileSaysLocalSoNoPortIsOpened) {
     const char* firstName;
   } cases[] = {{"Sally Sysop", "Sally"}, {"Sally", ""}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.userName);
     std::ofstream("door.cfg", std::ios::binary)
         << "  %pcbdrive%%PCBDIR%door.sys  \r\nThe Board\r\n  Jo \r\n Smith \r\ngame line\r\n";
     std::ofstream("DOOR.SYS", std::ios::binary)

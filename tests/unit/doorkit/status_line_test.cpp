@@ -18,6 +18,8 @@ TEST(TimeAccounting, FollowsTheClockAcrossMidnight) {
       {600, 600, 10, 12, 30, 40, 612, 12, 12, 0},    // never below 0
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.hour << ":" << c.minute << ", in the door since "
+                                    << c.doorStart << ", allowed " << c.allowed);
     DoorFixture f;
     f.clock.Set({2026, 12, 12, c.hour, c.minute, 0});
     CallerRecord& r = f.door.caller;
@@ -135,7 +137,7 @@ TEST(StatusLine, ALastCallThatIsNoDateIsShownAsTheBoardWroteItWithinItsField) {
     DoorFixture f = StatusFixture();
     f.door.caller.lastCallDate = c.lastCall;
     StatusLine(f.door);
-    EXPECT_EQ(f.door.console.RowText(25, 1, 23), c.shown);
+    EXPECT_EQ(f.door.console.RowText(25, 1, 23), c.shown) << c.lastCall;
   }
 }
 

@@ -110,6 +110,7 @@ TEST_F(DropFileErrorTest, ReadErrorShowsOnAClearedScreenBeforeTheTrap) {
       {"users_sys_1400", "PCBOARD.SYS", 127, "USERS.SYS", "Error reading PCBOARD.SYS", 62, 50},
   };
   for (const auto& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.path << " (" << test.message << ")");
     ClearDirectory();
     if (*test.fixture != '\0') CopyFixture(test.fixture);
     if (*test.cut != '\0' && test.keep == 0) std::filesystem::remove(directory / test.cut);
@@ -199,6 +200,7 @@ TEST_F(DropFileErrorTest, UsersSysShorterThanItsVersionSays) {
     size_t length;
   } cases[] = {{"users_sys_1500_alias", 284}, {"users_sys_1400", 257}, {"users_sys_1400", 1}};
   for (const auto& test : cases) {
+    SCOPED_TRACE(testing::Message() << test.fixture << " cut to " << test.length << " bytes");
     ClearDirectory();
     CopyFixture(test.fixture);
     WriteBytes(directory / "USERS.SYS", ReadBytes(directory / "USERS.SYS").substr(0, test.length));

@@ -10,6 +10,7 @@
 
 #include "doorkit/drop_files.h"
 #include "drop_test_support.h"
+#include "support/table_cases.h"
 
 namespace quill::droptest {
 namespace {
@@ -55,6 +56,11 @@ const RoundTripCase kCases[] = {
     {"users_sys_1500_no_alias", "USERS.SYS", "", {}, 5, SysopAddsFiveMinutes},
     {"users_sys_1400", "USERS.SYS", "", {}, 5, SysopAddsFiveMinutes},
 };
+
+void PrintTo(const RoundTripCase& test, std::ostream* out) {
+  *out << test.fixture << " read as " << EscapedBytes(test.dropFilePath) << ", "
+       << test.minutesInDoor << " minutes in the door";
+}
 
 class RoundTripTest : public DropFileTest, public ::testing::WithParamInterface<RoundTripCase> {};
 

@@ -103,8 +103,8 @@ TEST(DoorSysReader, GraphicsFieldIsUpperCasedAndColourFollowsIt) {
     CallerRecord c;
     DropReadContext context = Context();
     ParseDoorSys(file, c, context);
-    EXPECT_EQ(c.graphicsText, test.graphicsText);
-    EXPECT_EQ(c.colorOn, test.colorOn);
+    EXPECT_EQ(c.graphicsText, test.graphicsText) << test.line20;
+    EXPECT_EQ(c.colorOn, test.colorOn) << test.line20;
   }
 }
 
@@ -159,6 +159,7 @@ TEST(CallInfoReader, RateCodes) {
   for (const auto& test : cases) {
     CallerRecord c;
     DropReadContext context = Context();
+    SCOPED_TRACE(test.code);
     ParseCallInfo(std::string("JOHN\r\n") + test.code + "\r\n", c, context);
     EXPECT_EQ(c.baudText, test.baudText);
     EXPECT_EQ(c.localMode, test.localMode);

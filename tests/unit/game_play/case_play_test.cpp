@@ -285,6 +285,8 @@ TEST(KillerTurn, MessagesAndRiskBySeededDice) {
   };
   for (unsigned seed = 1; seed <= 40; ++seed) {
     for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << "seed " << seed << ", allowance " << c.allowance << ", moves " << c.moves);
       LivePlayFixture f;
       f.game.killerAllowance = c.allowance;
       f.game.movesMade = c.moves;
@@ -447,6 +449,7 @@ TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
       {"  0", "  5", 28, 21},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "saved square" << c.savedX << "," << c.savedY);
     LivePlayFixture f;
     // A stand-in for the Hall of Fame builder, so the quit can end the visit here.
     LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");

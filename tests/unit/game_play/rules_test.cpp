@@ -122,7 +122,7 @@ TEST(CommandTable, KeysAndEchoedNames) {
   for (const auto& c : cases) {
     const CaseCommand* command = FindCaseCommand(c.key);
     ASSERT_NE(command, nullptr) << c.key;
-    EXPECT_EQ(command->name, c.name);
+    EXPECT_EQ(command->name, c.name) << c.key;
   }
   for (const char* other : {"5", "0", "X", "-1", "", "s"}) {
     EXPECT_EQ(FindCaseCommand(other), nullptr) << other;  // the loop upper-cases first

@@ -25,6 +25,7 @@ TEST(CaseFiles, NamesTakeTheLastDigitAndTheSlot) {
                {1, 7, "case1.7", "cord1.7", "case1.mas"},
                {10, 50, "case0.50", "cord0.50", "case0.mas"}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "case " << c.caseNumber << ", slot " << c.slot);
     EXPECT_EQ(CaseFileName(c.caseNumber, c.slot), c.caseFile);
     EXPECT_EQ(MapFileName(c.caseNumber, c.slot), c.mapFile);
     EXPECT_EQ(MasterCaseFileName(c.caseNumber), c.master);

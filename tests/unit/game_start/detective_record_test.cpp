@@ -52,7 +52,7 @@ TEST(DetectiveRecord, PointsAreWholeTenths) {
   for (const auto& c : cases) {
     DetectiveRecord record = NewDetective("owner", "name");
     SetPointsTenths(record, c.tenths);
-    EXPECT_EQ(record.points, c.field);
+    EXPECT_EQ(record.points, c.field) << c.tenths;
     EXPECT_EQ(PointsTenths(record), c.tenths) << c.field;
   }
 }
@@ -66,8 +66,8 @@ TEST(DetectiveRecord, CaseNumberIsNumberTextCutToTwo) {
   } cases[] = {{1, " 1", 1}, {2, " 2", 2}, {9, " 9", 9}, {10, " 1", 1}};
   for (const auto& c : cases) {
     SetCaseNumber(record, c.number);
-    EXPECT_EQ(record.caseNumber, c.field);
-    EXPECT_EQ(CaseNumber(record), c.readBack);
+    EXPECT_EQ(record.caseNumber, c.field) << c.number;
+    EXPECT_EQ(CaseNumber(record), c.readBack) << c.number;
   }
 }
 

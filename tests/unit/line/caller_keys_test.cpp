@@ -10,6 +10,15 @@
 #include "platform/key_codes.h"
 
 namespace quill {
+
+// A failing comparison shows keys as the code reads them, not as the struct's bytes.
+void PrintTo(const CallerKey& key, std::ostream* out) {
+  if (key.sequence)
+    *out << "SequenceKey(" << key.code << ")";
+  else
+    *out << "TypedKey(" << key.code << ")";
+}
+
 namespace {
 
 // Bytes that arrive together, then `pauseMillis` with nothing.

@@ -5,6 +5,7 @@
 
 #include "doorkit/input.h"
 #include "line_fixture.h"
+#include "support/table_cases.h"
 
 namespace quill {
 namespace {
@@ -21,6 +22,11 @@ struct InputCase {
   int bells;                  // bells sent to the caller
   std::string shownOnRowOne;  // what the caller's row 1 starts with ("" = not checked)
 };
+
+void PrintTo(const InputCase& k, std::ostream* out) {
+  *out << k.name << ": caller types " << EscapedBytes(k.remote) << ", sysop types "
+       << EscapedBytes(k.local) << ", answer " << EscapedBytes(k.expected);
+}
 
 const std::string kTwentyOne(21, 'a');
 
@@ -93,16 +99,14 @@ TEST(GetInput, EachKeyBeyondAFullAnswerSendsOneBellByteOnly) {
   f.link.Type(std::string(50, 'x') + "\r", 10);
   const std::string answer = GetInput(f.door, {.maxLength = 2, .row = 1, .col = 1});
   EXPECT_EQ(answer, "ab");
-  EXPECT_NE(f.link.sent.find(std::string(50, '\a')), std::string::npos);
+  // Fifty refused keys: after the answer's echo, fifty bells and nothing else until Enter's
+  // line end.
+  EXPECT_EQ(f.SentCount("\a"), 50);
+  EXPECT_TRUE(f.link.sent.ends_with("b\x1b[0m" + std::string(50, '\a') + "\r\n"))
+      << EscapedBytes(f.link.sent);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases),
-                         [](const testing::TestParamInfo<InputCase>& testCase) {
-                           std::string name;
-                           for (const char* p = testCase.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, GetInputTable, testing::ValuesIn(kInputCases), NamedCase());
 
 // Where the game walks, the caller's cursor and keypad keys are the key pad's digits; elsewhere
 // they are no key. A sequence split across reads is still one key.
@@ -128,7 +132,7 @@ TEST(GetInput, CursorKeysGiveKeypadDigitsOnlyWhereTheDetectiveWalks) {
                                                  .col = 12,
                                                  .echo = false,
                                                  .cursorKeysWalk = true});
-    EXPECT_EQ(answer, c.answer) << c.first << c.rest;
+    EXPECT_EQ(answer, c.answer) << EscapedBytes(std::string(c.first) + c.rest);
   }
   f.link.Type("\x1b[Ax");
   const std::string answer = GetInput(f.door, {.maxLength = 1,
@@ -180,6 +184,11 @@ const TimeoutCase kTimeoutCases[] = {
     {"the time-out passes midnight", 60, "", 0, {2026, 12, 12, 23, 59, 30}, "-1", 60000},
 };
 
+void PrintTo(const TimeoutCase& k, std::ostream* out) {
+  *out << k.name << ": " << EscapedBytes(k.typed) << " typed after " << k.typedAfterMillis
+       << " ms, time-out " << k.timeoutSeconds << " s";
+}
+
 class TimeoutTable : public testing::TestWithParam<TimeoutCase> {};
 
 TEST_P(TimeoutTable, EndsWithMinusOneAfterTheTimeOut) {
@@ -199,7 +208,7 @@ TEST_P(TimeoutTable, EndsWithMinusOneAfterTheTimeOut) {
   EXPECT_LE(took, k.endsAfterMillis + 1000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, TimeoutTable, testing::ValuesIn(kTimeoutCases));
+INSTANTIATE_TEST_SUITE_P(Cases, TimeoutTable, testing::ValuesIn(kTimeoutCases), NamedCase());
 
 // Ten-character words: seven of them and a blank fill 70 columns; the eighth reaches column 80
 // and moves to the next line.

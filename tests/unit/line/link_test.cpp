@@ -20,6 +20,7 @@
 #include "platform/link_fd.h"
 #include "platform/link_serial.h"
 #include "platform/signals.h"
+#include "support/table_cases.h"
 
 namespace quill {
 namespace {
@@ -173,6 +174,11 @@ const NameCase kNameCases[] = {
     {"port 1 is ttyS0", {}, "", 1, "/dev/ttyS0"},
 };
 
+void PrintTo(const NameCase& k, std::ostream* out) {
+  *out << k.name << ": drop file's link " << EscapedBytes(k.dropFileLink) << ", COM" << k.comPort;
+  for (const auto& [variable, value] : k.environment) *out << ", " << variable << "=" << value;
+}
+
 class LinkNames : public testing::TestWithParam<NameCase> {};
 
 TEST_P(LinkNames, ChoosesTheLink) {
@@ -184,7 +190,7 @@ TEST_P(LinkNames, ChoosesTheLink) {
   EXPECT_EQ(CallerLinkName(f.door), k.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, LinkNames, testing::ValuesIn(kNameCases));
+INSTANTIATE_TEST_SUITE_P(Cases, LinkNames, testing::ValuesIn(kNameCases), NamedCase());
 
 TEST(LinkLayers, TelnetAndUtf8Settings) {
   constexpr TelnetMode kOff = TelnetMode::kOff;

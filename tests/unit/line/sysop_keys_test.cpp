@@ -11,6 +11,7 @@
 #include "doorkit/input.h"
 #include "line_fixture.h"
 #include "platform/key_codes.h"
+#include "support/table_cases.h"
 
 namespace quill {
 namespace {
@@ -119,6 +120,11 @@ const KeyCase kKeyCases[] = {
      nullptr},  // the answer is "ok", as every case checks
 };
 
+void PrintTo(const KeyCase& k, std::ostream* out) {
+  *out << k.name << ": keys";
+  for (const int key : k.keys) *out << " " << key;
+}
+
 class SysopKeyTable : public testing::TestWithParam<KeyCase> {};
 
 TEST_P(SysopKeyTable, ActsOnTheKey) {
@@ -131,7 +137,7 @@ TEST_P(SysopKeyTable, ActsOnTheKey) {
   if (k.check) k.check(f);
 }
 
-INSTANTIATE_TEST_SUITE_P(Keys, SysopKeyTable, testing::ValuesIn(kKeyCases));
+INSTANTIATE_TEST_SUITE_P(Keys, SysopKeyTable, testing::ValuesIn(kKeyCases), NamedCase());
 
 TEST(SysopKeys, TheCallerCannotSendThem) {
   LineFixture f;

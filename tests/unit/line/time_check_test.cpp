@@ -10,6 +10,7 @@
 #include "doorkit/input.h"
 #include "line_fixture.h"
 #include "platform/signals.h"
+#include "support/table_cases.h"
 
 namespace quill {
 namespace {
@@ -45,6 +46,10 @@ const IdleCase kIdleCases[] = {
     {"a short pause over midnight goes on", 240, 60000, false, {2026, 12, 12, 23, 59, 30}},
 };
 
+void PrintTo(const IdleCase& k, std::ostream* out) {
+  *out << k.name << ": limit " << k.keyboardTimeout << " s, idle " << k.idleMillis << " ms";
+}
+
 class IdleTable : public testing::TestWithParam<IdleCase> {};
 
 TEST_P(IdleTable, EndsOnlyAfterTheLimit) {
@@ -67,7 +72,7 @@ TEST_P(IdleTable, EndsOnlyAfterTheLimit) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, IdleTable, testing::ValuesIn(kIdleCases));
+INSTANTIATE_TEST_SUITE_P(Cases, IdleTable, testing::ValuesIn(kIdleCases), NamedCase());
 
 TEST(CheckTime, AnIdleCallerIsLetGoFromTheInputLoop) {
   LineFixture f;

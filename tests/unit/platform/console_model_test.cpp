@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "support/table_cases.h"
+
 namespace quill {
 namespace {
 
@@ -82,7 +84,7 @@ TEST(ConsoleModelTest, GraphicRenditionGivesPcAttributes) {
     ConsoleModel model;
     model.SetAttribute(c.before);
     model.Write(c.bytes);
-    EXPECT_EQ(model.Attribute(), c.after) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(model.Attribute(), c.after) << EscapedBytes(c.bytes);
   }
 }
 
@@ -115,8 +117,8 @@ TEST(ConsoleModelTest, EraseSequencesClearInTheCurrentColour) {
     model.MoveCursor(5, 4);
     model.Write("\x1b[44m");
     model.Write(c.bytes);
-    EXPECT_EQ(model.RowText(5, 1, 10), c.row5) << testing::PrintToString(c.bytes);
-    EXPECT_EQ(model.RowText(6, 1, 10), c.row6) << testing::PrintToString(c.bytes);
+    EXPECT_EQ(model.RowText(5, 1, 10), c.row5) << EscapedBytes(c.bytes);
+    EXPECT_EQ(model.RowText(6, 1, 10), c.row6) << EscapedBytes(c.bytes);
   }
   ConsoleModel model;
   model.Write("\x1b[44mx\x1b[1;1H\x1b[K");
@@ -225,7 +227,10 @@ TEST(ConsoleModelTest, BytesAbove127AndControlPicturesAreStoredAsCodePage437) {
 TEST(ConsoleModelTest, RevisionGrowsOnChangesOnly) {
   ConsoleModel model;
   const auto start = model.Revision();
-  EXPECT_EQ(model.Revision(), start);
+  model.Write("");
+  EXPECT_EQ(model.RowText(1), std::string(80, ' '));
+  EXPECT_EQ(model.CellAt(1, 1).character, ' ');
+  EXPECT_EQ(model.Revision(), start) << "nothing written and reading back are no change";
   model.Write("a");
   const auto afterText = model.Revision();
   EXPECT_GT(afterText, start);

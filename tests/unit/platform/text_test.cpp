@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/table_cases.h"
+
 namespace quill {
 namespace {
 
@@ -11,18 +13,21 @@ TEST(TextTest, TrimsBlanksAndTabsOrBlanksOnly) {
     const char* text;
     const char* trimmed;          // blanks and tabs off both ends
     const char* blanksTrimmed;    // blanks off both ends
+    const char* leadingTrimmed;   // blanks off the start
     const char* trailingTrimmed;  // blanks off the end
   } cases[] = {
-      {"  Ann Lee  ", "Ann Lee", "Ann Lee", "  Ann Lee"},
-      {"\t Ann \t", "Ann", "\t Ann \t", "\t Ann \t"},
-      {"      ", "", "", ""},
-      {"", "", "", ""},
-      {"Ann", "Ann", "Ann", "Ann"},
+      {"  Ann Lee  ", "Ann Lee", "Ann Lee", "Ann Lee  ", "  Ann Lee"},
+      {"\t Ann \t", "Ann", "\t Ann \t", "\t Ann \t", "\t Ann \t"},
+      {"      ", "", "", "", ""},
+      {"", "", "", "", ""},
+      {"Ann", "Ann", "Ann", "Ann", "Ann"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(Trimmed(c.text), c.trimmed) << '"' << c.text << '"';
-    EXPECT_EQ(BlanksTrimmed(c.text), c.blanksTrimmed) << '"' << c.text << '"';
-    EXPECT_EQ(TrailingBlanksTrimmed(c.text), c.trailingTrimmed) << '"' << c.text << '"';
+    SCOPED_TRACE(EscapedBytes(c.text));
+    EXPECT_EQ(Trimmed(c.text), c.trimmed);
+    EXPECT_EQ(BlanksTrimmed(c.text), c.blanksTrimmed);
+    EXPECT_EQ(LeadingBlanksTrimmed(c.text), c.leadingTrimmed);
+    EXPECT_EQ(TrailingBlanksTrimmed(c.text), c.trailingTrimmed);
   }
 }
 

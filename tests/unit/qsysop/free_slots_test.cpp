@@ -75,8 +75,8 @@ TEST_F(FreeSlotsTest, RemoveThatCannotPickOneSlotChangesNothing) {
   for (const auto& c : cases) {
     const Said said = Remove(c.argument);
     EXPECT_EQ(said.status, 1) << c.argument;
-    EXPECT_EQ(said.err, c.said);
-    EXPECT_EQ(said.out, "");
+    EXPECT_EQ(said.err, c.said) << c.argument;
+    EXPECT_EQ(said.out, "") << c.argument;
     EXPECT_EQ(ReadText("user.qlr"), before) << c.argument;
   }
 }

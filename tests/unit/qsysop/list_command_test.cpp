@@ -89,7 +89,7 @@ TEST(ListDamage, DamageIsReportedTheReadableSlotsListedAndNothingWritten) {
     const std::string before = ReadText("user.qlr");
     const Said said = List(false);
     EXPECT_EQ(said.status, 1) << c.what;
-    EXPECT_NE(said.err.find(c.reported), std::string::npos) << said.err;
+    EXPECT_NE(said.err.find(c.reported), std::string::npos) << c.what << ": " << said.err;
     EXPECT_NE(said.out.find("Holmes"), std::string::npos) << c.what;
     EXPECT_EQ(ReadText("user.qlr"), before) << c.what;
   }
