@@ -36,7 +36,7 @@ void Shade(Door& door, int row, int col, int count, Color shadowBack) {
   for (int i = 0; i < count; ++i) {
     const int column = col + i;
     // Rows 24-25 belong to the status lines, which the display call cannot reach.
-    if (row > 23 || column > 80) break;
+    if (row > kLastTextRow || column > 80) break;
     const Cell cell = door.console.CellAt(row, column);
     characters += static_cast<char>(cell.character);
     const Color fore(cell.attribute & 0x0F);
@@ -95,12 +95,12 @@ void DrawBox(Door& door, const BoxArea& area, const BoxOptions& options) {
 }
 
 void ClearToEol(Door& door, int row, int col, Color back) {
-  if (row < 1 || row > 23 || col < 1 || col > 80) return;
+  if (row < 1 || row > kLastTextRow || col < 1 || col > 80) return;
   CallerRecord& c = door.caller;
   const std::string sequence = ColorCodes(door, White, back).Joined() + "\x1b[0K";
   if (c.localDisplay) {
     door.console.MoveCursor(row, col);
-    // The local line end would scroll the window from row 23; the erase alone is what matters.
+    // The local line end would scroll the window from its last row; the erase alone is what matters.
     door.console.Write(sequence);
   }
   if (!c.localMode) {

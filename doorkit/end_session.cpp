@@ -53,11 +53,10 @@ void SayGoodbye(Door& door) {
 }  // namespace
 
 std::string ClosingLines(const ConsoleModel& console) {
-  constexpr int kLastScreenRow = 23;
   constexpr size_t kMostLines = 3;
   std::vector<std::string> lines;
   int blankRows = 0;
-  for (int row = kLastScreenRow; row >= 1 && lines.size() < kMostLines; --row) {
+  for (int row = kLastTextRow; row >= 1 && lines.size() < kMostLines; --row) {
     const std::string text(BlanksTrimmed(console.RowText(row)));
     if (text.empty()) {
       if (!lines.empty() && ++blankRows >= 2) break;
@@ -72,13 +71,12 @@ std::string ClosingLines(const ConsoleModel& console) {
 }
 
 void MakeRoomForLastLines(Door& door, int lineEnds) {
-  constexpr int kLastRow = 23;
   CallerRecord& c = door.caller;
   if (!c.ansiOn || lineEnds < 1) return;
-  const int from = std::clamp<int>(c.cursorRow, 1, kLastRow);
-  const int row = std::max(1, std::min(from, kLastRow - lineEnds));
+  const int from = std::clamp<int>(c.cursorRow, 1, kLastTextRow);
+  const int row = std::max(1, std::min(from, kLastTextRow - lineEnds));
   const int col = row == from ? c.cursorCol : 1;
-  for (int clear = row + 1; clear <= std::min(kLastRow, row + lineEnds); ++clear)
+  for (int clear = row + 1; clear <= std::min(kLastTextRow, row + lineEnds); ++clear)
     ClearToEol(door, clear, 1, Black);
   Display(door, "", {.row = row, .col = col});
 }

@@ -39,7 +39,7 @@ void RestoreScreen(Door& door, const SavedScreen& buffer) {
   ClearScreen(door, Black);
   Colours previous = ColoursOf(buffer[0]);
   std::string run;
-  for (int row = 1; row <= 23; ++row) {
+  for (int row = 1; row <= kLastTextRow; ++row) {
     Colours current = previous;
     for (int column = 1; column <= 80; ++column) {
       const std::uint16_t cell = buffer[(row - 1) * 80 + (column - 1)];
@@ -57,7 +57,7 @@ void RestoreScreen(Door& door, const SavedScreen& buffer) {
     }
     Display(
         door, run,
-        {.fore = current.fore, .back = current.back, .blink = current.blink, .newLine = row <= 22});
+        {.fore = current.fore, .back = current.back, .blink = current.blink, .newLine = row < kLastTextRow});
     run.clear();
   }
 }

@@ -63,7 +63,7 @@ bool RunShell(Door& door) {
   }
   door.terminal->Resume();
   door.console.ClearAll();
-  door.console.SetWindow(1, 23);
+  door.console.SetWindow(1, kLastTextRow);
 
   NoteActivity(door);
   ClearScreen(door, Black);

@@ -340,7 +340,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     LocalSessionWithoutTerminal(door, line.local);
 
   StatusLine(door);
-  c.cursorRow = static_cast<std::int16_t>(std::min(door.console.CursorRow(), 23));
+  c.cursorRow = static_cast<std::int16_t>(std::min(door.console.CursorRow(), kLastTextRow));
   c.cursorCol = static_cast<std::int16_t>(door.console.CursorColumn());
 
   if (!c.localMode) OpenPort(door);

@@ -4,6 +4,7 @@
 
 #include "doorkit/chat.h"
 #include "doorkit/color_codes.h"
+#include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/dropfiles/drop_file_formats.h"
 #include "doorkit/end_session.h"
@@ -53,7 +54,7 @@ void ToggleLocalDisplay(Door& door) {
         console.PutCell(row, column, ' ',
                         static_cast<std::uint8_t>(MakeAttribute(Black, LightGray)));
     console.SetAttribute(0x07);
-    console.SetWindow(1, 23);
+    console.SetWindow(1, kLastTextRow);
     console.MoveCursor(1, 1);
     console.SetCursorVisible(true);
     StatusLine(door);
