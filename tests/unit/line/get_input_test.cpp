@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "doorkit/display.h"
 #include "doorkit/input.h"
 #include "line_fixture.h"
 #include "support/table_cases.h"
@@ -120,29 +121,16 @@ TEST(GetInput, CursorKeysGiveKeypadDigitsOnlyWhereTheDetectiveWalks) {
       {"\x1b[A", "", "8"},  {"\x1bOB", "", "2"},  {"\x1b[5~", "", "9"},  {"\x1b", "[F", "1"},
       {"\x1b[", "6~", "3"}, {"\x1bOP", "q", "q"}, {"\x1b[2~", "7", "7"},
   };
+  InputOptions walking = SilentKeyAt(kMessageRow, 12);
+  walking.cursorKeysWalk = true;
   for (const auto& c : cases) {
     f.link.Type(c.first);
     f.link.Type(c.rest, 100);
-    const std::string answer = GetInput(f.door, {.maxLength = 1,
-                                                 .timeoutSeconds = 120,
-                                                 .echoFore = Black,
-                                                 .autoEnter = true,
-                                                 .promptFore = Black,
-                                                 .row = 22,
-                                                 .col = 12,
-                                                 .echo = false,
-                                                 .cursorKeysWalk = true});
+    const std::string answer = GetInput(f.door, walking);
     EXPECT_EQ(answer, c.answer) << EscapedBytes(std::string(c.first) + c.rest);
   }
   f.link.Type("\x1b[Ax");
-  const std::string answer = GetInput(f.door, {.maxLength = 1,
-                                               .timeoutSeconds = 120,
-                                               .echoFore = Black,
-                                               .autoEnter = true,
-                                               .promptFore = Black,
-                                               .row = 22,
-                                               .col = 12,
-                                               .echo = false});
+  const std::string answer = GetInput(f.door, SilentKeyAt(kMessageRow, 12));
   EXPECT_EQ(answer, "x");
 }
 
@@ -287,26 +275,12 @@ TEST(GetInputIdle, ARepeatedPromptEndsAfterTheLimitFromTheLastKey) {
   LineFixture f;
   f.door.caller.timeAllowed = 999;
   f.link.Type("8");
-  GetInput(f.door, {.maxLength = 1,
-                    .timeoutSeconds = 120,
-                    .echoFore = Black,
-                    .autoEnter = true,
-                    .promptFore = Black,
-                    .row = 22,
-                    .col = 12,
-                    .echo = false});
+  GetInput(f.door, SilentKeyAt(kMessageRow, 12));
   const std::int64_t lastKey = f.clock.MonotonicMillis();
   int asked = 0;
   EXPECT_EQ(f.ExpectEnd([&] {
     for (;; ++asked)
-      GetInput(f.door, {.maxLength = 1,
-                        .timeoutSeconds = 120,
-                        .echoFore = Black,
-                        .autoEnter = true,
-                        .promptFore = Black,
-                        .row = 22,
-                        .col = 12,
-                        .echo = false});
+      GetInput(f.door, SilentKeyAt(kMessageRow, 12));
   }),
             0);
   EXPECT_EQ(asked, 2);
