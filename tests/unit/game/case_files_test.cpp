@@ -8,8 +8,8 @@
 #include "game/register.h"
 #include "platform/detective_record.h"
 #include "platform/files.h"
-#include "unit/game_start/case_fixture.h"
-#include "unit/game_start/game_directory.h"
+#include "unit/game/case_fixture.h"
+#include "unit/game/game_directory.h"
 
 namespace quill {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "game/case_format.h"
 #include "game/game_state.h"
-#include "unit/game_start/game_directory.h"
+#include "unit/game/game_directory.h"
 
 namespace quill {
 

@@ -11,7 +11,7 @@
 #include "fakes/fake_link.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
-#include "unit/game_start/game_directory.h"
+#include "unit/game/game_directory.h"
 
 namespace quill {
 namespace {

@@ -14,7 +14,7 @@
 #include "game/killer.h"
 #include "game/run_case.h"
 #include "platform/detective_record.h"
-#include "unit/game_play/play_fixture.h"
+#include "unit/game/play_fixture.h"
 
 namespace quill {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "doorkit/color_codes.h"
 #include "platform/detective_record.h"
-#include "unit/game_play/play_fixture.h"
+#include "unit/game/play_fixture.h"
 
 namespace quill {
 namespace {

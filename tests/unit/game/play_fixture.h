@@ -14,7 +14,7 @@
 #include "platform/console_model.h"
 #include "platform/detective_record.h"
 #include "unit/doorkit/door_fixture.h"
-#include "unit/line/line_fixture.h"
+#include "unit/doorkit/line_fixture.h"
 
 namespace quill {
 

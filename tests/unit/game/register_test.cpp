@@ -8,7 +8,7 @@
 
 #include "game/visit_locks.h"
 #include "platform/detective_record.h"
-#include "unit/game_start/game_directory.h"
+#include "unit/game/game_directory.h"
 
 namespace quill {
 namespace {

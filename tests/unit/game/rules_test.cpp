@@ -8,7 +8,7 @@
 #include "game/run_case.h"
 #include "game/search_type.h"
 #include "platform/detective_record.h"
-#include "unit/game_play/play_fixture.h"
+#include "unit/game/play_fixture.h"
 
 namespace quill {
 namespace {

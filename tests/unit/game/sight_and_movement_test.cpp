@@ -6,7 +6,7 @@
 
 #include "game/encounters.h"
 #include "game/movement.h"
-#include "unit/game_play/play_fixture.h"
+#include "unit/game/play_fixture.h"
 
 namespace quill {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "doorkit/process_end.h"
 #include "game/game_random.h"
-#include "unit/game_start/game_directory.h"
+#include "unit/game/game_directory.h"
 
 namespace quill {
 namespace {

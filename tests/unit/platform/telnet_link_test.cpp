@@ -12,7 +12,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
-#include "unit/modern/layered_link.h"
+#include "unit/platform/layered_link.h"
 
 namespace quill {
 namespace {

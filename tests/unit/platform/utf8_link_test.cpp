@@ -10,7 +10,7 @@
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
-#include "unit/modern/layered_link.h"
+#include "unit/platform/layered_link.h"
 #include "platform/link_wrapping.h"
 
 namespace quill {

@@ -7,7 +7,7 @@
 
 #include "game/register.h"
 #include "game/visit_locks.h"
-#include "unit/game_start/game_directory.h"
+#include "unit/game/game_directory.h"
 
 namespace quill {
 
