@@ -24,69 +24,70 @@ struct DisplayCase {
   int fore;
   int row;
   int col;
-  int center;
-  int markup;
-  int ansiOn;
-  int colorOn;
+  bool center;
+  bool markup;
+  bool ansiOn;
+  bool colorOn;
   std::string expected;  // bytes to the caller
   int columnAfter;
 };
 
 TEST(Display, SendsTheCallerExactlyTheseBytes) {
   const DisplayCase cases[] = {
-      {"plain text", "abc", 15, 5, 10, 0, 1, -1, -1,
+      {"plain text", "abc", 15, 5, 10, false, true, true, true,
        kEsc + "[5;10f" + kWhite + "abc" + kReset, 13},
-      {"blinking span", "Press (%}ENTER})", 12, 23, 1, 0, 1, -1, -1,
+      {"blinking span", "Press (%}ENTER})", 12, 23, 1, false, true, true, true,
        kEsc + "[23;1f" + kLightRed + "Press (" + kReset + kBlinkWhite + "ENTER" + kReset +
            kLightRed + ")" + kReset,
        14},
-      {"dark modifier", "*@x@", 15, 1, 1, 0, 1, -1, -1,
+      {"dark modifier", "*@x@", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + kReset + kCyan + "x" + kReset + kWhite + kReset, 2},
-      {"dark blinking modifier", "%*@x@", 15, 1, 1, 0, 1, -1, -1,
+      {"dark blinking modifier", "%*@x@", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + kReset + kBlinkCyan + "x" + kReset + kWhite + kReset, 2},
-      {"modifier pair in either order", "*%@x@", 15, 1, 1, 0, 1, -1, -1,
+      {"modifier pair in either order", "*%@x@", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + kReset + kBlinkCyan + "x" + kReset + kWhite + kReset, 2},
-      {"modified span then a lone marker", "%@w@ m @", 15, 1, 1, 0, 1, -1, -1,
+      {"modified span then a lone marker", "%@w@ m @", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + kReset + kEsc + "[1;36;40m" + kEsc + "[5;36;40mw" + kReset +
            kWhite + " m @" + kReset,
        5},
-      {"lone marker shown", "a{b", 15, 1, 1, 0, 1, -1, -1,
+      {"lone marker shown", "a{b", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + "a{b" + kReset, 4},
-      {"modifier before a lone marker", "a*{b", 15, 1, 1, 0, 1, -1, -1,
+      {"modifier before a lone marker", "a*{b", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + "a*{b" + kReset, 3},
-      {"nested spans return to fore", "@a^b^c@", 15, 1, 1, 0, 1, -1, -1,
+      {"nested spans return to fore", "@a^b^c@", 15, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + kReset + kLightCyan + "a" + kReset + kLightRed + "b" + kReset +
            kWhite + "c" + kReset + kWhite + kReset,
        4},
-      {"markup off shows markers", "@a@", 15, 1, 1, 0, 0, -1, -1,
+      {"markup off shows markers", "@a@", 15, 1, 1, false, false, true, true,
        kEsc + "[1;1f" + kWhite + "@a@" + kReset, 4},
-      {"no colour: plain copy", "x^y^z", 15, 2, 3, 0, 1, -1, 0, kEsc + "[2;3fxyz" + kReset, 6},
-      {"no ANSI: plain copy only", "x^y^z", 15, 2, 3, 0, 1, 0, -1, "xyz", 6},
-      {"centred 10 characters", "0123456789", 15, 1, 0, 1, 1, -1, -1,
+      {"no colour: plain copy", "x^y^z", 15, 2, 3, false, true, true, false,
+       kEsc + "[2;3fxyz" + kReset, 6},
+      {"no ANSI: plain copy only", "x^y^z", 15, 2, 3, false, true, false, true, "xyz", 6},
+      {"centred 10 characters", "0123456789", 15, 1, 0, true, true, true, true,
        kEsc + "[1;35f" + kWhite + "0123456789" + kReset, 45},
-      {"centred 79 characters", std::string(79, 'x'), 15, 1, 0, 1, 1, 0, -1, std::string(79, 'x'),
-       80},
-      {"81 characters not centred", std::string(81, 'x'), 15, 1, 7, 1, 1, 0, -1,
+      {"centred 79 characters", std::string(79, 'x'), 15, 1, 0, true, true, false, true,
+       std::string(79, 'x'), 80},
+      {"81 characters not centred", std::string(81, 'x'), 15, 1, 7, true, true, false, true,
        std::string(81, 'x'), 80},
-      {"centred 80 characters", std::string(80, 'x'), 15, 1, 9, 1, 1, -1, -1,
+      {"centred 80 characters", std::string(80, 'x'), 15, 1, 9, true, true, true, true,
        kEsc + "[1;1f" + kWhite + std::string(80, 'x') + kReset, 80},
-      {"row 24 clamped to 23", "a", 15, 24, 1, 0, 1, -1, -1,
+      {"row 24 clamped to 23", "a", 15, 24, 1, false, true, true, true,
        kEsc + "[23;1f" + kWhite + "a" + kReset, 2},
-      {"row 25 clamped to 23", "a", 15, 25, 1, 0, 1, -1, -1,
+      {"row 25 clamped to 23", "a", 15, 25, 1, false, true, true, true,
        kEsc + "[23;1f" + kWhite + "a" + kReset, 2},
-      {"fore out of range is bright white", "a", 99, 1, 1, 0, 1, -1, -1,
+      {"fore out of range is bright white", "a", 99, 1, 1, false, true, true, true,
        kEsc + "[1;1f" + kWhite + "a" + kReset, 2},
   };
   for (const DisplayCase& c : cases) {
     DoorFixture f;
-    f.door.caller.ansiOn = c.ansiOn == -1;
-    f.door.caller.colorOn = c.colorOn == -1;
+    f.door.caller.ansiOn = c.ansiOn;
+    f.door.caller.colorOn = c.colorOn;
     Display(f.door, c.text,
             {.fore = Color{c.fore},
              .row = c.row,
              .col = c.col,
-             .center = c.center == 1,
-             .markup = c.markup != 0});
+             .center = c.center,
+             .markup = c.markup});
     EXPECT_EQ(f.link.sent, c.expected) << c.name;
     EXPECT_EQ(f.door.caller.cursorCol, c.columnAfter) << c.name;
   }
