@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/screen_patch.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -53,12 +54,6 @@ class Painter {
   int column_ = 1;
   bool wrapPending_ = false;
 };
-
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 }  // namespace
 
@@ -248,14 +243,14 @@ std::string RenderScreenTemplate(const std::string& templateText, std::string& p
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (inArt) {
-      if (Trim(line) == "end") {
+      if (LineTrimmed(line) == "end") {
         inArt = false;
       } else {
         art.push_back(line);
       }
       continue;
     }
-    const std::string content = Trim(line);
+    const std::string content(LineTrimmed(line));
     if (content.empty() || content[0] == ';') continue;
     const size_t colon = content.find(':');
     const std::string key = content.substr(0, colon);

@@ -4,18 +4,14 @@
 #include <deque>
 #include <sstream>
 
+#include "platform/text.h"
+
 namespace quill {
 namespace {
 
-std::string Trim(const std::string& text) {
-  const size_t first = text.find_first_not_of(" \t\r");
-  if (first == std::string::npos) return "";
-  return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
-
 std::string WithoutComment(const std::string& line) {
   const size_t hash = line.find('#');
-  return Trim(hash == std::string::npos ? line : line.substr(0, hash));
+  return std::string(LineTrimmed(hash == std::string::npos ? line : line.substr(0, hash)));
 }
 
 bool ParseColours(const std::string& value, Color& fore, Color& back) {
@@ -61,7 +57,7 @@ std::string ParsePlan(const std::string& text, HousePlan& plan) {
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (section == Section::Map) {
-      if (Trim(line) == "end") {
+      if (LineTrimmed(line) == "end") {
         section = Section::Head;
       } else {
         plan.map.push_back(line);
@@ -82,7 +78,8 @@ std::string ParsePlan(const std::string& text, HousePlan& plan) {
     }
     const size_t colon = content.find(':');
     const std::string key = content.substr(0, colon);
-    const std::string value = colon == std::string::npos ? "" : Trim(content.substr(colon + 1));
+    const std::string value =
+        colon == std::string::npos ? "" : std::string(LineTrimmed(content.substr(colon + 1)));
     if (key == "title") {
       plan.title = value;
     } else if (key == "walls") {

@@ -15,6 +15,10 @@ std::string_view Trimmed(std::string_view text) {
   return TrimmedOf(text, " \t");
 }
 
+std::string_view LineTrimmed(std::string_view text) {
+  return TrimmedOf(text, " \t\r");
+}
+
 std::string_view BlanksTrimmed(std::string_view text) {
   return TrimmedOf(text, " ");
 }

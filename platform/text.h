@@ -10,6 +10,9 @@ namespace quill {
 
 /// Text without the blanks and tabs around it (a line of a text file or a configuration).
 std::string_view Trimmed(std::string_view text);
+/// Text without the blanks, tabs and carriage returns around it (a line of a data file that may
+/// carry a DOS line end).
+std::string_view LineTrimmed(std::string_view text);
 /// Text without the blanks around it; tabs stay (a fixed-width field, where a tab is data).
 std::string_view BlanksTrimmed(std::string_view text);
 /// Text without the blanks at its start (a field padded on the left).

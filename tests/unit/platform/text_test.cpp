@@ -12,19 +12,22 @@ TEST(TextTest, TrimsBlanksAndTabsOrBlanksOnly) {
   const struct {
     const char* text;
     const char* trimmed;          // blanks and tabs off both ends
+    const char* lineTrimmed;      // blanks, tabs and carriage returns off both ends
     const char* blanksTrimmed;    // blanks off both ends
     const char* leadingTrimmed;   // blanks off the start
     const char* trailingTrimmed;  // blanks off the end
   } cases[] = {
-      {"  Ann Lee  ", "Ann Lee", "Ann Lee", "Ann Lee  ", "  Ann Lee"},
-      {"\t Ann \t", "Ann", "\t Ann \t", "\t Ann \t", "\t Ann \t"},
-      {"      ", "", "", "", ""},
-      {"", "", "", "", ""},
-      {"Ann", "Ann", "Ann", "Ann", "Ann"},
+      {"  Ann Lee  ", "Ann Lee", "Ann Lee", "Ann Lee", "Ann Lee  ", "  Ann Lee"},
+      {"\t Ann \t", "Ann", "Ann", "\t Ann \t", "\t Ann \t", "\t Ann \t"},
+      {"end \r", "end \r", "end", "end \r", "end \r", "end \r"},
+      {"      ", "", "", "", "", ""},
+      {"", "", "", "", "", ""},
+      {"Ann", "Ann", "Ann", "Ann", "Ann", "Ann"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(EscapedBytes(c.text));
     EXPECT_EQ(Trimmed(c.text), c.trimmed);
+    EXPECT_EQ(LineTrimmed(c.text), c.lineTrimmed);
     EXPECT_EQ(BlanksTrimmed(c.text), c.blanksTrimmed);
     EXPECT_EQ(LeadingBlanksTrimmed(c.text), c.leadingTrimmed);
     EXPECT_EQ(TrailingBlanksTrimmed(c.text), c.trailingTrimmed);
