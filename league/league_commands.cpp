@@ -38,6 +38,19 @@ std::optional<LeagueFile> ReadGivenLeagueFile(const std::string& path, std::stri
   return league;
 }
 
+// Installs `next`, read from `leagueFile` as `bytes`, over the board's league file when its keeper
+// may replace it; kDone, or kNotDone with the reason on `err`.
+int ReplaceLeagueFile(LeagueBoard& board, const LeagueFile& next, const std::string& bytes,
+                      const std::string& leagueFile, std::ostream& err) {
+  std::string fault;
+  if (!MayReplace(board.league, next, fault)) return Fail(err, leagueFile + ": " + fault);
+  if (const int error = RewriteFile("league.fil", bytes); error != 0)
+    return Fail(err, "league.fil cannot be written" + ErrorText(error));
+  board.league = next;
+  board.leagueText = bytes;
+  return kDone;
+}
+
 void Describe(const LeagueFile& league, std::ostream& out) {
   out << "league \"" << league.name << "\" revision " << league.revision << ", started "
       << league.start << ", keeper " << FormatFtnAddress(league.keeperAddress) << " with key "
@@ -132,9 +145,7 @@ int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostrea
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
-  if (!MayReplace(board.league, *next, fault)) return Fail(err, leagueFile + ": " + fault);
-  if (const int error = RewriteFile("league.fil", bytes); error != 0)
-    return Fail(err, "league.fil cannot be written" + ErrorText(error));
+  if (ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone) return kNotDone;
   out << "installed: ";
   Describe(*next, out);
   return kDone;
@@ -148,13 +159,9 @@ int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostre
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
-  if (bytes != board.leagueText) {
-    if (!MayReplace(board.league, *next, fault)) return Fail(err, leagueFile + ": " + fault);
-    if (const int error = RewriteFile("league.fil", bytes); error != 0)
-      return Fail(err, "league.fil cannot be written" + ErrorText(error));
-    board.league = *next;
-    board.leagueText = bytes;
-  }
+  if (bytes != board.leagueText &&
+      ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
+    return kNotDone;
   const std::string name = "qm-league-" + std::to_string(next->revision) + ".qlf";
   if (const int error = CopyToMembers(board, name, bytes); error != 0)
     return Fail(err, "a member's copy cannot be written" + ErrorText(error));
