@@ -53,10 +53,13 @@ bool RefusedCharacter(int ch) {
 struct Answer {
   std::string line;
   std::vector<std::string> wrapped;
-  size_t wrappedLength = 0;
   int startColumn = 1;
 
-  size_t Length() const { return wrappedLength + line.size(); }
+  size_t Length() const {
+    size_t length = line.size();
+    for (const std::string& part : wrapped) length += part.size();
+    return length;
+  }
   bool Full(const InputOptions& options) const {
     return options.maxLength > 0 && Length() >= static_cast<size_t>(options.maxLength);
   }
@@ -104,8 +107,6 @@ void Backspace(Door& door, Answer& answer) {
     c.cursorRow = static_cast<std::int16_t>(c.cursorRow - 1);
     Display(door, "", {.row = c.cursorRow, .col = c.cursorCol});
     answer.wrapped.pop_back();
-    answer.wrappedLength = 0;
-    for (const std::string& line : answer.wrapped) answer.wrappedLength += line.size();
   }
 }
 
@@ -118,7 +119,6 @@ bool WrapWord(Door& door, Answer& answer, const InputOptions& options) {
   if (answer.wrapped.size() == kMaxWrappedLines) return false;
   const std::string fragment = answer.line.substr(blank + 1);
   answer.wrapped.push_back(answer.line.substr(0, blank + 1));
-  answer.wrappedLength += blank + 1;
   c.cursorCol = static_cast<std::int16_t>(c.cursorCol - static_cast<int>(fragment.size()));
   Display(door, std::string(fragment.size(), ' '),
           {.fore = options.echoFore, .back = options.echoBack, .newLine = true});
