@@ -32,6 +32,7 @@
 #include "daily/month_end.h"
 #include "league/league_board.h"
 #include "league/maintenance.h"
+#include "platform/signals.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/replay_clock.h"
@@ -74,6 +75,8 @@ int Usage(const std::string& fault) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A hang-up or a request to stop ends the league's steps early, with nothing left behind.
+  quill::InstallLineSignals();
   const std::vector<std::string> arguments(argv + 1, argv + argc);
   std::string directory = ".";
   quill::ClockReading today;

@@ -39,6 +39,10 @@ int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err);
 /// The whole maintenance: take, write this board's packet, attach, standings.
 int SendCommand(const Clock& clock, std::ostream& out, std::ostream& err);
 
+/// What this board holds: the league file's version and revision, this board's uplink and
+/// neighbours, each member's latest packet and the members quiet for days.
+int StatusCommand(const Clock& clock, std::ostream& out, std::ostream& err);
+
 /// Rewrites and prints the standings page.
 int StandingsCommand(std::ostream& out, std::ostream& err);
 

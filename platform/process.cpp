@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -89,6 +90,16 @@ std::string FindCompanionProgram(const std::string& name, const std::string& gam
   const std::string beside = ExecutableDirectory() + "/" + name;
   if (IsExecutable(beside)) return beside;
   return "";
+}
+
+long CurrentProcessId() {
+  return static_cast<long>(::getpid());
+}
+
+ProcessState ProcessStateOf(long id) {
+  if (id <= 0) return ProcessState::Gone;
+  if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) return ProcessState::Gone;
+  return ProcessState::Alive;
 }
 
 }  // namespace quill

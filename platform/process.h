@@ -19,6 +19,14 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, bool quiet);
 
+/// This process's id.
+long CurrentProcessId();
+
+/// Whether process `id` is alive: asked with signal 0, only "no such process" (ESRCH) counts as
+/// gone; a process of another user (EPERM) is alive as far as anyone can tell.
+enum class ProcessState { Alive, Gone };
+ProcessState ProcessStateOf(long id);
+
 /// Finds a companion program: first in `gameDirectory` (a sysop may drop in a replacement),
 /// then beside the running executable. Returns "" when neither holds an executable file.
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory);
