@@ -32,10 +32,10 @@
 #include "daily/month_end.h"
 #include "league/league_board.h"
 #include "league/maintenance.h"
-#include "platform/signals.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/replay_clock.h"
+#include "platform/signals.h"
 
 namespace {
 

@@ -94,8 +94,8 @@ class Taking {
       return Refuse(arrival, "the signature is not " + from + "'s");
     if (packet.day < board_.league.start)
       return Refuse(arrival, "day " + packet.day + " is before the league's start");
-    const std::string described = " (" + from + " day " + packet.day + " revision " +
-                                  std::to_string(packet.revision) + ")";
+    const std::string described =
+        " (" + from + " day " + packet.day + " revision " + std::to_string(packet.revision) + ")";
     if (packet.day > leagueDay_) {
       if (packet.day != DayOfNumber(DayNumber(leagueDay_) + 1))
         return Refuse(arrival, "day " + packet.day + " is more than a day after the league day " +
@@ -179,9 +179,8 @@ class Taking {
       if (!toward) continue;
       for (const auto& [address, latest] : latest_) {
         if (address == packet.board || latest.day > packet.day) continue;
-        const auto holding =
-            std::find_if(packet.holdings.begin(), packet.holdings.end(),
-                         [&](const Holding& h) { return h.board == address; });
+        const auto holding = std::find_if(packet.holdings.begin(), packet.holdings.end(),
+                                          [&](const Holding& h) { return h.board == address; });
         if (holding != packet.holdings.end() &&
             (holding->day > latest.day ||
              (holding->day == latest.day && holding->revision >= latest.revision)))
@@ -190,8 +189,7 @@ class Taking {
         if (std::find(targets.begin(), targets.end(), *toward) == targets.end()) continue;
         const std::string line =
             leagueDay_ + " " + AddressFileTag(*toward) + " " + PacketFileName(latest) + "\n";
-        if (kept.find(line) != std::string::npos || added.find(line) != std::string::npos)
-          continue;
+        if (kept.find(line) != std::string::npos || added.find(line) != std::string::npos) continue;
         std::string bytes;
         if (ReadWholeFile(HeldPath(board_, latest), bytes) != 0) continue;
         if (CopyTo(board_, {*toward}, PacketFileName(latest), bytes) != 0) continue;
@@ -286,8 +284,7 @@ class Taking {
   void PassOn(const FtnAddress& origin, const std::string& name, const std::string& bytes) {
     const auto targets = PassOnTargets(board_.league, board_.settings.address, origin);
     if (const int error = CopyTo(board_, targets, name, bytes); error != 0)
-      LogLine(board_, clock_,
-              "cannot pass " + name + " on (error " + std::to_string(error) + ")");
+      LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
   }
 
   LeagueBoard& board_;

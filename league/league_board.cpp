@@ -94,7 +94,9 @@ int LoadLeagueBoard(const std::string& directory, LeagueBoard& board, std::strin
   const auto settings = ReadBoardSettings(text, fault);
   if (!settings) return error::kIllegalFunctionCall;
   board.settings = *settings;
-  if (const int error = ReadTextFile(board.Path("league.fil"), board.leagueText, kMostLeagueFileBytes); error != 0) {
+  if (const int error =
+          ReadTextFile(board.Path("league.fil"), board.leagueText, kMostLeagueFileBytes);
+      error != 0) {
     fault = "league.fil cannot be read (error " + std::to_string(error) + ")";
     return error;
   }

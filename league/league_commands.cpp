@@ -165,8 +165,7 @@ int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostre
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
-  if (bytes != board.leagueText &&
-      ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
+  if (bytes != board.leagueText && ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
     return kNotDone;
   const std::string name = LeagueFileName(next->revision);
   // The routes of the file's own uplinks: the neighbours pass it on.
@@ -211,11 +210,13 @@ int StatusCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
   const LeagueFile& league = board.league;
   const FtnAddress& self = board.settings.address;
   out << "league \"" << league.name << "\" revision " << league.revision << " (version "
-      << league.version << "), this board " << FormatFtnAddress(self) << " writes packets of version "
-      << league.packetVersion << "; league day " << LeagueDayOf(clock.Now()) << "\n";
+      << league.version << "), this board " << FormatFtnAddress(self)
+      << " writes packets of version " << league.packetVersion << "; league day "
+      << LeagueDayOf(clock.Now()) << "\n";
   const Member* me = league.FindMember(self);
   out << "uplink: "
-      << (me != nullptr && me->uplink ? FormatFtnAddress(*me->uplink) : std::string("none (top mesh)"))
+      << (me != nullptr && me->uplink ? FormatFtnAddress(*me->uplink)
+                                      : std::string("none (top mesh)"))
       << "\nneighbours (the mailer needs these nodes):";
   for (const FtnAddress& neighbour : PassOnTargets(league, self, self))
     out << " " << FormatFtnAddress(neighbour);
@@ -224,10 +225,9 @@ int StatusCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
   for (const Member& member : league.members) {
     const auto found = standings.latest.find(member.address);
     out << "  " << FormatFtnAddress(member.address) << " " << member.boardName << ": "
-        << (found == standings.latest.end()
-                ? std::string("no packet yet")
-                : "day " + found->second.day + " revision " +
-                      std::to_string(found->second.revision));
+        << (found == standings.latest.end() ? std::string("no packet yet")
+                                            : "day " + found->second.day + " revision " +
+                                                  std::to_string(found->second.revision));
     if (const std::string since = QuietSince(standings, member); !since.empty())
       out << ", quiet since " << since;
     out << "\n";

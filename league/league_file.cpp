@@ -28,7 +28,6 @@ bool ReadAddressAndKey(std::string_view value, FtnAddress& address, std::string&
   return true;
 }
 
-
 // A hub's chain of uplinks ends in the top mesh: no member is its own hub, however far round.
 bool UplinksEnd(const LeagueFile& league, std::string& fault) {
   for (const Member& member : league.members) {
@@ -48,8 +47,8 @@ bool UplinksEnd(const LeagueFile& league, std::string& fault) {
 bool ReadUplink(LeagueFile& league, std::string_view value, std::string& fault) {
   const size_t blank = value.find(' ');
   const auto member = ParseFtnAddress(value.substr(0, blank));
-  const auto hub = blank == std::string_view::npos ? std::nullopt
-                                                   : ParseFtnAddress(value.substr(blank + 1));
+  const auto hub =
+      blank == std::string_view::npos ? std::nullopt : ParseFtnAddress(value.substr(blank + 1));
   if (!member || !hub) {
     fault = "not a member's address and its hub's";
     return false;

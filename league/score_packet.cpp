@@ -94,7 +94,8 @@ std::string PacketBody(const ScorePacket& packet) {
     for (const std::string& day : days) {
       body += "holds " + day;
       for (const Holding& h : packet.holdings)
-        if (h.day == day) body += " " + FormatFtnAddress(h.board) + "=" + std::to_string(h.revision);
+        if (h.day == day)
+          body += " " + FormatFtnAddress(h.board) + "=" + std::to_string(h.revision);
       body += "\r\n";
     }
     for (const std::string& line : packet.laterLines) body += line + "\r\n";
@@ -187,7 +188,8 @@ std::string PacketFileName(const ScorePacket& packet) {
 
 bool IsPacketFileName(std::string_view name) {
   static const std::regex pattern(
-      "qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}(-[0-9a-f]{8})?\\.q[a-z0-9]{2}");
+      "qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}(-[0-9a-f]{8})?\\.q[a-z0-"
+      "9]{2}");
   return std::regex_match(name.begin(), name.end(), pattern);
 }
 

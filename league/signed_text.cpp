@@ -42,8 +42,8 @@ std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_vi
       for (int version = 1; version <= kNewestVersion && parts.version == 0; ++version)
         if (line == HeaderLine(header, version)) parts.version = version;
       if (parts.version == 0) {
-        const bool later = line.size() > header.size() && line.starts_with(header) &&
-                           line[header.size()] == ' ';
+        const bool later =
+            line.size() > header.size() && line.starts_with(header) && line[header.size()] == ' ';
         fault = later ? "version " + std::string(line.substr(header.size() + 1)) +
                             " is newer than this program reads"
                       : "not a file of this kind (first line)";

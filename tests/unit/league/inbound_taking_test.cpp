@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_clock.h"
+#include "league/packet_sending.h"
 #include "league/packet_store.h"
 #include "league_fixture.h"
 
@@ -101,7 +102,8 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
   const ScorePacket older = league.Packet(1, "2026-12-13", 2);
   const ScorePacket newer = league.Packet(1, kDay, 3);
   auto drop = [&](const ScorePacket& packet) {
-    WriteBytes(here.Inbound(PacketFileName(packet)), SignedPacket(packet, league.keys[1].secretKey));
+    WriteBytes(here.Inbound(PacketFileName(packet)),
+               SignedPacket(packet, league.keys[1].secretKey));
   };
   // Two arrive together, the newer named first: both taken, oldest first; the store keeps the
   // latest only.
@@ -135,14 +137,51 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
     EXPECT_EQ(TakeInbound(here.board, kDay, kClock).refused, 0);
   }
   EXPECT_EQ(FilesIn(here.Game("league/conflicts")).size(), 1u);
-  EXPECT_EQ(FilesIn(here.Game("league/outgoing/1-100-3-0")),
-            (std::vector<std::string>{"qm-1-100-2-0-20261212-1.qsp", "qm-1-100-2-0-20261213-2.qsp",
-                                      "qm-1-100-2-0-20261214-3-" +
-                                          Sha256Hex(SignedPacket(changed, league.keys[1].secretKey))
-                                              .substr(0, 8) +
-                                          ".qsp",
-                                      "qm-1-100-2-0-20261214-3.qsp"}));
+  EXPECT_EQ(
+      FilesIn(here.Game("league/outgoing/1-100-3-0")),
+      (std::vector<std::string>{
+          "qm-1-100-2-0-20261212-1.qsp", "qm-1-100-2-0-20261213-2.qsp",
+          "qm-1-100-2-0-20261214-3-" +
+              Sha256Hex(SignedPacket(changed, league.keys[1].secretKey)).substr(0, 8) + ".qsp",
+          "qm-1-100-2-0-20261214-3.qsp"}));
   EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
+}
+
+TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsItsBoardLacksOnceADay) {
+  League league;
+  league.UnderHub();
+  BoardDirectory hub(league, 0);
+  std::string fault;
+  ASSERT_EQ(SendScores(hub.board, kDay, kClock, fault), 0) << fault;
+  const ScorePacket two = league.Packet(1, kDay, 4);
+  WriteBytes(hub.Inbound(PacketFileName(two)), SignedPacket(two, league.keys[1].secretKey));
+  TakeInbound(hub.board, kDay, kClock);
+  for (const auto& folder : {"league/outgoing/1-100-2-0", "league/outgoing/1-100-3-0"})
+    for (const auto& name : testing::FilesIn(hub.Game(folder)))
+      std::filesystem::remove(hub.Game(std::string(folder) + "/" + name));  // the mailer sent them
+
+  // Board 3 wrote its packet holding board 2's older one and nothing of the hub's.
+  ScorePacket three = league.Packet(2, kDay, 9);
+  three.holdings = {{{1, 100, 2, 0}, "2026-12-13", 3}};
+  auto drop = [&](ScorePacket packet) {
+    WriteBytes(hub.Inbound(PacketFileName(packet)), SignedPacket(packet, league.keys[2].secretKey));
+  };
+  drop(three);
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 2);
+  EXPECT_EQ(
+      testing::FilesIn(hub.Game("league/outgoing/1-100-3-0")),
+      (std::vector<std::string>{"qm-1-100-1-0-20261214-1.qsp", "qm-1-100-2-0-20261214-4.qsp"}));
+  // A later packet of board 3 still lacking them: not again today.
+  three.revision = 10;
+  drop(three);
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
+  // One holding them all asks for nothing.
+  three.revision = 11;
+  three.day = "2026-12-15";
+  three.holdings = {{{1, 100, 1, 0}, kDay, 1}, {{1, 100, 2, 0}, kDay, 4}};
+  drop(three);
+  const FakeClock tomorrow(ClockReading{2026, 12, 15, 9, 0, 0});
+  EXPECT_EQ(TakeInbound(hub.board, "2026-12-15", tomorrow).resent, 0);
 }
 
 TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
@@ -150,7 +189,8 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   BoardDirectory here(league, 1);
   LeagueFile next = league.file;
   next.revision = 2;
-  next.members.push_back(Member{{1, 100, 4, 0}, MakeKeyPair().publicKey, "New Board Four", std::nullopt});
+  next.members.push_back(
+      Member{{1, 100, 4, 0}, MakeKeyPair().publicKey, "New Board Four", std::nullopt});
   WriteBytes(here.Inbound("qm-league-2.qlf"),
              AppendSignature(LeagueFileBody(next), league.keys[0].secretKey));
   LeagueFile usurped = next;

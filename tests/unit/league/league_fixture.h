@@ -51,8 +51,8 @@ struct League {
     file.keeperKey = keys[0].publicKey;
     const char* boards[] = {"Moor Board One", "Fen Board Two", "Tor Board Three"};
     for (int i = 0; i < 3; ++i)
-      file.members.push_back(
-          Member{{1, 100, i + 1, 0}, keys[static_cast<size_t>(i)].publicKey, boards[i], std::nullopt});
+      file.members.push_back(Member{
+          {1, 100, i + 1, 0}, keys[static_cast<size_t>(i)].publicKey, boards[i], std::nullopt});
     text = AppendSignature(LeagueFileBody(file), keys[0].secretKey);
   }
 
