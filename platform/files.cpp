@@ -7,8 +7,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cerrno>
+#include <cctype>
 #include <cstdlib>
 #include <ctime>
 #include <string>
@@ -17,7 +17,7 @@ namespace quill {
 namespace {
 
 bool Exists(const std::string& path) {
-  struct stat st {};
+  struct stat st{};
   return ::stat(path.c_str(), &st) == 0;
 }
 
@@ -96,25 +96,17 @@ int WriteAll(int fd, std::string_view bytes) {
 
 int ErrorNumberFromErrno(int errnoValue) {
   switch (errnoValue) {
-    case ENOENT:
-      return error::kFileNotFound;
-    case ENOTDIR:
-      return error::kPathNotFound;
+    case ENOENT: return error::kFileNotFound;
+    case ENOTDIR: return error::kPathNotFound;
     case ENOSPC:
-    case EDQUOT:
-      return error::kDiskFull;
+    case EDQUOT: return error::kDiskFull;
     case EACCES:
     case EPERM:
-    case EROFS:
-      return error::kPermissionDenied;
-    case EINVAL:
-      return error::kIllegalFunctionCall;
-    case ENAMETOOLONG:
-      return error::kBadFileName;
-    case EISDIR:
-      return error::kPathFileAccessError;
-    default:
-      return error::kDeviceIoError;
+    case EROFS: return error::kPermissionDenied;
+    case EINVAL: return error::kIllegalFunctionCall;
+    case ENAMETOOLONG: return error::kBadFileName;
+    case EISDIR: return error::kPathFileAccessError;
+    default: return error::kDeviceIoError;
   }
 }
 
@@ -138,7 +130,7 @@ std::string ResolvePath(std::string_view name) {
 }
 
 bool FileExistsNoCase(std::string_view name) {
-  struct stat st {};
+  struct stat st{};
   return ::stat(ResolvePath(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
@@ -169,7 +161,7 @@ int ReadTextFile(std::string_view name, std::string& contents, size_t most) {
   // Non-blocking, so that opening a FIFO returns at once and fstat can refuse it.
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return ErrorNumberFromErrno(errno);
-  struct stat st {};
+  struct stat st{};
   int result = ::fstat(fd, &st) != 0 ? ErrorNumberFromErrno(errno) : 0;
   if (result == 0 && (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(most)))
     result = error::kBadFileMode;
@@ -188,7 +180,7 @@ int ReadTextFile(std::string_view name, std::string& contents, size_t most) {
 }
 
 int CheckRegularFile(std::string_view name) {
-  struct stat st {};
+  struct stat st{};
   if (::stat(ResolvePath(name).c_str(), &st) != 0) return ErrorNumberFromErrno(errno);
   return S_ISREG(st.st_mode) ? 0 : error::kBadFileMode;
 }
@@ -196,7 +188,7 @@ int CheckRegularFile(std::string_view name) {
 int RewriteFile(std::string_view name, std::string_view contents, Durability durability) {
   std::string path = ResolvePath(name);
   // A board that keeps its drop file behind a symbolic link must find the new contents there.
-  struct stat link {};
+  struct stat link{};
   if (::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
     if (char* target = ::realpath(path.c_str(), nullptr)) {
       path = target;
@@ -217,7 +209,7 @@ int RewriteFile(std::string_view name, std::string_view contents, Durability dur
     fd = ::mkstemp(temporary.data());
     if (fd < 0) return ErrorNumberFromErrno(errno);
   }
-  struct stat old {};
+  struct stat old{};
   // Keep the permissions of the file being replaced; a new file gets the usual 0644 less umask.
   if (::stat(path.c_str(), &old) == 0) {
     ::fchmod(fd, old.st_mode & 07777);
@@ -263,9 +255,10 @@ int AppendToFile(std::string_view name, std::string_view bytes) {
 int AppendToRegularFile(std::string_view name, std::string_view bytes) {
   const std::string path = ResolvePath(name);
   // Non-blocking: opening a FIFO without a reader fails at once (ENXIO) instead of waiting.
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
   if (fd < 0) return errno == ENXIO ? error::kBadFileMode : ErrorNumberFromErrno(errno);
-  struct stat st {};
+  struct stat st{};
   int result = ::fstat(fd, &st) != 0 ? ErrorNumberFromErrno(errno) : 0;
   if (result == 0 && !S_ISREG(st.st_mode)) result = error::kBadFileMode;
   if (result == 0) result = WriteAll(fd, bytes);
@@ -274,7 +267,7 @@ int AppendToRegularFile(std::string_view name, std::string_view bytes) {
 }
 
 int FileAgeSeconds(std::string_view name, long& seconds) {
-  struct stat st {};
+  struct stat st{};
   if (::stat(ResolvePath(name).c_str(), &st) != 0) return ErrorNumberFromErrno(errno);
   const std::time_t now = std::time(nullptr);
   seconds = now > st.st_mtime ? static_cast<long>(now - st.st_mtime) : 0;

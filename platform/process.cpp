@@ -12,9 +12,7 @@
 namespace quill {
 namespace {
 
-bool IsExecutable(const std::string& path) {
-  return !path.empty() && ::access(path.c_str(), X_OK) == 0;
-}
+bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
 
 std::string ExecutableDirectory() {
   char buffer[PATH_MAX];
@@ -87,8 +85,7 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 }
 
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory) {
-  const std::string inGame =
-      (gameDirectory.empty() ? std::string(".") : gameDirectory) + "/" + name;
+  const std::string inGame = (gameDirectory.empty() ? std::string(".") : gameDirectory) + "/" + name;
   if (IsExecutable(inGame)) return inGame;
   const std::string beside = ExecutableDirectory() + "/" + name;
   if (IsExecutable(beside)) return beside;
