@@ -158,50 +158,67 @@ class Taking {
                 " and passed on");
   }
 
-  // Sends a held packet again toward each board whose packet, taken now, shows it lacks it
-  // (an older one or none of that board), where this board lies on the packet's way to it:
-  // once a day per packet and neighbour.
+  // Sends a held packet again toward a board whose packets show it lacks it (an older one or
+  // none of that board), where this board lies on the packet's way to it. One packet lacking it
+  // may have been written while it was on its way; a second, later one of the same board
+  // lacking it still means it was lost, and each such packet asks for it once. league/resent
+  // keeps the lacks seen and the copies sent, of today and yesterday.
   void ResendToLacking() {
     const std::string record = board_.Path("league/resent");
+    const std::string yesterday = DayOfNumber(DayNumber(leagueDay_) - 1);
     std::string text;
     ReadTextFile(record, text, kMostResentBytes);
-    std::string kept;  // today's lines only
+    std::vector<std::string> lines;
     for (size_t start = 0; start < text.size();) {
       const size_t end = std::min(text.find('\n', start), text.size());
       const std::string line = text.substr(start, end - start);
-      if (line.starts_with(leagueDay_ + " ")) kept += line + "\n";
+      if (line.starts_with(leagueDay_ + " ") || line.starts_with(yesterday + " "))
+        lines.push_back(line);
       start = end + 1;
     }
-    std::string added;
+    // A line after its day whose text is `tail`, or starts with it when `prefix`.
+    auto seen = [&lines](const std::string& tail, bool prefix) {
+      for (const std::string& line : lines) {
+        const std::string_view rest = std::string_view(line).substr(11);
+        if (prefix ? rest.starts_with(tail) : rest == tail) return true;
+      }
+      return false;
+    };
     for (const ScorePacket& packet : taken_) {
       if (packet.version < 2) continue;  // a version 1 packet says nothing of its holdings
       const auto toward = Toward(board_.league, board_.settings.address, packet.board);
       if (!toward) continue;
+      const std::string lacking = AddressFileTag(packet.board);
       for (const auto& [address, latest] : latest_) {
         if (address == packet.board || latest.day > packet.day) continue;
-        const auto holding = std::find_if(packet.holdings.begin(), packet.holdings.end(),
-                                          [&](const Holding& h) { return h.board == address; });
+        const auto holding =
+            std::find_if(packet.holdings.begin(), packet.holdings.end(),
+                         [&](const Holding& h) { return h.board == address; });
         if (holding != packet.holdings.end() &&
             (holding->day > latest.day ||
              (holding->day == latest.day && holding->revision >= latest.revision)))
           continue;
         const auto targets = PassOnTargets(board_.league, board_.settings.address, address);
         if (std::find(targets.begin(), targets.end(), *toward) == targets.end()) continue;
-        const std::string line =
-            leagueDay_ + " " + AddressFileTag(*toward) + " " + PacketFileName(latest) + "\n";
-        if (kept.find(line) != std::string::npos || added.find(line) != std::string::npos) continue;
+        const std::string name = PacketFileName(latest);
+        const std::string lack = "lacks " + lacking + " " + name + " ";
+        const std::string revision = std::to_string(packet.revision);
+        if (seen(lack + revision, false)) continue;
+        const bool before = seen(lack, true);
+        lines.push_back(leagueDay_ + " " + lack + revision);
+        if (!before) continue;
         std::string bytes;
         if (ReadWholeFile(HeldPath(board_, latest), bytes) != 0) continue;
-        if (CopyTo(board_, {*toward}, PacketFileName(latest), bytes) != 0) continue;
-        added += line;
+        if (CopyTo(board_, {*toward}, name, bytes) != 0) continue;
         ++count.resent;
         LogLine(board_, clock_,
-                "resent " + PacketFileName(latest) + " toward " + FormatFtnAddress(packet.board) +
-                    ", whose packet lacks it");
+                "resent " + name + " toward " + FormatFtnAddress(packet.board) +
+                    ", whose packets lack it");
       }
     }
-    if (!added.empty() || kept.size() != text.size())
-      RewriteFile(record, kept + added, Durability::Scratch);
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    if (all != text) RewriteFile(record, all, Durability::Scratch);
   }
 
   // Drops the held packets that no longer count: all but each board's latest.

@@ -14,7 +14,7 @@
 // (routes.h), so a hub delivers what its boards write and never needs their trust. A second
 // packet of the same board, day and revision with other bytes is kept in league/conflicts/ and
 // passed on once. A packet whose holdings show its board lacks a packet this board passes that
-// way is sent again, once a day.
+// way makes this board send that packet again (once for each packet showing the lack).
 #pragma once
 
 #include <string>

@@ -147,7 +147,7 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
   EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
 }
 
-TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsItsBoardLacksOnceADay) {
+TEST(InboundTaking, AHubSendsAgainWhatASecondPacketShowsItsBoardStillLacks) {
   League league;
   league.UnderHub();
   BoardDirectory hub(league, 0);
@@ -156,32 +156,40 @@ TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsItsBoardLacksOnceADay) {
   const ScorePacket two = league.Packet(1, kDay, 4);
   WriteBytes(hub.Inbound(PacketFileName(two)), SignedPacket(two, league.keys[1].secretKey));
   TakeInbound(hub.board, kDay, kClock);
-  for (const auto& folder : {"league/outgoing/1-100-2-0", "league/outgoing/1-100-3-0"})
-    for (const auto& name : testing::FilesIn(hub.Game(folder)))
-      std::filesystem::remove(hub.Game(std::string(folder) + "/" + name));  // the mailer sent them
+  const std::string toThree = hub.Game("league/outgoing/1-100-3-0");
+  auto sent = [&] {  // the mailer sends what waits
+    for (const auto& folder : {"league/outgoing/1-100-2-0", "league/outgoing/1-100-3-0"})
+      for (const auto& name : testing::FilesIn(hub.Game(folder)))
+        std::filesystem::remove(hub.Game(std::string(folder) + "/" + name));
+  };
+  sent();
 
-  // Board 3 wrote its packet holding board 2's older one and nothing of the hub's.
+  // Board 3's packet holds board 2's older one and nothing of the hub's: it may have been
+  // written while they were on their way.
   ScorePacket three = league.Packet(2, kDay, 9);
   three.holdings = {{{1, 100, 2, 0}, "2026-12-13", 3}};
-  auto drop = [&](ScorePacket packet) {
+  auto drop = [&](const ScorePacket& packet) {
     WriteBytes(hub.Inbound(PacketFileName(packet)), SignedPacket(packet, league.keys[2].secretKey));
   };
   drop(three);
-  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 2);
-  EXPECT_EQ(
-      testing::FilesIn(hub.Game("league/outgoing/1-100-3-0")),
-      (std::vector<std::string>{"qm-1-100-1-0-20261214-1.qsp", "qm-1-100-2-0-20261214-4.qsp"}));
-  // A later packet of board 3 still lacking them: not again today.
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
+  // Its next packet still lacks them: both are sent again, once.
   three.revision = 10;
   drop(three);
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 2);
+  EXPECT_EQ(testing::FilesIn(toThree), (std::vector<std::string>{"qm-1-100-1-0-20261214-1.qsp",
+                                                                 "qm-1-100-2-0-20261214-4.qsp"}));
+  sent();
+  drop(three);  // the same packet again, round a loop: nothing more
   EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
-  // One holding them all asks for nothing.
+  // The next day a packet holding them all asks for nothing.
   three.revision = 11;
   three.day = "2026-12-15";
   three.holdings = {{{1, 100, 1, 0}, kDay, 1}, {{1, 100, 2, 0}, kDay, 4}};
   drop(three);
   const FakeClock tomorrow(ClockReading{2026, 12, 15, 9, 0, 0});
   EXPECT_EQ(TakeInbound(hub.board, "2026-12-15", tomorrow).resent, 0);
+  EXPECT_TRUE(testing::FilesIn(toThree).empty());
 }
 
 TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
