@@ -158,79 +158,63 @@ class Taking {
                 " and passed on");
   }
 
-  // Sends a held packet again toward a board whose packets show it lacks it (an older one or
-  // none of that board), where this board lies on the packet's way to it. One packet lacking it
-  // may have been written while it was on its way; a second, later one of the same board
-  // lacking it still means it was lost, and each such packet asks for it once. league/resent
-  // keeps the lacks seen and the copies sent, of today and yesterday.
+  // Sends a held packet again toward a board whose packet shows it lacks it (an older one or
+  // none of that board) while holding one this board held, and passed its way, after it: what
+  // went that way first was lost (a hub dropped or altered it). Each packet showing the lack
+  // asks once; a packet written before the lacking one could arrive shows nothing held after it.
   void ResendToLacking() {
-    const std::string record = board_.Path("league/resent");
-    const std::string yesterday = DayOfNumber(DayNumber(leagueDay_) - 1);
-    std::string text;
-    ReadTextFile(record, text, kMostResentBytes);
-    std::vector<std::string> lines;
-    for (size_t start = 0; start < text.size();) {
-      const size_t end = std::min(text.find('\n', start), text.size());
-      const std::string line = text.substr(start, end - start);
-      if (line.starts_with(leagueDay_ + " ") || line.starts_with(yesterday + " "))
-        lines.push_back(line);
-      start = end + 1;
-    }
-    // A line after its day whose text is `tail`, or starts with it when `prefix`.
-    auto seen = [&lines](const std::string& tail, bool prefix) {
-      for (const std::string& line : lines) {
-        const std::string_view rest = std::string_view(line).substr(11);
-        if (prefix ? rest.starts_with(tail) : rest == tail) return true;
-      }
-      return false;
+    if (taken_.empty()) return;
+    const std::map<std::string, size_t> arrivals = ArrivalOrder(board_);
+    const FtnAddress& self = board_.settings.address;
+    std::map<FtnAddress, std::vector<FtnAddress>> routes;  // by origin
+    auto passesToward = [&](const FtnAddress& origin, const FtnAddress& neighbour) {
+      auto found = routes.find(origin);
+      if (found == routes.end())
+        found = routes.emplace(origin, PassOnTargets(board_.league, self, origin)).first;
+      return std::find(found->second.begin(), found->second.end(), neighbour) !=
+             found->second.end();
+    };
+    auto arrival = [&arrivals](const ScorePacket& packet) -> std::optional<size_t> {
+      const auto found = arrivals.find(PacketFileName(packet));
+      if (found == arrivals.end()) return std::nullopt;
+      return found->second;
     };
     for (const ScorePacket& packet : taken_) {
       if (packet.version < 2) continue;  // a version 1 packet says nothing of its holdings
-      const auto toward = Toward(board_.league, board_.settings.address, packet.board);
+      const auto toward = Toward(board_.league, self, packet.board);
       if (!toward) continue;
-      const std::string lacking = AddressFileTag(packet.board);
-      for (const auto& [address, latest] : latest_) {
-        if (address == packet.board || latest.day > packet.day) continue;
-        const auto holding =
-            std::find_if(packet.holdings.begin(), packet.holdings.end(),
-                         [&](const Holding& h) { return h.board == address; });
-        if (holding != packet.holdings.end() &&
-            (holding->day > latest.day ||
-             (holding->day == latest.day && holding->revision >= latest.revision)))
+      // The last arrival here that the packet's board holds, of those passed its way.
+      std::map<FtnAddress, const Holding*> holds;
+      std::optional<size_t> lastHeld;
+      for (const Holding& h : packet.holdings) {
+        holds[h.board] = &h;
+        const auto latest = latest_.find(h.board);
+        if (latest == latest_.end() || latest->second.day != h.day ||
+            latest->second.revision != h.revision || !passesToward(h.board, *toward))
           continue;
-        const auto targets = PassOnTargets(board_.league, board_.settings.address, address);
-        if (std::find(targets.begin(), targets.end(), *toward) == targets.end()) continue;
+        const auto index = arrival(latest->second);
+        if (index && (!lastHeld || *index > *lastHeld)) lastHeld = index;
+      }
+      if (!lastHeld) continue;
+      for (const auto& [address, latest] : latest_) {
+        if (address == packet.board) continue;
+        const auto held = holds.find(address);
+        if (held != holds.end() && (held->second->day > latest.day ||
+                                    (held->second->day == latest.day &&
+                                     held->second->revision >= latest.revision)))
+          continue;
+        const auto index = arrival(latest);
+        if (!index || *index > *lastHeld || !passesToward(address, *toward)) continue;
         const std::string name = PacketFileName(latest);
-        const std::string lack = "lacks " + lacking + " " + name + " ";
-        const std::string revision = std::to_string(packet.revision);
-        if (seen(lack + revision, false)) continue;
-        const bool before = seen(lack, true);
-        lines.push_back(leagueDay_ + " " + lack + revision);
-        if (!before) continue;
         std::string bytes;
         if (ReadWholeFile(HeldPath(board_, latest), bytes) != 0) continue;
         if (CopyTo(board_, {*toward}, name, bytes) != 0) continue;
         ++count.resent;
         LogLine(board_, clock_,
                 "resent " + name + " toward " + FormatFtnAddress(packet.board) +
-                    ", whose packets lack it");
+                    ", whose packet lacks it");
       }
     }
-    std::string all;
-    for (const std::string& line : lines) all += line + "\n";
-    if (all != text) RewriteFile(record, all, Durability::Scratch);
-  }
-
-  // Drops the held packets that no longer count: all but each board's latest.
-  void PruneHeld() {
-    std::vector<std::string> names;
-    if (ListFiles(board_.Path("league/held"), names) != 0) return;
-    std::vector<std::string> counted;
-    for (const auto& [address, packet] : latest_) counted.push_back(PacketFileName(packet));
-    for (const std::string& name : names)
-      if (IsPacketFileName(name) &&
-          std::find(counted.begin(), counted.end(), name) == counted.end())
-        DeleteFile(board_.Path("league/held/" + name));
   }
 
   void Run() {
@@ -280,14 +264,12 @@ class Taking {
       TakePacket(arrivals[i], i < earlyCount);
     }
     ResendToLacking();
-    PruneHeld();
+    PruneHeld(board_, latest_);
   }
 
   TakenCount count;
 
  private:
-  static constexpr size_t kMostResentBytes = 1024 * 1024;
-
   // Reads a file; a file that cannot be read is refused at once.
   std::optional<Arrival> Read(const std::string& folder, const std::string& name, size_t most) {
     Arrival arrival{InFolder(folder, name), name, {}, std::nullopt, {}};

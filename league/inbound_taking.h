@@ -13,8 +13,8 @@
 // Every packet taken, and every newer league file, is passed on unchanged along its routes
 // (routes.h), so a hub delivers what its boards write and never needs their trust. A second
 // packet of the same board, day and revision with other bytes is kept in league/conflicts/ and
-// passed on once. A packet whose holdings show its board lacks a packet this board passes that
-// way makes this board send that packet again (once for each packet showing the lack).
+// passed on once. A packet whose holdings show its board lacks a packet this board passed its
+// way before one it holds (lost on the way) makes this board send that packet again.
 #pragma once
 
 #include <string>

@@ -227,7 +227,9 @@ int StatusCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
     out << "  " << FormatFtnAddress(member.address) << " " << member.boardName << ": "
         << (found == standings.latest.end() ? std::string("no packet yet")
                                             : "day " + found->second.day + " revision " +
-                                                  std::to_string(found->second.revision));
+                                                  std::to_string(found->second.revision) +
+                                                  " (version " +
+                                                  std::to_string(found->second.version) + ")");
     if (const std::string since = QuietSince(standings, member); !since.empty())
       out << ", quiet since " << since;
     out << "\n";

@@ -1,5 +1,8 @@
 #include "league/packet_store.h"
 
+#include <algorithm>
+#include <set>
+
 #include "platform/directories.h"
 #include "platform/files.h"
 
@@ -46,7 +49,39 @@ std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet) {
 
 int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes) {
   if (const int error = MakeDirectories(board.Path("league/held")); error != 0) return error;
-  return RewriteFile(HeldPath(board, packet), bytes);
+  if (const int error = RewriteFile(HeldPath(board, packet), bytes); error != 0) return error;
+  AppendToFile(board.Path("league/arrivals"), PacketFileName(packet) + "\n");
+  return 0;
+}
+
+std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board) {
+  std::map<std::string, size_t> order;
+  std::string text;
+  ReadWholeFile(board.Path("league/arrivals"), text);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    order[text.substr(start, end - start)] = order.size();
+    start = end + 1;
+  }
+  return order;
+}
+
+void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest) {
+  std::set<std::string> counted;
+  for (const auto& [address, packet] : latest) counted.insert(PacketFileName(packet));
+  std::vector<std::string> names;
+  if (ListFiles(board.Path("league/held"), names) != 0) return;
+  for (const std::string& name : names)
+    if (IsPacketFileName(name) && !counted.contains(name))
+      DeleteFile(board.Path("league/held/" + name));
+  // The arrival order of what is still held, oldest first.
+  std::vector<std::pair<size_t, std::string>> kept;
+  for (const auto& [name, index] : ArrivalOrder(board))
+    if (counted.contains(name)) kept.emplace_back(index, name);
+  std::sort(kept.begin(), kept.end());
+  std::string text;
+  for (const auto& [index, name] : kept) text += name + "\n";
+  RewriteFile(board.Path("league/arrivals"), text, Durability::Scratch);
 }
 
 }  // namespace quill::league

@@ -7,7 +7,8 @@ standings are the same on all seven, byte for byte.
 
 On day one the zone hub 1:100/10 alters board 1:100/11's packet on its way up (the copy waiting
 in its outgoing folder): the league hub refuses it, and the true packet reaches everyone through
-the resend that follows the league hub's evening packet, which shows it lacks it. On day two the
+the resend that follows the league hub's evening packet, which shows it lacks it while holding
+what the zone hub passed up after it. On day two the
 zone hub 1:100/20's mailer is down until the evening; its members catch up after. At the end no
 league file is left in any inbound, outbound or outgoing folder.
 """
@@ -257,7 +258,7 @@ class LeagueNetworkTest(unittest.TestCase):
             if board.node != 11:
                 board.qleague("send", day=DAY_ONE)
         self.mail_rounds(boards, DAY_ONE)
-        self.assertIn("resent qm-1-100-11-0-20261220-1.qsp toward 1:100/1, whose packets lack it",
+        self.assertIn("resent qm-1-100-11-0-20261220-1.qsp toward 1:100/1, whose packet lacks it",
                       zone_one.log())
         page = self.assert_same_standings(boards, DAY_ONE)
         for node, (_, name) in TREE.items():

@@ -147,13 +147,13 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
   EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
 }
 
-TEST(InboundTaking, AHubSendsAgainWhatASecondPacketShowsItsBoardStillLacks) {
+TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsLostOnItsWay) {
   League league;
   league.UnderHub();
   BoardDirectory hub(league, 0);
   std::string fault;
-  ASSERT_EQ(SendScores(hub.board, kDay, kClock, fault), 0) << fault;
-  const ScorePacket two = league.Packet(1, kDay, 4);
+  ASSERT_EQ(SendScores(hub.board, kDay, kClock, fault), 0) << fault;  // the hub's own, first
+  const ScorePacket two = league.Packet(1, kDay, 4);                  // then board 2's
   WriteBytes(hub.Inbound(PacketFileName(two)), SignedPacket(two, league.keys[1].secretKey));
   TakeInbound(hub.board, kDay, kClock);
   const std::string toThree = hub.Game("league/outgoing/1-100-3-0");
@@ -164,21 +164,20 @@ TEST(InboundTaking, AHubSendsAgainWhatASecondPacketShowsItsBoardStillLacks) {
   };
   sent();
 
-  // Board 3's packet holds board 2's older one and nothing of the hub's: it may have been
-  // written while they were on their way.
-  ScorePacket three = league.Packet(2, kDay, 9);
-  three.holdings = {{{1, 100, 2, 0}, "2026-12-13", 3}};
   auto drop = [&](const ScorePacket& packet) {
     WriteBytes(hub.Inbound(PacketFileName(packet)), SignedPacket(packet, league.keys[2].secretKey));
   };
+  // Board 3 wrote a packet before anything arrived: it asks for nothing.
+  ScorePacket three = league.Packet(2, kDay, 9);
+  three.holdings = {{{1, 100, 2, 0}, "2026-12-13", 3}};
   drop(three);
   EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
-  // Its next packet still lacks them: both are sent again, once.
+  // Its next one holds board 2's packet but not the hub's, which went its way first: lost.
   three.revision = 10;
+  three.holdings = {{{1, 100, 2, 0}, kDay, 4}};
   drop(three);
-  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 2);
-  EXPECT_EQ(testing::FilesIn(toThree), (std::vector<std::string>{"qm-1-100-1-0-20261214-1.qsp",
-                                                                 "qm-1-100-2-0-20261214-4.qsp"}));
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 1);
+  EXPECT_EQ(testing::FilesIn(toThree), std::vector<std::string>{"qm-1-100-1-0-20261214-1.qsp"});
   sent();
   drop(three);  // the same packet again, round a loop: nothing more
   EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
