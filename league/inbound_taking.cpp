@@ -188,12 +188,13 @@ class Taking {
       std::optional<size_t> lastHeld;
       for (const Holding& h : packet.holdings) {
         holds[h.board] = &h;
-        const auto latest = latest_.find(h.board);
-        if (latest == latest_.end() || latest->second.day != h.day ||
-            latest->second.revision != h.revision || !passesToward(h.board, *toward))
-          continue;
-        const auto index = arrival(latest->second);
-        if (index && (!lastHeld || *index > *lastHeld)) lastHeld = index;
+        ScorePacket named;
+        named.board = h.board;
+        named.day = h.day;
+        named.revision = h.revision;
+        const auto index = arrival(named);
+        if (index && (!lastHeld || *index > *lastHeld) && passesToward(h.board, *toward))
+          lastHeld = index;
       }
       if (!lastHeld) continue;
       for (const auto& [address, latest] : latest_) {
@@ -264,7 +265,7 @@ class Taking {
       TakePacket(arrivals[i], i < earlyCount);
     }
     ResendToLacking();
-    PruneHeld(board_, latest_);
+    PruneHeld(board_, latest_, leagueDay_);
   }
 
   TakenCount count;

@@ -3,10 +3,25 @@
 #include <algorithm>
 #include <set>
 
+#include "league/signed_text.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 
 namespace quill::league {
+namespace {
+
+// "YYYYMMDD" of a packet's file name "qm-<zone>-<net>-<node>-<point>-<YYYYMMDD>-...".
+std::string DayOfFileName(const std::string& name) {
+  size_t at = 0;
+  for (int dashes = 0; dashes < 5; ++dashes) {
+    at = name.find('-', at);
+    if (at == std::string::npos) return "";
+    ++at;
+  }
+  return name.substr(at, 8);
+}
+
+}  // namespace
 
 std::vector<ScorePacket> HeldPackets(const LeagueBoard& board) {
   std::vector<ScorePacket> packets;
@@ -66,7 +81,8 @@ std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board) {
   return order;
 }
 
-void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest) {
+void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest,
+               const std::string& leagueDay) {
   std::set<std::string> counted;
   for (const auto& [address, packet] : latest) counted.insert(PacketFileName(packet));
   std::vector<std::string> names;
@@ -74,10 +90,14 @@ void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>
   for (const std::string& name : names)
     if (IsPacketFileName(name) && !counted.contains(name))
       DeleteFile(board.Path("league/held/" + name));
-  // The arrival order of what is still held, oldest first.
+  // The arrival order of what is still held and of the packets of today and yesterday (what
+  // other boards' holdings still name), oldest first.
+  std::string recent = DayOfNumber(DayNumber(leagueDay) - 1);
+  std::erase(recent, '-');
   std::vector<std::pair<size_t, std::string>> kept;
-  for (const auto& [name, index] : ArrivalOrder(board))
-    if (counted.contains(name)) kept.emplace_back(index, name);
+  for (const auto& [name, index] : ArrivalOrder(board)) {
+    if (counted.contains(name) || DayOfFileName(name) >= recent) kept.emplace_back(index, name);
+  }
   std::sort(kept.begin(), kept.end());
   std::string text;
   for (const auto& [index, name] : kept) text += name + "\n";

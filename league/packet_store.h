@@ -32,7 +32,9 @@ int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::s
 /// Each held packet's file name with its place in the order of arrival (0 first).
 std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board);
 
-/// Removes the held packets that no longer count: all but `latest`, each board's latest.
-void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest);
+/// Removes the held packets that no longer count: all but `latest`, each board's latest. The
+/// arrival order keeps those and the packets of `leagueDay` and the day before.
+void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest,
+               const std::string& leagueDay);
 
 }  // namespace quill::league

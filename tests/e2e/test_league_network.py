@@ -205,11 +205,15 @@ class LeagueNetworkTest(unittest.TestCase):
         for board in boards:
             board.start_mailer()
         try:
-            for _ in range(8):
-                for board in boards:
-                    board.poll()
-                for board in boards:
-                    board.qleague("take", day=day)
+            for _ in range(10):
+                # The boards poll at once (two calling each other meet binkd's busy flags, and
+                # what waits goes in the next round), then take.
+                with concurrent.futures.ThreadPoolExecutor(max_workers=len(boards)) as pool:
+                    for polled in [pool.submit(board.poll) for board in boards]:
+                        polled.result()
+                with concurrent.futures.ThreadPoolExecutor(max_workers=3) as pool:
+                    for took in [pool.submit(board.qleague, "take", day=day) for board in boards]:
+                        took.result()
                 if after_take:
                     after_take()
                 if not any(board.waiting() for board in boards):
