@@ -73,7 +73,7 @@ void RunLeague(int members) {
   root = ::mkdtemp(root.data());
   for (const char* folder : {"game/league/held", "out", "in"}) fs::create_directories(fs::path(root) / folder);
   LeagueBoard hub;
-  hub.directory = root + "/game";
+  quill::GameDirectory::Open(root + "/game", hub.directory);
   hub.settings = {AddressOf(0), root + "/out", root + "/in"};
   hub.league = league;
   hub.leagueText = leagueText;
@@ -109,7 +109,7 @@ void RunLeague(int members) {
   const auto done = std::chrono::steady_clock::now();
   auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
 
-  const size_t sent = BytesIn(fs::path(hub.directory) / "league" / "outgoing");
+  const size_t sent = BytesIn(fs::path(hub.directory.Folder()) / "league" / "outgoing");
   std::printf("%d members (league hub, %d zone hubs, %d members under them), one packet a day each\n",
               members, kZoneHubs, members - 1 - kZoneHubs);
   std::printf("  packet: %.0f bytes (10 detectives, %d holdings)\n", packetSize, members - 1);

@@ -12,6 +12,7 @@
 #include "league/signing.h"
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/sha256.h"
 #include "platform/signals.h"
 
 namespace quill::league {

@@ -6,6 +6,7 @@
 #include "league/packet_sending.h"
 #include "league/packet_store.h"
 #include "league_fixture.h"
+#include "platform/sha256.h"
 
 namespace quill::league {
 namespace {
