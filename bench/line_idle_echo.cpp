@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -47,7 +47,7 @@ int RunDoor() {
   door.inputWait = &wait;
   quill::CallerRecord& c = door.caller;
   const quill::ClockReading now = clock.Now();
-  quill::SetRemoteAnsiCaller(c, now.hour * 60 + now.minute);
+  quill::SetRemoteAnsiCaller(door, now.hour * 60 + now.minute);
   c.userName = "BENCH CALLER";
   c.bbsName = "Bench";
   c.baudText = "38400";
@@ -136,7 +136,8 @@ int main(int argc, char** argv) {
   std::thread watcher;
   if (watched) {
     const quill::NodeConnection node = quill::ConnectToNode(quill::NodeSocketPath(1, pid));
-    if (node.descriptor < 0 || !quill::SendToNode(node.descriptor, quill::watch::Packet(quill::watch::kWatch))) {
+    if (node.descriptor < 0 ||
+        !quill::SendToNode(node.descriptor, quill::watch::Packet(quill::watch::kWatch))) {
       std::fprintf(stderr, "cannot attach a watcher: error %d\n", node.error);
       ::kill(pid, SIGKILL);
       return 1;

@@ -17,7 +17,8 @@ ColorParts ColorCodes(Color foreColor, Color backColor, bool colorOn) {
   if (!colorOn || fore < 0 || fore > 15) fore = 15;
   if (!colorOn || back < 0 || back > 7) back = 0;
   ColorParts parts;
-  parts.foreText = std::string("\x1b[") + (fore > 7 ? '1' : '0') + ";3" + kAnsiDigit[fore % 8] + ";";
+  parts.foreText =
+      std::string("\x1b[") + (fore > 7 ? '1' : '0') + ";3" + kAnsiDigit[fore % 8] + ";";
   parts.backText = std::string("4") + kAnsiDigit[back] + "m";
   return parts;
 }
@@ -26,29 +27,25 @@ ColorParts ColorCodes(const Door& door, Color fore, Color back) {
   return ColorCodes(fore, back, door.caller.colorOn);
 }
 
-void ClearScreen(Door& door, Color& back) {
+void ClearScreen(Door& door, Color back) {
   CallerRecord& c = door.caller;
+  const bool ansi = door.callerTerminal.Ansi();
   c.cursorRow = 1;
   c.cursorCol = 1;
-  back = back.ClearScreenBack();
   // ANSI.SYS and board terminals home the cursor on ESC [2J; xterm and its kin do not, so
   // the cursor is sent home as well. Both sides then start at row 1.
-  const std::string sequence = ColorCodes(door, White, back).Joined() + "\x1b[2J\x1b[H";
-  if (!c.localMode) SendToCaller(door, c.ansiOn ? sequence : std::string("\f"));
+  const std::string sequence =
+      ColorCodes(door, White, back.ClearScreenBack()).Joined() + "\x1b[2J\x1b[H";
+  if (!c.localMode) SendToCaller(door, ansi ? sequence : std::string("\f"));
   if (c.localDisplay) {
     door.console.MoveCursor(1, 1);
-    if (c.ansiOn) {
+    if (ansi) {
       door.console.Write(sequence);
     } else {
       door.console.ClearWindow();
     }
     StatusLine(door);
   }
-}
-
-void ClearScreen(Door& door, const Color& back) {
-  Color value = back;
-  ClearScreen(door, value);
 }
 
 int MakeAttribute(Color fore, Color back) {

@@ -29,23 +29,24 @@ struct Door {
   explicit Door(Clock& clockService) : clock(clockService) {}
 
   CallerRecord caller;
-  /// The caller's terminal (character set, size, ANSI), decided once at the start.
+  /// The caller's terminal (character sets, size, ANSI, how each was learned): the one place the
+  /// door keeps what it knows of it.
   CallerTerminal callerTerminal;
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
-  LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
+  LocalTerminal* terminal = nullptr;    ///< the sysop's terminal; null when headless
   ConsoleWatchers* watchers = nullptr;  ///< the sysop's watchers; null when none can attach
-  Link* link = nullptr;               ///< the caller's link; null until the port is opened
-  ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
-  bool localOption = false;           ///< started with "LOCAL": no drop file at either end
-  bool carrierLost = false;           ///< set by any link call that found the caller gone
+  Link* link = nullptr;                 ///< the caller's link; null until the port is opened
+  ConfigurationFile configuration;      ///< stays open after start-up for the game's own lines
+  bool localOption = false;             ///< started with "LOCAL": no drop file at either end
+  bool carrierLost = false;             ///< set by any link call that found the caller gone
   /// A link named by the drop file itself (a DOOR32.SYS handle, DOOR.SYS "COM0:STDIO"), written
   /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none or DOOR_LINK is
   /// set.
   std::string dropFileLink;
   /// What the drop file says of telnet on its link.
   TelnetSaid telnetSaid = TelnetSaid::kNothing;
-  int trappedError = 0;               ///< error number recorded for the session-end log line
+  int trappedError = 0;  ///< error number recorded for the session-end log line
   int trappedLocation = 0;
   /// Environment lookup; tests replace it.
   std::function<std::optional<std::string>(const std::string&)> environment = GetEnvironment;
@@ -77,12 +78,11 @@ struct Door {
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
   /// What goes on the link: the door's bytes as written (exact) or the screen's differences
-  /// (lean, DOOR_WIRE=lean); set up by OpenPort.
+  /// (lean, DOOR_WIRE=lean); set up by OpenPort, it follows callerTerminal's size and ANSI.
   CallerWire wire;
-  std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
-  bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
-  bool linkSpeaksUtf8 = false;      ///< the open link translates code page 437 to UTF-8
-  InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
+  std::string linkName;            ///< what was opened: "stdio", "fd:N" or a device path
+  bool linkIsDevice = false;       ///< a serial device: the only link worth re-opening
+  InputWait* inputWait = nullptr;  ///< waits for the next key; null: the clock sleeps instead
   /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
   /// the door then spent on its own work between two waits for keys.
   std::int64_t lastActivityMillis = 0;

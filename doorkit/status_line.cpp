@@ -58,7 +58,9 @@ std::string TimesOnText(int timesOn) {
   return digits;
 }
 
-std::string ClockHourMinute(const ClockReading& now) { return TimeText(now).substr(0, 5); }
+std::string ClockHourMinute(const ClockReading& now) {
+  return TimeText(now).substr(0, 5);
+}
 
 }  // namespace
 
@@ -106,7 +108,7 @@ void StatusLine(Door& door) {
     Put(door, 24, 74, c.exitFlag.empty() ? " " : c.exitFlag.substr(0, 1), kStatusAttribute | 0x80);
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
-  Put(door, 25, 1, c.ansiOn ? "G" : "A", kStatusAttribute);
+  Put(door, 25, 1, door.callerTerminal.Ansi() ? "G" : "A", kStatusAttribute);
   // A last call that is no date ("Never.") is shown as the board wrote it, within its field.
   Put(door, 25, 3, "(" + c.lastCallDate.substr(0, 10) + ")  ", kStatusAttribute);
   Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
@@ -123,6 +125,12 @@ void StatusLine(Door& door) {
   EndRows(door);
 }
 
+void ShowCallerTerminalChanges(Door& door) {
+  door.callerTerminal.ListenForSizeChanges([&door](const CallerTerminal&) {
+    if (!door.caller.legendShown) StatusLine(door);
+  });
+}
+
 void ToggleLegend(Door& door) {
   CallerRecord& c = door.caller;
   if (c.legendShown) {
@@ -136,9 +144,11 @@ void ToggleLegend(Door& door) {
   int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
   std::string keys;
   if (CarriesExitFlag(c.dropFileKind)) {
-    keys = "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level-";
+    keys =
+        "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level-";
   } else {
-    keys = " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level ";
+    keys =
+        " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level ";
   }
   // The row is 80 columns; what does not fit is cut, as the line below starts on row 25.
   Put(door, 24, column, keys.substr(0, static_cast<size_t>(81 - column)), kStatusAttribute);
