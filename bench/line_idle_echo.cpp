@@ -14,9 +14,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
   std::thread watcher;
   if (watched) {
     const quill::NodeConnection node = quill::ConnectToNode(quill::NodeSocketPath(1, pid));
-    if (node.descriptor < 0 ||
-        !quill::SendToNode(node.descriptor, quill::watch::Packet(quill::watch::kWatch))) {
+    if (node.descriptor < 0 || !quill::SendToNode(node.descriptor, quill::watch::Packet(quill::watch::kWatch))) {
       std::fprintf(stderr, "cannot attach a watcher: error %d\n", node.error);
       ::kill(pid, SIGKILL);
       return 1;

@@ -80,7 +80,7 @@ struct CallerRecord {
   std::int16_t clockMinute = 0;
   std::int16_t minutesInDoor = 0;
   std::int16_t timeAdjust = 0;
-  std::int32_t lastActivity = 0;     ///< seconds since midnight of the last key
+  std::int32_t lastActivity = 0;  ///< seconds since midnight of the last key
   std::int16_t keyboardTimeout = 0;  ///< seconds of inactivity allowed
 
   // Board, sysop and door.

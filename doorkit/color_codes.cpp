@@ -17,8 +17,7 @@ ColorParts ColorCodes(Color foreColor, Color backColor, bool colorOn) {
   if (!colorOn || fore < 0 || fore > 15) fore = 15;
   if (!colorOn || back < 0 || back > 7) back = 0;
   ColorParts parts;
-  parts.foreText =
-      std::string("\x1b[") + (fore > 7 ? '1' : '0') + ";3" + kAnsiDigit[fore % 8] + ";";
+  parts.foreText = std::string("\x1b[") + (fore > 7 ? '1' : '0') + ";3" + kAnsiDigit[fore % 8] + ";";
   parts.backText = std::string("4") + kAnsiDigit[back] + "m";
   return parts;
 }

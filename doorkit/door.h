@@ -38,19 +38,19 @@ struct Door {
   /// The game directory: every file of the game (and the error log) is asked of it; the door's
   /// main opens it once, from the directory the board started the door in.
   GameDirectory gameDirectory;
-  LocalTerminal* terminal = nullptr;    ///< the sysop's terminal; null when headless
+  LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
   ConsoleWatchers* watchers = nullptr;  ///< the sysop's watchers; null when none can attach
-  Link* link = nullptr;                 ///< the caller's link; null until the port is opened
-  ConfigurationFile configuration;      ///< stays open after start-up for the game's own lines
-  bool localOption = false;             ///< started with "LOCAL": no drop file at either end
-  bool carrierLost = false;             ///< set by any link call that found the caller gone
+  Link* link = nullptr;               ///< the caller's link; null until the port is opened
+  ConfigurationFile configuration;    ///< stays open after start-up for the game's own lines
+  bool localOption = false;           ///< started with "LOCAL": no drop file at either end
+  bool carrierLost = false;           ///< set by any link call that found the caller gone
   /// A link named by the drop file itself (a DOOR32.SYS handle, DOOR.SYS "COM0:STDIO"), written
   /// as DOOR_LINK values are ("stdio", "fd:N"); "" when the drop file names none or DOOR_LINK is
   /// set.
   std::string dropFileLink;
   /// What the drop file says of telnet on its link.
   TelnetSaid telnetSaid = TelnetSaid::kNothing;
-  int trappedError = 0;  ///< error number recorded for the session-end log line
+  int trappedError = 0;               ///< error number recorded for the session-end log line
   int trappedLocation = 0;
   /// Environment lookup; tests replace it.
   std::function<std::optional<std::string>(const std::string&)> environment = GetEnvironment;
@@ -84,9 +84,9 @@ struct Door {
   /// What goes on the link: the door's bytes as written (exact) or the screen's differences
   /// (lean, DOOR_WIRE=lean); set up by OpenPort, it follows callerTerminal's size and ANSI.
   CallerWire wire;
-  std::string linkName;            ///< what was opened: "stdio", "fd:N" or a device path
-  bool linkIsDevice = false;       ///< a serial device: the only link worth re-opening
-  InputWait* inputWait = nullptr;  ///< waits for the next key; null: the clock sleeps instead
+  std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
+  bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
+  InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
   /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
   /// the door then spent on its own work between two waits for keys.
   std::int64_t lastActivityMillis = 0;

@@ -313,8 +313,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   } else {
     // The command line was upper-cased as DOS did; the file is found whatever its real case.
     if (const int error = door.configuration.Open(line.configurationPath); error != 0) {
-      ErrorTrap(door, kConfigurationLocation, error,
-                "Configuration file: " + line.configurationPath);
+      ErrorTrap(door, kConfigurationLocation, error, "Configuration file: " + line.configurationPath);
     }
     const std::string path = std::string(Trimmed(door.configuration.NextLine().value_or("")));
     c.bbsName = door.configuration.NextLine().value_or("");

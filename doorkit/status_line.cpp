@@ -58,9 +58,7 @@ std::string TimesOnText(int timesOn) {
   return digits;
 }
 
-std::string ClockHourMinute(const ClockReading& now) {
-  return TimeText(now).substr(0, 5);
-}
+std::string ClockHourMinute(const ClockReading& now) { return TimeText(now).substr(0, 5); }
 
 }  // namespace
 
@@ -144,11 +142,9 @@ void ToggleLegend(Door& door) {
   int column = Put(door, 24, 1, NodeText(c), kNodeAttribute);
   std::string keys;
   if (CarriesExitFlag(c.dropFileKind)) {
-    keys =
-        "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level-";
+    keys = "ALT-N = NEXT   ALT-X = DOS    \x18 = Time+   \x19 = Time-   \x1a = Level+   \x1b = Level-";
   } else {
-    keys =
-        " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level ";
+    keys = " \x18 = Add Time     \x19 = Subtract Time     \x1a = Add Level     \x1b = Subtract Level ";
   }
   // The row is 80 columns; what does not fit is cut, as the line below starts on row 25.
   Put(door, 24, column, keys.substr(0, static_cast<size_t>(81 - column)), kStatusAttribute);

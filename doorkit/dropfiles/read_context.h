@@ -22,7 +22,7 @@ enum class TelnetSaid {
 };
 
 struct DropReadContext {
-  ClockReading now;              ///< the clock when the door started
+  ClockReading now;      ///< the clock when the door started
   std::int64_t unixSeconds = 0;  ///< the same moment in seconds since 1970-01-01 00:00 UTC
   std::string path;      ///< the configured drop-file path (DORINFOx.DEF takes its node from it)
   std::string doorLink;  ///< DOOR_LINK, "" when unset: the sysop named the caller's link

@@ -11,8 +11,8 @@ namespace quill {
 namespace {
 
 const std::string kReset = kEsc + "[0m";
-const std::string kWhite = kEsc + "[1;37;40m";     // 15 on 0
-const std::string kLightRed = kEsc + "[1;31;40m";  // 12 on 0
+const std::string kWhite = kEsc + "[1;37;40m";         // 15 on 0
+const std::string kLightRed = kEsc + "[1;31;40m";      // 12 on 0
 const std::string kBlinkWhite = kWhite + kEsc + "[5;37;40m";
 const std::string kLightCyan = kEsc + "[1;36;40m";  // 11
 const std::string kCyan = kEsc + "[0;36;40m";       // 3
@@ -99,7 +99,7 @@ TEST(Display, PlainCopyLosesModifiersAndMarkers) {
     const char* plain;
   } cases[] = {
       {"Press (%}ENTER}) to Continue", "Press (ENTER) to Continue"},
-      {"a*{b", "ab"},                    // modifier before a lone marker: both lost
+      {"a*{b", "ab"},                // modifier before a lone marker: both lost
       {"%@word@ more @", "word more "},  // the lone "@" goes with the span's deletions
       {"50% off {now{", "50% off now"},  // a "%" not before a marker stays
       {"no markers", "no markers"},
