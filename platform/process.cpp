@@ -86,8 +86,13 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory) {
   const std::string inGame = (gameDirectory.empty() ? std::string(".") : gameDirectory) + "/" + name;
   if (IsExecutable(inGame)) return inGame;
-  const std::string beside = ExecutableDirectory() + "/" + name;
+  const std::string programDirectory = ExecutableDirectory();
+  const std::string beside = programDirectory + "/" + name;
   if (IsExecutable(beside)) return beside;
+  // An installed door lives in <prefix>/games and its helpers in <prefix>/lib/quillmoor, out of
+  // every user's PATH; found relative to the door, so an unpacked copy of the package works too.
+  const std::string installed = programDirectory + "/" + kInstalledHelperDirectory + "/" + name;
+  if (IsExecutable(installed)) return installed;
   return "";
 }
 
