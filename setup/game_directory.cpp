@@ -24,9 +24,9 @@ std::string Line(const std::string& text) {
 
 // Creates `name` with `contents` unless it exists, and says which.
 void Create(const std::string& gameDirectory, const std::string& name, const std::string& contents,
-            const std::string& what, SetupReport& report) {
+            const std::string& what, SetupReport& report, unsigned mode = 0644) {
   if (report.error != 0) return;
-  const int result = CreateNewFile(Join(gameDirectory, name), contents);
+  const int result = CreateNewFile(Join(gameDirectory, name), contents, mode);
   if (result == 0) {
     report.lines.push_back("created " + name + " (" + what + ")");
   } else if (result == error::kFileAlreadyExists) {
@@ -137,10 +137,13 @@ std::string FreeRegisterRecord() {
 }
 
 std::string SampleConfiguration(const std::string& dropFileName) {
-  std::string text = Line("/bbs/node1/" + dropFileName) + Line("Quillmoor Sample Board") +
-                     Line("Sysop") + Line("Name");
+  return DoorConfiguration("/bbs/node1/" + dropFileName, "Quillmoor Sample Board");
+}
+
+std::string DoorConfiguration(const std::string& dropFilePath, const std::string& boardName) {
+  std::string text = Line(dropFilePath) + Line(boardName) + Line("Sysop") + Line("Name");
   // GTUSER.BBS gives neither port nor node: the configuration does.
-  if (dropFileName == "GTUSER.BBS") text += Line("1") + Line("1");
+  if (dropFilePath.ends_with("GTUSER.BBS")) text += Line("1") + Line("1");
   text += Line("Quillmoor settings: this line and the next two are not used by the game;");
   text += Line("the line after them is the number of cases a detective may play each day");
   text += Line("(at most 8).");
@@ -204,6 +207,14 @@ SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::stri
            "sample door configuration for " + kind.dropFileName, report);
   }
   return report;
+}
+
+void CreateFiles(const std::string& gameDirectory, const std::vector<NewFile>& files,
+                 SetupReport& report) {
+  for (const NewFile& file : files) {
+    Create(gameDirectory, file.name, file.contents, file.what, report,
+           file.executable ? 0755 : 0644);
+  }
 }
 
 }  // namespace quill

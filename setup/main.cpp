@@ -1,13 +1,16 @@
 // qsetup: makes a game directory ready to play, or completes or updates one.
 //
 //   qsetup [--data DIR] [--update] GAMEDIR
+//   qsetup [--data DIR] --board NAME [--bbs DIR] [--nodes N] GAMEDIR
 //
 // The installation's data (house pictures, plans and legends, screens, instructions) is taken
 // from --data, or else from "data" beside the qsetup program (the build directory's data folder),
 // "../data" or "../share/quillmoor" from it. Existing files are never overwritten, except with
 // --update: then an installation data file still as an earlier version was shipped is replaced
 // by the current one, and one the sysop edited is kept. Each file is reported as created, kept
-// or replaced.
+// or replaced. With --board the game directory gets that board's door entry as well
+// (setup/board_entries.h), written with its real paths.
+#include <charconv>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -16,10 +19,15 @@
 #include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/replay_clock.h"
+#include "setup/board_entries.h"
 #include "setup/game_directory.h"
 
 namespace {
-constexpr char kUsage[] = "usage: qsetup [--data DIR] [--update] GAMEDIR\n";
+constexpr char kUsage[] =
+    "usage: qsetup [--data DIR] [--update] GAMEDIR\n"
+    "       qsetup [--data DIR] --board synchronet|enigma|wwiv|mystic|binkterm [--bbs DIR]\n"
+    "              [--nodes N] GAMEDIR\n";
+constexpr int kMostNodes = 250;
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -32,16 +40,33 @@ int main(int argc, char** argv) {
   std::string gameDirectory;
   std::string fault;
   bool update = false;
+  quill::BoardSetting board;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--data" && i + 1 < arguments.size()) {
-      given = arguments[++i];
+    const bool valued = arguments[i] == "--data" || arguments[i] == "--board" ||
+                        arguments[i] == "--bbs" || arguments[i] == "--nodes";
+    if (valued && i + 1 < arguments.size()) {
+      const std::string& value = arguments[++i];
+      if (arguments[i - 1] == "--data") given = value;
+      if (arguments[i - 1] == "--board") board.board = value;
+      if (arguments[i - 1] == "--bbs") board.boardDirectory = value;
+      if (arguments[i - 1] == "--nodes") {
+        int nodes = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), nodes);
+        if (error != std::errc() || end != value.data() + value.size() || nodes < 1 ||
+            nodes > kMostNodes) {
+          fault = "--nodes needs a number of nodes from 1 to " + std::to_string(kMostNodes);
+          gameDirectory.clear();
+          break;
+        }
+        board.nodes = nodes;
+      }
     } else if (arguments[i] == "--update") {
       update = true;
     } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
       gameDirectory = arguments[i];
     } else {
-      if (arguments[i] == "--data") {
-        fault = "--data needs the folder of the installation data";
+      if (valued) {
+        fault = arguments[i] + " needs a value";
       } else if (!arguments[i].empty() && arguments[i][0] == '-') {
         fault = "unknown option " + arguments[i];
       } else if (!gameDirectory.empty()) {
@@ -74,5 +99,18 @@ int main(int argc, char** argv) {
   const quill::SetupReport report =
       quill::SetUpGameDirectory(gameDirectory, dataDirectory, clock->Now(), update);
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-  return report.error == 0 ? 0 : 1;
+  if (report.error != 0) return 1;
+  if (board.board.empty()) return 0;
+  // The board's entry names the game directory and the door by their real, absolute paths.
+  board.gameDirectory = quill::AbsolutePath(gameDirectory);
+  board.doorProgram = quill::RunningProgramDirectory() + "/quillmoor";
+  std::vector<quill::NewFile> files;
+  if (const std::string why = quill::BoardEntryFiles(board, files); !why.empty()) {
+    std::fprintf(stderr, "qsetup: %s\n", why.c_str());
+    return 1;
+  }
+  quill::SetupReport entry;
+  quill::CreateFiles(gameDirectory, files, entry);
+  for (const std::string& line : entry.lines) std::printf("%s\n", line.c_str());
+  return entry.error == 0 ? 0 : 1;
 }
