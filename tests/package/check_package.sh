@@ -6,6 +6,8 @@
 set -euo pipefail
 source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d /tmp/quill-package-XXXXXX)"
+# A compiler cache, where one is set up, finds this copy's objects again from run to run.
+export CCACHE_BASEDIR="$work"
 trap 'rm -rf "$work"' EXIT
 
 # The tree as it stands (committed or not), without build folders or ignored files.
