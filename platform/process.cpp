@@ -11,8 +11,6 @@
 namespace quill {
 namespace {
 
-bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
-
 std::string ExecutableDirectory() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -82,6 +80,8 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   result.exitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return result;
 }
+
+bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
 
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory) {
   const std::string inGame = (gameDirectory.empty() ? std::string(".") : gameDirectory) + "/" + name;

@@ -19,6 +19,9 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, bool quiet);
 
+/// Whether `path` names a file this process may run.
+bool IsExecutable(const std::string& path);
+
 /// Where an installation keeps the door's helpers, relative to the folder of the door's program
 /// (/usr/games/../lib/quillmoor).
 inline constexpr char kInstalledHelperDirectory[] = "../lib/quillmoor";

@@ -27,4 +27,4 @@ lintian --fail-on error --info "${changes[0]}"
 
 echo "package: unpacked into a throw-away root"
 dpkg-deb -x "${deb[0]}" "$work/root"
-QUILL_PACKAGE_ROOT="$work/root" python3 "$source_tree/tests/package/test_installed.py"
+QUILL_PACKAGE_ROOT="$work/root" /usr/bin/python3 "$source_tree/tests/package/test_installed.py"
