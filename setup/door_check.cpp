@@ -4,6 +4,7 @@
 #include <chrono>
 #include <optional>
 #include <set>
+#include <thread>
 
 #include "platform/cp437.h"
 #include "platform/directories.h"
@@ -22,6 +23,7 @@ constexpr int kQuietMillis = 3000;
 constexpr int kReadMillis = 100;
 constexpr int kAnswerMillis = 2000;
 constexpr int kHangUpSeconds = 15;
+constexpr int kEndingMillis = 5000;
 constexpr char kErrorLog[] = "VANTRY.ERR";
 
 std::vector<int> Numbers(const std::string& parameters) {
@@ -232,9 +234,10 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
   const auto deadline = Steady::now() + std::chrono::seconds(check.waitSeconds);
   auto lastSent = Steady::now();
   bool sentAnything = false;
+  bool open = true;
   while (Steady::now() < deadline) {
     std::string bytes;
-    const bool open = door.Read(bytes, kReadMillis);
+    open = door.Read(bytes, kReadMillis);
     if (!bytes.empty()) {
       door.Write(caller.Receive(bytes));
       lastSent = Steady::now();
@@ -245,6 +248,9 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
     if (sentAnything && Steady::now() - lastSent > std::chrono::milliseconds(kQuietMillis)) break;
   }
 
+  // A door that closed its terminal is ending: give it a moment to be gone.
+  for (int wait = 0; !open && wait < kEndingMillis / kReadMillis && door.Running(); ++wait)
+    std::this_thread::sleep_for(std::chrono::milliseconds(kReadMillis));
   bool good = door.Running();
   if (good) {
     const std::optional<watch::NodeSummary> summary =
