@@ -122,8 +122,14 @@ int main(int argc, char** argv) {
     } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
       gameDirectory = arguments[i];
     } else {
-      if (valued) {
-        fault = arguments[i] + " needs a value";
+      if (arguments[i] == "--data") {
+        fault = "--data needs the folder of the installation data";
+      } else if (arguments[i] == "--board") {
+        fault = "--board needs the board's name";
+      } else if (arguments[i] == "--bbs") {
+        fault = "--bbs needs the board's folder";
+      } else if (valued) {
+        fault = "--nodes needs a number of nodes from 1 to " + std::to_string(kMostNodes);
       } else if (!arguments[i].empty() && arguments[i][0] == '-') {
         fault = "unknown option " + arguments[i];
       } else if (!gameDirectory.empty()) {
@@ -142,7 +148,7 @@ int main(int argc, char** argv) {
   std::vector<quill::NewFile> files;
   if (!board.board.empty() && std::find(quill::kBoardNames.begin(), quill::kBoardNames.end(),
                                         board.board) == quill::kBoardNames.end()) {
-    std::fprintf(stderr, "qsetup: %s\n", quill::BoardEntryFiles(board, files).c_str());
+    std::fprintf(stderr, "qsetup: %s\n%s", quill::BoardEntryFiles(board, files).c_str(), kUsage);
     return 2;
   }
   const std::string dataDirectory =
