@@ -8,7 +8,8 @@ source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
 work="$(mktemp -d /tmp/quill-package-XXXXXX)"
 # A compiler cache, where one is set up, finds this copy's objects again from run to run.
 export CCACHE_BASEDIR="$work"
-trap 'rm -rf "$work"' EXIT
+# QUILL_PACKAGE_KEEP=1 keeps the build, the package and the unpacked root for a look.
+[[ "${QUILL_PACKAGE_KEEP:-}" == 1 ]] && echo "package: working in $work" || trap 'rm -rf "$work"' EXIT
 
 # The tree as it stands (committed or not), without build folders or ignored files.
 mkdir "$work/quillmoor"
