@@ -37,7 +37,7 @@ class LayoutTest(unittest.TestCase):
         for name in PROGRAMS + HELPER_PROGRAMS:
             page = os.path.join(MAN6, name + ".6.gz")
             result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True,
-                                    text=True, env=dict(os.environ, MANWIDTH="80", MAN_KEEP_FORMATTING="",
+                                    text=True, env=dict(os.environ, MANWIDTH="80",
                                                         LC_ALL="C.UTF-8"), timeout=60)
             self.assertEqual(result.returncode, 0, name + ": " + result.stderr)
             self.assertEqual(result.stderr, "", name)
