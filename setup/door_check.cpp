@@ -9,6 +9,7 @@
 #include "platform/cp437.h"
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/game_directory.h"
 #include "platform/process.h"
 #include "platform/pty_program.h"
 #include "platform/watch_client.h"
@@ -43,11 +44,12 @@ std::vector<int> Numbers(const std::string& parameters) {
 }
 
 // The node's socket a door made since `before`: the checked door's, where it offers one.
-std::optional<watch::NodeSummary> AskCheckedDoor(const std::set<std::string>& before,
+std::optional<watch::NodeSummary> AskCheckedDoor(const GameDirectory& game,
+                                                 const std::set<std::string>& before,
                                                  long processId) {
   int error = 0;
-  if (NodesFolderState(error) != NodesFolder::Ours) return std::nullopt;
-  std::vector<NodeSocket> sockets = FindNodeSockets();
+  if (NodesFolderState(game, error) != NodesFolder::Ours) return std::nullopt;
+  std::vector<NodeSocket> sockets = FindNodeSockets(game);
   // The door's own process first (a wrapper that execs keeps it), else any socket that is new.
   std::stable_partition(sockets.begin(), sockets.end(),
                         [processId](const NodeSocket& s) { return s.processId == processId; });
@@ -69,11 +71,11 @@ std::optional<watch::NodeSummary> AskCheckedDoor(const std::set<std::string>& be
   return std::nullopt;
 }
 
-std::set<std::string> NodeSocketPaths() {
+std::set<std::string> NodeSocketPaths(const GameDirectory& game) {
   std::set<std::string> paths;
   int error = 0;
-  if (NodesFolderState(error) != NodesFolder::Ours) return paths;
-  for (const NodeSocket& socket : FindNodeSockets()) paths.insert(socket.path);
+  if (NodesFolderState(game, error) != NodesFolder::Ours) return paths;
+  for (const NodeSocket& socket : FindNodeSockets(game)) paths.insert(socket.path);
   return paths;
 }
 
@@ -222,7 +224,9 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
   if (const std::string configured = ConfiguredDropFile(check.command); !configured.empty())
     out << configured << "\n";
   const size_t logBefore = ErrorLog().size();
-  const std::set<std::string> socketsBefore = NodeSocketPaths();
+  // The door runs in the working directory: the game directory whose nodes/ it offers itself in.
+  const GameDirectory game;
+  const std::set<std::string> socketsBefore = NodeSocketPaths(game);
 
   PtyProgram door;
   if (const std::string why = door.Start(check.command, check.columns, check.rows); !why.empty()) {
@@ -254,7 +258,7 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
   bool good = door.Running();
   if (good) {
     const std::optional<watch::NodeSummary> summary =
-        AskCheckedDoor(socketsBefore, door.ProcessId());
+        AskCheckedDoor(game, socketsBefore, door.ProcessId());
     if (!summary) {
       out << "The door runs but did not answer on its watch socket (nodes/).\n";
       good = false;

@@ -43,11 +43,11 @@ struct SetupReport {
   int error = 0;  ///< 0, or the error number of the first failure
 };
 
-/// Creates or completes the game directory `gameDirectory` from `dataDirectory` on day `today`.
+/// Creates or completes the game directory at `gameFolder` from `dataDirectory` on day `today`.
 /// With `update` the installation data files are brought up to date as well: a file still as one
 /// of the versions recorded in the data folder's shipped.sums is replaced by the current one, a
 /// file edited here is kept; everything else is treated as without it.
-SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
+SetupReport SetUpGameDirectory(const std::string& gameFolder, const std::string& dataDirectory,
                                const ClockReading& today, bool update = false);
 
 /// A file to make in a game directory: its name, contents, what it is for the report, and
@@ -61,7 +61,7 @@ struct NewFile {
 
 /// Creates each of `files` in `gameDirectory` unless it exists (then it is kept, as it stands),
 /// one report line per file; stops at the first failure.
-void CreateFiles(const std::string& gameDirectory, const std::vector<NewFile>& files,
+void CreateFiles(const std::string& gameFolder, const std::vector<NewFile>& files,
                  SetupReport& report);
 
 }  // namespace quill
