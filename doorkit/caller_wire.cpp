@@ -19,9 +19,12 @@ size_t Index(int row, int column) {
 
 }  // namespace
 
-void CallerWire::Start(bool lean, int rows) {
+void CallerWire::Start(bool lean, CallerTerminal& terminal) {
   started_ = true;
   lean_ = lean;
+  terminal_ = &terminal;
+  terminal.ListenForSizeChanges([this](const CallerTerminal& changed) { SetRows(changed.Rows()); });
+  const int rows = terminal.Rows();
   tooTall_ = rows > kScreenRows;
   rows_ = std::clamp(rows, 1, kScreenRows);
   model_ = ConsoleModel();
@@ -60,10 +63,10 @@ void CallerWire::RecordSent() {
   sentBells_ = model_.BellCount();
 }
 
-std::string CallerWire::Take(std::string_view bytes, bool ansi) {
+std::string CallerWire::Take(std::string_view bytes) {
   if (!lean_) return std::string(bytes);
   model_.Write(bytes);
-  if (ansi && !tooTall_) return "";
+  if (CallerHasAnsi() && !tooTall_) return "";
   // Without ANSI the bytes go as written and the model follows them, but what the caller's
   // terminal made of them is taken as unknown: terminals differ on a form feed (a clear screen
   // on some, a line feed on others), so the blanks the model cleared are cells the door never
@@ -111,8 +114,8 @@ std::string CallerWire::Patch(Send send, TerminalState& state) const {
   return bytes + patch.Encode(state, row, model_.CursorColumn(), model_.WrapPending());
 }
 
-std::string CallerWire::Flush(bool ansi) {
-  if (!lean_ || !ansi || tooTall_) return "";
+std::string CallerWire::Flush() {
+  if (!lean_ || !CallerHasAnsi() || tooTall_) return "";
   // Clearing the screen would also clear what the board left where the door never wrote, which
   // an exact line leaves standing.
   const bool mayClear = !AnyCellUnknown();

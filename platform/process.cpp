@@ -12,8 +12,6 @@
 namespace quill {
 namespace {
 
-bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
-
 std::string ExecutableDirectory() {
   char buffer[PATH_MAX];
   const ssize_t n = ::readlink("/proc/self/exe", buffer, sizeof buffer - 1);
@@ -84,11 +82,18 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
+
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory) {
   const std::string inGame = (gameDirectory.empty() ? std::string(".") : gameDirectory) + "/" + name;
   if (IsExecutable(inGame)) return inGame;
-  const std::string beside = ExecutableDirectory() + "/" + name;
+  const std::string programDirectory = ExecutableDirectory();
+  const std::string beside = programDirectory + "/" + name;
   if (IsExecutable(beside)) return beside;
+  // An installed door lives in <prefix>/games and its helpers in <prefix>/lib/quillmoor, out of
+  // every user's PATH; found relative to the door, so an unpacked copy of the package works too.
+  const std::string installed = programDirectory + "/" + kInstalledHelperDirectory + "/" + name;
+  if (IsExecutable(installed)) return installed;
   return "";
 }
 

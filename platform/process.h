@@ -27,8 +27,16 @@ long CurrentProcessId();
 enum class ProcessState { Alive, Gone };
 ProcessState ProcessStateOf(long id);
 
+/// Whether `path` names a file this process may run.
+bool IsExecutable(const std::string& path);
+
+/// Where an installation keeps the door's helpers, relative to the folder of the door's program
+/// (/usr/games/../lib/quillmoor).
+inline constexpr char kInstalledHelperDirectory[] = "../lib/quillmoor";
+
 /// Finds a companion program: first in `gameDirectory` (a sysop may drop in a replacement),
-/// then beside the running executable. Returns "" when neither holds an executable file.
+/// then beside the running executable, then in the installation's helper folder. Returns ""
+/// when none holds an executable file.
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory);
 
 }  // namespace quill

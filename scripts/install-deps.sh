@@ -6,6 +6,9 @@ set -euo pipefail
 packages=(cmake g++ make libncurses-dev libtelnet-dev libsodium-dev pkg-config)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev binkd)
+  # The Debian package is built, checked and unpacked (debhelper, dpkg-dev, lintian); hjson-cli
+  # reads back ENiGMA's menu entry that qsetup writes; man reads the manual pages back.
+  packages+=(debhelper dpkg-dev lintian hjson-go man-db)
 fi
 missing=()
 for package in "${packages[@]}"; do
