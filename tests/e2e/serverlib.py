@@ -83,6 +83,8 @@ class Server:
         self.start()
 
     def start(self):
+        if getattr(self, "log", None):
+            self.log.close()
         self.log = open(self.log_path, "a")
         self.process = subprocess.Popen([doorlib.program("qserver"), self.config],
                                         stdin=subprocess.DEVNULL, stdout=self.log,
