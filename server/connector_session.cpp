@@ -15,6 +15,7 @@
 #include "platform/link_fd.h"
 #include "platform/network.h"
 #include "platform/relay_signals.h"
+#include "platform/telnet_link.h"
 #include "platform/text.h"
 #include "server/connector_protocol.h"
 
@@ -32,20 +33,28 @@ Millis Now() {
       .count();
 }
 
-// The caller's link as the drop file or DOOR_LINK name it; standard input and output when
-// neither does.
+// The caller's link as the drop file or DOOR_LINK name it (standard input and output when
+// neither does), speaking telnet when the door would: the server's door gets plain bytes.
 std::unique_ptr<Link> OpenCallerLink(Door& door) {
   std::string name = EnvironmentValue(door, "DOOR_LINK");
   if (name.empty()) name = door.dropFileLink;
-  if (name.empty() || name == "stdio") return OpenStdioLink();
-  if (name.rfind("fd:", 0) == 0 && name.size() > 3 &&
-      name.find_first_not_of("0123456789", 3) == std::string::npos) {
+  std::unique_ptr<Link> link;
+  if (name.empty() || name == "stdio") {
+    link = OpenStdioLink();
+  } else if (name.rfind("fd:", 0) == 0 && name.size() > 3 && name.size() < 12 &&
+             name.find_first_not_of("0123456789", 3) == std::string::npos) {
     int errnoValue = 0;
-    auto link = OpenDescriptorLink(std::stoi(name.substr(3)), errnoValue);
-    if (link) return link;
+    link = OpenDescriptorLink(std::stoi(name.substr(3)), errnoValue);
   }
-  ErrorTrap(door, kConnectorLocation, error::kDeviceUnavailable,
-            "the connector carries callers on stdio or fd:N, not " + name);
+  if (!link) {
+    ErrorTrap(door, kConnectorLocation, error::kDeviceUnavailable,
+              "the connector carries callers on stdio or fd:N, not " + name);
+  }
+  const std::string telnet = LowerCase(EnvironmentValue(door, "DOOR_TELNET"));
+  if (telnet == "on" || (telnet != "off" && door.telnetSaid == TelnetSaid::kTelnet)) {
+    link = std::make_unique<TelnetLink>(std::move(link), telnet == "on");
+  }
+  return link;
 }
 
 // The door kit's start-up: the configuration's board lines and the drop file it names.
@@ -205,7 +214,8 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
       out_ += channel.Seal('D', typed);
       lastSent = now;
     }
-    if (TakeWindowChange()) {
+    // A terminal tells a new size with SIGWINCH, a telnet client with NAWS.
+    if (TakeWindowChange() || dynamic_cast<TelnetLink*>(&link_) != nullptr) {
       if (const auto size = link_.ScreenSize(); size && (size->columns != columns || size->rows != rows)) {
         columns = size->columns;
         rows = size->rows;

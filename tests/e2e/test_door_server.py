@@ -5,7 +5,9 @@ connector's caller gets his minutes, character set and size, a resize reaches th
 terminal, and his drop file is written back with the minutes the door left him. Then every
 refusal, each with one line to the caller and one in the server's log."""
 import os
+import shutil
 import socket
+import subprocess
 import sys
 import tempfile
 import time
@@ -148,6 +150,31 @@ class DoorServerTest(unittest.TestCase):
             self.assertEqual(s.recv(1), b"\0")
             self.server.wait_log("MOOR Agatha node ")
         self.server.wait_log("MOOR Agatha node 1: 0 minutes played")
+
+    @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
+    def test_socket_activation(self):
+        # The socket comes from the service manager (LISTEN_FDS), not from the configuration.
+        port = serverlib.free_port()
+        with open(self.server.log_path, "a") as log:
+            activated = subprocess.Popen(
+                ["systemd-socket-activate", "-l", "127.0.0.1:%d" % port,
+                 doorlib.program("qserver"), self.server.config],
+                stdin=subprocess.DEVNULL, stdout=log, stderr=log)
+        self.addCleanup(activated.wait)
+        self.addCleanup(activated.terminate)
+        end = time.monotonic() + 10
+        while True:
+            try:
+                s = socket.create_connection(("127.0.0.1", port))
+                break
+            except OSError:
+                self.assertLess(time.monotonic(), end)
+                time.sleep(0.05)
+        with s:
+            s.sendall(b"\0x\0[NOPE:x]Walt\0ansi/9600\0")
+            s.settimeout(10)
+            self.assertEqual(s.recv(100), b"\0This server has no board NOPE.\r\n")
+        self.server.wait_log("serving 3 boards on 1 sockets")
 
     def test_an_opening_not_finished_is_dropped(self):
         with socket.create_connection(("127.0.0.1", self.server.port)) as s:
