@@ -86,7 +86,8 @@ std::optional<CallerInfo> ParseCallerInfo(std::string_view payload) {
   info.columns = ReadWord(payload, 4);
   info.rows = ReadWord(payload, 6);
   info.name = std::string(payload.substr(8));
-  if (info.charset > 2 || info.minutes > 1440) return std::nullopt;
+  if (static_cast<unsigned char>(payload[2]) > 1 || info.charset > 2 || info.minutes > 1440)
+    return std::nullopt;
   for (unsigned char ch : info.name) {
     if (ch < 0x20 || ch == 0x7f) return std::nullopt;
   }
