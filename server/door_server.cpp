@@ -69,7 +69,7 @@ class DoorServer {
 
  private:
   void Accept(int listener);
-  void Serve(Connection& c, bool readable, bool writable, bool doorReadable, bool doorWritable);
+  void Serve(Connection& c, bool readable, bool doorReadable);
   void Opening(Connection& c);
   void RloginOpening(Connection& c);
   void ConnectorOpening(Connection& c);
@@ -359,8 +359,7 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
   }
 }
 
-void DoorServer::Serve(Connection& c, bool readable, bool writable, bool doorReadable,
-                       bool doorWritable) {
+void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   if (readable && !c.socketClosed) {
     std::string got;
     const ReadOutcome outcome = ReadAvailable(c.socket, got, kChunk);
@@ -407,8 +406,10 @@ void DoorServer::Serve(Connection& c, bool readable, bool writable, bool doorRea
       c.door.master = -1;
     }
   }
-  if (doorWritable && c.door.master >= 0 && !c.toDoor.empty()) WriteAvailable(c.door.master, c.toDoor);
-  if (writable && !c.out.empty() && !WriteAvailable(c.socket, c.out)) {
+  // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
+  // which waits for room.
+  if (c.door.master >= 0 && !c.toDoor.empty()) WriteAvailable(c.door.master, c.toDoor);
+  if (!c.out.empty() && !c.socketClosed && !WriteAvailable(c.socket, c.out)) {
     c.socketClosed = true;
     c.out.clear();
     HangUp(c, "the caller's line broke");
@@ -438,12 +439,15 @@ int DoorServer::Run() {
     if (stopAt == 0 && openings < kMostOpenings) {
       for (int listener : s_.listeners) entries.push_back({listener, true, false});
     }
+    // Each connection's socket, then its door's terminal while it has one.
+    entries.reserve(entries.size() + 2 * connections_.size());
     const size_t firstConnection = entries.size();
     for (Connection& c : connections_) {
       const bool reading = !c.socketClosed && c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered;
       entries.push_back({c.socket, reading, !c.out.empty() && !c.socketClosed});
-      entries.push_back({c.door.master, c.door.master >= 0 && c.out.size() < kMostBuffered,
-                         c.door.master >= 0 && !c.toDoor.empty()});
+      if (c.door.master >= 0) {
+        entries.push_back({c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty()});
+      }
     }
     PollDescriptors(entries, 100);
 
@@ -453,10 +457,12 @@ int DoorServer::Run() {
     size_t at = firstConnection;
     const Millis now = Now();
     for (Connection& c : connections_) {
-      if (at + 1 < entries.size()) {  // connections accepted in this pass wait for the next
-        Serve(c, entries[at].readable, entries[at].writable, entries[at + 1].readable,
-              entries[at + 1].writable);
-        at += 2;
+      // Connections accepted in this pass have no entries: they wait for the next.
+      if (at < entries.size() && entries[at].descriptor == c.socket) {
+        const bool readable = entries[at++].readable;
+        const bool doorReadable = at < entries.size() && c.door.master >= 0 &&
+                                  entries[at].descriptor == c.door.master && entries[at++].readable;
+        Serve(c, readable, doorReadable);
       }
       if (c.phase == Phase::kOpening && now - c.openedAt > kOpeningMillis) {
         Log("dropped " + c.address + ": the opening was not finished in " +
