@@ -34,7 +34,10 @@ HelloState ReadRloginHello(std::string_view bytes, RloginHello& hello, size_t& u
 }
 
 std::optional<RloginCaller> ReadRloginCaller(const RloginHello& hello) {
-  const std::string& user = hello.serverUser;
+  // Clients differ in which field carries the password: the user is the one in brackets.
+  const bool swapped = !hello.serverUser.starts_with('[') && hello.clientUser.starts_with('[');
+  const std::string& user = swapped ? hello.clientUser : hello.serverUser;
+  const std::string& password = swapped ? hello.serverUser : hello.clientUser;
   if (user.empty() || user[0] != '[') return std::nullopt;
   const size_t close = user.find(']');
   if (close == std::string::npos) return std::nullopt;
@@ -42,7 +45,7 @@ std::optional<RloginCaller> ReadRloginCaller(const RloginHello& hello) {
   const std::string inside = user.substr(1, close - 1);
   const size_t colon = inside.find(':');
   caller.tag = inside.substr(0, colon);
-  caller.secret = colon == std::string::npos ? hello.clientUser : inside.substr(colon + 1);
+  caller.secret = colon == std::string::npos ? password : inside.substr(colon + 1);
   caller.handle = user.substr(close + 1);
   if (caller.tag.empty() || caller.handle.empty()) return std::nullopt;
   for (char ch : caller.tag) {

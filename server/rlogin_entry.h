@@ -10,6 +10,8 @@
 //                                                                   the server-user, such as
 //                                                                   Debian's rlogin -l)
 //
+// Clients that send the password first and the user second are read alike: the user is the
+// field that starts with "[".
 // After the server's NUL answer and its urgent byte 0x80, the client sends its window size in
 // band as FF FF 's' 's' followed by rows, columns, x and y pixels (16 bits each, network order),
 // at the start and at every change.
@@ -41,8 +43,8 @@ struct RloginCaller {
   std::string handle;
 };
 
-/// Reads the fields in either form; nothing when the server-user is not [TAG]handle or
-/// [TAG:secret]handle with a tag and a handle.
+/// Reads the fields in either form and either order; nothing when neither field is
+/// [TAG]handle or [TAG:secret]handle with a tag and a handle.
 std::optional<RloginCaller> ReadRloginCaller(const RloginHello& hello);
 
 /// Takes the client's window-size messages out of the bytes it sends.

@@ -47,6 +47,7 @@ TEST(RloginEntry, ReadsBothFormsOfTheUserFields) {
       {"s3cret", "[MOOR]Walt", true, "MOOR", "s3cret", "Walt"},  // the door servers' templates
       {"root", "[MOOR:s3cret]Walt", true, "MOOR", "s3cret", "Walt"},  // Debian's rlogin -l
       {"root", "[MOOR:s3:c]Walt Smith", true, "MOOR", "s3:c", "Walt Smith"},
+      {"[MOOR]Walt", "s3cret", true, "MOOR", "s3cret", "Walt"},  // user first, password second
       {"", "[MOOR]", false, "", "", ""},             // no handle
       {"", "[]Walt", false, "", "", ""},             // no tag
       {"", "Walt", false, "", "", ""},               // no tag at all
