@@ -92,6 +92,12 @@ class DoorServerTest(unittest.TestCase):
             self.assertIn(mine, page)
             self.assertNotIn(theirs, page)
 
+        # The server's game directories are kept with qsysop as a board's are.
+        listing = subprocess.run([doorlib.program("qsysop"), "-d", self.fens.game, "list"],
+                                 capture_output=True, text=True, timeout=30)
+        self.assertEqual(listing.returncode, 0, listing.stderr)
+        self.assertIn("Poirot", listing.stdout)
+
         # The board's drop file comes back with the minutes the door left (30 at most, not the
         # board's 45), as the door itself writes it.
         self.server.wait_log("FENS Walt node 1: 0 minutes played, 30 left, the door ended")

@@ -1,7 +1,9 @@
 """The door server under strain: a caller plays a whole visit while 500 half-open connections
 stand (each sends the start of an opening and nothing more; the server drops each after its
-few seconds and the test opens it again), and a kill -9 of the server in the middle of a visit
-loses none of the caller's moves (the door, hung up, saves them)."""
+few seconds and the test opens it again); a kill -9 of the server in the middle of a visit
+loses none of the caller's moves (the door, hung up, saves them); a server that stops answering
+is noticed by the connector's heartbeat, which hands the caller back to his board; a full
+server refuses the next caller."""
 import os
 import select
 import signal
@@ -123,6 +125,36 @@ class HostileTest(unittest.TestCase):
         self.addCleanup(caller.close)
         gamelib.start_to_case(caller)
         self.assertEqual(play.Player(caller).moves_made(), moves)
+
+    def test_a_silent_server_is_noticed_by_the_connector(self):
+        caller = serverlib.connector_caller(self.server, self.board, "Walt", minutes=45)
+        self.addCleanup(caller.close)
+        caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
+        # The server stops answering without closing anything (a dead link or a frozen host).
+        os.kill(self.server.process.pid, signal.SIGSTOP)
+        self.addCleanup(os.kill, self.server.process.pid, signal.SIGCONT)
+        started = time.monotonic()
+        caller.wait_for("The game server stopped answering.", timeout=15)
+        self.assertLess(time.monotonic() - started, 12)
+        self.assertEqual(caller.wait_exit(), 0)
+        self.assertEqual(serverlib.drop_file_line(caller.drop_file, 19), "45")
+        os.kill(self.server.process.pid, signal.SIGCONT)
+        # The server, awake again, finds the connector gone and hangs the door up.
+        self.server.wait_log("MOOR Walt node 1: 0 minutes played")
+
+    def test_a_full_server_refuses_the_next_caller(self):
+        self.server.stop()
+        tmp = tempfile.TemporaryDirectory(prefix="quill-server-")
+        self.addCleanup(tmp.cleanup)
+        self.server = serverlib.Server(tmp.name, [self.board], callers=1)
+        self.addCleanup(self.server.stop)
+        first = serverlib.rlogin_caller(self.server, "[MOOR:%s]Walt" % self.board.secret)
+        self.addCleanup(first.close)
+        first.wait_for("Do you wish to read the player's instructions?", timeout=30)
+        second = serverlib.rlogin_caller(self.server, "[MOOR:%s]Hugo" % self.board.secret)
+        self.addCleanup(second.close)
+        second.wait_for("All of the server's lines are busy")
+        self.server.wait_log("refused 127.0.0.1: MOOR Hugo: the server is full")
 
 
 if __name__ == "__main__":
