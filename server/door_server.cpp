@@ -54,6 +54,7 @@ struct Connection {
 
   const BoardEntry* board = nullptr;
   NodeCall call;
+  bool holdsNode = false;  // from the checks' end until the door ends
   Millis playingSince = 0;
   Millis hangUpAt = 0;
   PtyProgram door;
@@ -74,16 +75,16 @@ class DoorServer {
   void RloginOpening(Connection& c);
   void ConnectorOpening(Connection& c);
   bool ConnectorMessages(Connection& c);
-  // The checks every caller passes before a door is started; "" or the caller's line.
-  std::string Admit(Connection& c, const std::string& tag);
-  std::string RoomFor(Connection& c);
+  // The checks every caller passes before a door is started; false when he was refused.
+  bool Admit(Connection& c, const std::string& tag);
+  bool ClaimNode(Connection& c);
   void StartDoor(Connection& c);
   void HangUp(Connection& c, const std::string& how);
   void DoorEnded(Connection& c);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
   void Log(const std::string& line) { s_.log(line); }
-  int DoorsRunning() const;
+  int NodesHeld() const;
 
   DoorServerSettings s_;
   std::list<Connection> connections_;
@@ -93,10 +94,9 @@ std::string CallName(const Connection& c) {
   return c.board->tag + " " + c.call.handle + " node " + std::to_string(c.call.node);
 }
 
-int DoorServer::DoorsRunning() const {
-  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(), [](const Connection& c) {
-    return c.door.pid > 0 && !c.doorEnded;
-  }));
+int DoorServer::NodesHeld() const {
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                        [](const Connection& c) { return c.holdsNode; }));
 }
 
 void DoorServer::Accept(int listener) {
@@ -120,45 +120,47 @@ void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std:
     c.out += std::string(1, '\0') + callerLine + "\r\n";
   }
   c.phase = Phase::kFlushing;
+  c.holdsNode = false;
 }
 
-std::string DoorServer::Admit(Connection& c, const std::string& tag) {
+bool DoorServer::Admit(Connection& c, const std::string& tag) {
   c.board = s_.config.FindBoard(tag);
   if (c.board == nullptr) {
     Refuse(c, "This server has no board " + tag + ".", "unknown board " + tag);
-    return "refused";
+    return false;
   }
   if (!c.board->allowed.empty() &&
       std::none_of(c.board->allowed.begin(), c.board->allowed.end(),
                    [&c](const AddressRule& rule) { return AddressMatches(rule, c.address); })) {
     Refuse(c, "This address may not call " + c.board->tag + ".",
            "address not allowed for " + c.board->tag);
-    return "refused";
+    return false;
   }
-  return "";
+  return true;
 }
 
-std::string DoorServer::RoomFor(Connection& c) {
-  if (DoorsRunning() >= s_.config.maxCallers) {
+// A caller holds his node from here (while his size is awaited, too) until his door ends.
+bool DoorServer::ClaimNode(Connection& c) {
+  if (NodesHeld() >= s_.config.maxCallers) {
     Refuse(c, "All of the server's lines are busy; call again later.",
            c.board->tag + " " + c.call.handle + ": the server is full");
-    return "refused";
+    return false;
   }
   std::vector<bool> taken(static_cast<size_t>(c.board->maxCallers) + 1, false);
   for (const Connection& other : connections_) {
-    if (other.board == c.board && other.door.pid > 0 && !other.doorEnded &&
-        other.call.node <= c.board->maxCallers)
+    if (other.board == c.board && other.holdsNode && other.call.node <= c.board->maxCallers)
       taken[static_cast<size_t>(other.call.node)] = true;
   }
   for (int node = 1; node <= c.board->maxCallers; ++node) {
     if (!taken[static_cast<size_t>(node)]) {
       c.call.node = node;
-      return "";
+      c.holdsNode = true;
+      return true;
     }
   }
   Refuse(c, "All of " + c.board->tag + "'s lines are busy; call again later.",
          c.board->tag + " " + c.call.handle + ": the board is full");
-  return "refused";
+  return false;
 }
 
 void DoorServer::RloginOpening(Connection& c) {
@@ -173,12 +175,12 @@ void DoorServer::RloginOpening(Connection& c) {
   }
   c.in.erase(0, used);
   c.call.handle = caller->handle;
-  if (!Admit(c, caller->tag).empty()) return;
+  if (!Admit(c, caller->tag)) return;
   if (!c.board->secretHash || !SecretMatches(caller->secret, *c.board->secretHash)) {
     Refuse(c, "The board's secret is wrong.", "wrong secret for " + c.board->tag);
     return;
   }
-  if (!RoomFor(c).empty()) return;
+  if (!ClaimNode(c)) return;
   c.call.minutes = c.board->maxMinutes;
   c.call.ansi = true;
   // The NUL accepts the call; then urgent byte 0x80 asks the client for its window size, which
@@ -221,7 +223,7 @@ void DoorServer::ConnectorOpening(Connection& c) {
       Refuse(c, "The connector's opening is garbled.", "garbled connector opening");
       return;
     }
-    if (!Admit(c, hello->tag).empty()) return;
+    if (!Admit(c, hello->tag)) return;
     if (!c.board->connectorKey || !s_.serverKey) {
       Refuse(c, c.board->tag + " does not call through the connector here.",
              c.board->tag + " has no connector key");
@@ -272,7 +274,7 @@ bool DoorServer::ConnectorMessages(Connection& c) {
       c.call.charset = info->charset;
       c.call.columns = info->columns;
       c.call.rows = info->rows;
-      if (!RoomFor(c).empty()) return false;
+      if (!ClaimNode(c)) return false;
       StartDoor(c);
       continue;
     }
@@ -338,6 +340,7 @@ void DoorServer::HangUp(Connection& c, const std::string& how) {
 
 void DoorServer::DoorEnded(Connection& c) {
   c.doorEnded = true;
+  c.holdsNode = false;
   if (c.howEnded.empty()) c.howEnded = "the door ended";
   const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
   const Millis played = (Now() - c.playingSince) / 60000;
