@@ -136,15 +136,16 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
   int columns = info.columns;
   int rows = info.rows;
   for (;;) {
+    // What waits for the server leaves at once; what the socket cannot take waits for room.
+    if (!Send()) {
+      Tell("The game server hung up.");
+      return std::nullopt;
+    }
     std::vector<PollEntry> entries = {{socket_, true, !out_.empty()},
                                       {link_.Descriptor(), step == 2 && out_.size() < 262144, false}};
     PollDescriptors(entries, 250);
     const Millis now = Now();
     if (StopRequested() || link_.CarrierMissing()) return std::nullopt;
-    if (entries[0].writable && !Send()) {
-      Tell("The game server hung up.");
-      return std::nullopt;
-    }
     if (entries[0].readable) {
       if (ReadAvailable(socket_, in_, 65536) == ReadOutcome::kClosed) {
         Tell("The game server hung up.");
