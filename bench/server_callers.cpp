@@ -176,9 +176,9 @@ int main(int argc, char** argv) {
   const int port = 20000 + getpid() % 20000;
   {
     std::ofstream config(root + "/qserver.conf");
-    config << "listen = 127.0.0.1:" << port << "\ndoor = " << bin << "/quillmoor\ncallers = "
-           << callers << "\n[BENCH]\ngame = " << root << "/served\nsecret hash = " << hex
-           << "\ncallers = " << callers << "\nminutes = 60\n";
+    config << "listen = 127.0.0.1:" << port << "\ndoor = " << bin
+           << "/quillmoor\ncallers = " << callers << "\n[BENCH]\ngame = " << root
+           << "/served\nsecret hash = " << hex << "\ncallers = " << callers << "\nminutes = 60\n";
   }
   const pid_t server = fork();
   if (server == 0) {
@@ -210,8 +210,12 @@ int main(int argc, char** argv) {
   std::vector<pid_t> directDoors;
   board.gameDirectory = root + "/direct";
   for (int i = 0; i < callers; ++i) {
-    quill::NodeCall call{.handle = "Caller" + std::to_string(i), .node = i + 1, .minutes = 60,
-                         .ansi = true, .columns = 80, .rows = 25};
+    quill::NodeCall call{.handle = "Caller" + std::to_string(i),
+                         .node = i + 1,
+                         .minutes = 60,
+                         .ansi = true,
+                         .columns = 80,
+                         .rows = 25};
     quill::DoorStart start;
     std::string error = quill::WriteNodeFiles(board, call, start);
     const quill::PtyProgram door = quill::StartOnPseudoTerminal(
@@ -261,7 +265,9 @@ int main(int argc, char** argv) {
               kHalfOpen, strainedEcho);
   std::printf("server alone %.1f MB; server and its doors %.1f MB\n", serverIdle / 1024.0,
               serverTree / 1024.0);
-  std::printf("server: %d callers, echo median %.2f ms (direct %.2f ms), setup %.0f ms, rss %.1f MB per caller\n",
-              callers, servedEcho, directEcho, Median(setups), perCaller);
+  std::printf(
+      "server: %d callers, echo median %.2f ms (direct %.2f ms), setup %.0f ms, rss %.1f MB per "
+      "caller\n",
+      callers, servedEcho, directEcho, Median(setups), perCaller);
   return 0;
 }

@@ -204,7 +204,8 @@ void PollDescriptors(std::vector<PollEntry>& entries, int millis) {
   for (size_t i = 0; i < entries.size(); ++i) {
     const short got = ready > 0 ? fds[i].revents : 0;
     // A hang-up or an error is seen by the next read, so it counts as readable.
-    entries[i].readable = (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && entries[i].wantRead;
+    entries[i].readable =
+        (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && entries[i].wantRead;
     entries[i].writable = (got & (POLLOUT | POLLERR | POLLHUP)) != 0 && entries[i].wantWrite;
   }
 }

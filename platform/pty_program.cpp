@@ -15,11 +15,11 @@
 
 namespace quill {
 
-PtyProgram StartOnPseudoTerminal(const std::string& program,
-                                 const std::vector<std::string>& arguments,
-                                 const std::string& workingDirectory,
-                                 const std::vector<std::pair<std::string, std::string>>& environment,
-                                 int columns, int rows, std::string& error) {
+PtyProgram StartOnPseudoTerminal(
+    const std::string& program, const std::vector<std::string>& arguments,
+    const std::string& workingDirectory,
+    const std::vector<std::pair<std::string, std::string>>& environment, int columns, int rows,
+    std::string& error) {
   PtyProgram started;
   const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
   if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
@@ -34,7 +34,8 @@ PtyProgram StartOnPseudoTerminal(const std::string& program,
   std::vector<std::string> env;
   for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
   for (const auto& [name, value] : environment) {
-    std::erase_if(env, [&name](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
+    std::erase_if(env,
+                  [&name](const std::string& entry) { return entry.rfind(name + "=", 0) == 0; });
     env.push_back(name + "=" + value);
   }
   std::vector<char*> envp;

@@ -3,8 +3,9 @@
 // closing the master side hangs it up (the door then saves and ends).
 #pragma once
 
-#include <string>
 #include <sys/types.h>
+
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -18,11 +19,11 @@ struct PtyProgram {
 /// Starts `program` with `arguments` in `workingDirectory`, the environment of this process plus
 /// `environment` (NAME, value pairs), on a new pseudo-terminal of `columns` x `rows` (0: left
 /// unset). `error` says why it failed.
-PtyProgram StartOnPseudoTerminal(const std::string& program,
-                                 const std::vector<std::string>& arguments,
-                                 const std::string& workingDirectory,
-                                 const std::vector<std::pair<std::string, std::string>>& environment,
-                                 int columns, int rows, std::string& error);
+PtyProgram StartOnPseudoTerminal(
+    const std::string& program, const std::vector<std::string>& arguments,
+    const std::string& workingDirectory,
+    const std::vector<std::pair<std::string, std::string>>& environment, int columns, int rows,
+    std::string& error);
 
 /// Sets the terminal's window size (TIOCSWINSZ); the kernel tells the program with SIGWINCH.
 void ResizePseudoTerminal(int master, int columns, int rows);

@@ -30,7 +30,8 @@ std::optional<AddressRule> ParseAddressRule(const std::string& text) {
   rule.prefix = bits;
   if (slash != std::string::npos) {
     const std::string digits = text.substr(slash + 1);
-    if (digits.empty() || digits.size() > 3 || digits.find_first_not_of("0123456789") != std::string::npos)
+    if (digits.empty() || digits.size() > 3 ||
+        digits.find_first_not_of("0123456789") != std::string::npos)
       return std::nullopt;
     rule.prefix = std::stoi(digits);
     if (rule.prefix > bits) return std::nullopt;

@@ -47,7 +47,8 @@ std::string CreateKeyFile(const std::string& path, std::string& error) {
   const std::string line = Base64(secretKey.data(), secretKey.size()) + "\n";
   sodium_memzero(secretKey.data(), secretKey.size());
   if (const int failed = CreateNewFile(path, line, 0600)) {
-    error = path + ": cannot be created (error " + std::to_string(failed) + "; an existing key is never replaced)";
+    error = path + ": cannot be created (error " + std::to_string(failed) +
+            "; an existing key is never replaced)";
     return "";
   }
   return EncodePublicKey(publicKey);
@@ -82,7 +83,8 @@ std::optional<PublicKey> DecodePublicKey(const std::string& text) {
 
 std::string NewSecret() {
   StartSodium();
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
   std::string secret;
   for (int i = 0; i < 32; ++i) secret += kLetters[randombytes_uniform(sizeof kLetters - 1)];
   return secret;

@@ -29,7 +29,8 @@ std::string Signature(std::string_view message, const SecretKey& key) {
 
 bool SignatureGood(std::string_view signature, std::string_view message, const PublicKey& key) {
   return signature.size() == crypto_sign_BYTES &&
-         crypto_sign_verify_detached(Bytes(signature), Bytes(message), message.size(), key.data()) == 0;
+         crypto_sign_verify_detached(Bytes(signature), Bytes(message), message.size(),
+                                     key.data()) == 0;
 }
 
 void StartSodium() {
@@ -67,7 +68,8 @@ std::optional<ConnectorHello> ParseConnectorHello(std::string_view payload) {
   if (payload.size() != 2 + tagLength + 32 || tagLength == 0) return std::nullopt;
   ConnectorHello hello;
   hello.tag = std::string(payload.substr(2, tagLength));
-  std::copy(payload.begin() + 2 + static_cast<long>(tagLength), payload.end(), hello.exchangeKey.begin());
+  std::copy(payload.begin() + 2 + static_cast<long>(tagLength), payload.end(),
+            hello.exchangeKey.begin());
   return hello;
 }
 
@@ -118,9 +120,9 @@ SecureChannel::State SecureChannel::Open(std::string& buffer, char& type, std::s
   if (buffer.size() < 4 + length) return State::kIncomplete;
   std::string plain(length - crypto_secretstream_xchacha20poly1305_ABYTES, '\0');
   unsigned char tag = 0;
-  if (crypto_secretstream_xchacha20poly1305_pull(&pull_, reinterpret_cast<unsigned char*>(plain.data()),
-                                                 nullptr, &tag, Bytes(buffer) + 4, length, nullptr,
-                                                 0) != 0 ||
+  if (crypto_secretstream_xchacha20poly1305_pull(
+          &pull_, reinterpret_cast<unsigned char*>(plain.data()), nullptr, &tag, Bytes(buffer) + 4,
+          length, nullptr, 0) != 0 ||
       plain.empty())
     return State::kBad;
   buffer.erase(0, 4 + length);
@@ -162,8 +164,7 @@ std::optional<std::string> ConnectorClientOpening::Answer(std::string_view serve
   crypto_secretstream_xchacha20poly1305_init_push(
       &channel.push_, reinterpret_cast<unsigned char*>(header.data()), sendKey.data());
   sodium_memzero(sendKey.data(), sendKey.size());
-  const std::string board =
-      std::string(kBoardContext) + hello_ + std::string(serverPayload);
+  const std::string board = std::string(kBoardContext) + hello_ + std::string(serverPayload);
   return PlainFrameBytes('A', Signature(board, boardKey_) + header);
 }
 
@@ -177,14 +178,15 @@ ConnectorServerOpening::~ConnectorServerOpening() {
   sodium_memzero(exchangeSecret_.data(), exchangeSecret_.size());
 }
 
-std::string ConnectorServerOpening::Reply(std::string_view helloPayload, const ConnectorHello& hello,
-                                          const SecretKey& serverKey) {
+std::string ConnectorServerOpening::Reply(std::string_view helloPayload,
+                                          const ConnectorHello& hello, const SecretKey& serverKey) {
   StartSodium();
   peerExchange_ = hello.exchangeKey;
   crypto_kx_keypair(exchangePublic_.data(), exchangeSecret_.data());
   const std::string exchange = Text(exchangePublic_.data(), exchangePublic_.size());
   const std::string payload =
-      exchange + Signature(std::string(kServerContext) + std::string(helloPayload) + exchange, serverKey);
+      exchange +
+      Signature(std::string(kServerContext) + std::string(helloPayload) + exchange, serverKey);
   transcript_ = std::string(helloPayload) + payload;
   return payload;
 }
@@ -201,9 +203,9 @@ std::optional<std::string> ConnectorServerOpening::Finish(std::string_view answe
   if (crypto_kx_server_session_keys(receiveKey.data(), sendKey.data(), exchangePublic_.data(),
                                     exchangeSecret_.data(), peerExchange_.data()) != 0)
     return std::nullopt;
-  const bool pulled = crypto_secretstream_xchacha20poly1305_init_pull(
-                          &channel.pull_, Bytes(answerPayload.substr(crypto_sign_BYTES)),
-                          receiveKey.data()) == 0;
+  const bool pulled =
+      crypto_secretstream_xchacha20poly1305_init_pull(
+          &channel.pull_, Bytes(answerPayload.substr(crypto_sign_BYTES)), receiveKey.data()) == 0;
   std::string header(kHeaderBytes, '\0');
   crypto_secretstream_xchacha20poly1305_init_push(
       &channel.push_, reinterpret_cast<unsigned char*>(header.data()), sendKey.data());

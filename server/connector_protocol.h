@@ -23,10 +23,11 @@
 //   'E' (server, last)  the minutes left when the door ended (16)
 #pragma once
 
+#include <sodium.h>
+
 #include <array>
 #include <cstdint>
 #include <optional>
-#include <sodium.h>
 #include <string>
 #include <string_view>
 

@@ -62,7 +62,8 @@ std::vector<std::string> ReadBoardFiles(Door& door, const std::vector<std::strin
   CallerRecord& c = door.caller;
   const ClockReading now = door.clock.Now();
   c.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
-  if (arguments.empty()) ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall, "no configuration file named");
+  if (arguments.empty())
+    ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall, "no configuration file named");
   if (const int failed = door.configuration.Open(arguments[0])) {
     ErrorTrap(door, kConnectorLocation, failed, "Configuration file: " + arguments[0]);
   }
@@ -77,7 +78,8 @@ std::vector<std::string> ReadBoardFiles(Door& door, const std::vector<std::strin
   }
   c.dropFilePath = std::string(Trimmed(replaced.path));
   if (!ReadDropFile(door)) {
-    ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall, "not a drop file the door knows: " + c.dropFilePath);
+    ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall,
+              "not a drop file the door knows: " + c.dropFilePath);
   }
   TakeTerminalSettings(door);
   UpdateTimeAccounting(door);
@@ -92,7 +94,8 @@ CallerInfo InfoOf(Door& door, Link& link) {
   CallerInfo info;
   info.minutes = std::clamp<int>(c.timeLeft, 0, 1440);
   info.ansi = t.ansi;
-  if (t.charsetSource != FactSource::kDefault) info.charset = t.charset == CharacterSet::kUtf8 ? 2 : 1;
+  if (t.charsetSource != FactSource::kDefault)
+    info.charset = t.charset == CharacterSet::kUtf8 ? 2 : 1;
   if (t.sizeSource != FactSource::kDefault) {
     info.columns = t.columns;
     info.rows = t.rows;
@@ -141,8 +144,9 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
       Tell("The game server hung up.");
       return std::nullopt;
     }
-    std::vector<PollEntry> entries = {{socket_, true, !out_.empty()},
-                                      {link_.Descriptor(), step == 2 && out_.size() < 262144, false}};
+    std::vector<PollEntry> entries = {
+        {socket_, true, !out_.empty()},
+        {link_.Descriptor(), step == 2 && out_.size() < 262144, false}};
     PollDescriptors(entries, 250);
     const Millis now = Now();
     if (StopRequested() || link_.CarrierMissing()) return std::nullopt;
@@ -169,7 +173,8 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
         const auto answer = opening.Answer(frame.payload, channel);
         if (!answer) {
           Tell("The game server could not prove who it is; the sysop has been told.");
-          AppendToErrorLog(door_, "qconnect: the server's signature does not match the pinned server key");
+          AppendToErrorLog(door_,
+                           "qconnect: the server's signature does not match the pinned server key");
           return std::nullopt;
         }
         out_ += *answer;
@@ -217,7 +222,8 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
     }
     // A terminal tells a new size with SIGWINCH, a telnet client with NAWS.
     if (TakeWindowChange() || dynamic_cast<TelnetLink*>(&link_) != nullptr) {
-      if (const auto size = link_.ScreenSize(); size && (size->columns != columns || size->rows != rows)) {
+      if (const auto size = link_.ScreenSize();
+          size && (size->columns != columns || size->rows != rows)) {
         columns = size->columns;
         rows = size->rows;
         out_ += channel.Seal('W', Word(columns) + Word(rows));
@@ -237,7 +243,8 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
 
 }  // namespace
 
-std::string ReadConnectorSettings(const std::vector<std::string>& lines, ConnectorSettings& settings) {
+std::string ReadConnectorSettings(const std::vector<std::string>& lines,
+                                  ConnectorSettings& settings) {
   for (const std::string& raw : lines) {
     const size_t equals = raw.find('=');
     if (equals == std::string::npos) continue;  // the door's own lines
@@ -246,10 +253,12 @@ std::string ReadConnectorSettings(const std::vector<std::string>& lines, Connect
     if (name == "server") {
       const size_t colon = value.rfind(':');
       const std::string port = colon == std::string::npos ? "" : value.substr(colon + 1);
-      if (port.empty() || port.size() > 5 || port.find_first_not_of("0123456789") != std::string::npos)
+      if (port.empty() || port.size() > 5 ||
+          port.find_first_not_of("0123456789") != std::string::npos)
         return "server takes host:port";
       settings.host = value.substr(0, colon);
-      if (settings.host.size() >= 2 && settings.host.front() == '[') settings.host = settings.host.substr(1, settings.host.size() - 2);
+      if (settings.host.size() >= 2 && settings.host.front() == '[')
+        settings.host = settings.host.substr(1, settings.host.size() - 2);
       settings.port = std::stoi(port);
     } else if (name == "board") {
       settings.tag = value;
@@ -257,10 +266,12 @@ std::string ReadConnectorSettings(const std::vector<std::string>& lines, Connect
       settings.keyFile = value;
     } else if (name == "server key") {
       settings.serverKey = DecodePublicKey(value);
-      if (!settings.serverKey) return "server key is not a public key (qserver --new-key prints it)";
+      if (!settings.serverKey)
+        return "server key is not a public key (qserver --new-key prints it)";
     }
   }
-  if (settings.host.empty() || settings.tag.empty() || settings.keyFile.empty() || !settings.serverKey)
+  if (settings.host.empty() || settings.tag.empty() || settings.keyFile.empty() ||
+      !settings.serverKey)
     return "the connector needs server, board, key and server key lines";
   if (settings.tag.size() > 12) return "a board's tag has at most 12 characters";
   return "";
@@ -270,7 +281,8 @@ int RunConnector(Door& door, const std::vector<std::string>& arguments) {
   const std::vector<std::string> rest = ReadBoardFiles(door, arguments);
   ConnectorSettings settings;
   if (const std::string problem = ReadConnectorSettings(rest, settings); !problem.empty()) {
-    ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall, door.configuration.Name() + ": " + problem);
+    ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall,
+              door.configuration.Name() + ": " + problem);
   }
   std::string keyError;
   const auto boardKey = LoadKeyFile(settings.keyFile, keyError);
@@ -294,7 +306,8 @@ int RunConnector(Door& door, const std::vector<std::string>& arguments) {
   // The board goes on with the minutes the door left; a call cut short keeps what the clock says.
   UpdateTimeAccounting(door);
   if (minutesLeft) {
-    door.caller.timeAdjust = static_cast<std::int16_t>(door.caller.timeAllowed - door.caller.minutesInDoor - *minutesLeft);
+    door.caller.timeAdjust = static_cast<std::int16_t>(door.caller.timeAllowed -
+                                                       door.caller.minutesInDoor - *minutesLeft);
   }
   WriteDropFile(door);
   link->ClosePort();

@@ -30,7 +30,8 @@ struct ConnectorSettings {
 };
 
 /// Reads the connector's lines of a configuration's remaining lines; "" or what is wrong.
-std::string ReadConnectorSettings(const std::vector<std::string>& lines, ConnectorSettings& settings);
+std::string ReadConnectorSettings(const std::vector<std::string>& lines,
+                                  ConnectorSettings& settings);
 
 /// The whole call: start-up from `arguments` (the configuration's path), the stream, the drop
 /// file written back. Ends through EndProcess on a fault of the board's files; returns the

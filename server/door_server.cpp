@@ -19,12 +19,13 @@ namespace {
 
 using Millis = std::int64_t;
 
-constexpr Millis kOpeningMillis = 5000;      // an opening not done by then is dropped
-constexpr Millis kWindowWaitMillis = 1000;   // how long an rlogin caller's size is awaited
-constexpr Millis kDoorHangUpMillis = 10000;  // a hung-up door that lingers is killed
+constexpr Millis kOpeningMillis = 5000;       // an opening not done by then is dropped
+constexpr Millis kWindowWaitMillis = 1000;    // how long an rlogin caller's size is awaited
+constexpr Millis kDoorHangUpMillis = 10000;   // a hung-up door that lingers is killed
 constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read further beyond it
-constexpr size_t kMostOpenings = 4096;       // connections still opening, at most
+constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
 constexpr size_t kChunk = 16384;
+constexpr Millis kClockMillis = 100;
 
 Millis Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -71,6 +72,8 @@ class DoorServer {
  private:
   void Accept(int listener);
   void Serve(Connection& c, bool readable, bool doorReadable);
+  // The connection's deadlines and heartbeat, looked at every kClockMillis.
+  void CheckClock(Connection& c, Millis now);
   void Opening(Connection& c);
   void RloginOpening(Connection& c);
   void ConnectorOpening(Connection& c);
@@ -295,7 +298,8 @@ void DoorServer::Opening(Connection& c) {
     } else if (c.in[0] == kConnectorMagic[0]) {
       c.entry = Entry::kConnector;
     } else {
-      Refuse(c, "This is a door server: call through rlogin or qconnect.", "not rlogin or the connector");
+      Refuse(c, "This is a door server: call through rlogin or qconnect.",
+             "not rlogin or the connector");
       return;
     }
   }
@@ -308,10 +312,9 @@ void DoorServer::StartDoor(Connection& c) {
   const std::string problem = WriteNodeFiles(*c.board, c.call, start);
   std::string error = problem;
   if (problem.empty()) {
-    c.door = StartOnPseudoTerminal(
-        s_.doorProgram, {start.configPath}, c.board->gameDirectory,
-        {{"DOOR_LINK", "stdio"}, {"BBSDEV_DRP", start.bbsDevPath}}, c.call.columns, c.call.rows,
-        error);
+    c.door = StartOnPseudoTerminal(s_.doorProgram, {start.configPath}, c.board->gameDirectory,
+                                   {{"DOOR_LINK", "stdio"}, {"BBSDEV_DRP", start.bbsDevPath}},
+                                   c.call.columns, c.call.rows, error);
   }
   if (c.door.pid < 0) {
     Refuse(c, "The game cannot be started; the sysop has been told.",
@@ -355,10 +358,34 @@ void DoorServer::DoorEnded(Connection& c) {
 
 void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
   if (c.entry == Entry::kConnector) {
-    for (size_t at = 0; at < bytes.size(); at += kChunk) c.out += c.channel->Seal('D', bytes.substr(at, kChunk));
+    for (size_t at = 0; at < bytes.size(); at += kChunk)
+      c.out += c.channel->Seal('D', bytes.substr(at, kChunk));
     c.lastSent = Now();
   } else {
     c.out.append(bytes);
+  }
+}
+
+void DoorServer::CheckClock(Connection& c, Millis now) {
+  if (c.phase == Phase::kOpening && now - c.openedAt > kOpeningMillis) {
+    Log("dropped " + c.address + ": the opening was not finished in " +
+        std::to_string(kOpeningMillis / 1000) + " seconds");
+    c.phase = Phase::kDone;
+  }
+  if (c.entry == Entry::kConnector && c.phase == Phase::kPlaying) {
+    if (now - c.lastHeard > kSilenceMillis) {
+      HangUp(c, "the connector fell silent");
+    } else if (now - c.lastSent > kHeartbeatMillis) {
+      c.out += c.channel->Seal('P', "");
+      c.lastSent = now;
+    }
+  }
+  if (c.phase == Phase::kPlaying &&
+      now - c.playingSince > static_cast<Millis>(c.call.minutes + 2) * 60000) {
+    HangUp(c, "the call's minutes ran out");
+  }
+  if (c.phase == Phase::kHangingUp && now - c.hangUpAt > kDoorHangUpMillis) {
+    SignalProgram(c.door.pid, SIGKILL);
   }
 }
 
@@ -376,7 +403,8 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
       }
     } else if (outcome == ReadOutcome::kData) {
       c.lastHeard = Now();
-      if (c.phase == Phase::kOpening || (c.entry == Entry::kConnector && c.phase == Phase::kPlaying)) {
+      if (c.phase == Phase::kOpening ||
+          (c.entry == Entry::kConnector && c.phase == Phase::kPlaying)) {
         c.in += got;
         if (c.phase == Phase::kOpening) {
           Opening(c);
@@ -425,6 +453,7 @@ int DoorServer::Run() {
       std::to_string(s_.listeners.size()) + " sockets, " + std::to_string(s_.config.maxCallers) +
       " callers at most");
   Millis stopAt = 0;
+  Millis nextClockCheck = 0;
   for (;;) {
     if (StopRequested() && stopAt == 0) {
       Log("stopping: every door is hung up");
@@ -436,8 +465,9 @@ int DoorServer::Run() {
     }
     if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
 
-    const size_t openings = static_cast<size_t>(std::count_if(
-        connections_.begin(), connections_.end(), [](const Connection& c) { return c.phase == Phase::kOpening; }));
+    const size_t openings = static_cast<size_t>(
+        std::count_if(connections_.begin(), connections_.end(),
+                      [](const Connection& c) { return c.phase == Phase::kOpening; }));
     std::vector<PollEntry> entries;
     if (stopAt == 0 && openings < kMostOpenings) {
       for (int listener : s_.listeners) entries.push_back({listener, true, false});
@@ -446,7 +476,8 @@ int DoorServer::Run() {
     entries.reserve(entries.size() + 2 * connections_.size());
     const size_t firstConnection = entries.size();
     for (Connection& c : connections_) {
-      const bool reading = !c.socketClosed && c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered;
+      const bool reading =
+          !c.socketClosed && c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered;
       entries.push_back({c.socket, reading, !c.out.empty() && !c.socketClosed});
       if (c.door.master >= 0) {
         entries.push_back({c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty()});
@@ -459,33 +490,20 @@ int DoorServer::Run() {
     }
     size_t at = firstConnection;
     const Millis now = Now();
+    const bool clockDue = now >= nextClockCheck;
+    if (clockDue) nextClockCheck = now + kClockMillis;
     for (Connection& c : connections_) {
       // Connections accepted in this pass have no entries: they wait for the next.
       if (at < entries.size() && entries[at].descriptor == c.socket) {
         const bool readable = entries[at++].readable;
         const bool doorReadable = at < entries.size() && c.door.master >= 0 &&
                                   entries[at].descriptor == c.door.master && entries[at++].readable;
-        Serve(c, readable, doorReadable);
+        // A connection with nothing new and nothing waiting costs the pass nothing more.
+        if (readable || doorReadable || !c.out.empty() || !c.toDoor.empty() ||
+            c.phase == Phase::kAwaitingSize)
+          Serve(c, readable, doorReadable);
       }
-      if (c.phase == Phase::kOpening && now - c.openedAt > kOpeningMillis) {
-        Log("dropped " + c.address + ": the opening was not finished in " +
-            std::to_string(kOpeningMillis / 1000) + " seconds");
-        c.phase = Phase::kDone;
-      }
-      if (c.entry == Entry::kConnector && c.phase == Phase::kPlaying) {
-        if (now - c.lastHeard > kSilenceMillis) HangUp(c, "the connector fell silent");
-        else if (now - c.lastSent > kHeartbeatMillis) {
-          c.out += c.channel->Seal('P', "");
-          c.lastSent = now;
-        }
-      }
-      if (c.phase == Phase::kPlaying &&
-          now - c.playingSince > static_cast<Millis>(c.call.minutes + 2) * 60000) {
-        HangUp(c, "the call's minutes ran out");
-      }
-      if (c.phase == Phase::kHangingUp && now - c.hangUpAt > kDoorHangUpMillis) {
-        SignalProgram(c.door.pid, SIGKILL);
-      }
+      if (clockDue) CheckClock(c, now);
       if (c.phase == Phase::kFlushing && (c.out.empty() || c.socketClosed)) c.phase = Phase::kDone;
     }
     for (const EndedChild& ended : ReapEndedChildren()) {

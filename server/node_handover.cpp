@@ -34,10 +34,38 @@ std::string NodeDoorConfig(const BoardEntry& board, const std::string& doorSysPa
 std::string NodeDoorSys(const NodeCall& call) {
   // The caller is on standard input and output ("COM0:STDIO"); the rest as boards write it for
   // a caller they know nothing more of.
-  return Lines({"COM0:STDIO", "38400", "8", std::to_string(call.node), "38400", "Y", "N", "N", "N",
-                call.handle, "", "", "", "", "10", "1", "Never.", std::to_string(call.minutes * 60),
-                std::to_string(call.minutes), call.ansi ? "GR" : "NG", "24", "N", "", "", "", "0",
-                "Z", "0", "0", "0", "0", ""});
+  return Lines({"COM0:STDIO",
+                "38400",
+                "8",
+                std::to_string(call.node),
+                "38400",
+                "Y",
+                "N",
+                "N",
+                "N",
+                call.handle,
+                "",
+                "",
+                "",
+                "",
+                "10",
+                "1",
+                "Never.",
+                std::to_string(call.minutes * 60),
+                std::to_string(call.minutes),
+                call.ansi ? "GR" : "NG",
+                "24",
+                "N",
+                "",
+                "",
+                "",
+                "0",
+                "Z",
+                "0",
+                "0",
+                "0",
+                "0",
+                ""});
 }
 
 std::string NodeBbsDev(const BoardEntry& board, const NodeCall& call) {

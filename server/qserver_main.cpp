@@ -80,7 +80,8 @@ int main(int argc, char** argv) {
   }
   const bool checkOnly = !args.empty() && args[0] == "--check";
   const size_t rest = checkOnly ? 1 : 0;
-  if (args.size() > rest + 1 || (args.size() == rest + 1 && args[rest].rfind("--", 0) == 0)) return Usage();
+  if (args.size() > rest + 1 || (args.size() == rest + 1 && args[rest].rfind("--", 0) == 0))
+    return Usage();
   const std::string configPath = args.size() == rest + 1 ? args[rest] : kDefaultConfig;
 
   quill::DoorServerSettings settings;

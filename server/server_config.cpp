@@ -14,14 +14,16 @@ namespace {
 bool IsTag(const std::string& tag) {
   if (tag.empty() || tag.size() > 12) return false;
   for (char ch : tag) {
-    const bool ok = (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+    const bool ok =
+        (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
     if (!ok) return false;
   }
   return true;
 }
 
 bool ReadCount(const std::string& value, int low, int high, int& into) {
-  if (value.empty() || value.size() > 6 || value.find_first_not_of("0123456789") != std::string::npos)
+  if (value.empty() || value.size() > 6 ||
+      value.find_first_not_of("0123456789") != std::string::npos)
     return false;
   const int number = std::stoi(value);
   if (number < low || number > high) return false;
@@ -34,7 +36,8 @@ bool ReadListen(const std::string& value, ListenAddress& into) {
   const size_t colon = value.rfind(':');
   if (colon == std::string::npos) return false;
   std::string host = value.substr(0, colon);
-  if (host.size() >= 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
   into.host = host.empty() ? "127.0.0.1" : host;
   return ReadCount(value.substr(colon + 1), 1, 65535, into.port);
 }
@@ -45,14 +48,17 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
   } else if (name == "sysop") {
     const size_t blank = value.find(' ');
     board.sysopFirstName = value.substr(0, blank);
-    board.sysopLastName = blank == std::string::npos ? "" : std::string(Trimmed(value.substr(blank)));
+    board.sysopLastName =
+        blank == std::string::npos ? "" : std::string(Trimmed(value.substr(blank)));
   } else if (name == "game") {
     board.gameDirectory = value;
   } else if (name == "secret hash") {
     std::array<std::uint8_t, 32> hash;
     size_t length = 0;
-    if (value.size() != 64 || sodium_hex2bin(hash.data(), hash.size(), value.c_str(), value.size(),
-                                             nullptr, &length, nullptr) != 0 || length != 32)
+    if (value.size() != 64 ||
+        sodium_hex2bin(hash.data(), hash.size(), value.c_str(), value.size(), nullptr, &length,
+                       nullptr) != 0 ||
+        length != 32)
       return "a secret hash is 64 hexadecimal digits";
     board.secretHash = hash;
   } else if (name == "connector key") {
@@ -81,7 +87,8 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
   return "";
 }
 
-std::string ReadServerLine(const std::string& name, const std::string& value, ServerConfig& config) {
+std::string ReadServerLine(const std::string& name, const std::string& value,
+                           ServerConfig& config) {
   if (name == "listen") {
     ListenAddress address;
     if (!ReadListen(value, address)) return "listen takes address:port";
@@ -148,8 +155,9 @@ std::string ParseServerConfig(const std::string& text, ServerConfig& config) {
 
 std::array<std::uint8_t, 32> HashSecret(const std::string& secret) {
   std::array<std::uint8_t, 32> hash;
-  crypto_generichash(hash.data(), hash.size(), reinterpret_cast<const unsigned char*>(secret.data()),
-                     secret.size(), nullptr, 0);
+  crypto_generichash(hash.data(), hash.size(),
+                     reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr,
+                     0);
   return hash;
 }
 

@@ -39,7 +39,7 @@ struct BoardEntry {
   std::string sysopFirstName;
   std::string sysopLastName;
   std::string gameDirectory;
-  std::optional<std::array<std::uint8_t, 32>> secretHash;  ///< none: no rlogin for this board
+  std::optional<std::array<std::uint8_t, 32>> secretHash;    ///< none: no rlogin for this board
   std::optional<std::array<std::uint8_t, 32>> connectorKey;  ///< none: no connector
   int maxCallers = 4;
   int maxMinutes = 60;

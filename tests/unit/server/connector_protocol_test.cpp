@@ -70,7 +70,8 @@ TEST(ConnectorProtocol, BothSidesProveWhoTheyAreAndTheStreamCarriesBothWays) {
   ASSERT_TRUE(opening.clientTrustedServer);
   ASSERT_TRUE(opening.serverTrustedBoard);
 
-  CallerInfo info{.minutes = 42, .ansi = true, .charset = 2, .columns = 132, .rows = 43, .name = "Jos\x82"};
+  CallerInfo info{
+      .minutes = 42, .ansi = true, .charset = 2, .columns = 132, .rows = 43, .name = "Jos\x82"};
   std::string wire = opening.client.Seal('I', FormatCallerInfo(info));
   wire += opening.client.Seal('D', "8");  // sealed second: the stream keeps the order
   char type = 0;

@@ -32,7 +32,8 @@ TEST(RloginEntry, RefusesWhatIsNoOpening) {
   size_t used = 0;
   EXPECT_EQ(ReadRloginHello("GET / HTTP/1.0\r\n", hello, used), HelloState::kBad);
   EXPECT_EQ(ReadRloginHello("\0"s + std::string(200, 'a'), hello, used), HelloState::kBad);
-  EXPECT_EQ(ReadRloginHello("\0a\0"s + std::string(129, 'b') + "\0"s, hello, used), HelloState::kBad);
+  EXPECT_EQ(ReadRloginHello("\0a\0"s + std::string(129, 'b') + "\0"s, hello, used),
+            HelloState::kBad);
 }
 
 TEST(RloginEntry, ReadsBothFormsOfTheUserFields) {
@@ -44,15 +45,15 @@ TEST(RloginEntry, ReadsBothFormsOfTheUserFields) {
     const char* secret;
     const char* handle;
   } cases[] = {
-      {"s3cret", "[MOOR]Walt", true, "MOOR", "s3cret", "Walt"},  // the door servers' templates
+      {"s3cret", "[MOOR]Walt", true, "MOOR", "s3cret", "Walt"},       // the door servers' templates
       {"root", "[MOOR:s3cret]Walt", true, "MOOR", "s3cret", "Walt"},  // Debian's rlogin -l
       {"root", "[MOOR:s3:c]Walt Smith", true, "MOOR", "s3:c", "Walt Smith"},
       {"[MOOR]Walt", "s3cret", true, "MOOR", "s3cret", "Walt"},  // user first, password second
-      {"", "[MOOR]", false, "", "", ""},             // no handle
-      {"", "[]Walt", false, "", "", ""},             // no tag
-      {"", "Walt", false, "", "", ""},               // no tag at all
-      {"", "[MO OR]Walt", false, "", "", ""},        // a tag is letters and digits
-      {"", "[MOOR]Wa\x1b[2Jlt", false, "", "", ""},  // no control characters in a name
+      {"", "[MOOR]", false, "", "", ""},                         // no handle
+      {"", "[]Walt", false, "", "", ""},                         // no tag
+      {"", "Walt", false, "", "", ""},                           // no tag at all
+      {"", "[MO OR]Walt", false, "", "", ""},                    // a tag is letters and digits
+      {"", "[MOOR]Wa\x1b[2Jlt", false, "", "", ""},              // no control characters in a name
       {"", "[MOOR", false, "", "", ""},
   };
   for (const Case& c : cases) {
@@ -67,7 +68,8 @@ TEST(RloginEntry, ReadsBothFormsOfTheUserFields) {
 
 TEST(RloginEntry, TakesWindowSizesOutOfTheCallersBytesWhereverReadsSplitThem) {
   // rows 30, columns 100, then a key 255 the caller typed, then rows 40, columns 120.
-  const std::string bytes = "ab\xff\xffss\0\x1e\0\x64\0\0\0\0cd\xff!\xff\xffss\0\x28\0\x78\0\0\0\0e"s;
+  const std::string bytes =
+      "ab\xff\xffss\0\x1e\0\x64\0\0\0\0cd\xff!\xff\xffss\0\x28\0\x78\0\0\0\0e"s;
   for (size_t cut = 0; cut <= bytes.size(); ++cut) {
     RloginStream stream;
     std::string data;

@@ -56,7 +56,10 @@ TEST(ServerConfig, ReadsTheServerAndEachBoard) {
 
 TEST(ServerConfig, ListensOnLoopbackUnlessTold) {
   ServerConfig config;
-  ASSERT_EQ(ParseServerConfig("[A]\ngame = /g\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n", config), "");
+  ASSERT_EQ(
+      ParseServerConfig(
+          "[A]\ngame = /g\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n", config),
+      "");
   ASSERT_EQ(config.listen.size(), 1u);
   EXPECT_EQ(config.listen[0].host, "127.0.0.1");
 }
@@ -92,12 +95,18 @@ TEST(ServerConfig, AddressRules) {
     const char* address;
     bool matches;
   } cases[] = {
-      {"127.0.0.1", "127.0.0.1", true},       {"127.0.0.1", "127.0.0.2", false},
-      {"10.0.0.0/8", "10.200.3.4", true},     {"10.0.0.0/8", "11.0.0.1", false},
-      {"192.168.1.0/25", "192.168.1.127", true}, {"192.168.1.0/25", "192.168.1.128", false},
-      {"0.0.0.0/0", "8.8.8.8", true},         {"::1", "::1", true},
-      {"fd00::/8", "fd12::5", true},          {"fd00::/8", "fe80::1", false},
-      {"127.0.0.1", "::1", false},            {"10.0.0.0/8", "not an address", false},
+      {"127.0.0.1", "127.0.0.1", true},
+      {"127.0.0.1", "127.0.0.2", false},
+      {"10.0.0.0/8", "10.200.3.4", true},
+      {"10.0.0.0/8", "11.0.0.1", false},
+      {"192.168.1.0/25", "192.168.1.127", true},
+      {"192.168.1.0/25", "192.168.1.128", false},
+      {"0.0.0.0/0", "8.8.8.8", true},
+      {"::1", "::1", true},
+      {"fd00::/8", "fd12::5", true},
+      {"fd00::/8", "fe80::1", false},
+      {"127.0.0.1", "::1", false},
+      {"10.0.0.0/8", "not an address", false},
   };
   for (const Case& c : cases) {
     const auto rule = ParseAddressRule(c.rule);
