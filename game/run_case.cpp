@@ -69,8 +69,8 @@ void PlaceDetective(Game& game) {
 
 void OpenCase(Game& game) {
   Door& door = game.door;
-  game.searchRange = 7;
-  game.searchType = 0;
+  game.searchType = SearchType::Move1Search7;
+  game.searchRange = SearchRangeOf(game.searchType);
   PlaceDetective(game);
   ScanSurroundings(game);
   const int victim = game.caseData.victim;
