@@ -44,6 +44,7 @@ class CallerWire {
  private:
   enum class Send { kDifference, kClearedScreen, kEveryCell };
   std::string Patch(Send send, TerminalState& state) const;
+  std::string ScrollCaller(int lines, TerminalState& state);
   bool AnyCellUnknown() const;
   void RecordSent();
 
@@ -60,6 +61,7 @@ class CallerWire {
   TerminalState sentState_;
   bool sentCursorVisible_ = true;
   int sentBells_ = 0;
+  int sentScrolls_ = 0;  // the model's scroll count as of the last send
 };
 
 }  // namespace quill
