@@ -68,7 +68,10 @@ class Chain {
 
   void Forget() { wire_.ForgetCallerScreen(); }
 
+  // The caller's window takes a new size while the door waits for his key, with the screen shown
+  // (what a terminal makes of text the door never wrote at a size change is its own).
   void Resize(int rows) {
+    Flush();
     rows_ = rows;
     wire_.SetRows(rows);
     Size(exact_, rows);
