@@ -126,8 +126,8 @@ void NoticeCell(Game& game, int dx, int dy) {
     if (data.suspectState[item] == 0) {
       Report(game, "You notice @" + std::string(SuspectName[item]) + "@ ({" + number +
                        "{) in the distance.");
-      PressEnter(door);
       data.suspectState[item] = 1;
+      PressEnter(door);
       noticed = true;
     }
     if (adjacent && data.suspectState[item] == 1) {
@@ -143,8 +143,8 @@ void NoticeCell(Game& game, int dx, int dy) {
       const std::string name = WeaponName[item];
       Report(game, "You notice " + IndefiniteArticle(name) + " @" + name + "@ (^" + number +
                        "^) lying on the floor in the distance.");
-      PressEnter(door);
       data.objectState[item] = 1;
+      PressEnter(door);
       noticed = true;
     }
     if (dx == 0 && dy == 0 && data.objectState[item] == 1) {
