@@ -17,9 +17,12 @@
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
+#include "game/register_file.h"
 #include "game/score_run.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
+#include "qscore/score_page.h"
+#include "qscore/top_ten.h"
 
 namespace quill {
 namespace {
@@ -45,6 +48,25 @@ std::string BuildHallOfFame(Game& game) {
   return run.page;
 }
 
+// Under the page: the caller's own detective, when the top ten leave him out, with where he
+// stands, in the columns of the page. score.txt itself stays the page every caller sees. Nothing
+// is added when the register cannot be read now: the page alone is still right.
+std::string OwnStanding(const Game& game) {
+  if (game.recordNumber < 1) return "";
+  RegisterFile file;
+  std::string bytes;
+  if (file.Open(LockMode::Shared) != 0 || file.ReadRecords(bytes) != 0) return "";
+  std::vector<DetectiveRecord> records;
+  for (size_t at = 0; at + kDetectiveRecordSize <= bytes.size(); at += kDetectiveRecordSize)
+    records.push_back(DecodeDetective(std::string_view(bytes).substr(at, kDetectiveRecordSize)));
+  const auto own = static_cast<size_t>(game.recordNumber - 1);
+  if (own >= records.size() || records[own].ownerName != game.record.ownerName) return "";
+  const int standing = qscore::StandingOf(records, own);
+  if (standing <= qscore::kPlaces && NumberValue(records[own].points) >= 0) return "";
+  return "Your detective stands in place " + std::to_string(standing) + ":\r\n" +
+         qscore::PlaceLine(qscore::PlaceOf(records[own])) + "\r\n";
+}
+
 void OfferLeagueStandings(Game& game) {
   Door& door = game.door;
   if (!FileExistsNoCase("league.cfg")) return;
@@ -62,7 +84,8 @@ void OfferLeagueStandings(Game& game) {
 
 void EndGame(Game& game) {
   Door& door = game.door;
-  const std::string page = BuildHallOfFame(game);
+  std::string page = BuildHallOfFame(game);
+  if (!page.empty()) page += OwnStanding(game);
   // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
