@@ -64,7 +64,8 @@ std::string IdleWarningText(std::int64_t seconds) {
 void WarnBeforeLimits(Door& door, std::int64_t idleSeconds) {
   const CallerRecord& c = door.caller;
   TimeWarnings& warnings = door.timeWarnings;
-  if (warnings.startSecond < 0) warnings.startSecond = SecondsSinceMidnight(door);
+  // A session begun without its second known counts from the start of its first minute.
+  if (warnings.startSecond < 0) warnings.startSecond = c.doorStartMinute * 60;
 
   const std::int64_t timeUp = SecondsUntilTimeUp(door);
   std::int64_t now = SecondsSinceMidnight(door);

@@ -17,7 +17,8 @@ struct Door;
 
 /// What the warnings keep between two passes of the input loop.
 struct TimeWarnings {
-  /// Second of the day the session began (-1 until known): the caller's time is counted from it.
+  /// Second of the day the session began (-1: the start of its first minute): the caller's time
+  /// is counted from it.
   std::int32_t startSecond = -1;
   bool timeWarned = false;
   bool idleWarned = false;
