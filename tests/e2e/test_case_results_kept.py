@@ -75,13 +75,14 @@ class CaseResultsKept(gamelib.GameTestCase):
         self.assertEqual(gamelib.field(record, 70, 3), "  0")
         self.assertEqual(gamelib.field(record, 75, 6), " 28 21")
 
-        # The next call opens the next case, with the solve's points on the panel.
+        # The next call opens the next case (the killer of the first cannot strike again).
+        victim = play.SUSPECTS[int(play.values(gamelib.read_file(self.game, "case2.mas"))[0])]
         caller = self.start(USER)
         caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
         caller.send("\r")
         play.Player(caller).settle(30)
         self.assertIn("Moves made:   0", caller.row(5))
-        self.assertEqual(panel_points(caller), points)
+        self.assertIn(victim + " was just brutally MURDERED!", caller.text())
         self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
         self.assertEqual(gamelib.field(gamelib.record(self.game, 1), 73, 2), " 2")
 
