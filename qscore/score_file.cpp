@@ -7,16 +7,14 @@ Places PlacesFromRegister(const std::vector<DetectiveRecord>& records) {
   const std::array<int, kPlaces> chosen = ChooseTopTen(records);
   for (int n = 0; n < kPlaces; ++n) {
     if (chosen[n] < 0) continue;
-    places[n] = PlaceOf(records[static_cast<std::size_t>(chosen[n])]);
+    const DetectiveRecord& record = records[static_cast<std::size_t>(chosen[n])];
+    Place& place = places[n];
+    place.name = record.detectiveName;
+    place.points = record.points;
+    place.casesSolved = record.casesSolved;
+    place.timesMurdered = record.timesMurdered;
   }
   return places;
-}
-
-Place PlaceOf(const DetectiveRecord& record) {
-  return {.name = record.detectiveName,
-          .points = record.points,
-          .casesSolved = record.casesSolved,
-          .timesMurdered = record.timesMurdered};
 }
 
 std::string ScoreFileBytes(const Places& places) {

@@ -31,9 +31,6 @@ using Places = std::array<Place, kPlaces>;
 /// The top ten of the register's records (empty places where fewer detectives qualify).
 Places PlacesFromRegister(const std::vector<DetectiveRecord>& records);
 
-/// A detective's record as his place on the page shows it.
-Place PlaceOf(const DetectiveRecord& record);
-
 /// The bytes of "score.fil" for the places.
 std::string ScoreFileBytes(const Places& places);
 

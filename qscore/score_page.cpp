@@ -82,12 +82,6 @@ std::string PointsShown(const std::string& points) {
   return shown.substr(drop);
 }
 
-std::string PlaceLine(const Place& place) {
-  return ControlCodesAsBlanks(place.name + "  " + RankTitle(NumberValue(place.points)) + "  " +
-                              "   " + PointsShown(place.points) + "     " + place.casesSolved +
-                              "          " + place.timesMurdered);
-}
-
 std::string ScorePage(const Places& places, const ClockReading& now,
                       const std::optional<TopRecord>& top) {
   std::string page;
@@ -99,7 +93,11 @@ std::string ScorePage(const Places& places, const ClockReading& now,
   line(" ");
   line("Character Name        Ranking             Points  Cases Solved  Times Murdered");
   line(std::string(78, '-'));
-  for (const Place& place : places) line(PlaceLine(place));
+  for (const Place& place : places) {
+    line(place.name + "  " + RankTitle(NumberValue(place.points)) + "  " + "   " +
+         PointsShown(place.points) + "     " + place.casesSolved + "          " +
+         place.timesMurdered);
+  }
   line(" ");
   if (top) {
     line(LastMonthLine(*top));

@@ -17,10 +17,6 @@ std::string RankTitle(double points);
 /// two of its leading blanks ("     120" shows "   120.0"); a fraction is shown as stored.
 std::string PointsShown(const std::string& points);
 
-/// One place's line of the page: name, ranking, points, cases solved, times murdered, in the
-/// columns of the page's heading (control codes in the name shown as blanks).
-std::string PlaceLine(const Place& place);
-
 /// The whole page for the places, built at `now`. Without a monthly record (`top` empty) the
 /// lines of last month's and the best score are left out.
 std::string ScorePage(const Places& places, const ClockReading& now,

@@ -47,16 +47,20 @@ class EndGameTest(gamelib.GameTestCase):
         caller = self.start("Bob Reader")
         gamelib.start_to_case(caller)
         caller.send("q")
-        caller.wait_for("Your detective stands in place 13:", timeout=30)
+        caller.wait_for("Top Scores", timeout=30)
+        caller.wait_for("Poirot stands in place 13: Beginner, 13.3 points.")
         rows = caller.text().splitlines()
-        at = next(n for n, row in enumerate(rows) if "stands in place 13" in row)
-        # His line in the page's columns: name, ranking, points, cases solved, times murdered.
-        self.assertEqual(rows[at + 1].rstrip(), "Poirot" + " " * 16 + "Beginner" + " " * 14 +
-                         "13.3" + " " * 8 + "0" + " " * 13 + "0")
+        at = next(n for n, row in enumerate(rows) if "stands in place" in row)
+        # Centred under the page's closing lines, in place of its last blank line.
+        self.assertEqual(rows[at].strip(), "Poirot stands in place 13: Beginner, 13.3 points.")
+        self.assertIn("Best Score to date:", rows[at - 1])
         self.assertNotIn("Poirot", "\n".join(rows[:at]))
         # The page qscore wrote for every caller is left as it was.
         self.assertNotIn(b"stands in place", gamelib.read_file(self.game, "score.txt"))
         self.assertEqual(gamelib.enter_until_exit(caller), 0)
+        # The goodbye leaves the line in view.
+        self.assertIn("Poirot stands in place 13", caller.text())
+        self.assertIn("Thank you for using Quillmoor", caller.text())
 
         # A caller in the top ten gets the page alone.
         caller = self.start("Reader 12")
