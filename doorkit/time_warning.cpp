@@ -1,6 +1,7 @@
 #include "doorkit/time_warning.h"
 
 #include <algorithm>
+#include <string>
 
 #include "doorkit/boxes.h"
 #include "doorkit/display.h"
@@ -37,12 +38,8 @@ void ShowWarning(Door& door, const std::string& text) {
   Display(door, "", {.row = cursorRow, .col = cursorColumn});
 }
 
-}  // namespace
-
-std::int64_t WarningLead(std::int64_t lengthSeconds) {
-  return std::min(kLongestLead, lengthSeconds / 2);
-}
-
+// Seconds until the caller's time ends the session: it ends at the start of the minute in which
+// fewer than two of his minutes are left (the status line's count of whole minutes).
 std::int64_t SecondsUntilTimeUp(Door& door) {
   const CallerRecord& c = door.caller;
   const std::int64_t startOfDay = static_cast<std::int64_t>(c.doorStartMinute) * 60;
@@ -59,6 +56,12 @@ std::string TimeUpWarningText(std::int64_t seconds) {
 
 std::string IdleWarningText(std::int64_t seconds) {
   return "Are you still there? Without a key your visit ends in " + SecondsText(seconds);
+}
+
+}  // namespace
+
+std::int64_t WarningLead(std::int64_t lengthSeconds) {
+  return std::min(kLongestLead, lengthSeconds / 2);
 }
 
 void WarnBeforeLimits(Door& door, std::int64_t idleSeconds) {

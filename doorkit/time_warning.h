@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <string>
 
 #include "doorkit/screen_save.h"
 
@@ -35,17 +34,10 @@ struct TimeWarnings {
 /// the limit when that is less.
 std::int64_t WarningLead(std::int64_t lengthSeconds);
 
-/// Seconds until the caller's time ends the session: it ends at the start of the minute in which
-/// fewer than two of his minutes are left. Counted on the clock of the day the session began.
-std::int64_t SecondsUntilTimeUp(Door& door);
-
-/// "Your time is nearly used up: your visit ends in 60 seconds." and the keyboard time-out's
-/// "Are you still there? Without a key your visit ends in 60 seconds."
-std::string TimeUpWarningText(std::int64_t seconds);
-std::string IdleWarningText(std::int64_t seconds);
-
 /// Shows a limit's warning when its moment has come (once; again only after the limit moved
-/// away, by a key or by time the sysop gave). `idleSeconds` is the time since the last key.
+/// away, by a key or by time the sysop gave): "Your time is nearly used up: your visit ends in
+/// 60 seconds." or "Are you still there? Without a key your visit ends in 60 seconds."
+/// `idleSeconds` is the time since the last key.
 void WarnBeforeLimits(Door& door, std::int64_t idleSeconds);
 
 /// The caller's key: a warning on the screen gives its row back.
