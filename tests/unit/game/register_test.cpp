@@ -105,7 +105,9 @@ TEST(Register, ANameAnotherCallersDetectiveHoldsIsNotClaimed) {
               0);
     EXPECT_EQ(claim.nameTaken, k.taken) << k.name;
     EXPECT_EQ(claim.foundSlot, k.taken ? 0 : 2) << k.name;
-    if (k.taken) EXPECT_EQ(ReadText("user.qlr"), before) << k.name;
+    if (k.taken) {
+      EXPECT_EQ(ReadText("user.qlr"), before) << k.name;
+    }
     WriteFreeRegister();
     PutRecord(1, NewDetective(OwnerKey("Ann Reader"), "Jos\x82"));
   }
