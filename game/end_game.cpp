@@ -18,15 +18,15 @@
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
-#include "game/register_file.h"
 #include "game/score_run.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
+#include "platform/ranks.h"
+#include "platform/register_file.h"
 #include "platform/replay_clock.h"
 #include "platform/text.h"
-#include "qscore/score_page.h"
-#include "qscore/top_ten.h"
+#include "platform/top_ten.h"
 
 namespace quill {
 namespace {
@@ -47,6 +47,7 @@ std::string BuildHallOfFame(Game& game) {
   // qscore dates the page "as of" the door's present time, also on a replayed day.
   HandOnReplayClock(game.door.clock, game.door.clock.Now());
   const ScoreRun run = RunScoreProgram(
+      game.door.gameDirectory,
       "quillmoor node " + std::to_string(game.door.caller.nodeNumber) + " running qscore");
   if (run.error != 0) FileError(game, run.error, run.errorFile);
   return run.page;
@@ -61,7 +62,8 @@ void AddOwnStanding(const Game& game, std::string& page) {
   if (game.recordNumber < 1) return;
   RegisterFile file;
   std::string bytes;
-  if (file.Open(LockMode::Shared) != 0 || file.ReadRecords(bytes) != 0) return;
+  if (file.Open(game.door.gameDirectory, LockMode::Shared) != 0 || file.ReadRecords(bytes) != 0)
+    return;
   std::vector<DetectiveRecord> records;
   for (size_t at = 0; at + kDetectiveRecordSize <= bytes.size(); at += kDetectiveRecordSize)
     records.push_back(DecodeDetective(std::string_view(bytes).substr(at, kDetectiveRecordSize)));
@@ -69,13 +71,13 @@ void AddOwnStanding(const Game& game, std::string& page) {
   if (own >= records.size() || records[own].ownerName != game.record.ownerName) return;
   const DetectiveRecord& record = records[own];
   const double points = NumberValue(record.points);
-  const int standing = qscore::StandingOf(records, own);
-  if (standing <= qscore::kPlaces && points >= 0) return;
+  const int standing = StandingOf(records, own);
+  if (standing <= kPlaces && points >= 0) return;
   const std::string line =
       ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) + " stands in place " +
       std::to_string(standing) + ": " +
-      std::string(TrailingBlanksTrimmed(qscore::RankTitle(points))) + ", " +
-      std::string(BlanksTrimmed(qscore::PointsShown(record.points))) + " points.";
+      std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
+      std::string(BlanksTrimmed(record.points)) + " points.";
   constexpr std::string_view kLastBlankLine = " \r\n";
   if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
   const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;
@@ -84,9 +86,9 @@ void AddOwnStanding(const Game& game, std::string& page) {
 
 void OfferLeagueStandings(Game& game) {
   Door& door = game.door;
-  if (!FileExistsNoCase("league.cfg")) return;
+  if (!FileExistsNoCase(door.gameDirectory.LeagueSettings())) return;
   std::string page;
-  if (ReadWholeFile("league.txt", page) != 0 || page.empty()) return;
+  if (ReadWholeFile(door.gameDirectory.LeaguePage(), page) != 0 || page.empty()) return;
   ClearMessageRows(door);
   Display(door, "Do you wish to see the league's standings? (^Y/N^)",
           {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});

@@ -8,7 +8,7 @@
 #include "platform/detective_record.h"
 #include "platform/number_text.h"
 
-namespace quill::qscore {
+namespace quill {
 
 inline constexpr int kPlaces = 10;
 
@@ -58,4 +58,4 @@ inline int StandingOf(const std::vector<DetectiveRecord>& records, std::size_t i
   return standing;
 }
 
-}  // namespace quill::qscore
+}  // namespace quill
