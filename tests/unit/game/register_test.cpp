@@ -84,8 +84,8 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
 }
 
 TEST(Register, ANameAnotherCallersDetectiveHoldsIsNotClaimed) {
-  GameDirectory directory;
-  VisitLocks visits;
+  TemporaryGameDirectory directory;
+  VisitLocks visits{GameDirectory()};
   WriteFreeRegister();
   PutRecord(1, NewDetective(OwnerKey("Ann Reader"), "Jos\x82"));
   const std::string before = ReadText("user.qlr");
