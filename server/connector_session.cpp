@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "doorkit/detect_ansi.h"
+#include "doorkit/caller_terminal_learning.h"
 #include "doorkit/door.h"
 #include "doorkit/drop_files.h"
 #include "doorkit/error_trap.h"
@@ -81,7 +81,11 @@ std::vector<std::string> ReadBoardFiles(Door& door, const std::vector<std::strin
     ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall,
               "not a drop file the door knows: " + c.dropFilePath);
   }
-  TakeTerminalSettings(door);
+  // What the door's own learning takes before its probe: the sysop's character set, and ANSI
+  // vouched for by the caller's colour; the server's door probes the caller for itself.
+  TakeSysopCharset(door);
+  if (door.caller.colorOn && !door.callerTerminal.Ansi())
+    door.callerTerminal.TakeAnsi(true, FactSource::kDropFile);
   UpdateTimeAccounting(door);
   std::vector<std::string> rest;
   while (auto line = door.configuration.NextLine()) rest.push_back(*line);
@@ -93,12 +97,12 @@ CallerInfo InfoOf(Door& door, Link& link) {
   const CallerTerminal& t = door.callerTerminal;
   CallerInfo info;
   info.minutes = std::clamp<int>(c.timeLeft, 0, 1440);
-  info.ansi = t.ansi;
-  if (t.charsetSource != FactSource::kDefault)
-    info.charset = t.charset == CharacterSet::kUtf8 ? 2 : 1;
-  if (t.sizeSource != FactSource::kDefault) {
-    info.columns = t.columns;
-    info.rows = t.rows;
+  info.ansi = t.Ansi();
+  if (t.CharsetSource() != FactSource::kDefault)
+    info.charset = t.Charset() == CharacterSet::kUtf8 ? 2 : 1;
+  if (t.SizeSource() != FactSource::kDefault) {
+    info.columns = t.Columns();
+    info.rows = t.Rows();
   } else if (const auto size = link.ScreenSize()) {
     info.columns = size->columns;
     info.rows = size->rows;
