@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/caller_terminal.h"
 #include "doorkit/caller_wire.h"
 #include "platform/console_model.h"
 #include "platform/screen_patch.h"
@@ -47,7 +48,9 @@ void BoardLeftText(ConsoleModel& terminal) {
 class Chain {
  public:
   Chain(int rows, bool boardLeftText) : rows_(rows) {
-    wire_.Start(true, rows);
+    terminal_.TakeAnsi(true, FactSource::kProbe);
+    terminal_.SizeChanged(kScreenColumns, rows, FactSource::kProbe);
+    wire_.Start(true, terminal_);
     for (ConsoleModel* terminal : {&exact_, &lean_}) {
       Size(*terminal, rows);
       if (boardLeftText) BoardLeftText(*terminal);
@@ -57,12 +60,12 @@ class Chain {
   void Write(std::string_view bytes) {
     if (bytes.empty()) return;
     exact_.Write(bytes);
-    lean_.Write(wire_.Take(bytes, true));
+    lean_.Write(wire_.Take(bytes));
     for (const char c : bytes) sequence_ = Next(sequence_, c);
   }
 
   void Flush() {
-    lean_.Write(wire_.Flush(true));
+    lean_.Write(wire_.Flush());
     if (!SameScreens()) std::abort();
   }
 
@@ -73,7 +76,7 @@ class Chain {
   void Resize(int rows) {
     Flush();
     rows_ = rows;
-    wire_.SetRows(rows);
+    terminal_.SizeChanged(kScreenColumns, rows, FactSource::kTelnet);
     Size(exact_, rows);
     Size(lean_, rows);
   }
@@ -139,6 +142,7 @@ class Chain {
 
   int rows_;
   Sequence sequence_ = Sequence::kNone;
+  CallerTerminal terminal_;  // outlives the wire, which listens to it
   CallerWire wire_;
   ConsoleModel exact_;
   ConsoleModel lean_;
