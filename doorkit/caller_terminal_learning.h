@@ -26,6 +26,10 @@ struct Door;
 /// set decided, and the status line shows the result.
 void LearnCallerTerminal(Door& door);
 
+/// The sysop's DOOR_CHARSET, which wins over what the board said (utf8 or utf-8; auto or unset
+/// says nothing; any other value is code page 437).
+void TakeSysopCharset(Door& door);
+
 /// A cursor-position report.
 struct CursorPosition {
   int row = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 namespace quill {
 namespace {
@@ -34,6 +35,7 @@ void CallerWire::Start(bool lean, CallerTerminal& terminal) {
       model_.PutCell(row, column, kUnknown.character, kUnknown.attribute);
   sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
   sentState_ = TerminalState{};
+  sentScrolls_ = 0;
   forgotten_ = false;
 }
 
@@ -45,6 +47,8 @@ void CallerWire::SetRows(int rows) {
   model_.SetWindow(1, rows_);
   sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
   sentState_ = TerminalState{};
+  // Scrolls in a window of the old size cannot be repeated on the new screen.
+  sentScrolls_ = model_.ScrollCount();
 }
 
 void CallerWire::TerminalAsked(std::string_view bytes) {
@@ -61,6 +65,7 @@ void CallerWire::RecordSent() {
       sent_[Index(row, column)] = model_.CellAt(row, column);
   sentCursorVisible_ = model_.CursorVisible();
   sentBells_ = model_.BellCount();
+  sentScrolls_ = model_.ScrollCount();
 }
 
 std::string CallerWire::Take(std::string_view bytes) {
@@ -110,8 +115,25 @@ std::string CallerWire::Patch(Send send, TerminalState& state) const {
       }
     }
   }
-  const int row = std::min(model_.CursorRow(), rows_);
-  return bytes + patch.Encode(state, row, model_.CursorColumn(), model_.WrapPending());
+  // A cursor below the caller's last row stands on that row; a wrap pending down there is not
+  // one of his screen's (repeating it would write over a cell of that row).
+  const bool below = model_.CursorRow() > rows_;
+  return bytes + patch.Encode(state, below ? rows_ : model_.CursorRow(), model_.CursorColumn(),
+                              !below && model_.WrapPending());
+}
+
+// The model scrolled while it held cells the door never wrote (what the board left): an exact
+// line would have scrolled them on the caller's screen too, and no patch can draw them, so the
+// caller's screen is scrolled as often, from its last row, before the difference is sent.
+std::string CallerWire::ScrollCaller(int lines, TerminalState& state) {
+  lines = std::min(lines, rows_);
+  std::string bytes = AttributeChange(state.attribute, kNormal) + "\x1b[" + std::to_string(rows_) +
+                      ";1H" + std::string(static_cast<size_t>(lines), '\n');
+  state = TerminalState{rows_, 1, false, kNormal};
+  const auto shift = static_cast<std::ptrdiff_t>(lines) * kScreenColumns;
+  std::move(sent_.begin() + shift, sent_.end(), sent_.begin());
+  std::fill(sent_.end() - shift, sent_.end(), Cell{' ', kNormal});
+  return bytes;
 }
 
 std::string CallerWire::Flush() {
@@ -121,10 +143,12 @@ std::string CallerWire::Flush() {
   const bool mayClear = !AnyCellUnknown();
   TerminalState state = sentState_;
   std::string bytes;
+  if (const int scrolls = model_.ScrollCount() - sentScrolls_; scrolls > 0 && !mayClear)
+    bytes = ScrollCaller(scrolls, state);
   if (forgotten_) {
-    bytes = Patch(mayClear ? Send::kClearedScreen : Send::kEveryCell, state);
+    bytes += Patch(mayClear ? Send::kClearedScreen : Send::kEveryCell, state);
   } else {
-    bytes = Patch(Send::kDifference, state);
+    bytes += Patch(Send::kDifference, state);
     if (mayClear && bytes.size() > kWorthTryingAClear) {
       TerminalState clearState = sentState_;
       std::string cleared = Patch(Send::kClearedScreen, clearState);

@@ -47,6 +47,7 @@ class CallerWire {
   void SetRows(int rows);
   bool CallerHasAnsi() const { return terminal_ != nullptr && terminal_->Ansi(); }
   std::string Patch(Send send, TerminalState& state) const;
+  std::string ScrollCaller(int lines, TerminalState& state);
   bool AnyCellUnknown() const;
   void RecordSent();
 
@@ -64,6 +65,7 @@ class CallerWire {
   TerminalState sentState_;
   bool sentCursorVisible_ = true;
   int sentBells_ = 0;
+  int sentScrolls_ = 0;  // the model's scroll count as of the last send
 };
 
 }  // namespace quill

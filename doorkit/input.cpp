@@ -13,6 +13,7 @@
 #include "doorkit/status_line.h"
 #include "doorkit/sysop_keys.h"
 #include "doorkit/time_check.h"
+#include "doorkit/time_warning.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 
@@ -274,6 +275,7 @@ std::string GetInput(Door& door, const InputOptions& options) {
   for (;;) {
     heartbeat.Beat(door);
     const PassKeys keys = ReadPassKeys(door, options);
+    if (keys.gotRemote || keys.local != 0) TakeWarningAway(door);
 
     if (IsBackspace(keys.remote) || IsBackspace(keys.localChar)) {
       Backspace(door, answer);

@@ -33,12 +33,16 @@ void SolveCase(Game& game) {
           "You performed like " + IndefiniteArticle(title) + " {" + std::string(title) +
               "{ detective. (}Press any key})",
           {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});
-  GetInput(door, KeyOnMessageRow());
+  // The solve is on record, and on the panel, before the pause: a caller who hangs up there
+  // keeps it and starts his next case.
   DetectiveRecord& record = game.record;
   SetPointsTenths(record, PointsTenths(record) + casePoints);
   record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
   record.casesSolved = NumberField(FieldNumber(record.casesSolved) + 1, 4);
-  FinishCase(game);
+  RecordFinishedCase(game);
+  ShowPoints(game);
+  GetInput(door, KeyOnMessageRow());
+  OfferAnotherCase(game);
 }
 
 }  // namespace
@@ -125,11 +129,6 @@ void Penalize(Game& game, std::string_view reason) {
   PressEnter(door);
 }
 
-void FinishCase(Game& game) {
-  RecordFinishedCase(game);
-  OfferAnotherCase(game);
-}
-
 void RecordFinishedCase(Game& game) {
   CloseCaseAtSessionEnd(game);
   DetectiveRecord& record = game.record;
@@ -155,8 +154,8 @@ void OfferAnotherCase(Game& game) {
   data.selectedSuspect = 0;
   data.foundRoom = 0;
   data.foundWeapon = 0;
-  data.suspectState.fill(0);
-  data.objectState.fill(0);
+  data.suspectState.fill(SuspectState::Unseen);
+  data.objectState.fill(ObjectState::Unseen);
   game.movesMade = 0;
   game.caseOver = true;
 }

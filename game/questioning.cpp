@@ -56,7 +56,7 @@ void QuestionSuspect(Game& game) {
   Display(door, "Do you question {" + pronoun + "{ (^Y/N^)",
           {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) {
-    data.suspectState[suspect] = 1;
+    data.suspectState[suspect] = SuspectState::Seen;
   } else {
     ClearMessageRow(door, kMessageRow);
     const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
@@ -65,9 +65,10 @@ void QuestionSuspect(Game& game) {
                 AlibiPartnerName(game, suspect) + "^ in the @" +
                 std::string(RoomNameOf(game, room)) + "@.",
             {.row = kMessageRow, .col = 1, .markup = true});
-    data.suspectState[suspect] = 2;
-    PressEnter(door);
+    // The answer and its move are kept before the pause, as a hang-up there keeps the case.
+    data.suspectState[suspect] = SuspectState::SpokenTo;
     ++game.movesMade;
+    PressEnter(door);
   }
   ClearMessageRow(door, kMessageRow);
 }

@@ -79,6 +79,8 @@ namespace {
               "x" + std::to_string(t.Rows()) + ".",
           {.row = 1, .col = 1, .newLine = true});
   Delay(door, 3);
+  door.endReason = "the caller's screen is smaller than " + std::to_string(kScreenColumnsNeeded) +
+                   "x" + std::to_string(kScreenRowsNeeded);
   // The goodbye is centred for 80 columns: on this screen it would only wrap.
   EndSession(door, Goodbye::Skip);
 }
@@ -135,6 +137,8 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   if (!door.callerTerminal.Ansi()) NoAnsi(door);
   if (door.callerTerminal.KnownSmallerThan(kScreenColumnsNeeded, kScreenRowsNeeded))
     ScreenTooSmall(door);
+  // A detective on a case on another node: the caller is told so before anything is shown.
+  TurnAwayIfPlayedElsewhere(game);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);
   SeedGameRandom(game);
   DailyMaintenance(game);

@@ -1,48 +1,46 @@
-// A program started on a new pseudo-terminal, as a board starts a door: the program's standard
-// input, output and error are the terminal, and this side holds the other end, the caller's
-// line. Used by qsetup --check to run a board's door entry with a simulated caller.
+// A program on a pseudo-terminal of its own, as a board starts a door: the program's standard
+// streams are the terminal, which is its controlling terminal in a session of its own, so that
+// closing the master side hangs it up (the door then saves and ends).
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
-#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace quill {
 
-class PtyProgram {
- public:
-  PtyProgram() = default;
-  PtyProgram(const PtyProgram&) = delete;
-  PtyProgram& operator=(const PtyProgram&) = delete;
-  ~PtyProgram();
-
-  /// Starts `arguments` (the program first, looked up on PATH) on a terminal of `columns` x
-  /// `rows`. Returns "" or why it could not be started.
-  std::string Start(const std::vector<std::string>& arguments, int columns, int rows);
-
-  /// Appends to `bytes` what the program sent within `milliseconds`; false once the program has
-  /// closed the terminal (ended).
-  bool Read(std::string& bytes, int milliseconds);
-
-  /// Sends the caller's bytes to the program.
-  void Write(std::string_view bytes);
-
-  /// Whether the program is still running.
-  bool Running();
-
-  /// Drops the line (the program sees its terminal hang up), waits up to `seconds` for the
-  /// program to end and kills it if it has not. Returns its exit status, or -1 when it ended by
-  /// a signal.
-  int HangUp(int seconds);
-
-  /// The program's process.
-  long ProcessId() const { return processId_; }
-
- private:
-  int master_ = -1;
-  long processId_ = -1;
-  int exitStatus_ = -1;
-  bool ended_ = false;
+struct PtyProgram {
+  pid_t pid = -1;
+  int master = -1;  ///< non-blocking; -1 when the program could not be started
 };
+
+/// Starts `program` with `arguments` in `workingDirectory`, the environment of this process plus
+/// `environment` (NAME, value pairs), on a new pseudo-terminal of `columns` x `rows` (0: left
+/// unset). `error` says why it failed.
+PtyProgram StartOnPseudoTerminal(
+    const std::string& program, const std::vector<std::string>& arguments,
+    const std::string& workingDirectory,
+    const std::vector<std::pair<std::string, std::string>>& environment, int columns, int rows,
+    std::string& error);
+
+/// Sets the terminal's window size (TIOCSWINSZ); the kernel tells the program with SIGWINCH.
+void ResizePseudoTerminal(int master, int columns, int rows);
+
+/// The window size a terminal has now (TIOCGWINSZ): columns, rows; 0, 0 when unknown.
+std::pair<int, int> TerminalSize(int fd);
+
+/// A child that ended: its process id and whether it exited normally with status 0.
+struct EndedChild {
+  pid_t pid = -1;
+  int status = -1;  ///< the exit status, or -1 for a signal
+};
+
+/// The children that have ended since the last call, without waiting.
+std::vector<EndedChild> ReapEndedChildren();
+
+/// Sends `signal` to a child's whole process group.
+void SignalProgram(pid_t pid, int signal);
 
 }  // namespace quill

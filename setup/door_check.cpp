@@ -11,7 +11,7 @@
 #include "platform/files.h"
 #include "platform/game_directory.h"
 #include "platform/process.h"
-#include "platform/pty_program.h"
+#include "platform/pty_session.h"
 #include "platform/watch_client.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
@@ -228,7 +228,7 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
   const GameDirectory game;
   const std::set<std::string> socketsBefore = NodeSocketPaths(game);
 
-  PtyProgram door;
+  PtySession door;
   if (const std::string why = door.Start(check.command, check.columns, check.rows); !why.empty()) {
     out << "FAILED: " << why << "\n";
     return 1;

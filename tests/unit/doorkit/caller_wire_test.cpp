@@ -165,6 +165,41 @@ TEST(LeanWire, AfterTheTerminalSaysItsSizeChangedTheWholeScreenIsSentAgain) {
   EXPECT_EQ(session.Present(), "");
 }
 
+// Before the door has cleared the screen, its lines may scroll cells it never wrote (what the
+// board left, or nothing known at all): the caller's screen scrolls with them, under the door's
+// own text sent before and after.
+TEST(LeanWire, LinesThatScrollTextTheDoorNeverWroteScrollTheCallersScreen) {
+  for (const bool boardText : {false, true}) {
+    Session session;
+    if (boardText) {
+      for (ConsoleModel* terminal : {&session.exact, &session.lean})
+        terminal->Write("\x1b[1;1HThe board's first line\r\nand its second\x1b[20;1HA menu");
+    }
+    session.Write("\x1b[5;1HWelcome");
+    session.Present();
+    EXPECT_TRUE(SameScreens(session.exact, session.lean)) << boardText;
+    session.Write("\x1b[22;1fone\r\ntwo\r\nthree\r\nfour\r\nfive");
+    session.Present();
+    EXPECT_TRUE(SameScreens(session.exact, session.lean)) << boardText;
+    session.Write("\r\nsix\x1b[3;1Hplaced");
+    session.Present();
+    EXPECT_TRUE(SameScreens(session.exact, session.lean)) << boardText;
+  }
+}
+
+// The model's cursor may stand below a shorter caller's screen: the caller's cursor waits on his
+// last row, and no cell of that row is written for the model's pending wrap down there.
+TEST(LeanWire, AWrapPendingBelowTheCallersLastRowLeavesHisLastRowAlone) {
+  Session session;
+  for (ConsoleModel* terminal : {&session.exact, &session.lean})
+    terminal->Write("\x1b[24;70HThe board's");
+  session.Write("\x1b[1;1Htop\x1b[25;80Hx");
+  session.Present();
+  EXPECT_EQ(session.lean.RowText(kRows, 70, 80), "The board's");
+  EXPECT_EQ(session.lean.CursorRow(), kRows);
+  EXPECT_EQ(session.lean.CursorColumn(), 80);
+}
+
 TEST(LeanWire, AMoveSendsOnlyTheCellsThatChangeAndAForgottenScreenIsSentWhole) {
   Session session;
   session.Write("\x1b[0;37;40m\x1b[2J\x1b[H");
