@@ -55,6 +55,18 @@ std::string AddressFileTag(const FtnAddress& a) {
          std::to_string(a.point);
 }
 
+std::optional<FtnAddress> AddressOfFileTag(std::string_view tag) {
+  std::string text(tag);
+  for (const char* mark : {":", "/", "."}) {
+    const size_t dash = text.find('-');
+    if (dash == std::string::npos) return std::nullopt;
+    text[dash] = *mark;
+  }
+  const auto address = ParseFtnAddress(text);
+  if (!address || AddressFileTag(*address) != tag) return std::nullopt;
+  return address;
+}
+
 std::string OutboundStem(const std::string& outbound, int defaultZone, const FtnAddress& address) {
   std::string folder = outbound;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();

@@ -28,6 +28,9 @@ std::string FormatFtnAddress(const FtnAddress& address);
 /// The address as a file-name part: "zone-net-node-point".
 std::string AddressFileTag(const FtnAddress& address);
 
+/// The address of a file-name part AddressFileTag wrote; nothing for any other text.
+std::optional<FtnAddress> AddressOfFileTag(std::string_view tag);
+
 /// Where the outbound keeps the files of `address`, without the extension: "<outbound>/nnnnnnnn"
 /// (net and node as four lower-case hexadecimal digits each) in the outbound of the default zone,
 /// "<outbound>.zzz/..." (three hexadecimal digits) for another zone, and

@@ -74,12 +74,20 @@ class Taking {
       return;
     }
     DeleteFile(arrival.path);
+    const LeagueFile held = std::move(board_.league);
     board_.league = *next;
     board_.leagueText = arrival.bytes;
-    PassOn(next->keeperAddress, LeagueFileName(next->revision), arrival.bytes);
+    const std::string name = LeagueFileName(next->revision);
+    const auto targets =
+        LeagueFileTargets(held, *next, board_.settings.address, next->keeperAddress);
+    if (const int error = CopyTo(board_, targets, name, arrival.bytes); error != 0)
+      LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
     LogLine(board_, clock_,
             "installed league file revision " + std::to_string(next->revision) + " (" +
-                std::to_string(next->members.size()) + " members)");
+                std::to_string(next->members.size()) + " members)" +
+                (next->FindMember(board_.settings.address) == nullptr
+                     ? "; this board is no longer a member and sends no packets"
+                     : ""));
     ++count.leagueFiles;
   }
 
@@ -137,27 +145,43 @@ class Taking {
   }
 
   // The held packet's revision again: the same bytes are a copy already held; other bytes (a
-  // copy of the board's directory wrote them) are kept aside and passed on once.
+  // copy of the board's directory wrote them) are a conflict. Of the two, the packet of the lower
+  // SHA-256 of its bytes counts on every board, whichever arrived first; the other is kept in
+  // league/conflicts/ (named with the start of its digest) and the newcomer is passed on once.
   void TakeSameRevision(const Arrival& arrival, const std::string& described) {
     const ScorePacket& packet = arrival.reading->packet;
     std::string heldBytes;
     ReadWholeFile(HeldPath(board_, packet), heldBytes);
-    std::string name = PacketFileName(packet);
-    name.insert(name.rfind('.'), "-" + Sha256Hex(arrival.bytes).substr(0, 8));
-    const std::string kept = board_.Path("league/conflicts/" + name);
-    if (heldBytes == arrival.bytes || CheckRegularFile(kept) == 0) {
+    const std::string arrivalDigest = Sha256Hex(arrival.bytes);
+    const std::string name = ConflictFileName(packet, arrivalDigest);
+    if (heldBytes == arrival.bytes || CheckRegularFile(ConflictPath(name)) == 0) {
       DeleteFile(arrival.path);
       LogLine(board_, clock_, "already held " + arrival.name + described);
       return;
     }
     MakeDirectories(board_.Path("league/conflicts"));
-    if (RewriteFile(kept, arrival.bytes) != 0) return;
+    const std::string heldDigest = Sha256Hex(heldBytes);
+    const bool arrivalCounts = arrivalDigest < heldDigest;
+    if (arrivalCounts) {
+      // The held packet steps aside before the newcomer takes its place: a crash between the two
+      // leaves both packets kept, and the next arrival of either settles it again.
+      if (RewriteFile(ConflictPath(ConflictFileName(packet, heldDigest)), heldBytes) != 0 ||
+          RewriteFile(HeldPath(board_, packet), arrival.bytes) != 0)
+        return;
+    } else if (RewriteFile(ConflictPath(name), arrival.bytes) != 0) {
+      return;
+    }
     DeleteFile(arrival.path);
     PassOn(packet.board, name, arrival.bytes);
     LogLine(board_, clock_,
             "conflict " + arrival.name + described +
-                ": other bytes than the held packet of that revision; kept aside as " + name +
-                " and passed on");
+                ": two packets of that revision with other bytes; the one of the lower digest (" +
+                (arrivalCounts ? arrivalDigest : heldDigest).substr(0, 8) +
+                ") counts, the other is kept in league/conflicts; passed on");
+  }
+
+  std::string ConflictPath(const std::string& name) const {
+    return board_.Path("league/conflicts/" + name);
   }
 
   // Sends a held packet again toward a board whose packet shows it lacks it (an older one or

@@ -1,5 +1,7 @@
 #include "league/league_commands.h"
 
+#include <algorithm>
+
 #include "league/inbound_taking.h"
 #include "league/league_board.h"
 #include "league/maintenance.h"
@@ -58,6 +60,10 @@ void Describe(const LeagueFile& league, std::ostream& out) {
       << league.version << ", packets of version " << league.packetVersion << "), started "
       << league.start << ", keeper " << FormatFtnAddress(league.keeperAddress) << " with key "
       << ToBase64(league.keeperKey) << "\n";
+  for (const Cokeeper& cokeeper : league.cokeepers)
+    out << "  co-keeper " << FormatFtnAddress(cokeeper.address) << " with key "
+        << ToBase64(cokeeper.publicKey) << "\n";
+  for (const std::string& digest : league.files) out << "  game files " << digest << "\n";
   for (const Member& member : league.members) {
     out << "  member " << FormatFtnAddress(member.address) << " " << member.boardName;
     if (member.uplink) out << ", through " << FormatFtnAddress(*member.uplink);
@@ -101,10 +107,22 @@ int SignCommand(const GameDirectory& directory, const std::string& draft, const 
   const auto key = ReadSecretKey(directory.LeagueKey());
   if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
   if (!body.empty() && body.back() != '\n') body += "\r\n";
-  const std::string signedText = AppendSignature(body, *key);
+  std::string signedText = AppendSignature(body, *key);
   std::string fault;
-  const auto league = ReadLeagueFile(signedText, fault);
+  auto league = ReadLeagueFile(signedText, fault);
   if (!league) return Fail(err, draft + ": " + fault);
+  // A draft of version 2 that pins no game files pins the keeper's own.
+  if (league->version >= 2 && league->files.empty()) {
+    const std::string digest = GameFilesDigest(directory);
+    if (digest.empty())
+      return Fail(err, draft + " names no \"files\" line and this directory's house legends "
+                               "cannot be read to make one");
+    body += "files " + digest + "\r\n";
+    signedText = AppendSignature(body, *key);
+    league = ReadLeagueFile(signedText, fault);
+    if (!league) return Fail(err, draft + ": " + fault);
+    out << "pinned the game files of this directory: files " << digest << "\n";
+  }
   if (const int error = RewriteFile(output, signedText); error != 0)
     return Fail(err, output + " cannot be written" + ErrorText(error));
   out << "signed " << output << ": ";
@@ -168,11 +186,13 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
+  const LeagueFile held = board.league;
   if (bytes != board.leagueText && ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
     return kNotDone;
   const std::string name = LeagueFileName(next->revision);
-  // The routes of the file's own uplinks: the neighbours pass it on.
-  const auto targets = PassOnTargets(*next, board.settings.address, board.settings.address);
+  // The routes of the file's own uplinks (the neighbours pass it on), and of the held file to
+  // the boards it takes out.
+  const auto targets = LeagueFileTargets(held, *next, board.settings.address, board.settings.address);
   if (const int error = CopyTo(board, targets, name, bytes); error != 0)
     return Fail(err, "a neighbour's copy cannot be written" + ErrorText(error));
   AttachOutgoing(board, clock);
@@ -221,6 +241,20 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
       << " writes packets of version " << league.packetVersion << "; league day "
       << LeagueDayOf(clock.Now()) << "\n";
   const Member* me = league.FindMember(self);
+  if (me == nullptr)
+    out << "this board is not a member of revision " << league.revision
+        << ": it sends no packets\n";
+  else if (me->publicKey != PublicKeyOf(board.secretKey))
+    out << "league.key is not the key the league file lists for this board: nothing is sent "
+           "until the keeper publishes the new key\n";
+  const std::string digest = GameFilesDigest(directory);
+  const bool accepted = league.files.empty() || std::find(league.files.begin(), league.files.end(),
+                                                          digest) != league.files.end();
+  out << "game files " << (digest.empty() ? std::string("unreadable") : digest)
+      << (league.files.empty() ? " (the league pins none: most boards' files are ranked)"
+                               : accepted ? " (accepted by the league)"
+                                          : " (NOT accepted by the league: not ranked)")
+      << "\n";
   out << "uplink: "
       << (me != nullptr && me->uplink ? FormatFtnAddress(*me->uplink)
                                       : std::string("none (top mesh)"))
@@ -241,6 +275,10 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
       out << ", quiet since " << since;
     out << "\n";
   }
+  for (const std::string& name : ConflictsOf(board, standings.latest))
+    out << "conflict: " << name
+        << " has the board, day and revision of a counted packet with other bytes (a copy of "
+           "that board's directory?); every board counts the one of the lower digest\n";
   return kDone;
 }
 

@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "league/score_packet.h"
 #include "league/signed_text.h"
 #include "league/signing.h"
 
@@ -132,6 +133,20 @@ std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fau
       havePackets = true;
     } else if (second && line.key == "uplink") {
       uplinks.push_back(line.value);  // read once every member is known
+    } else if (second && line.key == "cokeeper") {
+      Cokeeper cokeeper;
+      std::string_view rest;
+      if (!ReadAddressAndKey(line.value, cokeeper.address, cokeeper.publicKey, rest) ||
+          !rest.empty())
+        return fail("not an address and a key");
+      if (league.cokeepers.size() == kMostCokeepers)
+        return fail("more than " + std::to_string(kMostCokeepers));
+      league.cokeepers.push_back(std::move(cokeeper));
+    } else if (second && line.key == "files") {
+      if (!IsDigestText(line.value)) return fail("not a digest of 64 hexadecimal digits");
+      if (league.files.size() == kMostAcceptedFiles)
+        return fail("more than " + std::to_string(kMostAcceptedFiles));
+      league.files.push_back(std::string(line.value));
     } else if (second && IsLaterKey(line.key) && line.key != "name" && line.key != "revision" &&
                line.key != "start" && line.key != "keeper" && line.key != "packets") {
       league.laterLines.push_back(std::string(line.key) + " " + std::string(line.value));
@@ -175,6 +190,12 @@ std::string LeagueFileBody(const LeagueFile& league) {
       body += "uplink " + FormatFtnAddress(member.address) + " " +
               FormatFtnAddress(*member.uplink) + "\r\n";
   }
+  if (league.version >= 2) {
+    for (const Cokeeper& cokeeper : league.cokeepers)
+      body += "cokeeper " + FormatFtnAddress(cokeeper.address) + " " +
+              ToBase64(cokeeper.publicKey) + "\r\n";
+    for (const std::string& digest : league.files) body += "files " + digest + "\r\n";
+  }
   for (const std::string& line : league.laterLines) body += line + "\r\n";
   return body;
 }
@@ -189,13 +210,13 @@ bool MayReplace(const LeagueFile& held, const LeagueFile& next, std::string& fau
             std::to_string(held.revision);
     return false;
   }
-  // The new file names its keeper and was checked against that key; only the held keeper may
-  // hand the league on, so the two keys must be the same or the new file re-signed by the old.
-  if (next.keeperKey != held.keeperKey) {
-    fault = "not signed by the keeper of the held league file";
-    return false;
-  }
-  return true;
+  // The new file names its keeper and was checked against that key: the held keeper, or one of
+  // the held co-keepers (whose key stands in for a keeper whose machine is lost), may sign it.
+  if (next.keeperKey == held.keeperKey) return true;
+  for (const Cokeeper& cokeeper : held.cokeepers)
+    if (next.keeperKey == cokeeper.publicKey) return true;
+  fault = "not signed by the keeper or a co-keeper of the held league file";
+  return false;
 }
 
 }  // namespace quill::league

@@ -10,17 +10,21 @@
 //                                            version 1, 1..1000 in version 2
 //   uplink <member> <hub>                (2) the member is reached through the hub (another
 //                                            member); a member without one is in the top mesh
+//   cokeeper <address> <base64 key>      (2) a key that may sign the next file as well as the
+//                                            keeper's (a member's, or a spare kept offline); 0..8
+//   files <64 hex digits>                (2) the digest of game files the league ranks (as
+//                                            packets carry it); 0..8 lines, none: most boards'
 //   <other key> ...                      (2) a line of a later program (keys of lower-case letters
 //                                            and "-"): kept with the file, otherwise skipped
 //   signature <base64>                       Ed25519 by the keeper's key of every byte above
 //
-// The lines may come in any order. Keys kept for the keeping of a league, read by later
-// programs of version 2: "cokeeper <address> <key>", "successor <key>", "files <digest>" (the
-// game files the league accepts) and "removed <address>" (a member taken out).
+// The lines may come in any order. Programs of version 2 written before co-keepers and pinned
+// files kept "cokeeper" and "files" lines as a later program's and went on without them.
 //
-// Lines end in CR LF (LF is read too). A member board checks a new file against the keeper of
-// the file it holds (same league name, higher revision, the held keeper's signature); the first
-// file a board joins with is checked against its own keeper line.
+// Lines end in CR LF (LF is read too). A member board checks a new file against the keepers of
+// the file it holds (same league name, higher revision, signed by the held keeper's key or one
+// of the held co-keepers' keys, which then stands on the new file's keeper line); the first file
+// a board joins with is checked against its own keeper line.
 #pragma once
 
 #include <optional>
@@ -38,12 +42,21 @@ inline constexpr size_t kMostMembersOfVersion1 = 60;
 inline constexpr size_t kMostMembers = 1000;
 /// The most bytes of a league file (a thousand members with their uplinks and room to spare).
 inline constexpr size_t kMostLeagueFileBytes = 256 * 1024;
+/// The most co-keepers, and the most accepted game files, a league file names.
+inline constexpr size_t kMostCokeepers = 8;
+inline constexpr size_t kMostAcceptedFiles = 8;
 
 struct Member {
   FtnAddress address;
   std::string publicKey;  ///< raw bytes
   std::string boardName;
   std::optional<FtnAddress> uplink;  ///< the hub it is reached through; none in the top mesh
+};
+
+/// A key that may sign the league's next file besides the keeper's.
+struct Cokeeper {
+  FtnAddress address;
+  std::string publicKey;  ///< raw bytes
 };
 
 struct LeagueFile {
@@ -55,6 +68,8 @@ struct LeagueFile {
   FtnAddress keeperAddress;
   std::string keeperKey;  ///< raw bytes
   std::vector<Member> members;
+  std::vector<Cokeeper> cokeepers;      ///< version 2
+  std::vector<std::string> files;       ///< version 2: digests of the game files ranked
   std::vector<std::string> laterLines;  ///< lines of a later program, as they were written
 
   /// The member with this address, or null.
@@ -69,7 +84,8 @@ std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fau
 std::string LeagueFileBody(const LeagueFile& league);
 
 /// Whether `next` may replace `held`: the same league, a higher revision, and signed (as
-/// ReadLeagueFile already checked) by `held`'s keeper key. The fault says why not.
+/// ReadLeagueFile already checked) by `held`'s keeper key or one of its co-keepers' keys. The
+/// fault says why not.
 bool MayReplace(const LeagueFile& held, const LeagueFile& next, std::string& fault);
 
 }  // namespace quill::league

@@ -88,8 +88,19 @@ int ReadBoardScores(const GameDirectory& directory, std::vector<DetectiveScore>&
 
 int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
                std::string& fault) {
-  if (board.league.FindMember(board.settings.address) == nullptr) {
-    fault = FormatFtnAddress(board.settings.address) + " is not a member of " + board.league.name;
+  const Member* self = board.league.FindMember(board.settings.address);
+  if (self == nullptr) {
+    fault = FormatFtnAddress(board.settings.address) + " is not a member of \"" +
+            board.league.name + "\" (revision " + std::to_string(board.league.revision) +
+            "): this board sends no packets";
+    return error::kIllegalFunctionCall;
+  }
+  // Every board would refuse a packet signed by another key than the league file lists.
+  if (self->publicKey != PublicKeyOf(board.secretKey)) {
+    fault = "league.key is not the key the league file lists for " +
+            FormatFtnAddress(board.settings.address) +
+            ": send the keeper the line of \"qleague key\" and install the league file the "
+            "keeper publishes; nothing was sent";
     return error::kIllegalFunctionCall;
   }
   ScorePacket packet;
@@ -143,20 +154,26 @@ int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,
 
 int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
   int added = 0;
-  for (const Member& member : board.league.members) {
-    if (member.address == board.settings.address) continue;
+  // Every folder of copies, the members' and those of a board the league file no longer lists
+  // (the league file that told it so waits there).
+  std::vector<std::string> tags;
+  ListFolders(board.Path("league/outgoing"), tags);
+  for (const std::string& tag : tags) {
+    const auto address = AddressOfFileTag(tag);
+    if (!address || *address == board.settings.address) continue;
     if (LineSignalRaised()) break;
+    const FtnAddress member{*address};
     std::vector<std::string> names;
-    const std::string folder = OutgoingFolder(board, member.address);
+    const std::string folder = OutgoingFolder(board, member);
     if (ListFiles(folder, names) != 0 || names.empty()) continue;
     const std::string absolute = AbsolutePath(folder);
     const std::string stem =
-        OutboundStem(board.settings.outbound, board.settings.address.zone, member.address);
+        OutboundStem(board.settings.outbound, board.settings.address.zone, member);
     const size_t slash = stem.rfind('/');
     MakeDirectories(stem.substr(0, slash));
     // The busy flag is ours while we write; a mailer's means a session with that member.
     if (!TakeBusyFlag(stem)) {
-      LogLine(board, clock, FormatFtnAddress(member.address) + " is busy; its packets wait");
+      LogLine(board, clock, FormatFtnAddress(member) + " is busy; its packets wait");
       continue;
     }
     // Neither the read nor the append waits: a flow file that is no regular file (a FIFO) is

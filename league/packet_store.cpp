@@ -71,6 +71,27 @@ int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::s
   return 0;
 }
 
+std::string ConflictFileName(const ScorePacket& packet, const std::string& digest) {
+  std::string name = PacketFileName(packet);
+  name.insert(name.rfind('.'), "-" + digest.substr(0, 8));
+  return name;
+}
+
+std::vector<std::string> ConflictsOf(const LeagueBoard& board,
+                                     const std::map<FtnAddress, ScorePacket>& latest) {
+  std::vector<std::string> names, kept;
+  ListFiles(board.Path("league/conflicts"), names);
+  for (const std::string& name : names) {
+    const size_t dot = name.rfind('.');
+    if (!IsPacketFileName(name) || dot == std::string::npos || dot < 9) continue;
+    const std::string counted = name.substr(0, dot - 9) + name.substr(dot);
+    for (const auto& [address, packet] : latest)
+      if (PacketFileName(packet) == counted) kept.push_back(name);
+  }
+  std::sort(kept.begin(), kept.end());
+  return kept;
+}
+
 std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board) {
   std::map<std::string, size_t> order;
   std::string text;
@@ -92,6 +113,12 @@ void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>
   for (const std::string& name : names)
     if (IsPacketFileName(name) && !counted.contains(name))
       DeleteFile(board.Path("league/held/" + name));
+  std::vector<std::string> conflicts;
+  ListFiles(board.Path("league/conflicts"), conflicts);
+  const std::vector<std::string> current = ConflictsOf(board, latest);
+  for (const std::string& name : conflicts)
+    if (std::find(current.begin(), current.end(), name) == current.end())
+      DeleteFile(board.Path("league/conflicts/" + name));
   // The arrival order of what is still held and of the packets of today and yesterday (what
   // other boards' holdings still name), oldest first.
   std::string recent = DayOfNumber(DayNumber(leagueDay) - 1);

@@ -32,11 +32,21 @@ std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet);
 int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes,
                Durability durability = Durability::Flushed);
 
+/// The name a second packet of one board, day and revision is kept under in league/conflicts/:
+/// its file name with "-<the first 8 hex digits of the SHA-256 of its bytes>" before the
+/// extension.
+std::string ConflictFileName(const ScorePacket& packet, const std::string& digest);
+
+/// The conflicts kept for the counted packets `latest` (league/conflicts/), as their file names.
+std::vector<std::string> ConflictsOf(const LeagueBoard& board,
+                                     const std::map<FtnAddress, ScorePacket>& latest);
+
 /// Each held packet's file name with its place in the order of arrival (0 first).
 std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board);
 
-/// Removes the held packets that no longer count: all but `latest`, each board's latest. The
-/// arrival order keeps those and the packets of `leagueDay` and the day before.
+/// Removes the held packets that no longer count: all but `latest`, each board's latest, and the
+/// conflicts kept for the others. The arrival order keeps those and the packets of `leagueDay`
+/// and the day before.
 void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest,
                const std::string& leagueDay);
 

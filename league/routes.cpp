@@ -50,4 +50,23 @@ std::vector<FtnAddress> PassOnTargets(const LeagueFile& league, const FtnAddress
   return targets;
 }
 
+std::vector<FtnAddress> LeagueFileTargets(const LeagueFile& held, const LeagueFile& next,
+                                          const FtnAddress& self, const FtnAddress& origin) {
+  std::vector<FtnAddress> targets = PassOnTargets(next, self, origin);
+  for (const Member& member : held.members) {
+    if (next.FindMember(member.address) != nullptr) continue;
+    // The way from the origin to the removed board under the held file: self sends it on when
+    // the way passes through self.
+    FtnAddress hop = origin;
+    for (size_t steps = 0; hop != member.address && steps <= held.members.size(); ++steps) {
+      const auto onward = Toward(held, hop, member.address);
+      if (!onward) break;
+      if (hop == self && std::find(targets.begin(), targets.end(), *onward) == targets.end())
+        targets.push_back(*onward);
+      hop = *onward;
+    }
+  }
+  return targets;
+}
+
 }  // namespace quill::league

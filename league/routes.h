@@ -26,4 +26,10 @@ std::optional<FtnAddress> Toward(const LeagueFile& league, const FtnAddress& sel
 std::vector<FtnAddress> PassOnTargets(const LeagueFile& league, const FtnAddress& self,
                                       const FtnAddress& origin);
 
+/// Where `self` sends a league file `next` that replaces `held` and started at `origin` (the
+/// member whose key signed it): the routes of `next`, and toward each board `held` lists and
+/// `next` does not, the routes of `held`, so a board taken out of the league learns it.
+std::vector<FtnAddress> LeagueFileTargets(const LeagueFile& held, const LeagueFile& next,
+                                          const FtnAddress& self, const FtnAddress& origin);
+
 }  // namespace quill::league

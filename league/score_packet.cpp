@@ -15,13 +15,6 @@ constexpr long kHighestRevision = 999999999;
 constexpr long kHighestCount = 9999;
 constexpr size_t kLongestRank = 13;
 
-bool IsDigestText(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
-
 // "<points>|<solved>|<murdered>|<rank>|<name>"
 std::optional<DetectiveScore> ReadDetective(std::string_view value) {
   std::string_view fields[4];
@@ -69,6 +62,13 @@ bool ReadHoldings(std::string_view value, std::vector<Holding>& holdings) {
 }
 
 }  // namespace
+
+bool IsDigestText(std::string_view text) {
+  if (text.size() != 64) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
 
 bool IsPointsText(std::string_view text) {
   static const std::regex pattern("-?([0-9]{1,9}(\\.[0-9]{1,3})?|\\.[0-9]{1,3})");

@@ -86,7 +86,10 @@ Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePack
   for (const ScorePacket& packet : packets)
     if (packet.league == league.name && league.FindMember(packet.board)) ours.push_back(packet);
   standings.latest = LatestPackets(ours);
-  const std::string common = CommonDigest(standings.latest);
+  // The game files the keeper pinned; a league file naming none ranks those most boards play.
+  const std::vector<std::string> accepted =
+      league.files.empty() ? std::vector<std::string>{CommonDigest(standings.latest)}
+                           : league.files;
   for (const Member& member : league.members) {
     const auto found = standings.latest.find(member.address);
     if (found == standings.latest.end()) {
@@ -95,7 +98,7 @@ Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePack
     }
     const ScorePacket& packet = found->second;
     standings.asOf = std::max(standings.asOf, packet.day);
-    if (packet.filesDigest != common) {
+    if (std::find(accepted.begin(), accepted.end(), packet.filesDigest) == accepted.end()) {
       standings.otherFiles.push_back(&member);
       continue;
     }
@@ -203,11 +206,12 @@ std::string StandingsJson(const LeagueFile& league, const Standings& standings) 
 
 int WriteStandings(const LeagueBoard& board) {
   const Standings standings = ComputeStandings(board.league, HeldPackets(board));
-  if (const int error =
-          RewriteFile(board.Path("league.txt"), StandingsPage(board.league, standings));
-      error != 0) {
-    return error;
-  }
+  std::string page = StandingsPage(board.league, standings);
+  // A board the keeper took out keeps the league's page, headed by what became of it.
+  if (board.league.FindMember(board.settings.address) == nullptr)
+    page = Centred("This board is no longer a member of the league: it sends no scores.") +
+           "\r\n" + page;
+  if (const int error = RewriteFile(board.Path("league.txt"), page); error != 0) return error;
   return RewriteFile(board.Path("league.json"), StandingsJson(board.league, standings));
 }
 

@@ -4,8 +4,8 @@
 //
 // Each member's latest packet counts. Detectives are ordered by points, then cases solved (more
 // first), then times murdered (fewer first), then board address and name. A member whose packet
-// names other game files than most members' is named in the notes and not ranked; so is a member
-// that has sent nothing yet.
+// names game files the league file does not list ("files" lines; without them, other files than
+// most members') is named in the notes and not ranked; so is a member that has sent nothing yet.
 #pragma once
 
 #include <map>

@@ -75,7 +75,10 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
   return result;
 }
 
-int ListFiles(std::string_view directory, std::vector<std::string>& names) {
+namespace {
+
+// The names of the entries of one kind (regular files, or folders) directly in `directory`.
+int ListEntries(std::string_view directory, std::vector<std::string>& names, bool folders) {
   names.clear();
   const std::string path(directory.empty() ? "." : directory);
   DIR* folder = ::opendir(path.c_str());
@@ -84,12 +87,24 @@ int ListFiles(std::string_view directory, std::vector<std::string>& names) {
     const std::string name = entry->d_name;
     struct stat st {};
     // lstat: a link is not followed out of the folder.
-    if (::lstat((path + "/" + name).c_str(), &st) == 0 && S_ISREG(st.st_mode))
+    if (name == "." || name == "..") continue;
+    if (::lstat((path + "/" + name).c_str(), &st) == 0 &&
+        (folders ? S_ISDIR(st.st_mode) : S_ISREG(st.st_mode)))
       names.push_back(name);
   }
   ::closedir(folder);
   std::sort(names.begin(), names.end());
   return 0;
+}
+
+}  // namespace
+
+int ListFiles(std::string_view directory, std::vector<std::string>& names) {
+  return ListEntries(directory, names, false);
+}
+
+int ListFolders(std::string_view directory, std::vector<std::string>& names) {
+  return ListEntries(directory, names, true);
 }
 
 int MoveFileNoReplace(std::string_view from, std::string_view to) {

@@ -32,6 +32,10 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
 /// directories), sorted bytewise. Returns 0 or an error number.
 int ListFiles(std::string_view directory, std::vector<std::string>& names);
 
+/// The names of the folders directly in `directory` (no links to folders), sorted bytewise.
+/// Returns 0 or an error number.
+int ListFolders(std::string_view directory, std::vector<std::string>& names);
+
 /// Moves a file to a new name (across file systems by a copy); a file already at `to` is never
 /// replaced (58). Returns 0 or an error number.
 int MoveFileNoReplace(std::string_view from, std::string_view to);

@@ -5,6 +5,7 @@
 #include "fakes/fake_clock.h"
 #include "league/packet_sending.h"
 #include "league/packet_store.h"
+#include "league/standings.h"
 #include "league_fixture.h"
 #include "platform/sha256.h"
 
@@ -130,7 +131,7 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
   EXPECT_NE(log.find("already held qm-1-100-2-0-20261214-3.qs0"), std::string::npos) << log;
 
   // The same board, day and revision with other contents (a copy of the board's directory):
-  // kept aside and passed on once, the first one still counts.
+  // kept aside and passed on once; the one of the lower digest counts.
   ScorePacket changed = newer;
   changed.detectives.push_back({"999", 9, 0, "Professional", "Cheat"});
   for (int round = 0; round < 2; ++round) {
@@ -145,7 +146,37 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
           "qm-1-100-2-0-20261214-3-" +
               Sha256Hex(SignedPacket(changed, league.keys[1].secretKey)).substr(0, 8) + ".qsp",
           "qm-1-100-2-0-20261214-3.qsp"}));
-  EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
+  const bool changedCounts = Sha256Hex(SignedPacket(changed, league.keys[1].secretKey)) <
+                             Sha256Hex(SignedPacket(newer, league.keys[1].secretKey));
+  EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), changedCounts ? changed : newer);
+}
+
+// Two packets of one board, day and revision reach two boards in opposite orders: both count
+// the same one (the lower digest), keep the other aside and name the conflict.
+TEST(InboundTaking, BoardsPickTheSamePacketOfAConflictWhateverTheOrder) {
+  const League league;
+  BoardDirectory first(league, 0), second(league, 2);
+  const ScorePacket live = league.Packet(1, kDay, 1, {{"50", 1, 0, "Beginner", "Sam"}});
+  ScorePacket copy = live;
+  copy.detectives[0].points = "75";
+  const std::string bytes[] = {SignedPacket(live, league.keys[1].secretKey),
+                               SignedPacket(copy, league.keys[1].secretKey)};
+  const std::string& lower = Sha256Hex(bytes[0]) < Sha256Hex(bytes[1]) ? bytes[0] : bytes[1];
+  const std::string name = PacketFileName(live);
+  for (BoardDirectory* board : {&first, &second}) {
+    const bool reversed = board == &second;
+    for (int i = 0; i < 2; ++i) {
+      WriteBytes(board->Inbound(name), bytes[reversed ? 1 - i : i]);
+      TakeInbound(board->board, kDay, kClock);
+    }
+    EXPECT_EQ(ReadBytes(board->Game("league/held/" + name)), lower);
+    const auto latest = LatestPackets(HeldPackets(board->board));
+    EXPECT_EQ(ConflictsOf(board->board, latest).size(), 1u);
+    EXPECT_NE(LogOf(*board).find("the one of the lower digest (" + Sha256Hex(lower).substr(0, 8) +
+                                 ") counts"),
+              std::string::npos)
+        << LogOf(*board);
+  }
 }
 
 TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsLostOnItsWay) {
@@ -192,6 +223,37 @@ TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsLostOnItsWay) {
   EXPECT_TRUE(testing::FilesIn(toThree).empty());
 }
 
+// The keeper takes board 3 out: its hub passes the new file on to board 3, which installs it, passes it nowhere, says so on its page and stops sending.
+TEST(InboundTaking, ABoardTakenOutLearnsItThroughItsHubAndStopsSending) {
+  League league;
+  league.UnderHub();
+  LeagueFile next = league.file;
+  next.revision = 2;
+  next.members.pop_back();
+  const std::string text = AppendSignature(LeagueFileBody(next), league.keys[0].secretKey);
+  BoardDirectory two(league, 1), three(league, 2);
+  // Board 2 holds a file where board 3 hangs under it: it is the hub on board 3's way.
+  LeagueFile viaTwo = league.file;
+  viaTwo.members[2].uplink = viaTwo.members[1].address;
+  two.board.league = viaTwo;
+  WriteBytes(two.Inbound("qm-league-2.qlf"), text);
+  EXPECT_EQ(TakeInbound(two.board, kDay, kClock).leagueFiles, 1);
+  EXPECT_EQ(FilesIn(two.Game("league/outgoing/1-100-3-0")),
+            std::vector<std::string>{"qm-league-2.qlf"});
+  AttachOutgoing(two.board, kClock);
+  EXPECT_NE(ReadBytes(two.Outbound("00640003.flo")).find("qm-league-2.qlf"), std::string::npos);
+
+  WriteBytes(three.Inbound("qm-league-2.qlf"), text);
+  EXPECT_EQ(TakeInbound(three.board, kDay, kClock).leagueFiles, 1);
+  EXPECT_FALSE(std::filesystem::exists(three.Game("league/outgoing")));
+  EXPECT_NE(LogOf(three).find("this board is no longer a member and sends no packets"),
+            std::string::npos);
+  std::string fault;
+  EXPECT_NE(SendScores(three.board, kDay, kClock, fault), 0);
+  ASSERT_EQ(WriteStandings(three.board), 0);
+  EXPECT_LT(ReadBytes(three.Game("league.txt")).find("This board is no longer a member"), 80u);
+}
+
 TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   const League league;
   BoardDirectory here(league, 1);
@@ -213,7 +275,7 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   EXPECT_EQ(here.board.league.revision, 2);
   EXPECT_EQ(ReadBytes(here.Game("league.fil")), here.board.leagueText);
   EXPECT_NE(
-      LogOf(here).find("refused qm-league-3.qlf: not signed by the keeper of the held league file"),
+      LogOf(here).find("refused qm-league-3.qlf: not signed by the keeper or a co-keeper of the held league file"),
       std::string::npos);
 }
 

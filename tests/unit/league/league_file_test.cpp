@@ -66,11 +66,10 @@ TEST(LeagueFile, RefusesChangedOrMalformedFiles) {
 TEST(LeagueFile, VersionTwoNamesUplinksAndThePacketVersionAndKeepsLaterLines) {
   League league;
   league.UnderHub();
-  league.file.laterLines = {
-      "files 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", "removed 1:100/9"};
+  league.file.laterLines = {"motto the moor keeps its dead", "removed 1:100/9"};
   const std::string body = LeagueFileBody(league.file);
   EXPECT_NE(body.find("packets 2\r\n"), std::string::npos);
-  EXPECT_NE(body.find("uplink 1:100/2 1:100/1\r\nuplink 1:100/3 1:100/1\r\nfiles "),
+  EXPECT_NE(body.find("uplink 1:100/2 1:100/1\r\nuplink 1:100/3 1:100/1\r\nmotto "),
             std::string::npos);
   std::string fault;
   const auto read = ReadLeagueFile(AppendSignature(body, league.keys[0].secretKey), fault);
@@ -156,7 +155,47 @@ TEST(LeagueFile, OnlyTheKeeperHandsOnANewerFileOfTheSameLeague) {
   next.name = held.file.name;
   next.keeperKey = held.keys[1].publicKey;
   EXPECT_FALSE(MayReplace(held.file, next, fault));
-  EXPECT_EQ(fault, "not signed by the keeper of the held league file");
+  EXPECT_EQ(fault, "not signed by the keeper or a co-keeper of the held league file");
+}
+
+// The keeper's machine is lost: a co-keeper named in the held file signs the next one, and
+// stands on its keeper line; a key the held file does not name cannot.
+TEST(LeagueFile, ACokeeperOfTheHeldFileMaySignTheNext) {
+  League league;
+  league.UnderHub();
+  const KeyPair spare = MakeKeyPair();
+  league.file.cokeepers.push_back(Cokeeper{{1, 100, 2, 0}, spare.publicKey});
+  league.file.files = {std::string(64, 'b'), std::string(64, 'c')};
+  std::string fault;
+  const auto held = ReadLeagueFile(
+      AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey), fault);
+  ASSERT_TRUE(held) << fault;
+  ASSERT_EQ(held->cokeepers.size(), 1u);
+  EXPECT_EQ(held->cokeepers[0].publicKey, spare.publicKey);
+  EXPECT_EQ(held->files, league.file.files);
+
+  LeagueFile next = *held;
+  next.revision = 2;
+  next.keeperAddress = {1, 100, 2, 0};
+  next.keeperKey = spare.publicKey;
+  next.cokeepers.clear();
+  const auto signedBySpare =
+      ReadLeagueFile(AppendSignature(LeagueFileBody(next), spare.secretKey), fault);
+  ASSERT_TRUE(signedBySpare) << fault;
+  EXPECT_TRUE(MayReplace(*held, *signedBySpare, fault)) << fault;
+  // The spare signed revision 2 without naming itself again: revision 3 is its own keeper's.
+  LeagueFile after = *signedBySpare;
+  after.revision = 3;
+  after.keeperKey = league.keys[0].publicKey;
+  EXPECT_FALSE(MayReplace(*signedBySpare, after, fault));
+
+  for (const std::string& line : {"cokeeper 1:100/9 " + ToBase64(spare.publicKey) + " extra",
+                                 std::string("files ABC"), "files " + std::string(63, 'a')}) {
+    EXPECT_FALSE(ReadLeagueFile(
+        AppendSignature(LeagueFileBody(league.file) + line + "\r\n", league.keys[0].secretKey),
+        fault))
+        << line;
+  }
 }
 
 }  // namespace

@@ -61,6 +61,24 @@ TEST(PacketSending, PacketHoldsTheRegistersDetectivesButNotTheirOwners) {
             (std::vector<std::string>{name, "qm-1-100-1-0-20261214-2.qsp"}));
 }
 
+// A board whose key is not the one the league lists (a new key after a lost disk), or that the
+// league no longer lists, says so at once and writes nothing every board would refuse.
+TEST(PacketSending, ABoardWithAnotherKeyOrNoPlaceInTheLeagueSendsNothing) {
+  const League league;
+  BoardDirectory here(league, 1);
+  std::string fault;
+  here.board.secretKey = MakeKeyPair().secretKey;
+  EXPECT_NE(SendScores(here.board, "2026-12-14", kClock, fault), 0);
+  EXPECT_EQ(fault.rfind("league.key is not the key the league file lists for 1:100/2", 0), 0u)
+      << fault;
+  here.board.settings.address = {1, 100, 9, 0};
+  EXPECT_NE(SendScores(here.board, "2026-12-14", kClock, fault), 0);
+  EXPECT_EQ(fault, "1:100/9 is not a member of \"Moor League\" (revision 1): this board sends no "
+                   "packets");
+  EXPECT_TRUE(FilesIn(here.Game("league/held")).empty());
+  EXPECT_FALSE(std::filesystem::exists(here.Game("league/outgoing")));
+}
+
 TEST(PacketSending, FlowFilesListEachCopyOnceWithTheDeleteMarkAndWaitForBusyMembers) {
   const League league;
   BoardDirectory here(league, 0);

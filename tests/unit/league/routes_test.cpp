@@ -71,6 +71,27 @@ TEST(Routes, EachBoardSendsToItsNeighboursAndHubsPassOnAwayFromTheSender) {
   }
 }
 
+// A new league file without 1:100/12 (and 1:100/21 moved under 1:100/10) still reaches 12: the
+// boards on its way under the held file send it on.
+TEST(Routes, ALeagueFileReachesTheBoardsItTakesOut) {
+  const LeagueFile held = Tree();
+  LeagueFile next = held;
+  std::erase_if(next.members, [](const Member& m) { return m.address.node == 12; });
+  next.members.back().uplink = FtnAddress{1, 100, 10, 0};  // 21 now under 10
+  struct {
+    int self, origin;
+    const char* targets;
+  } const cases[] = {
+      {1, 1, "2 3 10 20"}, {10, 1, "11 21 12"}, {20, 1, ""}, {12, 1, ""},
+      {2, 2, "1"},         {1, 2, "3 10 20"},   {10, 2, "11 21 12"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Nodes(LeagueFileTargets(held, next, {1, 100, c.self, 0}, {1, 100, c.origin, 0})),
+              c.targets)
+        << c.self << " passing on " << c.origin;
+  }
+}
+
 TEST(Routes, WithoutUplinksEveryBoardSendsToEveryOtherAndPassesNothingOn) {
   const testing::League league;
   EXPECT_EQ(Nodes(PassOnTargets(league.file, {1, 100, 2, 0}, {1, 100, 2, 0})), "1 3");

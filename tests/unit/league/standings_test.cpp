@@ -94,6 +94,44 @@ TEST(Standings, BoardPlayingOtherGameFilesIsNamedNotRanked) {
   EXPECT_NE(StandingsJson(league.file, standings).find("\"ranked\": false"), std::string::npos);
 }
 
+// The keeper pins the game files: whatever most boards play, a board on other files is named,
+// never ranked, and a release's second digest listed beside the first ranks boards on either.
+TEST(Standings, PinnedGameFilesDecideWhoIsRanked) {
+  League league;
+  league.UnderHub();
+  const std::string keepers(64, 'a'), upgraded(64, 'c'), tampered(64, 'b');
+  std::vector<ScorePacket> packets = {
+      league.Packet(0, "2026-12-14", 1, {{"10", 1, 0, "Beginner", "A"}}),
+      league.Packet(1, "2026-12-14", 1, {{"20", 1, 0, "Beginner", "B"}}),
+      league.Packet(2, "2026-12-14", 1, {{"30", 1, 0, "Beginner", "C"}}),
+  };
+  packets[1].filesDigest = tampered;
+  packets[2].filesDigest = tampered;
+  struct Case {
+    std::vector<std::string> pinned;
+    std::vector<std::string> unranked;
+  } cases[] = {
+      {{}, {"Moor Board One"}},  // no pin: two tampered boards outvote the keeper's
+      {{keepers}, {"Fen Board Two", "Tor Board Three"}},
+      {{upgraded, keepers}, {"Fen Board Two", "Tor Board Three"}},
+      {{tampered}, {"Moor Board One"}},
+  };
+  for (const Case& c : cases) {
+    league.file.files = c.pinned;
+    const Standings standings = ComputeStandings(league.file, packets);
+    std::vector<std::string> unranked;
+    for (const Member* member : standings.otherFiles) unranked.push_back(member->boardName);
+    EXPECT_EQ(unranked, c.unranked) << c.pinned.size();
+    EXPECT_EQ(standings.rows.size(), 3 - c.unranked.size());
+  }
+  // A two-board league: the one modified board never unranks the honest one.
+  packets.pop_back();
+  league.file.files = {keepers};
+  const Standings two = ComputeStandings(league.file, packets);
+  ASSERT_EQ(two.rows.size(), 1u);
+  EXPECT_EQ(two.rows[0].detective.name, "A");
+}
+
 TEST(Standings, MembersNotHeardFromForTwoDaysAreQuietSinceTheirLastDay) {
   const League league;
   // Board 2 last wrote on the 12th, board 1 on the 14th, board 3 never.
