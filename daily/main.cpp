@@ -17,9 +17,9 @@
 // the environment variable QUILLMOOR_SEED gives it (when it is a whole number 0..4294967295, as
 // the door reads it), and otherwise the day is drawn from the system's random source.
 //
-// In a league, the run ends with the league's maintenance (the inbound's packets taken, this
-// board's packet written and sent, the standings rewritten). The league day is the UTC date of
-// the clock, or the --date given. What fails there is logged in league.log and never fails the
+// In a league, the day is the league day, the UTC date of the clock (or the --date given), for the
+// house, the cases and the month's end alike, and the run ends with the league's maintenance (the
+// inbound's packets taken, this board's packet written and sent, the standings rewritten). What fails there is logged in league.log and never fails the
 // day's cases.
 #include <cstdio>
 #include <cstdlib>
@@ -37,6 +37,7 @@
 #include "platform/game_directory.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
+#include "platform/universal_time.h"
 
 namespace {
 
@@ -191,15 +192,17 @@ int main(int argc, char** argv) {
     options.today = clock->Now();
     note = quill::ReplayNote(*clock);
   }
-  if (options.house == 0) options.house = quill::HouseNumberOfDay(options.today);
   // A directory that cannot be opened fails at the first file read, which names that file.
   quill::GameDirectory directory;
   quill::GameDirectory::Open(options.directory, directory);
+  const bool inLeague = quill::league::HasLeague(directory);
+  // On a league board the game's day is the league day, the clock's UTC date, for the house and
+  // the month's end too: the door plays the same day (a --date given is that day already).
+  if (inLeague && !options.haveDate) options.today = quill::UniversalTime(options.today);
+  if (options.house == 0) options.house = quill::HouseNumberOfDay(options.today);
   if (options.checkCase != 0) return CheckCase(directory, options);
 
-  const bool inLeague = quill::league::HasLeague(directory);
-  const std::string leagueDay = options.haveDate ? quill::league::DayText(options.today)
-                                                 : quill::league::LeagueDayOf(options.today);
+  const std::string leagueDay = quill::league::DayText(options.today);
   if (!options.haveSeed) options.seed = DaySeed(directory, inLeague, leagueDay, *clock);
   if (const int status = WriteTheDay(directory, options, note); status != 0) return status;
   if (inLeague) {

@@ -91,7 +91,7 @@ std::string MasterMapFileName(int caseNumber) {
 }
 
 std::string TodayText(const Game& game) {
-  return DateText(game.visitDay);
+  return DateText(game.playDay);
 }
 
 bool OpenDay(Game& game) {

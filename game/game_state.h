@@ -113,6 +113,11 @@ struct Game {
   /// and the dates it writes stay those of the day whose cases it plays, also when midnight
   /// passes during the visit.
   ClockReading visitDay;
+  /// The day the visit plays: visitDay's date, or on a league board ("league.cfg") the league's
+  /// day (visitDay's date in UTC), so every member plays the same house and cases at the same
+  /// moment. It decides the house, the day's first visit and the day played the register keeps;
+  /// clock times shown to the caller stay visitDay's.
+  ClockReading playDay;
   int casesPerDay = 3;
   DetectiveRecord record;  ///< the current detective, written back whole
   int recordNumber = 0;    ///< slot 1..50 in the register

@@ -13,7 +13,7 @@
 namespace quill {
 
 int HouseNumberToday(const Game& game) {
-  return game.visitDay.day % 2 == 0 ? 1 : 2;
+  return game.playDay.day % 2 == 0 ? 1 : 2;
 }
 
 void DrawDetective(Game& game) {

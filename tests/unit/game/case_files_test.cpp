@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
+
 #include "doorkit/process_end.h"
 #include "game/case_format.h"
 #include "game/house_map_view.h"
@@ -92,6 +95,29 @@ TEST(CaseFiles, AVisitOvertakenByMidnightKeepsItsDayHouseAndDates) {
   EXPECT_FALSE(OpenDay(day.game));  // still the day whose copies the detective plays
   SaveCase(day.game);
   EXPECT_EQ(RecordBytes(7).substr(40, 10), "12-12-2026");
+}
+
+// Auckland at 09:00 on the 14th is the 13th in UTC: a league board plays the league's day (the
+// house of an odd day, the 13th written as the day played), a board outside a league its own.
+TEST(CaseFiles, ALeagueBoardPlaysTheLeagueDayInEveryTimeZone) {
+  const char* old = std::getenv("TZ");
+  const std::string saved = old ? old : "";
+  ::setenv("TZ", "Pacific/Auckland", 1);
+  ::tzset();
+  const ClockReading morning{2026, 12, 14, 9, 0, 0};
+  for (const bool league : {false, true}) {
+    TemporaryGameDirectory directory;
+    if (league) WriteText("league.cfg", "address 1:100/2\r\n");
+    GameFixture visit(morning);
+    EXPECT_EQ(TodayText(visit.game), league ? "12-13-2026" : "12-14-2026");
+    EXPECT_EQ(HouseNumberToday(visit.game), league ? 2 : 1);
+    EXPECT_EQ(DateText(visit.game.visitDay), "12-14-2026");  // the caller's clock stays local
+  }
+  if (old)
+    ::setenv("TZ", saved.c_str(), 1);
+  else
+    ::unsetenv("TZ");
+  ::tzset();
 }
 
 TEST(CaseFiles, NewDetectiveCountsAsFirstVisit) {
