@@ -5,9 +5,10 @@
 // through the page his run made, as read into memory, so he always sees one whole page, with a
 // line of his own under it when the top ten leave him out.
 //
-// On a board in a league ("league.cfg"), the caller is then offered the league's standings
-// ("league.txt", rewritten whole by the day's maintenance). It is an offer, answered No by
-// default, so a caller on a slow line need not wait for another page.
+// On a board in a league ("league.cfg"), the board's new scores are sent (league_send.h) and the
+// caller is then offered the league's standings ("league.txt", rewritten whole by the league's
+// maintenance). It is an offer, answered No by default, so a caller on a slow line need not
+// wait for another page.
 #include "game/end_game.h"
 
 #include "doorkit/display.h"
@@ -17,6 +18,7 @@
 #include "doorkit/input.h"
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
+#include "game/league_send.h"
 #include "game/message_rows.h"
 #include "game/score_run.h"
 #include "platform/cp437.h"
@@ -107,6 +109,7 @@ void EndGame(Game& game) {
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
   else ShowText(door, page, 1, 1);
+  SendLeagueScoresAfterVisit(door.gameDirectory, door.clock);
   OfferLeagueStandings(game);
   door.endReason = "the caller quit the game";
   EndSession(door, Goodbye::Say);

@@ -4,6 +4,7 @@
 
 #include "league/signed_text.h"
 #include "league/signing.h"
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
 #include "platform/sha256.h"
@@ -38,6 +39,8 @@ std::optional<BoardSettings> ReadBoardSettings(std::string_view text, std::strin
       settings.outbound = value;
     } else if (key == "inbound" && !value.empty()) {
       settings.inbound = value;
+    } else if (key == "replay" && value == "send") {
+      settings.replaySend = true;
     } else {
       fault = "league.cfg: unknown line \"" + std::string(line) + "\"";
       return std::nullopt;
@@ -52,7 +55,31 @@ std::optional<BoardSettings> ReadBoardSettings(std::string_view text, std::strin
 
 std::string FormatBoardSettings(const BoardSettings& settings) {
   return "address " + FormatFtnAddress(settings.address) + "\r\noutbound " + settings.outbound +
-         "\r\ninbound " + settings.inbound + "\r\n";
+         "\r\ninbound " + settings.inbound + "\r\n" +
+         (settings.replaySend ? "replay send\r\n" : "");
+}
+
+std::string MailRefusal(const LeagueBoard& board, const Clock& clock) {
+  if (clock.Replaying() && !board.settings.replaySend)
+    return "on the replay clock the league's mail is left alone (league.cfg has no "
+           "\"replay send\" line)";
+  const std::string identity = FolderIdentity(board.directory.Folder());
+  std::string claimed;
+  if (ReadTextFile(board.directory.League("claim"), claimed) != 0) {
+    ClaimDirectory(board.directory);
+    return "";
+  }
+  while (!claimed.empty() && (claimed.back() == '\n' || claimed.back() == '\r')) claimed.pop_back();
+  if (claimed == identity) return "";
+  return "this directory is a copy of " + FormatFtnAddress(board.settings.address) +
+         "'s league board (claimed: " + claimed +
+         "); it sends nothing until its sysop runs \"qleague claim\" here, where the board now "
+         "lives";
+}
+
+int ClaimDirectory(const GameDirectory& directory) {
+  if (const int error = MakeDirectories(directory.League("")); error != 0) return error;
+  return RewriteFile(directory.League("claim"), FolderIdentity(directory.Folder()) + "\n");
 }
 
 bool HasLeague(const GameDirectory& directory) {

@@ -2,7 +2,10 @@
 //
 //   league.cfg     this board's settings, lines "address <zone:net/node[.point]>",
 //                  "outbound <folder>" (the mailer's BinkleyTerm-style outbound of this board's
-//                  zone) and "inbound <folder>" (where the mailer leaves received files)
+//                  zone), "inbound <folder>" (where the mailer leaves received files) and,
+//                  optionally, "replay send" (the league's mail is used on the replay clock too)
+//   league/claim   which folder is the board ("qleague join" and "qleague claim" write it): a
+//                  copy of the directory (another path, folder or host) leaves the mail alone
 //   league.fil     the league file, as the keeper signed it
 //   league.key     this board's Ed25519 secret key (base64), readable by the doors' user only
 //   league.log     one line for every packet taken, refused or sent
@@ -27,6 +30,7 @@ struct BoardSettings {
   FtnAddress address;
   std::string outbound;
   std::string inbound;
+  bool replaySend = false;  ///< a directory on the replay clock takes and sends packets too
 };
 
 /// Reads "league.cfg" text; the fault names what is wrong.
@@ -51,6 +55,17 @@ bool HasLeague(const GameDirectory& directory);
 /// Reads the settings, the league file and the key of the game directory. Returns 0, or an error
 /// number with `fault` saying which file is missing or wrong.
 int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::string& fault);
+
+/// Why this directory may not use the league's mail now (take the inbound, write packets, fill
+/// the outbound), or "" when it may. On the replay clock only with "replay send" in league.cfg (a
+/// replayed day never reaches the league); and only in the folder league/claim names, so a copy
+/// of the game directory never takes its board's mail nor signs packets for it. A directory
+/// without a claim (joined before claims were kept) claims itself here.
+std::string MailRefusal(const LeagueBoard& board, const Clock& clock);
+
+/// Records the game directory as its board's own folder (league/claim). Returns 0 or an error
+/// number.
+int ClaimDirectory(const GameDirectory& directory);
 
 /// Reads the secret key file; gives nothing when it is missing or not a key.
 std::optional<std::string> ReadSecretKey(const std::string& path);

@@ -158,6 +158,8 @@ int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
   if (const int error = RewriteFile(directory.LeagueSettings(), FormatBoardSettings(settings));
       error != 0)
     return Fail(err, "league.cfg cannot be written" + ErrorText(error));
+  if (const int error = ClaimDirectory(directory); error != 0)
+    return Fail(err, "league/claim cannot be written" + ErrorText(error));
   out << "joined as " << FormatFtnAddress(*parsed) << " " << member->boardName << ": ";
   Describe(*league, out);
   out << "compare the keeper's key with the one the keeper gave you\n";
@@ -183,6 +185,8 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
   LeagueBoard board;
   std::string fault;
   if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
+    return Fail(err, refusal);
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
@@ -208,6 +212,8 @@ int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream
   LeagueBoard board;
   std::string fault;
   if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
+    return Fail(err, refusal);
   const TakenCount count = TakeInbound(board, LeagueDayOf(clock.Now()), clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0)
@@ -219,13 +225,26 @@ int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream
   return kDone;
 }
 
-int SendCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
-                std::ostream& err) {
+int SendCommand(const GameDirectory& directory, const Clock& clock, bool afterVisit,
+                std::ostream& out, std::ostream& err) {
   std::string fault;
   const std::string day = LeagueDayOf(clock.Now());
-  if (RunLeagueMaintenance(directory, day, clock, Send::Packet, fault) != 0)
+  if (RunLeagueMaintenance(directory, day, clock, afterVisit ? Send::IfChanged : Send::Packet,
+                           fault) != 0)
     return Fail(err, fault);
-  out << "wrote this board's packet for league day " << day << "; see league.log\n";
+  out << (afterVisit ? "sent this board's scores if they changed" : "wrote this board's packet")
+      << " for league day " << day << "; see league.log\n";
+  return kDone;
+}
+
+int ClaimCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err) {
+  LeagueBoard board;
+  std::string fault;
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (const int error = ClaimDirectory(directory); error != 0)
+    return Fail(err, "league/claim cannot be written" + ErrorText(error));
+  out << "this directory is now " << FormatFtnAddress(board.settings.address)
+      << "'s league board; a copy of it elsewhere sends nothing until claimed there\n";
   return kDone;
 }
 
@@ -240,6 +259,8 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
       << league.version << "), this board " << FormatFtnAddress(self)
       << " writes packets of version " << league.packetVersion << "; league day "
       << LeagueDayOf(clock.Now()) << "\n";
+  if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
+    out << "mail: " << refusal << "\n";
   const Member* me = league.FindMember(self);
   if (me == nullptr)
     out << "this board is not a member of revision " << league.revision

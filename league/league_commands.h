@@ -39,9 +39,14 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
 int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
                 std::ostream& err);
 
-/// The whole maintenance: take, write this board's packet, attach, standings.
-int SendCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
-                std::ostream& err);
+/// The whole maintenance: take, write this board's packet, attach, standings. After a visit
+/// (`afterVisit`, as the door runs it) the packet is written only when one is due (maintenance.h).
+int SendCommand(const GameDirectory& directory, const Clock& clock, bool afterVisit,
+                std::ostream& out, std::ostream& err);
+
+/// Says that this game directory is the board (after a move or a restored backup): a copy of it
+/// elsewhere then leaves the league's mail alone.
+int ClaimCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err);
 
 /// What this board holds: the league file's version and revision, this board's uplink and
 /// neighbours, each member's latest packet and the members quiet for days.

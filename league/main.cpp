@@ -9,6 +9,8 @@
 //   qleague [-d DIR] publish FILE                the keeper sends a league file to every member
 //   qleague [-d DIR] take                        takes the inbound's packets, rewrites standings
 //   qleague [-d DIR] send                        the day's maintenance: take, write the packet
+//   qleague [-d DIR] send --after-visit          the same when the scores changed (the door's)
+//   qleague [-d DIR] claim                       this directory is the board (after a move)
 //   qleague [-d DIR] status                      the league, this board's routes, quiet members
 //   qleague [-d DIR] standings                   rewrites and prints the standings
 //
@@ -16,7 +18,8 @@
 // stop, leaving no busy flag and no half-written file behind.
 //
 // The league day is the UTC date of the clock: the system's, or the replay clock of
-// QUILLMOOR_DATE. Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2
+// QUILLMOOR_DATE. On the replay clock, and in a copy of the board's directory, take, send and
+// publish leave the league's mail alone (league_board.h). Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2
 // wrong arguments or a QUILLMOOR_DATE that is no date.
 #include <iostream>
 #include <memory>
@@ -41,7 +44,8 @@ constexpr char kUsage[] =
     "       qleague [-d DIR] install FILE\n"
     "       qleague [-d DIR] publish FILE\n"
     "       qleague [-d DIR] take\n"
-    "       qleague [-d DIR] send\n"
+    "       qleague [-d DIR] send [--after-visit]\n"
+    "       qleague [-d DIR] claim\n"
     "       qleague [-d DIR] status\n"
     "       qleague [-d DIR] standings\n";
 
@@ -94,7 +98,11 @@ int main(int argc, char** argv) {
   if (command == "publish" && rest.size() == 1)
     return PublishCommand(directory, rest[0], clock, std::cout, std::cerr);
   if (command == "take" && rest.empty()) return TakeCommand(directory, clock, std::cout, std::cerr);
-  if (command == "send" && rest.empty()) return SendCommand(directory, clock, std::cout, std::cerr);
+  if (command == "send" && rest.empty())
+    return SendCommand(directory, clock, false, std::cout, std::cerr);
+  if (command == "send" && rest.size() == 1 && rest[0] == "--after-visit")
+    return SendCommand(directory, clock, true, std::cout, std::cerr);
+  if (command == "claim" && rest.empty()) return ClaimCommand(directory, std::cout, std::cerr);
   if (command == "status" && rest.empty())
     return StatusCommand(directory, clock, std::cout, std::cerr);
   if (command == "standings" && rest.empty())

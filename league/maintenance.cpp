@@ -4,6 +4,7 @@
 #include "league/league_board.h"
 #include "league/packet_sending.h"
 #include "league/standings.h"
+#include "platform/files.h"
 
 namespace quill::league {
 
@@ -15,9 +16,22 @@ int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leag
     LogLine(board, clock, "maintenance not run: " + fault);
     return error;
   }
+  if (const std::string refusal = MailRefusal(board, clock); !refusal.empty()) {
+    LogLine(board, clock, "maintenance not run: " + refusal);
+    fault = refusal;
+    return error::kIllegalFunctionCall;
+  }
   int result = 0;
   TakeInbound(board, leagueDay, clock);
-  if (send == Send::Packet) {
+  if (send == Send::IfChanged) {
+    if (const std::string why = PacketNotDue(board, leagueDay, clock,
+                                             kLeastMinutesBetweenVisitPackets * 60);
+        !why.empty()) {
+      LogLine(board, clock, "no packet after the visit: " + why);
+      send = Send::Nothing;
+    }
+  }
+  if (send != Send::Nothing) {
     std::string why;
     if (const int error = SendScores(board, leagueDay, clock, why); error != 0) {
       LogLine(board, clock, "no packet written: " + why);

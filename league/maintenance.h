@@ -10,7 +10,12 @@
 
 namespace quill::league {
 
-enum class Send { Packet, Nothing };
+/// What the maintenance writes: a packet; a packet only when one is due after a visit (the
+/// board's scores differ from its latest packet of the day and none was written in the last
+/// kLeastMinutesBetweenVisitPackets minutes); nothing.
+enum class Send { Packet, IfChanged, Nothing };
+
+inline constexpr long kLeastMinutesBetweenVisitPackets = 30;
 
 /// Runs the maintenance in the game directory on league day `leagueDay`; `clock` stamps the log.
 /// Every step that fails is logged in "league.log" and the others still run. Returns 0 when all

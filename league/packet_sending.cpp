@@ -9,6 +9,7 @@
 #include "platform/number_text.h"
 #include "platform/ranks.h"
 #include "platform/register_file.h"
+#include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/text.h"
 
@@ -133,10 +134,34 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
     fault = "a neighbour's copy cannot be written (error " + std::to_string(error) + ")";
     return error;
   }
+  RewriteFile(board.Path("league/sent"), ReplayDateText(clock.Now()) + "\n", Durability::Scratch);
   LogLine(board, clock,
           "wrote " + PacketFileName(packet) + " (day " + packet.day + " revision " +
               std::to_string(packet.revision) + ", " + DetectiveCount(packet) + ")");
   return 0;
+}
+
+std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
+                         const Clock& clock, long leastSeconds) {
+  std::vector<DetectiveScore> scores;
+  if (ReadBoardScores(board.directory, scores) != 0) return "";  // the send says what failed
+  const auto latest = LatestPackets(HeldPackets(board));
+  const auto own = latest.find(board.settings.address);
+  if (own != latest.end() && own->second.day == leagueDay && own->second.detectives == scores)
+    return "the scores are those of the latest packet";
+  std::string text;
+  ReadTextFile(board.Path("league/sent"), text);
+  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+  const auto sent = ParseReplayDate(text);
+  if (!sent) return "";
+  auto seconds = [](const ClockReading& r) {
+    return DayNumber(DayText(r)) * 86400L + r.hour * 3600L + r.minute * 60L + r.second;
+  };
+  const long since = seconds(clock.Now()) - seconds(*sent);
+  if (since >= 0 && since < leastSeconds)
+    return "the last packet was written at " + text + ", less than " +
+           std::to_string(leastSeconds / 60) + " minutes ago";
+  return "";
 }
 
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,

@@ -29,6 +29,12 @@ int ReadBoardScores(const GameDirectory& directory, std::vector<DetectiveScore>&
 int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
                std::string& fault);
 
+/// Why no packet is due after a visit, or "" when one is: the board's scores are those of its
+/// latest packet of `leagueDay`, or its last packet was written less than `leastSeconds` ago
+/// (league/sent holds when).
+std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
+                         const Clock& clock, long leastSeconds);
+
 /// Puts a copy of `bytes` named `name` into the outgoing folder of each of `targets`.
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,
            const std::string& name, const std::string& bytes);

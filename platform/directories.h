@@ -32,6 +32,10 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
 /// directories), sorted bytewise. Returns 0 or an error number.
 int ListFiles(std::string_view directory, std::vector<std::string>& names);
 
+/// What tells this folder from a copy of it: "<host name> <device>:<inode> <absolute path>",
+/// which a copy, a restored backup or a move changes. "" when the folder cannot be found.
+std::string FolderIdentity(std::string_view path);
+
 /// The names of the folders directly in `directory` (no links to folders), sorted bytewise.
 /// Returns 0 or an error number.
 int ListFolders(std::string_view directory, std::vector<std::string>& names);

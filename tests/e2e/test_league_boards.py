@@ -150,6 +150,9 @@ class LeagueOfBoardsTest(unittest.TestCase):
         for board in self.boards:
             out = board.qleague("join", signed, board.address, board.outbound, board.inbound)
             self.assertIn("joined as %s %s" % (board.address, board.name), out)
+            # The boards run on the replay clock, which leaves the league's mail alone unless told.
+            with open(os.path.join(board.game, "league.cfg"), "a") as f:
+                f.write("replay send\n")
         # Each board's own detectives before the league starts.
         for board, (owner, name, points) in zip(self.boards, [
                 ("Ann Reader", "Marple", " 147.7"), ("Bob Reader", "Poirot", " 12.3"),
@@ -289,6 +292,8 @@ class LeagueOfBoardsTest(unittest.TestCase):
                     % (DAY_ONE, line.split()[2], line))
         run("sign", draft, os.path.join(self.root, "fen.qlf"))
         run("join", os.path.join(self.root, "fen.qlf"), "1:100/2", mail, mail)
+        with open(os.path.join(rogue, "league.cfg"), "a") as f:
+            f.write("replay send\n")
         run("send")
         return gamelib.read_file(os.path.join(rogue, "league", "held"), "qm-1-100-2-0-20261220-1.qsp")
 

@@ -164,6 +164,9 @@ class LeagueNetworkTest(unittest.TestCase):
         self.boards[1].qleague("sign", draft, signed)
         for board in self.boards.values():
             board.qleague("join", signed, board.address, board.outbound, board.inbound)
+            # The boards run on the replay clock, which leaves the league's mail alone unless told.
+            with open(os.path.join(board.game, "league.cfg"), "a") as f:
+                f.write("replay send\n")
             gamelib.put_record(board.game, 1, gamelib.detective_record(
                 "Reader %d" % board.node, "Sleuth %d" % board.node, last_played="12-01-2026",
                 points=" %d" % (board.node * 3)))

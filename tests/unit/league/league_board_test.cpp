@@ -5,6 +5,11 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "fakes/fake_clock.h"
+#include "league/maintenance.h"
+#include "league_fixture.h"
+#include "platform/replay_clock.h"
+
 namespace quill::league {
 namespace {
 
@@ -65,6 +70,44 @@ TEST(LeagueBoard, SettingsNeedAnAddressAndBothFolders) {
     EXPECT_FALSE(ReadBoardSettings(c.text, fault));
     EXPECT_EQ(fault, c.fault);
   }
+}
+
+// A directory on the replay clock, or a copy of the board's directory, leaves the league's mail
+// alone: the inbound's packets stay for the board, nothing is signed or queued. The board's
+// sysop claims the directory after a move or a restore, and the copy is then the one left out.
+TEST(LeagueBoard, ReplaysAndCopiesLeaveTheLeaguesMailAlone) {
+  const testing::League league;
+  testing::BoardDirectory here(league, 1);
+  const FakeClock clock(ClockReading{2026, 12, 14, 10, 0, 0});
+  const ReplayClock replay(ClockReading{2026, 12, 14, 10, 0, 0});
+  EXPECT_EQ(MailRefusal(here.board, clock), "");  // the first use claims the directory
+  EXPECT_NE(MailRefusal(here.board, replay).find("no \"replay send\" line"), std::string::npos);
+  here.board.settings.replaySend = true;
+  EXPECT_EQ(MailRefusal(here.board, replay), "");
+  std::string fault;
+  const auto settings = ReadBoardSettings(FormatBoardSettings(here.board.settings), fault);
+  ASSERT_TRUE(settings) << fault;
+  EXPECT_TRUE(settings->replaySend);
+
+  // The claim names another folder: this directory is a copy.
+  testing::WriteBytes(here.Game("league/claim"), "host 1:2 /srv/bbs/quillmoor\n");
+  const ScorePacket packet = league.Packet(0, "2026-12-14", 1);
+  testing::WriteBytes(here.Inbound(PacketFileName(packet)),
+                      SignedPacket(packet, league.keys[0].secretKey));
+  EXPECT_NE(RunLeagueMaintenance(here.board.directory, "2026-12-14", clock, Send::Packet, fault),
+            0);
+  EXPECT_NE(fault.find("it sends nothing until its sysop runs \"qleague claim\""),
+            std::string::npos)
+      << fault;
+  EXPECT_EQ(testing::FilesIn(here.Inbound()), std::vector<std::string>{PacketFileName(packet)});
+  EXPECT_TRUE(testing::FilesIn(here.Game("league/held")).empty());
+  EXPECT_TRUE(testing::FilesIn(here.Outbound()).empty());
+
+  ASSERT_EQ(ClaimDirectory(here.board.directory), 0);
+  EXPECT_EQ(RunLeagueMaintenance(here.board.directory, "2026-12-14", clock, Send::Packet, fault),
+            0)
+      << fault;
+  EXPECT_EQ(testing::FilesIn(here.Game("league/held")).size(), 2u);
 }
 
 }  // namespace

@@ -79,6 +79,28 @@ TEST(PacketSending, ABoardWithAnotherKeyOrNoPlaceInTheLeagueSendsNothing) {
   EXPECT_FALSE(std::filesystem::exists(here.Game("league/outgoing")));
 }
 
+// After a visit a packet is due only when the scores changed since the day's latest packet and
+// the last one is half an hour old; a new league day always wants one.
+TEST(PacketSending, APacketIsDueAfterAVisitThatChangedTheScoresAtMostEveryHalfHour) {
+  const League league;
+  BoardDirectory here(league, 0);
+  WriteBytes(here.Game("user.qlr"), Record("John Smith", "Sam Spade", "10", "1", "0"));
+  constexpr long kHalfHour = 30 * 60;
+  EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", kClock, kHalfHour), "");
+  std::string fault;
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
+  EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", kClock, kHalfHour),
+            "the scores are those of the latest packet");
+  EXPECT_EQ(PacketNotDue(here.board, "2026-12-15", FakeClock({2026, 12, 15, 0, 5, 0}), kHalfHour),
+            "");
+  WriteBytes(here.Game("user.qlr"), Record("John Smith", "Sam Spade", "35", "2", "0"));
+  EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 29, 59}),
+                         kHalfHour),
+            "the last packet was written at 2026-12-14T10:00:00, less than 30 minutes ago");
+  EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 30, 0}), kHalfHour),
+            "");
+}
+
 TEST(PacketSending, FlowFilesListEachCopyOnceWithTheDeleteMarkAndWaitForBusyMembers) {
   const League league;
   BoardDirectory here(league, 0);
