@@ -172,7 +172,10 @@ class Taking {
       return;
     }
     DeleteFile(arrival.path);
-    PassOn(packet.board, name, arrival.bytes);
+    // Back toward the board too: the board itself (and each board on the way) holds the other
+    // packet of the two and must see this one to count the same.
+    PassOn(packet.board, name, arrival.bytes, Toward(board_.league, board_.settings.address,
+                                                     packet.board));
     LogLine(board_, clock_,
             "conflict " + arrival.name + described +
                 ": two packets of that revision with other bytes; the one of the lower digest (" +
@@ -325,8 +328,11 @@ class Taking {
     return arrival;
   }
 
-  void PassOn(const FtnAddress& origin, const std::string& name, const std::string& bytes) {
-    const auto targets = PassOnTargets(board_.league, board_.settings.address, origin);
+  void PassOn(const FtnAddress& origin, const std::string& name, const std::string& bytes,
+              std::optional<FtnAddress> alsoTo = std::nullopt) {
+    auto targets = PassOnTargets(board_.league, board_.settings.address, origin);
+    if (alsoTo && std::find(targets.begin(), targets.end(), *alsoTo) == targets.end())
+      targets.push_back(*alsoTo);
     if (const int error = CopyTo(board_, targets, name, bytes); error != 0)
       LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
   }

@@ -12,8 +12,9 @@
 //
 // Every packet taken, and every newer league file, is passed on unchanged along its routes
 // (routes.h), so a hub delivers what its boards write and never needs their trust. A second
-// packet of the same board, day and revision with other bytes is kept in league/conflicts/ and
-// passed on once. A packet whose holdings show its board lacks a packet this board passed its
+// packet of the same board, day and revision with other bytes is a conflict: every board counts
+// the one of the lower SHA-256 digest, keeps the other in league/conflicts/, and passes the
+// newcomer on once, back toward its board too (which holds the other). A packet whose holdings show its board lacks a packet this board passed its
 // way before one it holds (lost on the way) makes this board send that packet again.
 #pragma once
 
