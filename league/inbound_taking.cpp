@@ -172,10 +172,11 @@ class Taking {
       return;
     }
     DeleteFile(arrival.path);
-    // Back toward the board too: the board itself (and each board on the way) holds the other
-    // packet of the two and must see this one to count the same.
-    PassOn(packet.board, name, arrival.bytes, Toward(board_.league, board_.settings.address,
-                                                     packet.board));
+    // Back toward the board too, with the packet held before: the boards that way may hold
+    // either of the two (the board itself its own) and must see both to count the same.
+    const auto toward = Toward(board_.league, board_.settings.address, packet.board);
+    PassOn(packet.board, name, arrival.bytes, toward);
+    if (toward) CopyTo(board_, {*toward}, ConflictFileName(packet, heldDigest), heldBytes);
     LogLine(board_, clock_,
             "conflict " + arrival.name + described +
                 ": two packets of that revision with other bytes; the one of the lower digest (" +
@@ -348,7 +349,7 @@ class Taking {
 }  // namespace
 
 bool IsLeagueFileName(std::string_view name) {
-  static const std::regex pattern("qm-league-[0-9]{1,9}\\.q[a-z0-9]{2}");
+  static const std::regex pattern("qm-league-[0-9]{1,9}\\.q[a-z0-9]{2}(\\.[0-9]{1,4})?");
   return std::regex_match(name.begin(), name.end(), pattern);
 }
 

@@ -14,8 +14,9 @@
 // (routes.h), so a hub delivers what its boards write and never needs their trust. A second
 // packet of the same board, day and revision with other bytes is a conflict: every board counts
 // the one of the lower SHA-256 digest, keeps the other in league/conflicts/, and passes the
-// newcomer on once, back toward its board too (which holds the other). A packet whose holdings show its board lacks a packet this board passed its
-// way before one it holds (lost on the way) makes this board send that packet again.
+// newcomer on once, and both back toward their board (which holds one of them). A packet whose
+// holdings show its board lacks a packet this board passed its way before one it holds (lost on
+// the way) makes this board send that packet again.
 #pragma once
 
 #include <string>
@@ -37,8 +38,8 @@ struct TakenCount {
 /// early after a hang-up or a request to stop.
 TakenCount TakeInbound(LeagueBoard& board, const std::string& leagueDay, const Clock& clock);
 
-/// True for "qm-league-<revision>.qlf" (or the mailer's renaming of a second file of that name,
-/// whose extension's last letters it changes).
+/// True for "qm-league-<revision>.qlf" (or the mailer's renaming of a second file of that name:
+/// the extension's last letters changed, or ".<n>" appended as binkd does).
 bool IsLeagueFileName(std::string_view name);
 
 /// The name of a league file of `revision` as it travels.

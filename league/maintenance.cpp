@@ -37,6 +37,8 @@ int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leag
       LogLine(board, clock, "no packet written: " + why);
       result = error;
       fault = why;
+    } else if (send == Send::IfChanged) {
+      NoteVisitPacket(board, clock);
     }
   }
   AttachOutgoing(board, clock);

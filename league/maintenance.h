@@ -11,8 +11,8 @@
 namespace quill::league {
 
 /// What the maintenance writes: a packet; a packet only when one is due after a visit (the
-/// board's scores differ from its latest packet of the day and none was written in the last
-/// kLeastMinutesBetweenVisitPackets minutes); nothing.
+/// board's scores differ from its latest packet of the day and no packet after a visit was
+/// written in the last kLeastMinutesBetweenVisitPackets minutes); nothing.
 enum class Send { Packet, IfChanged, Nothing };
 
 inline constexpr long kLeastMinutesBetweenVisitPackets = 30;

@@ -134,7 +134,6 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
     fault = "a neighbour's copy cannot be written (error " + std::to_string(error) + ")";
     return error;
   }
-  RewriteFile(board.Path("league/sent"), ReplayDateText(clock.Now()) + "\n", Durability::Scratch);
   LogLine(board, clock,
           "wrote " + PacketFileName(packet) + " (day " + packet.day + " revision " +
               std::to_string(packet.revision) + ", " + DetectiveCount(packet) + ")");
@@ -159,9 +158,13 @@ std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
   };
   const long since = seconds(clock.Now()) - seconds(*sent);
   if (since >= 0 && since < leastSeconds)
-    return "the last packet was written at " + text + ", less than " +
+    return "the last packet after a visit was written at " + text + ", less than " +
            std::to_string(leastSeconds / 60) + " minutes ago";
   return "";
+}
+
+void NoteVisitPacket(const LeagueBoard& board, const Clock& clock) {
+  RewriteFile(board.Path("league/sent"), ReplayDateText(clock.Now()) + "\n", Durability::Scratch);
 }
 
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,

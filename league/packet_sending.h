@@ -30,10 +30,14 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
                std::string& fault);
 
 /// Why no packet is due after a visit, or "" when one is: the board's scores are those of its
-/// latest packet of `leagueDay`, or its last packet was written less than `leastSeconds` ago
-/// (league/sent holds when).
+/// latest packet of `leagueDay`, or its last packet after a visit was written less than
+/// `leastSeconds` ago (league/sent holds when; the day's packet written before anyone played
+/// does not count).
 std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
                          const Clock& clock, long leastSeconds);
+
+/// Notes in league/sent that a packet after a visit was written now.
+void NoteVisitPacket(const LeagueBoard& board, const Clock& clock);
 
 /// Puts a copy of `bytes` named `name` into the outgoing folder of each of `targets`.
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,

@@ -189,7 +189,7 @@ std::string PacketFileName(const ScorePacket& packet) {
 bool IsPacketFileName(std::string_view name) {
   static const std::regex pattern(
       "qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}(-[0-9a-f]{8})?\\.q[a-z0-"
-      "9]{2}");
+      "9]{2}(\\.[0-9]{1,4})?");
   return std::regex_match(name.begin(), name.end(), pattern);
 }
 

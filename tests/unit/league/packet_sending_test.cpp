@@ -91,12 +91,18 @@ TEST(PacketSending, APacketIsDueAfterAVisitThatChangedTheScoresAtMostEveryHalfHo
   ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
   EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", kClock, kHalfHour),
             "the scores are those of the latest packet");
+  // The day's packet written before anyone played sets no half hour; one after a visit does.
+  WriteBytes(here.Game("user.qlr"), Record("John Smith", "Sam Spade", "20", "1", "0"));
+  EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", kClock, kHalfHour), "");
+  ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
+  NoteVisitPacket(here.board, kClock);
   EXPECT_EQ(PacketNotDue(here.board, "2026-12-15", FakeClock({2026, 12, 15, 0, 5, 0}), kHalfHour),
             "");
   WriteBytes(here.Game("user.qlr"), Record("John Smith", "Sam Spade", "35", "2", "0"));
   EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 29, 59}),
                          kHalfHour),
-            "the last packet was written at 2026-12-14T10:00:00, less than 30 minutes ago");
+            "the last packet after a visit was written at 2026-12-14T10:00:00, less than 30 "
+            "minutes ago");
   EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 30, 0}), kHalfHour),
             "");
 }

@@ -24,6 +24,9 @@ TEST(ScorePacket, SignedPacketReadsBackWithItsSigner) {
   EXPECT_FALSE(SignedBy(*reading, league.keys[2].publicKey));
   EXPECT_EQ(PacketFileName(packet), "qm-1-100-2-0-20261214-3.qsp");
   EXPECT_TRUE(IsPacketFileName(PacketFileName(packet)));
+  // A second file of one name, as mailers rename it: binkd appends ".1".
+  for (const char* renamed : {"qm-1-100-2-0-20261214-3.qs0", "qm-1-100-2-0-20261214-3.qsp.1"})
+    EXPECT_TRUE(IsPacketFileName(renamed)) << renamed;
 }
 
 TEST(ScorePacket, VersionTwoCarriesHoldingsAndKeepsTheLinesOfLaterPrograms) {
@@ -115,6 +118,7 @@ TEST(ScorePacket, PointsAndFileNames) {
   for (const char* bad : {"", "-", ".", "5.", "1e5", " 5", "+5", "1234567890", "1.2345"})
     EXPECT_FALSE(IsPointsText(bad)) << bad;
   for (const char* bad : {"qm-1-100-2-0-20261214-3.qsp.hr", "qm-1-100-2-20261214-3.qsp",
+                          "qm-1-100-2-0-20261214-3.qsp.12345",
                           "QM-1-100-2-0-20261214-3.QSP", "x.qsp"})
     EXPECT_FALSE(IsPacketFileName(bad)) << bad;
 }
