@@ -19,8 +19,8 @@
 //
 // In a league, the day is the league day, the UTC date of the clock (or the --date given), for the
 // house, the cases and the month's end alike, and the run ends with the league's maintenance (the
-// inbound's packets taken, this board's packet written and sent, the standings rewritten). What fails there is logged in league.log and never fails the
-// day's cases.
+// inbound's packets taken, this board's packet written and sent, the standings rewritten). What
+// fails there is logged in league.log and never fails the day's cases.
 #include <cstdio>
 #include <cstdlib>
 #include <memory>

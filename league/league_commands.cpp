@@ -115,8 +115,9 @@ int SignCommand(const GameDirectory& directory, const std::string& draft, const 
   if (league->version >= 2 && league->files.empty()) {
     const std::string digest = GameFilesDigest(directory);
     if (digest.empty())
-      return Fail(err, draft + " names no \"files\" line and this directory's house legends "
-                               "cannot be read to make one");
+      return Fail(err, draft +
+                           " names no \"files\" line and this directory's house legends "
+                           "cannot be read to make one");
     body += "files " + digest + "\r\n";
     signedText = AppendSignature(body, *key);
     league = ReadLeagueFile(signedText, fault);
@@ -196,7 +197,8 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
   const std::string name = LeagueFileName(next->revision);
   // The routes of the file's own uplinks (the neighbours pass it on), and of the held file to
   // the boards it takes out.
-  const auto targets = LeagueFileTargets(held, *next, board.settings.address, board.settings.address);
+  const auto targets =
+      LeagueFileTargets(held, *next, board.settings.address, board.settings.address);
   if (const int error = CopyTo(board, targets, name, bytes); error != 0)
     return Fail(err, "a neighbour's copy cannot be written" + ErrorText(error));
   AttachOutgoing(board, clock);
@@ -273,8 +275,8 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
                                                           digest) != league.files.end();
   out << "game files " << (digest.empty() ? std::string("unreadable") : digest)
       << (league.files.empty() ? " (the league pins none: most boards' files are ranked)"
-                               : accepted ? " (accepted by the league)"
-                                          : " (NOT accepted by the league: not ranked)")
+          : accepted           ? " (accepted by the league)"
+                               : " (NOT accepted by the league: not ranked)")
       << "\n";
   out << "uplink: "
       << (me != nullptr && me->uplink ? FormatFtnAddress(*me->uplink)

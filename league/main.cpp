@@ -19,8 +19,8 @@
 //
 // The league day is the UTC date of the clock: the system's, or the replay clock of
 // QUILLMOOR_DATE. On the replay clock, and in a copy of the board's directory, take, send and
-// publish leave the league's mail alone (league_board.h). Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2
-// wrong arguments or a QUILLMOOR_DATE that is no date.
+// publish leave the league's mail alone (league_board.h). Exit status: 0 done, 1 refused or failed
+// (the reason is on standard error), 2 wrong arguments or a QUILLMOOR_DATE that is no date.
 #include <iostream>
 #include <memory>
 #include <string>

@@ -24,8 +24,8 @@ int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leag
   int result = 0;
   TakeInbound(board, leagueDay, clock);
   if (send == Send::IfChanged) {
-    if (const std::string why = PacketNotDue(board, leagueDay, clock,
-                                             kLeastMinutesBetweenVisitPackets * 60);
+    if (const std::string why =
+            PacketNotDue(board, leagueDay, clock, kLeastMinutesBetweenVisitPackets * 60);
         !why.empty()) {
       LogLine(board, clock, "no packet after the visit: " + why);
       send = Send::Nothing;

@@ -140,8 +140,8 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
   return 0;
 }
 
-std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
-                         const Clock& clock, long leastSeconds) {
+std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
+                         long leastSeconds) {
   std::vector<DetectiveScore> scores;
   if (ReadBoardScores(board.directory, scores) != 0) return "";  // the send says what failed
   const auto latest = LatestPackets(HeldPackets(board));

@@ -33,8 +33,8 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
 /// latest packet of `leagueDay`, or its last packet after a visit was written less than
 /// `leastSeconds` ago (league/sent holds when; the day's packet written before anyone played
 /// does not count).
-std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
-                         const Clock& clock, long leastSeconds);
+std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
+                         long leastSeconds);
 
 /// Notes in league/sent that a packet after a visit was written now.
 void NoteVisitPacket(const LeagueBoard& board, const Clock& clock);

@@ -104,8 +104,8 @@ std::string PacketFileName(const ScorePacket& packet);
 
 /// True for a name PacketFileName could give, with "-<8 hex digits>" before the extension for a
 /// second packet of the same revision, and with the extension's last letters changed or ".<n>"
-/// appended, as mailers (binkd the latter) rename a second file of one name (how the inbound's packets are told apart from
-/// everything else the mailer keeps there).
+/// appended, as mailers (binkd the latter) rename a second file of one name (how the inbound's
+/// packets are told apart from everything else the mailer keeps there).
 bool IsPacketFileName(std::string_view name);
 
 }  // namespace quill::league

@@ -209,8 +209,8 @@ int WriteStandings(const LeagueBoard& board) {
   std::string page = StandingsPage(board.league, standings);
   // A board the keeper took out keeps the league's page, headed by what became of it.
   if (board.league.FindMember(board.settings.address) == nullptr)
-    page = Centred("This board is no longer a member of the league: it sends no scores.") +
-           "\r\n" + page;
+    page = Centred("This board is no longer a member of the league: it sends no scores.") + "\r\n" +
+           page;
   if (const int error = RewriteFile(board.Path("league.txt"), page); error != 0) return error;
   return RewriteFile(board.Path("league.json"), StandingsJson(board.league, standings));
 }

@@ -220,13 +220,14 @@ class LeagueOfBoardsTest(unittest.TestCase):
 
         # Into board 1's inbound: a forged packet (board 2's with its points raised), a replay of
         # board 2's packet it already holds, one of another league, and a mailer's partial file.
-        held = os.path.join(two.game, "league", "held", "qm-1-100-2-0-20261220-1.qsp")
-        with open(held, "rb") as f:
+        # Board 2's latest packet of day one: the one its caller's visit sent, with his detective.
+        latest = "qm-1-100-2-0-20261220-2.qsp"
+        with open(os.path.join(two.game, "league", "held", latest), "rb") as f:
             genuine = f.read()
         forged = genuine.replace(b"detective 12.3|", b"detective 912.3|")
         self.assertNotEqual(forged, genuine)
         gamelib.write_file(one.inbound, "qm-1-100-2-0-20261220-7.qsp", forged)
-        gamelib.write_file(one.inbound, "qm-1-100-2-0-20261220-1.qsp", genuine)
+        gamelib.write_file(one.inbound, latest, genuine)
         gamelib.write_file(one.inbound, "qm-1-100-2-0-20261220-8.qsp", self.other_league_packet())
         gamelib.write_file(one.inbound, "7f3a9c21.hr", b"partial")
 
@@ -258,7 +259,7 @@ class LeagueOfBoardsTest(unittest.TestCase):
 
         log = one.log()
         self.assertIn("refused qm-1-100-2-0-20261220-7.qsp: the signature is not 1:100/2's", log)
-        self.assertIn("already held qm-1-100-2-0-20261220-1.qsp", log)
+        self.assertIn("already held " + latest, log)
         self.assertIn('refused qm-1-100-2-0-20261220-8.qsp: from another league ("Fen League")', log)
         self.assertEqual(sorted(os.listdir(os.path.join(one.game, "league", "refused"))),
                          ["qm-1-100-2-0-20261220-7.qsp", "qm-1-100-2-0-20261220-8.qsp"])

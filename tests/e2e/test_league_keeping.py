@@ -8,7 +8,8 @@ hub (1:100/1 serving 1:100/2 and 1:100/3), as the README's "Keeping a league" te
   it writes a second packet of the same revision, and every board counts the same one;
 - the keeper's key is lost: the board's new key is refused by `send` at once; the spare signs
   the next revision with the new key and without board 2, which learns it through the hub, stops
-  sending and says so.
+  sending and says so;
+- a board in Auckland draws the same house and cases as one in UTC at the same moment.
 """
 import concurrent.futures
 import os
@@ -187,6 +188,16 @@ class LeagueKeepingTest(unittest.TestCase):
         self.assertIn("1:100/1 Moor League Hub: day %s" % DAY, page)
         for board in boards:
             self.assertEqual(board.waiting(), [], board.address)
+
+        # At 12:00 UTC it is already the 21st in Auckland: a league board there plays the league
+        # day all the same, the house and cases of a board in UTC.
+        for board, zone, moment in ((one, "UTC", DAY + "T12:00:00"),
+                                    (three, "Pacific/Auckland", "2026-12-21T01:00:00")):
+            subprocess.run([doorlib.program("daily"), "--cases", "3", "--dir", board.game],
+                           env=dict(os.environ, TZ=zone, QUILLMOOR_DATE=moment),
+                           stdin=subprocess.DEVNULL, capture_output=True, check=True, timeout=60)
+        for name in ("case1.mas", "cord1.mas", "case3.mas"):
+            self.assertEqual(one.read(name), three.read(name), name)
 
 
 if __name__ == "__main__":

@@ -235,9 +235,12 @@ class LeagueNetworkTest(unittest.TestCase):
         return first.decode("latin-1")
 
     def alter_on_its_way_up(self):
-        """The zone hub 1:100/10 raises board 1:100/11's points in the copy it sends up."""
+        """The zone hub 1:100/10 raises board 1:100/11's points in the copy of its latest packet
+        it sends up."""
         folder = os.path.join(self.boards[10].game, "league", "outgoing", "1-100-1-0")
-        for name in os.listdir(folder) if os.path.isdir(folder) else []:
+        names = os.listdir(folder) if os.path.isdir(folder) else []
+        names.sort(key=lambda name: int(name.split("-")[-1].split(".")[0]), reverse=True)
+        for name in names:
             if name.startswith("qm-1-100-11-0-") and not self.altered:
                 path = os.path.join(folder, name)
                 with open(path, "rb") as f:
@@ -256,8 +259,9 @@ class LeagueNetworkTest(unittest.TestCase):
         self.visit_all(DAY_ONE, first=True)
         self.altered = None
         self.mail_rounds(boards, DAY_ONE, after_take=self.alter_on_its_way_up)
-        self.assertEqual(self.altered, "qm-1-100-11-0-20261220-1.qsp")
-        self.assertIn("refused qm-1-100-11-0-20261220-1.qsp: the signature is not 1:100/11's",
+        # Revision 2: the packet the end of the visit sent, after the day's first.
+        self.assertEqual(self.altered, "qm-1-100-11-0-20261220-2.qsp")
+        self.assertIn("refused qm-1-100-11-0-20261220-2.qsp: the signature is not 1:100/11's",
                       hub.log())
         # The evening send of every board but 1:100/11: the league hub's packet shows it lacks
         # 1:100/11's, and the boards on the way send the true one again.
@@ -265,7 +269,7 @@ class LeagueNetworkTest(unittest.TestCase):
             if board.node != 11:
                 board.qleague("send", day=DAY_ONE)
         self.mail_rounds(boards, DAY_ONE)
-        self.assertIn("resent qm-1-100-11-0-20261220-1.qsp toward 1:100/1, whose packet lacks it",
+        self.assertIn("resent qm-1-100-11-0-20261220-2.qsp toward 1:100/1, whose packet lacks it",
                       zone_one.log())
         page = self.assert_same_standings(boards, DAY_ONE)
         for node, (_, name) in TREE.items():

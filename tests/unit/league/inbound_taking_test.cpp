@@ -150,7 +150,8 @@ TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
   EXPECT_EQ(FilesIn(here.Game("league/outgoing/1-100-2-0")).size(), 2u);
   const bool changedCounts = Sha256Hex(SignedPacket(changed, league.keys[1].secretKey)) <
                              Sha256Hex(SignedPacket(newer, league.keys[1].secretKey));
-  EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), changedCounts ? changed : newer);
+  EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board),
+            changedCounts ? changed : newer);
 }
 
 // Two packets of one board, day and revision reach two boards in opposite orders: both count
@@ -225,7 +226,8 @@ TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsLostOnItsWay) {
   EXPECT_TRUE(testing::FilesIn(toThree).empty());
 }
 
-// The keeper takes board 3 out: its hub passes the new file on to board 3, which installs it, passes it nowhere, says so on its page and stops sending.
+// The keeper takes board 3 out: its hub passes the new file on to board 3, which installs it,
+// passes it nowhere, says so on its page and stops sending.
 TEST(InboundTaking, ABoardTakenOutLearnsItThroughItsHubAndStopsSending) {
   League league;
   league.UnderHub();
@@ -276,9 +278,9 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   EXPECT_EQ(count.refused, 1);
   EXPECT_EQ(here.board.league.revision, 2);
   EXPECT_EQ(ReadBytes(here.Game("league.fil")), here.board.leagueText);
-  EXPECT_NE(
-      LogOf(here).find("refused qm-league-3.qlf: not signed by the keeper or a co-keeper of the held league file"),
-      std::string::npos);
+  EXPECT_NE(LogOf(here).find("refused qm-league-3.qlf: not signed by the keeper or a co-keeper of "
+                             "the held league file"),
+            std::string::npos);
 }
 
 }  // namespace

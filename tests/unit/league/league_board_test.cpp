@@ -104,8 +104,7 @@ TEST(LeagueBoard, ReplaysAndCopiesLeaveTheLeaguesMailAlone) {
   EXPECT_TRUE(testing::FilesIn(here.Outbound()).empty());
 
   ASSERT_EQ(ClaimDirectory(here.board.directory), 0);
-  EXPECT_EQ(RunLeagueMaintenance(here.board.directory, "2026-12-14", clock, Send::Packet, fault),
-            0)
+  EXPECT_EQ(RunLeagueMaintenance(here.board.directory, "2026-12-14", clock, Send::Packet, fault), 0)
       << fault;
   EXPECT_EQ(testing::FilesIn(here.Game("league/held")).size(), 2u);
 }

@@ -167,8 +167,8 @@ TEST(LeagueFile, ACokeeperOfTheHeldFileMaySignTheNext) {
   league.file.cokeepers.push_back(Cokeeper{{1, 100, 2, 0}, spare.publicKey});
   league.file.files = {std::string(64, 'b'), std::string(64, 'c')};
   std::string fault;
-  const auto held = ReadLeagueFile(
-      AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey), fault);
+  const auto held =
+      ReadLeagueFile(AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey), fault);
   ASSERT_TRUE(held) << fault;
   ASSERT_EQ(held->cokeepers.size(), 1u);
   EXPECT_EQ(held->cokeepers[0].publicKey, spare.publicKey);
@@ -190,7 +190,7 @@ TEST(LeagueFile, ACokeeperOfTheHeldFileMaySignTheNext) {
   EXPECT_FALSE(MayReplace(*signedBySpare, after, fault));
 
   for (const std::string& line : {"cokeeper 1:100/9 " + ToBase64(spare.publicKey) + " extra",
-                                 std::string("files ABC"), "files " + std::string(63, 'a')}) {
+                                  std::string("files ABC"), "files " + std::string(63, 'a')}) {
     EXPECT_FALSE(ReadLeagueFile(
         AppendSignature(LeagueFileBody(league.file) + line + "\r\n", league.keys[0].secretKey),
         fault))

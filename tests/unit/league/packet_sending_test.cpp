@@ -73,8 +73,9 @@ TEST(PacketSending, ABoardWithAnotherKeyOrNoPlaceInTheLeagueSendsNothing) {
       << fault;
   here.board.settings.address = {1, 100, 9, 0};
   EXPECT_NE(SendScores(here.board, "2026-12-14", kClock, fault), 0);
-  EXPECT_EQ(fault, "1:100/9 is not a member of \"Moor League\" (revision 1): this board sends no "
-                   "packets");
+  EXPECT_EQ(fault,
+            "1:100/9 is not a member of \"Moor League\" (revision 1): this board sends no "
+            "packets");
   EXPECT_TRUE(FilesIn(here.Game("league/held")).empty());
   EXPECT_FALSE(std::filesystem::exists(here.Game("league/outgoing")));
 }
@@ -99,10 +100,10 @@ TEST(PacketSending, APacketIsDueAfterAVisitThatChangedTheScoresAtMostEveryHalfHo
   EXPECT_EQ(PacketNotDue(here.board, "2026-12-15", FakeClock({2026, 12, 15, 0, 5, 0}), kHalfHour),
             "");
   WriteBytes(here.Game("user.qlr"), Record("John Smith", "Sam Spade", "35", "2", "0"));
-  EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 29, 59}),
-                         kHalfHour),
-            "the last packet after a visit was written at 2026-12-14T10:00:00, less than 30 "
-            "minutes ago");
+  EXPECT_EQ(
+      PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 29, 59}), kHalfHour),
+      "the last packet after a visit was written at 2026-12-14T10:00:00, less than 30 "
+      "minutes ago");
   EXPECT_EQ(PacketNotDue(here.board, "2026-12-14", FakeClock({2026, 12, 14, 10, 30, 0}), kHalfHour),
             "");
 }

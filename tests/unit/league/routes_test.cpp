@@ -82,7 +82,7 @@ TEST(Routes, ALeagueFileReachesTheBoardsItTakesOut) {
     int self, origin;
     const char* targets;
   } const cases[] = {
-      {1, 1, "2 3 10 20"}, {10, 1, "11 21 12"}, {20, 1, ""}, {12, 1, ""},
+      {1, 1, "2 3 10 20"}, {10, 1, "11 21 12"}, {20, 1, ""},         {12, 1, ""},
       {2, 2, "1"},         {1, 2, "3 10 20"},   {10, 2, "11 21 12"},
   };
   for (const auto& c : cases) {

@@ -117,9 +117,9 @@ TEST(ScorePacket, PointsAndFileNames) {
     EXPECT_TRUE(IsPointsText(good)) << good;
   for (const char* bad : {"", "-", ".", "5.", "1e5", " 5", "+5", "1234567890", "1.2345"})
     EXPECT_FALSE(IsPointsText(bad)) << bad;
-  for (const char* bad : {"qm-1-100-2-0-20261214-3.qsp.hr", "qm-1-100-2-20261214-3.qsp",
-                          "qm-1-100-2-0-20261214-3.qsp.12345",
-                          "QM-1-100-2-0-20261214-3.QSP", "x.qsp"})
+  for (const char* bad :
+       {"qm-1-100-2-0-20261214-3.qsp.hr", "qm-1-100-2-20261214-3.qsp",
+        "qm-1-100-2-0-20261214-3.qsp.12345", "QM-1-100-2-0-20261214-3.QSP", "x.qsp"})
     EXPECT_FALSE(IsPacketFileName(bad)) << bad;
 }
 
