@@ -4,8 +4,8 @@
 //                  "outbound <folder>" (the mailer's BinkleyTerm-style outbound of this board's
 //                  zone), "inbound <folder>" (where the mailer leaves received files) and,
 //                  optionally, "replay send" (the league's mail is used on the replay clock too)
-//   league/claim   which folder is the board ("qleague join" and "qleague claim" write it): a
-//                  copy of the directory (another path, folder or host) leaves the mail alone
+//   league/claim   which folder is the board ("qleague join" and "qleague claim" write it):
+//                  a copy of the directory (another path or inode) leaves the mail alone
 //   league.fil     the league file, as the keeper signed it
 //   league.key     this board's Ed25519 secret key (base64), readable by the doors' user only
 //   league.log     one line for every packet taken, refused or sent

@@ -103,10 +103,7 @@ std::string FolderIdentity(std::string_view path) {
   const std::string absolute = AbsolutePath(path);
   struct stat st {};
   if (absolute.empty() || ::stat(absolute.c_str(), &st) != 0) return "";
-  char host[256] = {};
-  if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
-  return std::string(host) + " " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) +
-         " " + absolute;
+  return std::to_string(st.st_ino) + " " + absolute;
 }
 
 int ListFiles(std::string_view directory, std::vector<std::string>& names) {

@@ -32,8 +32,9 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
 /// directories), sorted bytewise. Returns 0 or an error number.
 int ListFiles(std::string_view directory, std::vector<std::string>& names);
 
-/// What tells this folder from a copy of it: "<host name> <device>:<inode> <absolute path>",
-/// which a copy, a restored backup or a move changes. "" when the folder cannot be found.
+/// What tells this folder from a copy of it: "<inode> <absolute path>", which a copy (also one
+/// at the same path on another machine), a restored backup or a move changes, and a reboot or a
+/// new host name does not. "" when the folder cannot be found.
 std::string FolderIdentity(std::string_view path);
 
 /// The names of the folders directly in `directory` (no links to folders), sorted bytewise.

@@ -90,7 +90,7 @@ TEST(LeagueBoard, ReplaysAndCopiesLeaveTheLeaguesMailAlone) {
   EXPECT_TRUE(settings->replaySend);
 
   // The claim names another folder: this directory is a copy.
-  testing::WriteBytes(here.Game("league/claim"), "host 1:2 /srv/bbs/quillmoor\n");
+  testing::WriteBytes(here.Game("league/claim"), "1234 /srv/bbs/quillmoor\n");
   const ScorePacket packet = league.Packet(0, "2026-12-14", 1);
   testing::WriteBytes(here.Inbound(PacketFileName(packet)),
                       SignedPacket(packet, league.keys[0].secretKey));
