@@ -78,8 +78,10 @@ class Taking {
     board_.league = *next;
     board_.leagueText = arrival.bytes;
     const std::string name = LeagueFileName(next->revision);
+    // Whoever published it (the keeper, or a co-keeper from any board), it goes on to every
+    // neighbour: the copy that comes back is already installed, and nobody is left out.
     const auto targets =
-        LeagueFileTargets(held, *next, board_.settings.address, next->keeperAddress);
+        LeagueFileTargets(held, *next, board_.settings.address, board_.settings.address);
     if (const int error = CopyTo(board_, targets, name, arrival.bytes); error != 0)
       LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
     LogLine(board_, clock_,

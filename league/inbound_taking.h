@@ -10,8 +10,9 @@
 // one line in "league.log" and is moved to league/refused/. A packet of tomorrow (a board whose
 // clock is a little ahead) waits in league/early/ until its day.
 //
-// Every packet taken, and every newer league file, is passed on unchanged along its routes
-// (routes.h), so a hub delivers what its boards write and never needs their trust. A second
+// Every packet taken is passed on unchanged along its routes (routes.h), so a hub delivers what
+// its boards write and never needs their trust; a newer league file goes to every neighbour, and
+// to the boards it takes out. A second
 // packet of the same board, day and revision with other bytes is a conflict: every board counts
 // the one of the lower SHA-256 digest, keeps the other in league/conflicts/, and passes the
 // newcomer on once, and both back toward their board (which holds one of them). A packet whose

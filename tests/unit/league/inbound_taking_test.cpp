@@ -258,6 +258,26 @@ TEST(InboundTaking, ABoardTakenOutLearnsItThroughItsHubAndStopsSending) {
   EXPECT_LT(ReadBytes(three.Game("league.txt")).find("This board is no longer a member"), 80u);
 }
 
+// The keeper's machine is lost: a co-keeper's spare key signs the next file, naming the address
+// 1:100/2 on its keeper line, and a board publishes it. The hub installs it and passes it on to
+// every board it serves, whatever address the keeper line names.
+TEST(InboundTaking, AHubPassesOnAFileACokeeperSigned) {
+  League league;
+  league.UnderHub();
+  const KeyPair spare = MakeKeyPair();
+  league.file.cokeepers.push_back(Cokeeper{{1, 100, 2, 0}, spare.publicKey});
+  league.text = AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey);
+  BoardDirectory hub(league, 0);
+  LeagueFile next = league.file;
+  next.revision = 2;
+  next.keeperAddress = {1, 100, 2, 0};
+  next.keeperKey = spare.publicKey;
+  WriteBytes(hub.Inbound("qm-league-2.qlf"), AppendSignature(LeagueFileBody(next), spare.secretKey));
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).leagueFiles, 1);
+  for (const char* member : {"league/outgoing/1-100-2-0", "league/outgoing/1-100-3-0"})
+    EXPECT_EQ(FilesIn(hub.Game(member)), std::vector<std::string>{"qm-league-2.qlf"}) << member;
+}
+
 TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   const League league;
   BoardDirectory here(league, 1);
