@@ -9,6 +9,7 @@
 //
 // Usage: bench_league_take [members...]   (one revision a day per member is assumed)
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -102,11 +103,15 @@ void RunLeague(int members) {
 
   const quill::FakeClock clock(quill::ClockReading{2026, 12, 21, 20, 0, 0});
   const auto start = std::chrono::steady_clock::now();
+  const std::clock_t startCpu = std::clock();
   const TakenCount count = TakeInbound(hub, kDay, clock);
   const auto taken = std::chrono::steady_clock::now();
   AttachOutgoing(hub, clock);
   WriteStandings(hub);
   const auto done = std::chrono::steady_clock::now();
+  // The processor time apart from the time on the clock: on a machine shared with other work the
+  // clock's figure waits for the processor too.
+  const double cpuSeconds = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
   auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
 
   const size_t sent = BytesIn(fs::path(hub.directory.Folder()) / "league" / "outgoing");
@@ -116,11 +121,11 @@ void RunLeague(int members) {
   std::printf("  a member receives a day: %.0f kB (every other member's packet), sends %.0f kB\n",
               packetSize * (members - 1) / 1000, packetSize / 1000);
   std::printf("  the league hub's take: %d packets taken, %d sent again, %.0f kB passed on to its "
-              "%d zone hubs\n",
+              "%d zone hubs (one file written per packet, a name for each hub)\n",
               count.taken, count.resent, static_cast<double>(sent) / 1000, kZoneHubs);
-  std::printf("  time: take %.2f s, flow files and standings %.2f s, in all %.2f s (goal: under 2 s "
-              "at 500 members)\n",
-              seconds(start, taken), seconds(taken, done), seconds(start, done));
+  std::printf("  time: take %.2f s, flow files and standings %.2f s, in all %.2f s, of it %.2f s "
+              "on the processor (goal: under 2 s at 500 members)\n",
+              seconds(start, taken), seconds(taken, done), seconds(start, done), cpuSeconds);
   fs::remove_all(root);
 }
 

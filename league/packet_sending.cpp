@@ -169,13 +169,20 @@ void NoteVisitPacket(const LeagueBoard& board, const Clock& clock) {
 
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,
            const std::string& name, const std::string& bytes) {
+  // The copies are one file with a name in each neighbour's folder (the mailer deletes only its
+  // own name once sent), so a hub passing packets to twenty boards writes each packet once. The
+  // held packet stays a file of its own: nothing done to a copy on its way can reach it.
+  std::string first;
   for (const FtnAddress& target : targets) {
     const std::string folder = OutgoingFolder(board, target);
     if (const int error = MakeDirectories(folder); error != 0) return error;
+    const std::string path = folder + "/" + name;
     // A copy lost in a crash is sent again on request (the holdings); the held packet is
     // flushed, the copies need not wait for the disk.
-    if (const int error = RewriteFile(folder + "/" + name, bytes, Durability::Scratch); error != 0)
-      return error;
+    const int error = first.empty() ? RewriteOwnFile(path, bytes, Durability::Scratch)
+                                    : LinkOrWriteOwnFile(first, path, bytes);
+    if (error != 0) return error;
+    if (first.empty()) first = path;
   }
   return 0;
 }

@@ -195,6 +195,10 @@ int RewriteFile(std::string_view name, std::string_view contents, Durability dur
       std::free(target);
     }
   }
+  return RewriteOwnFile(path, contents, durability);
+}
+
+int RewriteOwnFile(const std::string& path, std::string_view contents, Durability durability) {
   // The new contents are written and flushed into a file without a name, which gets its
   // temporary name only just before the rename: a process killed while it writes leaves no
   // temporary file behind. Where the file system has no unnamed files, a named temporary file
@@ -241,6 +245,14 @@ int RewriteFile(std::string_view name, std::string_view contents, Durability dur
   if (result != 0 && named) ::unlink(temporary.c_str());
   if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
   return result;
+}
+
+int LinkOrWriteOwnFile(const std::string& existing, const std::string& path,
+                       std::string_view contents) {
+  // A symbolic link is followed: the new name is one of the file it leads to.
+  if (::linkat(AT_FDCWD, existing.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0)
+    return 0;
+  return RewriteOwnFile(path, contents, Durability::Scratch);
 }
 
 int FlushFileSystemOf(std::string_view path) {

@@ -70,6 +70,18 @@ enum class Durability { Flushed, Scratch };
 int RewriteFile(std::string_view name, std::string_view contents,
                 Durability durability = Durability::Flushed);
 
+/// RewriteFile for a file in a folder the program keeps for itself, under a name it made: the
+/// name is taken exactly as given, without the search for another spelling of it (a read of the
+/// whole folder for every new file, which makes filling a folder of thousands slow).
+int RewriteOwnFile(const std::string& path, std::string_view contents,
+                   Durability durability = Durability::Flushed);
+
+/// Gives the file `existing`, which holds `contents`, the further name `path` (a hard link: no
+/// second copy of the bytes is written). Where the file system cannot, or `path` is taken, the
+/// contents are written there as a scratch file instead. Returns 0 or an error number.
+int LinkOrWriteOwnFile(const std::string& existing, const std::string& path,
+                       std::string_view contents);
+
 /// Flushes everything written to the file system that holds `path` (its files' contents and its
 /// directories' names) to the disk: one wait for many files written as scratch, where a flush of
 /// each would wait once per file. Returns 0 or an error number.

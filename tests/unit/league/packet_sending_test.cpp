@@ -54,6 +54,13 @@ TEST(PacketSending, PacketHoldsTheRegistersDetectivesButNotTheirOwners) {
   for (const char* member : {"1-100-2-0", "1-100-3-0"})
     EXPECT_EQ(ReadBytes(here.Game(std::string("league/outgoing/") + member + "/" + name)), held);
   EXPECT_TRUE(FilesIn(here.Game("league/outgoing/1-100-1-0")).empty());
+  // The copies are one file with a name in each member's folder, apart from the held packet;
+  // the mailer deleting one once sent leaves the other whole.
+  const std::string copy = here.Game("league/outgoing/1-100-3-0/" + name);
+  EXPECT_EQ(std::filesystem::hard_link_count(copy), 2u);
+  EXPECT_EQ(std::filesystem::hard_link_count(here.Game("league/held/" + name)), 1u);
+  std::filesystem::remove(here.Game("league/outgoing/1-100-2-0/" + name));
+  EXPECT_EQ(ReadBytes(copy), held);
 
   // The next packet, even on the same day, has the next revision.
   ASSERT_EQ(SendScores(here.board, "2026-12-14", kClock, fault), 0) << fault;
