@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 #include "league/league_board.h"
 #include "league/packet_store.h"
@@ -129,16 +130,11 @@ std::string QuietSince(const Standings& standings, const Member& member) {
   return DayNumber(standings.asOf) - DayNumber(day) >= kQuietDays ? day : "";
 }
 
-std::string StandingsPage(const LeagueFile& league, const Standings& standings) {
+std::string StandingsPage(const LeagueFile& league, const Standings& standings,
+                          const std::optional<FtnAddress>& self) {
   std::string page;
   auto line = [&page](const std::string& text) { page += text + "\r\n"; };
-  line(Centred("League Standings of " + league.name));
-  line(Centred(standings.asOf.empty() ? std::string("No scores have arrived yet")
-                                      : "as of league day " + standings.asOf + " (UTC)"));
-  line(" ");
-  line("   # Detective            Board           Rank           Points Solved Murdered");
-  line(std::string(79, '-'));
-  for (const StandingRow& row : standings.rows) {
+  auto rowLine = [&line](const StandingRow& row) {
     char place[8];
     std::snprintf(place, sizeof place, "%4d", row.place % 10000);
     line(place + std::string(" ") + Padded(row.detective.name, 20) + " " +
@@ -146,22 +142,45 @@ std::string StandingsPage(const LeagueFile& league, const Standings& standings) 
          RightAligned(PointsShown(row.detective.points), 8) + " " +
          RightAligned(std::to_string(row.detective.solved), 6) + " " +
          RightAligned(std::to_string(row.detective.murdered), 8));
-  }
-  if (standings.rows.empty()) line("     No detective has been ranked yet.");
+  };
+  line(Centred("League Standings of " + league.name));
+  line(Centred(standings.asOf.empty() ? std::string("No scores have arrived yet")
+                                      : "as of league day " + standings.asOf + " (UTC)"));
   line(" ");
-  line("Boards (latest league day of each):");
+  line("   # Detective            Board           Rank           Points Solved Murdered");
+  line(std::string(79, '-'));
+  const size_t shown = std::min(standings.rows.size(), kTopRows);
+  for (size_t i = 0; i < shown; ++i) rowLine(standings.rows[i]);
+  if (standings.rows.empty()) line("     No detective has been ranked yet.");
+  if (standings.rows.size() > shown) {
+    line("     ... and " + std::to_string(standings.rows.size() - shown) + " more detectives.");
+    std::vector<const StandingRow*> own;
+    for (size_t i = shown; i < standings.rows.size(); ++i)
+      if (self && standings.rows[i].board->address == *self) own.push_back(&standings.rows[i]);
+    if (!own.empty()) {
+      line(" ");
+      line("This board's detectives:");
+      for (const StandingRow* row : own) rowLine(*row);
+    }
+  }
+  line(" ");
+  const bool everyBoard = league.members.size() <= kListedBoards;
+  line(everyBoard ? std::string("Boards (latest league day of each):")
+                  : std::to_string(league.members.size()) + " boards; " +
+                        std::to_string(league.members.size() - standings.silent.size()) +
+                        " have sent scores. This board, and the boards to note:");
   for (const Member& member : league.members) {
     const auto found = standings.latest.find(member.address);
+    const std::string since = QuietSince(standings, member);
+    const bool other = std::find(standings.otherFiles.begin(), standings.otherFiles.end(),
+                                 &member) != standings.otherFiles.end();
+    if (!everyBoard && !other && since.empty() && !(self && member.address == *self)) continue;
     line("  " + BoardLine(member) + ": " +
          (found == standings.latest.end()
               ? std::string("no scores yet")
               : "day " + found->second.day + ", " + DetectiveCount(found->second)));
-    if (const std::string since = QuietSince(standings, member); !since.empty())
-      line("      quiet since " + since);
-    if (std::find(standings.otherFiles.begin(), standings.otherFiles.end(), &member) !=
-        standings.otherFiles.end()) {
-      line("      plays other game files than the league: not ranked");
-    }
+    if (!since.empty()) line("      quiet since " + since);
+    if (other) line("      plays other game files than the league: not ranked");
   }
   line(" ");
   return page;
@@ -206,7 +225,7 @@ std::string StandingsJson(const LeagueFile& league, const Standings& standings) 
 
 int WriteStandings(const LeagueBoard& board) {
   const Standings standings = ComputeStandings(board.league, HeldPackets(board));
-  std::string page = StandingsPage(board.league, standings);
+  std::string page = StandingsPage(board.league, standings, board.settings.address);
   // A board the keeper took out keeps the league's page, headed by what became of it.
   if (board.league.FindMember(board.settings.address) == nullptr)
     page = Centred("This board is no longer a member of the league: it sends no scores.") + "\r\n" +

@@ -1,6 +1,9 @@
 // The league's standings, computed from the held packets and the league file alone, so any two
-// boards holding the same packets write the same bytes: "league.txt", the page the door shows
-// (code page 437, lines ended by CR LF), and "league.json" for a board's web page (UTF-8).
+// boards holding the same packets write the same bytes: "league.json" for a board's web page
+// (UTF-8), with every detective and board, and "league.txt", the page the door shows (code page
+// 437, lines ended by CR LF). The page stays readable in a league of hundreds of boards: the top
+// of the league, then this board's own detectives further down, and the boards that need a note;
+// only that part differs from board to board, and only once the league outgrows the page.
 //
 // Each member's latest packet counts. Detectives are ordered by points, then cases solved (more
 // first), then times murdered (fewer first), then board address and name. A member whose packet
@@ -9,6 +12,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -43,8 +47,15 @@ inline constexpr long kQuietDays = 2;
 /// (the latest day any member sent), else "". The same on every board holding the same packets.
 std::string QuietSince(const Standings& standings, const Member& member);
 
-/// The page the door shows.
-std::string StandingsPage(const LeagueFile& league, const Standings& standings);
+/// The detectives the page shows from the top of the league; further down, only the board's own.
+inline constexpr size_t kTopRows = 40;
+/// Up to this many members the page lists every board; beyond, the board itself and those quiet
+/// or playing other game files.
+inline constexpr size_t kListedBoards = 60;
+
+/// The page the door shows on board `self` (none: the page any board of a small league shows).
+std::string StandingsPage(const LeagueFile& league, const Standings& standings,
+                          const std::optional<FtnAddress>& self = std::nullopt);
 
 /// The same as JSON.
 std::string StandingsJson(const LeagueFile& league, const Standings& standings);

@@ -152,5 +152,43 @@ TEST(Standings, MembersNotHeardFromForTwoDaysAreQuietSinceTheirLastDay) {
             std::string::npos);
 }
 
+// Five hundred boards of ten detectives: the page shows the top of the league, the board's own
+// detectives further down with their places, and of the boards only itself and those to note;
+// league.json keeps every detective.
+TEST(Standings, PageOfALargeLeagueShowsTheTopAndTheBoardsOwn) {
+  League league;
+  for (int node = 4; node <= 500; ++node)
+    league.file.members.push_back(
+        Member{{1, 100, node, 0}, league.keys[0].publicKey, "Board " + std::to_string(node),
+               std::nullopt});
+  std::vector<ScorePacket> packets;
+  for (int i = 0; i < 500; ++i) {
+    std::vector<DetectiveScore> detectives;
+    for (int d = 0; d < 10; ++d)
+      detectives.push_back({std::to_string(10000 - i * 10 - d), 1, 0, "Amateur",
+                            "D" + std::to_string(i) + "-" + std::to_string(d)});
+    // Board 400 was last heard from three days before the others.
+    packets.push_back(league.Packet(i, i == 399 ? "2026-12-11" : "2026-12-14", 1, detectives));
+  }
+  const Standings standings = ComputeStandings(league.file, packets);
+  ASSERT_EQ(standings.rows.size(), 5000u);
+  const FtnAddress self{1, 100, 250, 0};
+  const std::string page = StandingsPage(league.file, standings, self);
+  EXPECT_NE(page.find("  40 D3-9 "), std::string::npos) << page;
+  EXPECT_EQ(page.find("  41 D4-0 "), std::string::npos);
+  EXPECT_NE(page.find("     ... and 4960 more detectives.\r\n \r\nThis board's detectives:\r\n"
+                      "2491 D249-0 "),
+            std::string::npos);
+  EXPECT_NE(page.find("2500 D249-9 "), std::string::npos);
+  EXPECT_NE(page.find("500 boards; 500 have sent scores. This board, and the boards to note:\r\n"
+                      "  1:100/250 Board 250: day 2026-12-14, 10 detectives\r\n"
+                      "  1:100/400 Board 400: day 2026-12-11, 10 detectives\r\n"
+                      "      quiet since 2026-12-11\r\n"),
+            std::string::npos)
+      << page.substr(page.find("500 boards"));
+  EXPECT_LT(std::count(page.begin(), page.end(), '\n'), 70);
+  EXPECT_NE(StandingsJson(league.file, standings).find("\"D499-9\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace quill::league
