@@ -25,6 +25,10 @@ enum class FactSource {
   kProbe,           ///< the terminal's own answers to cursor-position requests
 };
 
+/// The smallest screen the door's screens fit.
+inline constexpr int kNeededColumns = 80;
+inline constexpr int kNeededRows = 24;
+
 /// The caller's terminal as the door decided it. A local session keeps the defaults.
 struct CallerTerminal {
   CharacterSet charset = CharacterSet::kCp437;
@@ -34,6 +38,10 @@ struct CallerTerminal {
   FactSource sizeSource = FactSource::kDefault;
   bool ansi = false;
   FactSource ansiSource = FactSource::kDefault;
+  /// The size the link itself last reported (a pseudo-terminal's, telnet NAWS; 0 while none):
+  /// a change of it is the caller's terminal changing size during the call.
+  int linkColumns = 0;
+  int linkRows = 0;
 
   /// The size was learned (not taken by default) and is smaller than columns x rows.
   bool KnownSmallerThan(int needColumns, int needRows) const {

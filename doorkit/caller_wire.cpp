@@ -1,13 +1,16 @@
 #include "doorkit/caller_wire.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 
 namespace quill {
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
-constexpr std::uint8_t kNormal = 0x07;
+// The terminal's own colours (ESC[0m), the colour a screen is cleared in unless most of its
+// blanks are black.
+constexpr int kClearedColour = 0x07 | ((kDefaultFore | kDefaultBack) << 8);
 // A cell the door has never written: no write leaves the character 0 in a cell.
 constexpr Cell kUnknown{0, 0};
 // A difference this short is never beaten by clearing the screen and sending it whole.
@@ -25,6 +28,7 @@ void CallerWire::Start(bool lean, int rows) {
   tooTall_ = rows > kScreenRows;
   rows_ = std::clamp(rows, 1, kScreenRows);
   model_ = ConsoleModel();
+  model_.KeepDefaultColours();
   model_.SetWindow(1, rows_);
   for (int row = 1; row <= kScreenRows; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)
@@ -34,11 +38,13 @@ void CallerWire::Start(bool lean, int rows) {
   forgotten_ = false;
 }
 
-void CallerWire::SetRows(int rows) {
+void CallerWire::SetSize(int columns, int rows) {
   tooTall_ = rows > kScreenRows;
   rows = std::clamp(rows, 1, kScreenRows);
-  if (rows == rows_) return;
+  columns = std::clamp(columns, 1, kScreenColumns);
+  if (rows == rows_ && columns == columns_) return;
   rows_ = rows;
+  columns_ = columns;
   model_.SetWindow(1, rows_);
   sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
   sentState_ = TerminalState{};
@@ -87,20 +93,47 @@ bool CallerWire::AnyCellUnknown() const {
   return false;
 }
 
+int CallerWire::ClearColour() const {
+  // The look most blanks have, when ESC[2J may leave it (the terminal's own background or a
+  // black one, without blink); the terminal's own colours otherwise.
+  std::map<int, int> counts;
+  for (int row = 1; row <= rows_; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell cell = model_.CellAt(row, column);
+      const bool ownBack = (cell.defaults & kDefaultBack) != 0;
+      if (cell.character == ' ' && (cell.attribute & 0x80) == 0 &&
+          (ownBack || (cell.attribute & 0x70) == 0))
+        ++counts[ownBack ? kClearedColour : 0x07 | (kDefaultFore << 8)];
+    }
+  int best = kClearedColour;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) {
+      best = colour;
+      most = count;
+    }
+  return best;
+}
+
 std::string CallerWire::Patch(Send send, TerminalState& state) const {
   std::string bytes;
+  Cell cleared;
   if (send == Send::kClearedScreen) {
-    bytes = AttributeChange(state.attribute, kNormal) + std::string(kClearScreen) + "\x1b[H";
-    state = TerminalState{1, 1, false, kNormal};
+    const int colour = ClearColour();
+    cleared = Cell{' ', static_cast<std::uint8_t>(colour & 0xFF),
+                   static_cast<std::uint8_t>(colour >> 8)};
+    bytes = AttributeChange(state.attribute, colour) + std::string(kClearScreen) + "\x1b[H";
+    state = TerminalState{1, 1, false, colour};
   }
   ScreenPatch patch(rows_, rows_);
   patch.AllowErase(true);
+  patch.AllowShortCuts(true);
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      if (const Cell want = model_.CellAt(row, column); !(want == kUnknown))
+      if (const Cell want = model_.CellAt(row, column); !(want == kUnknown) && column <= columns_)
         patch.Want(row, column, want);
       if (send == Send::kClearedScreen) {
-        patch.Know(row, column, Cell{' ', kNormal});
+        patch.Know(row, column, cleared);
       } else if (const Cell known = sent_[Index(row, column)];
                  send == Send::kDifference && !(known == kUnknown)) {
         patch.Know(row, column, known);
@@ -119,7 +152,18 @@ std::string CallerWire::Flush(bool ansi) {
   TerminalState state = sentState_;
   std::string bytes;
   if (forgotten_) {
-    bytes = Patch(mayClear ? Send::kClearedScreen : Send::kEveryCell, state);
+    // A repair: nothing of the caller's terminal is trusted, not even its cursor and colour.
+    // Every cell, or a clear and every cell that is not its blank, whichever is shorter.
+    state = TerminalState{};
+    bytes = Patch(Send::kEveryCell, state);
+    if (mayClear) {
+      TerminalState clearState;
+      std::string cleared = Patch(Send::kClearedScreen, clearState);
+      if (cleared.size() < bytes.size()) {
+        bytes = std::move(cleared);
+        state = clearState;
+      }
+    }
   } else {
     bytes = Patch(Send::kDifference, state);
     if (mayClear && bytes.size() > kWorthTryingAClear) {

@@ -29,9 +29,11 @@ class CallerWire {
   /// without ANSI). After a ForgetCallerScreen, the whole screen.
   std::string Flush(bool ansi);
 
-  /// The caller's screen has this many rows: from a change on, nothing of it is taken as known.
-  /// The model holds 25 rows at most; a taller screen scrolls elsewhere, so its line is exact.
-  void SetRows(int rows);
+  /// The caller's screen has this many columns and rows: from a change on, nothing of it is
+  /// taken as known. The model holds 25 rows at most; a taller screen scrolls elsewhere, so its
+  /// line is exact. On a screen narrower than 80 columns only its own columns are sent (the
+  /// game's screens then show in its top-left part).
+  void SetSize(int columns, int rows);
 
   /// A question went to the caller's terminal as it was (its bytes): the model follows it, but
   /// what it drew differs between terminals, so nothing of the caller's screen is taken as known.
@@ -44,6 +46,8 @@ class CallerWire {
  private:
   enum class Send { kDifference, kClearedScreen, kEveryCell };
   std::string Patch(Send send, TerminalState& state) const;
+  /// The colour a clear screen is sent in (a PC attribute plus the terminal's own colours).
+  int ClearColour() const;
   bool AnyCellUnknown() const;
   void RecordSent();
 
@@ -51,6 +55,7 @@ class CallerWire {
   bool lean_ = false;
   bool tooTall_ = false;  // the caller's screen has more rows than the model: bytes as written
   int rows_ = 24;
+  int columns_ = kScreenColumns;
   bool forgotten_ = false;
   // What the door has written for the caller. Cells it has never written (before its first
   // clear screen) hold the character 0, which no write can leave: what the board left there is

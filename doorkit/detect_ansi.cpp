@@ -24,6 +24,8 @@ constexpr std::int64_t kReportTailMillis = 500;
 // long for all of them.
 constexpr std::int64_t kFollowUpMillis = 2000;
 constexpr int kPollMillis = 20;
+// What may wait unread when the probe stops waiting: its answers, and what a line left there.
+constexpr int kLeftoverBytes = 4096;
 // Numbers in a report beyond this are no screen position.
 constexpr int kLargestPosition = 99999;
 
@@ -44,6 +46,17 @@ bool AwaitByte(Door& door, std::int64_t deadline) {
   }
 }
 
+// The probe stops waiting: what already arrived is read as answers, and an answer still
+// arriving on a slow line is left to the caller's key decoder, which drops its rest, so that it
+// never reaches the first question as typed keys.
+void EndProbeWait(Door& door, CursorReportReader& reader) {
+  for (int i = 0; i < kLeftoverBytes && door.link->CharactersWaiting(); ++i)
+    reader.Take(door.link->ReadCharacter());
+  door.callerKeys.Reset();
+  if (reader.InsideReport())
+    door.callerKeys.ContinueReport(reader.PastBracket(), door.clock.MonotonicMillis());
+}
+
 // Sends the ANSI request and waits for the "[" of an answer (and then the rest of it).
 bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
   for (int attempt = 0; attempt < tries; ++attempt) {
@@ -59,9 +72,10 @@ bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
       const std::int64_t tail = door.clock.MonotonicMillis() + kReportTailMillis;
       while (AwaitByte(door, tail))
         if (reader.Take(door.link->ReadCharacter())) break;
-      door.link->DiscardInput();
+      EndProbeWait(door, reader);
       return true;
     }
+    EndProbeWait(door, reader);
   }
   return false;
 }
@@ -77,7 +91,11 @@ std::optional<CharacterSet> CharsetByColumn(int column) {
 bool ProbeTerminal(Door& door) {
   CallerTerminal& t = door.callerTerminal;
   const bool askCharset = t.charsetSource == FactSource::kDefault && !door.linkSpeaksUtf8;
-  const bool askSize = t.sizeSource == FactSource::kDefault;
+  // A pseudo-terminal of exactly 80 x 25 may be a board's fixed one, not the caller's size
+  // (WWIV gives every door such a one): the terminal's own answer wins over it.
+  const bool askSize = t.sizeSource == FactSource::kDefault ||
+                       (t.sizeSource == FactSource::kPseudoTerminal && t.columns == 80 &&
+                        t.rows == 25);
   if (!askCharset && !askSize) return false;
   door.link->DiscardInput();
   AskCallerTerminal(door,
@@ -103,8 +121,7 @@ bool ProbeTerminal(Door& door) {
     }
     break;
   }
-  door.link->DiscardInput();
-  door.callerKeys.Reset();
+  EndProbeWait(door, reader);
   return true;
 }
 
@@ -181,8 +198,13 @@ void DetectAnsi(Door& door) {
   }
   if (t.ansi) c.ansiOn = true;
 
+  const std::optional<LinkScreenSize> linkSize = door.link->ScreenSize();
+  if (linkSize) {
+    t.linkColumns = linkSize->columns;
+    t.linkRows = linkSize->rows;
+  }
   if (t.sizeSource == FactSource::kDefault) {
-    if (const std::optional<LinkScreenSize> size = door.link->ScreenSize()) {
+    if (const std::optional<LinkScreenSize>& size = linkSize) {
       t.columns = size->columns;
       t.rows = size->rows;
       t.sizeSource = size->fromTelnet ? FactSource::kTelnet : FactSource::kPseudoTerminal;

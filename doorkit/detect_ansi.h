@@ -39,6 +39,10 @@ class CursorReportReader {
   /// A whole report when `byte` ends one.
   std::optional<CursorPosition> Take(int byte);
   bool SawBracket() const { return sawBracket_; }
+  /// A report has begun (its Esc, or more) and not ended.
+  bool InsideReport() const { return state_ != State::kText; }
+  /// ... and its "ESC [" is in.
+  bool PastBracket() const { return state_ == State::kRow || state_ == State::kColumn; }
 
  private:
   enum class State { kText, kEscape, kRow, kColumn } state_ = State::kText;

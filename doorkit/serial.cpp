@@ -11,10 +11,12 @@
 #include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
 #include "doorkit/session_clock.h"
+#include "platform/charset_link.h"
 #include "platform/files.h"
 #include "platform/link_fd.h"
 #include "platform/link_serial.h"
 #include "platform/link_wrapping.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -41,6 +43,8 @@ std::unique_ptr<Link> OpenNamed(Door& door, const std::string& name, int& errnoV
   if (LowerCase(name) == "stdio") {
     // Nothing else may write on the caller's screen.
     KeepStandardErrorOffTheLine();
+    // The board's pseudo-terminal is the door's own terminal: its size changes come as SIGWINCH.
+    InstallWindowSignal();
     return OpenStdioLink();
   }
   if (LowerCase(name.substr(0, 3)) == "fd:") {
@@ -114,8 +118,12 @@ void SpeakCallerCharset(Door& door) {
   if (!Utf8Wanted(door) || door.ownedLink == nullptr || door.link != door.ownedLink.get() ||
       door.linkSpeaksUtf8)
     return;
-  door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, true);
-  door.link = door.ownedLink.get();
+  if (auto* charset = dynamic_cast<CharsetLink*>(door.ownedLink.get())) {
+    charset->SpeakUtf8();
+  } else {
+    door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, true);
+    door.link = door.ownedLink.get();
+  }
   door.linkSpeaksUtf8 = true;
 }
 

@@ -34,8 +34,8 @@ TelnetMode TelnetWanted(const Door& door);
 /// sysop's setting or the board's drop file; code page 437 when neither says anything).
 bool Utf8Wanted(const Door& door);
 
-/// Puts the UTF-8 layer on the open link once the probe has found a UTF-8 terminal (a link
-/// opened for a character set known before carries it already). Links the door does not own
+/// Turns the open link's character set to UTF-8 once the probe has found a UTF-8 terminal (a
+/// link opened for a character set known before speaks it already). Links the door does not own
 /// (tests' fakes) are left as they are.
 void SpeakCallerCharset(Door& door);
 

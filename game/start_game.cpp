@@ -30,9 +30,6 @@ namespace {
 
 constexpr int kStartLocation = 400;
 constexpr int kDefaultLocalCases = 3;
-// The game screen: 80 columns, rows 1-23 for the game and a prompt line.
-constexpr int kScreenColumnsNeeded = 80;
-constexpr int kScreenRowsNeeded = 24;
 
 }  // namespace
 
@@ -75,8 +72,8 @@ namespace {
   const CallerTerminal& t = door.callerTerminal;
   ClearScreen(door, Black);
   Display(door,
-          "Quillmoor needs " + std::to_string(kScreenColumnsNeeded) + "x" +
-              std::to_string(kScreenRowsNeeded) + "; yours is " + std::to_string(t.columns) + "x" +
+          "Quillmoor needs " + std::to_string(kNeededColumns) + "x" +
+              std::to_string(kNeededRows) + "; yours is " + std::to_string(t.columns) + "x" +
               std::to_string(t.rows) + ".",
           {.row = 1, .col = 1, .newLine = true});
   Delay(door, 3);
@@ -136,7 +133,7 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   door.configuration.Close();
   DetectAnsi(door);
   if (!door.caller.ansiOn) NoAnsi(door);
-  if (door.callerTerminal.KnownSmallerThan(kScreenColumnsNeeded, kScreenRowsNeeded))
+  if (door.callerTerminal.KnownSmallerThan(kNeededColumns, kNeededRows))
     ScreenTooSmall(door);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);
   SeedGameRandom(game);

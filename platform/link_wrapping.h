@@ -15,7 +15,7 @@ enum class TelnetMode {
 };
 
 /// Wraps `link` in a telnet decoder unless `telnet` is kOff (innermost, next to the socket) and
-/// in a UTF-8 translator when `utf8` is set; returns `link` itself when neither is.
+/// in the caller's character set (outermost: UTF-8 when `utf8` is set, else code page 437).
 std::unique_ptr<Link> WrapCallerLink(std::unique_ptr<Link> link, TelnetMode telnet, bool utf8);
 
 }  // namespace quill

@@ -18,18 +18,23 @@ namespace quill {
 namespace {
 
 // What a caller sees of a cell: its character, background and blink, and its foreground unless
-// the character is a blank (a blank shows no foreground).
+// the character is a blank (a blank shows no foreground); the terminal's own colours apart from
+// grey on black.
 bool SeenAlike(Cell a, Cell b) {
-  const int mask = a.character == ' ' ? 0xF0 : 0xFF;
-  return a.character == b.character && (a.attribute & mask) == (b.attribute & mask);
+  if (a.character == ' ')
+    return b.character == ' ' && (a.attribute & 0xF0) == (b.attribute & 0xF0) &&
+           (a.defaults & kDefaultBack) == (b.defaults & kDefaultBack);
+  return a == b;
 }
 
 constexpr int kRows = 24;
 
-// A caller's terminal of 24 rows.
+// A caller's terminal of 24 rows whose own colours are not grey on black.
 ConsoleModel Terminal() {
   ConsoleModel terminal;
   terminal.SetWindow(1, kRows);
+  terminal.KeepDefaultColours();
+  terminal.ClearAll();
   return terminal;
 }
 
@@ -42,7 +47,8 @@ ConsoleModel Terminal() {
       if (!SeenAlike(a, b))
         return ::testing::AssertionFailure()
                << "row " << row << " column " << column << ": " << int(a.character) << "/"
-               << int(a.attribute) << " against " << int(b.character) << "/" << int(b.attribute);
+               << int(a.attribute) << "/" << int(a.defaults) << " against " << int(b.character)
+               << "/" << int(b.attribute) << "/" << int(b.defaults);
     }
   }
   if (exact.CursorRow() != lean.CursorRow() || exact.CursorColumn() != lean.CursorColumn())
@@ -130,7 +136,7 @@ TEST(LeanWire, WhatTheBoardLeftStaysUntilWrittenOverAndWithoutAnsiBytesGoAsWritt
   EXPECT_EQ(wire.Take("plain text\f", false), "plain text\f");
   EXPECT_EQ(wire.Flush(false), "");
   // A screen taller than the model scrolls where the model would not: its bytes go as written.
-  wire.SetRows(50);
+  wire.SetSize(80, 50);
   EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall", true), "\x1b[2J\x1b[Htall");
   EXPECT_EQ(wire.Flush(true), "");
 
@@ -180,10 +186,13 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
       const int kind = static_cast<int>(random() % 8);
       const int row = 1 + static_cast<int>(random() % kRows);
       const int column = 1 + static_cast<int>(random() % 80);
-      const std::string colour = "\x1b[" + std::string(random() % 2 ? "0;" : "1;") +
-                                 (random() % 5 == 0 ? "5;" : "") + "3" +
-                                 std::to_string(random() % 8) + ";4" +
-                                 std::to_string(random() % 3 == 0 ? random() % 8 : 0) + "m";
+      // Now and then the terminal's own colours (ESC[0m), alone or under a foreground.
+      const std::string colour =
+          random() % 6 == 0   ? std::string(random() % 2 ? "\x1b[0m" : "\x1b[0;1;36m")
+                              : "\x1b[" + std::string(random() % 2 ? "0;" : "1;") +
+                                    (random() % 5 == 0 ? "5;" : "") + "3" +
+                                    std::to_string(random() % 8) + ";4" +
+                                    std::to_string(random() % 3 == 0 ? random() % 8 : 0) + "m";
       switch (kind) {
         case 0:
         case 1:
