@@ -128,7 +128,7 @@ void SpeakCallerCharset(Door& door) {
 }
 
 bool LeanWireWanted(const Door& door) {
-  return LowerCase(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
+  return LowerCase(EnvironmentValue(door, "DOOR_WIRE")) != "exact";
 }
 
 void OpenPort(Door& door) {

@@ -39,9 +39,9 @@ bool Utf8Wanted(const Door& door);
 /// (tests' fakes) are left as they are.
 void SpeakCallerCharset(Door& door);
 
-/// Whether the caller's line is lean (DOOR_WIRE=lean: only what changed on the caller's screen
-/// is sent, at the moments the caller must see it) rather than exact (the default: the door's
-/// bytes as written).
+/// Whether the caller's line is lean (the default: only what changed on the caller's screen is
+/// sent, at the moments the caller must see it) rather than exact (DOOR_WIRE=exact: the door's
+/// bytes as written). A caller without ANSI gets the bytes as written on either.
 bool LeanWireWanted(const Door& door);
 
 }  // namespace quill

@@ -229,6 +229,14 @@ TEST(LinkLayers, TelnetAndUtf8Settings) {
   f.door.callerTerminal.charset = CharacterSet::kUtf8;
   f.door.callerTerminal.charsetSource = FactSource::kDropFile;
   EXPECT_TRUE(Utf8Wanted(f.door));
+  // The lean line unless the sysop asks for the exact one: no setting gives the exact line.
+  for (const auto& [setting, lean] : std::vector<std::pair<const char*, bool>>{
+           {nullptr, true}, {"", true}, {"lean", true}, {"LEAN", true}, {"exact", false},
+           {"Exact", false}}) {
+    LineFixture line;
+    if (setting != nullptr) line.environment["DOOR_WIRE"] = setting;
+    EXPECT_EQ(LeanWireWanted(line.door), lean) << (setting ? setting : "unset");
+  }
 }
 
 class OpenPortTest : public testing::Test {
