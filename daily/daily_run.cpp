@@ -9,20 +9,15 @@
 namespace quill {
 namespace {
 
-std::string InDirectory(const std::string& directory, const std::string& name) {
-  if (directory.empty() || directory == ".") return name;
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
-}
-
 std::string LegendName(int houseNumber) {
   return "murder" + std::to_string(houseNumber) + ".leg";
 }
 
-int LoadLegend(const std::string& directory, int houseNumber, HouseLegend& legend,
+int LoadLegend(const GameDirectory& directory, int houseNumber, HouseLegend& legend,
                std::string& message) {
   const std::string name = LegendName(houseNumber);
   std::string text;
-  if (const int error = ReadWholeFile(InDirectory(directory, name), text); error != 0) {
+  if (const int error = ReadWholeFile(directory.File(name), text); error != 0) {
     message = name + " cannot be read (error " + std::to_string(error) + ")";
     return error;
   }
@@ -47,9 +42,9 @@ std::string MasterMapName(int caseNumber) {
   return "cord" + std::to_string(caseNumber % 10) + ".mas";
 }
 
-int ReadCaseLimit(const std::string& directory, int& casesPerDay, std::string& message) {
+int ReadCaseLimit(const GameDirectory& directory, int& casesPerDay, std::string& message) {
   std::string text;
-  if (const int error = ReadWholeFile(InDirectory(directory, "caselim.fil"), text); error != 0) {
+  if (const int error = ReadWholeFile(directory.CaseLimit(), text); error != 0) {
     message = "caselim.fil cannot be read (error " + std::to_string(error) + ")";
     return error;
   }
@@ -63,7 +58,7 @@ int ReadCaseLimit(const std::string& directory, int& casesPerDay, std::string& m
   return 0;
 }
 
-int WriteDayOfCases(const std::string& directory, int houseNumber, int casesPerDay,
+int WriteDayOfCases(const GameDirectory& directory, int houseNumber, int casesPerDay,
                     std::uint64_t seed, std::string& message) {
   HouseLegend legend;
   if (const int error = LoadLegend(directory, houseNumber, legend, message); error != 0) {
@@ -85,7 +80,7 @@ int WriteDayOfCases(const std::string& directory, int houseNumber, int casesPerD
     // Each file is replaced whole, so a node copying the masters never reads half a file.
     for (const auto& [name, text] : {std::pair{MasterCaseName(n), FormatCaseFile(masterCase)},
                                      std::pair{MasterMapName(n), FormatMapFile(masterCase)}}) {
-      if (const int error = RewriteFile(InDirectory(directory, name), text); error != 0) {
+      if (const int error = RewriteFile(directory.File(name), text); error != 0) {
         message = name + " cannot be written (error " + std::to_string(error) + ")";
         return error;
       }
@@ -94,7 +89,7 @@ int WriteDayOfCases(const std::string& directory, int houseNumber, int casesPerD
   return 0;
 }
 
-std::vector<std::string> CheckMasterCase(const std::string& directory, int houseNumber,
+std::vector<std::string> CheckMasterCase(const GameDirectory& directory, int houseNumber,
                                          int caseNumber) {
   HouseLegend legend;
   std::string message;
@@ -103,10 +98,10 @@ std::vector<std::string> CheckMasterCase(const std::string& directory, int house
   std::string mapText;
   const std::string caseName = MasterCaseName(caseNumber);
   const std::string mapName = MasterMapName(caseNumber);
-  if (const int error = ReadWholeFile(InDirectory(directory, caseName), caseText); error != 0) {
+  if (const int error = ReadWholeFile(directory.File(caseName), caseText); error != 0) {
     return {caseName + " cannot be read (error " + std::to_string(error) + ")"};
   }
-  if (const int error = ReadWholeFile(InDirectory(directory, mapName), mapText); error != 0) {
+  if (const int error = ReadWholeFile(directory.File(mapName), mapText); error != 0) {
     return {mapName + " cannot be read (error " + std::to_string(error) + ")"};
   }
   MasterCase masterCase;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill {
 
@@ -20,17 +21,17 @@ std::string MasterMapName(int caseNumber);
 
 /// Reads the number of cases a day from "caselim.fil" in `directory`. Returns 0 or an error
 /// number (53 missing, 5 not a number from 1 to 99); `message` says what went wrong.
-int ReadCaseLimit(const std::string& directory, int& casesPerDay, std::string& message);
+int ReadCaseLimit(const GameDirectory& directory, int& casesPerDay, std::string& message);
 
 /// Writes "caseN.mas" and "cordN.mas" for N = 1..casesPerDay (at most 10 files of each kind, the
 /// game's names having one digit) for house `houseNumber`, each file replaced whole. Returns 0 or
 /// an error number; `message` says what went wrong.
-int WriteDayOfCases(const std::string& directory, int houseNumber, int casesPerDay,
+int WriteDayOfCases(const GameDirectory& directory, int houseNumber, int casesPerDay,
                     std::uint64_t seed, std::string& message);
 
 /// Checks master case `caseNumber` in `directory` against house `houseNumber`'s legend. Returns
 /// the violations (empty when the case is sound); a file that cannot be read is one violation.
-std::vector<std::string> CheckMasterCase(const std::string& directory, int houseNumber,
+std::vector<std::string> CheckMasterCase(const GameDirectory& directory, int houseNumber,
                                          int caseNumber);
 
 }  // namespace quill

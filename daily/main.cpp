@@ -34,6 +34,7 @@
 #include "league/maintenance.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/game_directory.h"
 #include "platform/replay_clock.h"
 
 namespace {
@@ -71,10 +72,8 @@ int Usage(const std::string& fault) {
   return kExitUsage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
+/// What the command line asked for; 0 in a number means "not given".
+struct Options {
   std::string directory = ".";
   quill::ClockReading today;
   bool haveDate = false;
@@ -83,6 +82,11 @@ int main(int argc, char** argv) {
   int cases = 0;
   bool haveSeed = false;
   unsigned long long seed = 0;
+};
+
+/// Reads the options into `options`. Returns -1 to go on, or the exit status when the run ends
+/// here (the usage printed for --help or a wrong option).
+int ReadOptions(const std::vector<std::string>& arguments, Options& options) {
   for (size_t i = 0; i < arguments.size(); ++i) {
     const std::string& option = arguments[i];
     if (option == "--help" || option == "-h") {
@@ -97,82 +101,104 @@ int main(int argc, char** argv) {
     const std::string& value = arguments[++i];
     unsigned long long number = 0;
     if (option == "--dir") {
-      directory = value;
+      options.directory = value;
     } else if (option == "--date") {
-      if (!ParseDate(value, today)) return Usage("bad date " + value);
-      haveDate = true;
+      if (!ParseDate(value, options.today)) return Usage("bad date " + value);
+      options.haveDate = true;
     } else if (option == "--seed") {
-      if (!ParseWhole(value, seed)) return Usage("bad seed " + value);
-      haveSeed = true;
+      if (!ParseWhole(value, options.seed)) return Usage("bad seed " + value);
+      options.haveSeed = true;
     } else if (option == "--house" && ParseWhole(value, number) && (number == 1 || number == 2)) {
-      house = static_cast<int>(number);
+      options.house = static_cast<int>(number);
     } else if (option == "--check" && ParseWhole(value, number) && number >= 1 && number <= 99) {
-      checkCase = static_cast<int>(number);
+      options.checkCase = static_cast<int>(number);
     } else if (option == "--cases" && ParseWhole(value, number) && number >= 1 && number <= 99) {
-      cases = static_cast<int>(number);
+      options.cases = static_cast<int>(number);
     } else {
       return Usage("bad option " + option + " " + value);
     }
   }
-  std::string note;
-  // The league's log is stamped by this clock too; a day given by --date runs on the system's.
-  std::unique_ptr<quill::Clock> clock = std::make_unique<quill::RealClock>();
-  if (!haveDate) {
-    std::string fault;
-    clock = quill::OpenProgramClock(fault);
-    if (!clock) return Usage(fault);
-    today = clock->Now();
-    note = quill::ReplayNote(*clock);
-  }
-  if (house == 0) house = quill::HouseNumberOfDay(today);
+  return -1;
+}
 
-  if (checkCase != 0) {
-    const std::vector<std::string> faults = quill::CheckMasterCase(directory, house, checkCase);
-    const std::string name = quill::MasterCaseName(checkCase);
-    for (const std::string& fault : faults) std::printf("%s: %s\n", name.c_str(), fault.c_str());
-    if (faults.empty()) std::printf("%s: sound for house %d\n", name.c_str(), house);
-    return faults.empty() ? 0 : kExitFault;
-  }
+/// --check: one line per violation of the master case, or that it is sound.
+int CheckCase(const quill::GameDirectory& directory, const Options& options) {
+  const std::vector<std::string> faults =
+      quill::CheckMasterCase(directory, options.house, options.checkCase);
+  const std::string name = quill::MasterCaseName(options.checkCase);
+  for (const std::string& fault : faults) std::printf("%s: %s\n", name.c_str(), fault.c_str());
+  if (faults.empty()) std::printf("%s: sound for house %d\n", name.c_str(), options.house);
+  return faults.empty() ? 0 : kExitFault;
+}
 
-  const bool inLeague = quill::league::HasLeague(directory);
-  const std::string leagueDay =
-      haveDate ? quill::league::DayText(today) : quill::league::LeagueDayOf(today);
-  if (!haveSeed && inLeague) {
+/// The day's seed when --seed gave none: the league's day, else QUILLMOOR_SEED, else the
+/// system's random source.
+unsigned long long DaySeed(const quill::GameDirectory& directory, bool inLeague,
+                           const std::string& leagueDay, const quill::Clock& clock) {
+  if (inLeague) {
     quill::league::LeagueBoard board;
     std::string fault;
-    if (quill::league::LoadLeagueBoard(directory, board, fault) == 0) {
-      seed = quill::league::LeagueDaySeed(board.league.name, leagueDay);
-      haveSeed = true;
-    } else {
-      board.directory = directory;
-      quill::league::LogLine(board, *clock, "the day's cases are not the league's: " + fault);
-    }
+    if (quill::league::LoadLeagueBoard(directory, board, fault) == 0)
+      return quill::league::LeagueDaySeed(board.league.name, leagueDay);
+    board.directory = directory;
+    quill::league::LogLine(board, clock, "the day's cases are not the league's: " + fault);
   }
-  if (!haveSeed) {
-    // The door's rule: a whole number 0..4294967295 replays the day, anything else is ignored.
-    // The door hands its environment on, so refusing here would end the day's first visit.
-    const auto text = quill::GetEnvironment("QUILLMOOR_SEED");
-    if (!text || !ParseWhole(*text, seed) || seed > kLargestEnvironmentSeed) {
-      std::random_device device;
-      seed = (static_cast<unsigned long long>(device()) << 32) ^ device();
-    }
-  }
+  // The door's rule: a whole number 0..4294967295 replays the day, anything else is ignored.
+  // The door hands its environment on, so refusing here would end the day's first visit.
+  unsigned long long seed = 0;
+  const auto text = quill::GetEnvironment("QUILLMOOR_SEED");
+  if (text && ParseWhole(*text, seed) && seed <= kLargestEnvironmentSeed) return seed;
+  std::random_device device;
+  return (static_cast<unsigned long long>(device()) << 32) ^ device();
+}
+
+/// The day's cases and the monthly record. Returns 0 or the exit status, having said why.
+int WriteTheDay(const quill::GameDirectory& directory, Options options, const std::string& note) {
   std::string message;
-  if (cases == 0) {
-    if (quill::ReadCaseLimit(directory, cases, message) != 0) {
-      std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
-      return kExitFault;
-    }
-  }
-  if (quill::WriteDayOfCases(directory, house, cases, seed, message) != 0) {
+  if (options.cases == 0 && quill::ReadCaseLimit(directory, options.cases, message) != 0) {
     std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
     return kExitFault;
   }
-  if (const int error = UpdateMonthlyTop(directory, today); error != 0) {
+  if (quill::WriteDayOfCases(directory, options.house, options.cases, options.seed, message) != 0) {
+    std::fprintf(stderr, "daily: %s%s\n", message.c_str(), note.c_str());
+    return kExitFault;
+  }
+  if (const int error = UpdateMonthlyTop(directory, options.today); error != 0) {
     std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)%s\n", error,
                  note.c_str());
     return kExitFault;
   }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (const int status = ReadOptions(std::vector<std::string>(argv + 1, argv + argc), options);
+      status >= 0)
+    return status;
+  std::string note;
+  // The league's log is stamped by this clock too; a day given by --date runs on the system's.
+  std::unique_ptr<quill::Clock> clock = std::make_unique<quill::RealClock>();
+  if (!options.haveDate) {
+    std::string fault;
+    clock = quill::OpenProgramClock(fault);
+    if (!clock) return Usage(fault);
+    options.today = clock->Now();
+    note = quill::ReplayNote(*clock);
+  }
+  if (options.house == 0) options.house = quill::HouseNumberOfDay(options.today);
+  // A directory that cannot be opened fails at the first file read, which names that file.
+  quill::GameDirectory directory;
+  quill::GameDirectory::Open(options.directory, directory);
+  if (options.checkCase != 0) return CheckCase(directory, options);
+
+  const bool inLeague = quill::league::HasLeague(directory);
+  const std::string leagueDay = options.haveDate ? quill::league::DayText(options.today)
+                                                 : quill::league::LeagueDayOf(options.today);
+  if (!options.haveSeed) options.seed = DaySeed(directory, inLeague, leagueDay, *clock);
+  if (const int status = WriteTheDay(directory, options, note); status != 0) return status;
   if (inLeague) {
     std::string fault;
     quill::league::RunLeagueMaintenance(directory, leagueDay, *clock, quill::league::Send::Packet,

@@ -10,16 +10,15 @@
 
 #include "platform/detective_record.h"
 #include "platform/files.h"
-#include "platform/locked_file.h"
 #include "platform/number_text.h"
+#include "platform/register_file.h"
 #include "platform/text.h"
-#include "qscore/detective_register.h"
-#include "qscore/top_record.h"
-#include "qscore/top_ten.h"
+#include "platform/top_record.h"
+#include "platform/top_ten.h"
 
 namespace {
 
-using quill::qscore::TopRecord;
+using quill::TopRecord;
 
 int TwoDigits(const std::string& text, std::size_t at) {
   const auto digit = [&text](std::size_t i) {
@@ -41,14 +40,13 @@ bool SameMonth(const std::string& resetDate, const quill::ClockReading& today) {
 }
 
 // Sets monthCases of every record to 0, writing back only the records that change.
-int ResetMonthCases(quill::LockedFile& reg, std::vector<quill::DetectiveRecord>& records) {
+int ResetMonthCases(quill::RegisterFile& reg, std::vector<quill::DetectiveRecord>& records) {
   const std::string zero = quill::NumberField(0, 4);
   for (std::size_t n = 0; n < records.size(); ++n) {
     quill::DetectiveRecord& record = records[n];
     if (record.monthCases == zero) continue;
     record.monthCases = zero;
-    const int result = reg.WriteAt(static_cast<off_t>(n * quill::kDetectiveRecordSize),
-                                   quill::EncodeDetective(record));
+    const int result = reg.Write(static_cast<int>(n) + 1, record, quill::Flush::Now);
     if (result != 0) return result;
   }
   return 0;
@@ -56,35 +54,34 @@ int ResetMonthCases(quill::LockedFile& reg, std::vector<quill::DetectiveRecord>&
 
 }  // namespace
 
-int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading& today) {
-  using namespace quill::qscore;
-  const std::string topPath = PathIn(gameDirectory, "top.qlr");
+int UpdateMonthlyTop(const quill::GameDirectory& gameDirectory, const quill::ClockReading& today) {
+  const std::string topPath = gameDirectory.MonthlyRecord();
 
   // The exclusive lock on the register is held until the record is written, so two daily runs
   // never both take the month as new, and the Hall of Fame (reading under the shared lock) sees
   // the register and the record of the same moment.
-  quill::LockedFile reg;
-  int result = reg.Open(PathIn(gameDirectory, "user.qlr"), quill::LockMode::Exclusive, false);
+  quill::RegisterFile reg;
+  int result = reg.Open(gameDirectory, quill::LockMode::Exclusive);
   const bool haveRegister = result == 0;
   if (result != 0 && result != quill::error::kFileNotFound) return result;
 
   TopRecord top;
-  result = ReadTopRecord(topPath, top);
+  result = quill::ReadTopRecord(topPath, top);
   if (result == quill::error::kFileNotFound) {
     // Nothing says which month the register's counts belong to; a fresh record starts the
     // reckoning today rather than wiping a month's counts on a guess.
-    return quill::RewriteFile(topPath,
-                              TopRecordText({quill::DateText(today), "None", "0", "None", "0"}));
+    return quill::RewriteFile(
+        topPath, quill::TopRecordText({quill::DateText(today), "None", "0", "None", "0"}));
   }
   if (result != 0) return result;
   if (SameMonth(top.resetDate, today)) return 0;
 
   std::vector<quill::DetectiveRecord> records;
   if (haveRegister) {
-    result = ReadRegisterRecords(reg, records);
+    result = reg.ReadDetectives(records);
     if (result != 0) return result;
   }
-  const int leader = ChooseTopTen(records)[0];
+  const int leader = quill::ChooseTopTen(records)[0];
   std::string leaderName = "None";
   std::string leaderPoints = "0";
   if (leader >= 0) {
@@ -106,5 +103,5 @@ int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading
     top.bestName = leaderName;
     top.bestPoints = leaderPoints;
   }
-  return quill::RewriteFile(topPath, TopRecordText(top));
+  return quill::RewriteFile(topPath, quill::TopRecordText(top));
 }

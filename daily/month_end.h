@@ -2,10 +2,9 @@
 // leader, raises the best score to date when beaten, and starts every detective's month afresh.
 #pragma once
 
-#include <string>
-
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 /// Keeps "top.qlr" in `gameDirectory` for the day `today`. Does nothing when the month in the
 /// file's first line is already today's month. Returns 0 or an error number of the error trap.
-int UpdateMonthlyTop(const std::string& gameDirectory, const quill::ClockReading& today);
+int UpdateMonthlyTop(const quill::GameDirectory& gameDirectory, const quill::ClockReading& today);

@@ -14,7 +14,7 @@
 #include "daily/ansi_art.h"
 #include "daily/house.h"
 #include "daily/house_plan.h"
-#include "setup/sha256.h"
+#include "platform/sha256.h"
 #include "setup/shipped_versions.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "platform/console_model.h"
 #include "platform/console_watchers.h"
 #include "platform/environment.h"
+#include "platform/game_directory.h"
 #include "platform/link.h"
 #include "platform/local_terminal.h"
 #include "platform/wait.h"
@@ -33,6 +34,9 @@ struct Door {
   CallerTerminal callerTerminal;
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
+  /// The game directory: every file of the game (and the error log) is asked of it; the door's
+  /// main opens it once, from the directory the board started the door in.
+  GameDirectory gameDirectory;
   LocalTerminal* terminal = nullptr;  ///< the sysop's terminal; null when headless
   ConsoleWatchers* watchers = nullptr;  ///< the sysop's watchers; null when none can attach
   Link* link = nullptr;               ///< the caller's link; null until the port is opened

@@ -62,7 +62,7 @@ std::string ErrorLogLine(int errorCode, int location, const std::string& date, c
 }
 
 int AppendToErrorLog(const Door& door, const std::string& line) {
-  return AppendToFile("VANTRY.ERR", line + ReplayNote(door.clock) + "\r\n");
+  return AppendToFile(door.gameDirectory.ErrorLog(), line + ReplayNote(door.clock) + "\r\n");
 }
 
 void ShowBanner(Door& door, const std::string& text, const std::string& fillText, int row, int column,

@@ -20,7 +20,7 @@ void LogWait(Door& door, const LockWait& wait, const std::string& outcome) {
   AppendToErrorLog(door, "Vantry: node " + std::to_string(door.caller.nodeNumber) + " waited " +
                              std::to_string(wait.secondsWaited) + " s for " +
                              std::string(wait.lockName) + " ON " + DateText(now) + " AT " +
-                             TimeText(now) + " (" + LockHolderText(wait.lockName) +
+                             TimeText(now) + " (" + LockHolderText(wait.lockPath) +
                              "): " + outcome);
 }
 

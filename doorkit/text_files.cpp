@@ -35,7 +35,7 @@ void FileNotFound(Door& door) {
 
 std::string ReadOrTrap(Door& door, const std::string& name, int location) {
   std::string contents;
-  if (const int error = ReadWholeFile(name, contents); error != 0) {
+  if (const int error = ReadWholeFile(door.gameDirectory.File(name), contents); error != 0) {
     ErrorTrap(door, location, error, name);
   }
   return contents;
@@ -47,9 +47,9 @@ void AfterLinkCall(Door& door) {
 
 }  // namespace
 
-bool FileExists(const std::string& fileName) {
+bool FileExists(const Door& door, const std::string& fileName) {
   if (fileName.empty()) return false;
-  return FileExistsNoCase(fileName.substr(0, 79));
+  return FileExistsNoCase(door.gameDirectory.File(fileName.substr(0, 79)));
 }
 
 bool IsAnsiAnimationLine(std::string_view line) {
@@ -66,7 +66,7 @@ bool IsAnsiAnimationLine(std::string_view line) {
 
 void ShowTextFile(Door& door, const std::string& fileName, int pauseAfter, int mode) {
   const std::string name(Trimmed(fileName));
-  if (!FileExists(name)) {
+  if (!FileExists(door, name)) {
     FileNotFound(door);
     return;
   }
@@ -116,7 +116,7 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
 void ShowAnsiFile(Door& door, const std::string& fileName, int /*afterMode*/, int interruptible) {
   CallerRecord& c = door.caller;
   const std::string name(Trimmed(fileName));
-  if (!FileExists(name)) {
+  if (!FileExists(door, name)) {
     FileNotFound(door);
     return;
   }

@@ -9,12 +9,15 @@ namespace quill {
 
 struct Door;
 
-/// True when the file (at most the first 79 characters of the name, found whatever its case)
-/// exists and can be read; an empty name gives false.
-bool FileExists(const std::string& fileName);
+/// True when the file (at most the first 79 characters of the name, found whatever its case, in
+/// the door's game directory) exists and can be read; an empty name gives false.
+bool FileExists(const Door& door, const std::string& fileName);
 
 /// True when a line holds ESC followed by "[A", "[B", "[C", "[D" or "[S" in any letter case.
 bool IsAnsiAnimationLine(std::string_view line);
+
+/// The files are named as in the game directory (an absolute name stays as it is); messages
+/// and the error log name them so.
 
 /// Shows a text file: `mode` 1 clears the screen first; plain text pauses every 21 lines with
 /// the continue-or-exit prompt; `pauseAfter` 1 ends with PressEnter. A missing file gives

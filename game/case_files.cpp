@@ -40,7 +40,7 @@ char CaseDigit(int caseNumber) {
 
 std::string ReadOrTrap(Game& game, const std::string& name) {
   std::string text;
-  if (const int error = ReadWholeFile(name, text); error != 0)
+  if (const int error = ReadWholeFile(game.door.gameDirectory.File(name), text); error != 0)
     FileError(game, kLoadLocation, error, name);
   return text;
 }
@@ -55,10 +55,10 @@ void CopyDayCases(Game& game) {
         {MasterMapFileName(n), MapFileName(n, game.recordNumber)}};
     for (const auto& [master, copy] : copies) {
       std::string text;
-      const int readError = ReadWholeFile(master, text);
+      const int readError = ReadWholeFile(game.door.gameDirectory.File(master), text);
       if (readError == error::kFileNotFound) continue;
       if (readError != 0) FileError(game, kCopyLocation, readError, master);
-      if (const int error = RewriteFile(copy, text); error != 0)
+      if (const int error = RewriteFile(game.door.gameDirectory.File(copy), text); error != 0)
         FileError(game, kCopyLocation, error, copy);
     }
   }
@@ -166,10 +166,14 @@ void SaveCase(Game& game) {
   // Each file is replaced at once: a crash leaves the old file or the new one, never neither.
   const int caseNumber = CaseNumber(record);
   const std::string mapName = MapFileName(caseNumber, game.recordNumber);
-  if (const int error = RewriteFile(mapName, MapFileText(game.caseData, game.houseMap)); error != 0)
+  const GameDirectory& directory = game.door.gameDirectory;
+  if (const int error =
+          RewriteFile(directory.File(mapName), MapFileText(game.caseData, game.houseMap));
+      error != 0)
     FileError(game, kSaveLocation, error, mapName);
   const std::string caseName = CaseFileName(caseNumber, game.recordNumber);
-  if (const int error = RewriteFile(caseName, CaseFileText(game.caseData)); error != 0)
+  if (const int error = RewriteFile(directory.File(caseName), CaseFileText(game.caseData));
+      error != 0)
     FileError(game, kSaveLocation, error, caseName);
 }
 

@@ -34,36 +34,42 @@ void ShowMaintenanceNotice(Game& game) {
 }
 
 void RunDailyProgram(Game& game) {
-  if (const int error = RewriteFile("caselim.fil", NumberLine(game.casesPerDay)); error != 0)
-    FileError(game, error, "caselim.fil");
+  const GameDirectory& directory = game.door.gameDirectory;
+  if (const int error = RewriteFile(directory.CaseLimit(), NumberLine(game.casesPerDay));
+      error != 0)
+    FileError(game, error, kCaseLimitFile);
   // A day whose cases were not written is not done: the next caller tries again, and the sysop
   // learns why from the error log.
-  const std::string program = FindCompanionProgram("daily", "");
+  const std::string program = FindCompanionProgram("daily", directory.Folder());
+  // The log names a program of the game directory as the sysop starts it there.
+  const std::string shown = program == directory.File("daily") ? "./daily" : program;
   ProgramResult result;
   // On a replayed day the cases are made for the visit's day, even when midnight has passed
   // since the visit began.
   HandOnReplayClock(game.door.clock, game.visitDay);
-  if (!program.empty()) result = RunProgram(program, {}, "", true);
+  // daily writes the cases of the directory it is started in.
+  if (!program.empty()) result = RunProgram(program, {}, directory.Folder(), true);
   if (!result.started || result.exitStatus != 0) {
-    DeleteFile("caselim.fil");
+    DeleteFile(directory.CaseLimit());
     const std::string how = program.empty()        ? "not found"
                             : !result.started      ? "could not be started"
                             : result.exitStatus < 0 ? "was ended by a signal"
                                 : "exited with status " + std::to_string(result.exitStatus);
     AppendToErrorLog(game.door,
-                     "Vantry: daily program " + (program.empty() ? "daily" : program) + " " + how);
+                     "Vantry: daily program " + (program.empty() ? "daily" : shown) + " " + how);
     ErrorTrap(game.door, kDailyLocation,
               program.empty() ? error::kFileNotFound : error::kDeviceIoError,
               "Daily program " + how);
   }
-  if (const int error = DeleteFile("caselim.fil"); error != 0 && error != error::kFileNotFound)
-    FileError(game, error, "caselim.fil");
+  if (const int error = DeleteFile(directory.CaseLimit());
+      error != 0 && error != error::kFileNotFound)
+    FileError(game, error, kCaseLimitFile);
 }
 
 std::string ReadLastStartDate(Game& game) {
   std::string contents;
-  if (const int error = ReadWholeFile("Daily.fil", contents); error != 0)
-    FileError(game, error, "Daily.fil");
+  if (const int error = ReadWholeFile(game.door.gameDirectory.DailyDate(), contents); error != 0)
+    FileError(game, error, kDailyDateFile);
   return LastStartDate(contents);
 }
 
@@ -85,16 +91,19 @@ void DailyMaintenance(Game& game) {
   ShowMaintenanceNotice(game);
   PresentCaller(game.door);
   LockedFile turn;
-  if (const int error = turn.Open("daily.lck", LockMode::Exclusive, true); error != 0)
-    FileError(game, error, "daily.lck");
+  if (const int error =
+          turn.Open(game.door.gameDirectory.DailyLock(), LockMode::Exclusive, true, kDailyLockFile);
+      error != 0)
+    FileError(game, error, kDailyLockFile);
   // Only for the log of a node kept waiting: a failure costs nothing else.
   turn.NoteHolder("quillmoor node " + std::to_string(game.door.caller.nodeNumber) +
                   " running the daily program");
   // Another node may have done the day while this one waited for its turn.
   if (ReadLastStartDate(game) == today) return;
   RunDailyProgram(game);
-  if (const int error = RewriteFile("Daily.fil", today + "\r\n"); error != 0)
-    FileError(game, error, "Daily.fil");
+  if (const int error = RewriteFile(game.door.gameDirectory.DailyDate(), today + "\r\n");
+      error != 0)
+    FileError(game, error, kDailyDateFile);
 }
 
 }  // namespace quill

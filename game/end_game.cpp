@@ -40,6 +40,7 @@ std::string BuildHallOfFame(Game& game) {
   // qscore dates the page "as of" the door's present time, also on a replayed day.
   HandOnReplayClock(game.door.clock, game.door.clock.Now());
   const ScoreRun run = RunScoreProgram(
+      game.door.gameDirectory,
       "quillmoor node " + std::to_string(game.door.caller.nodeNumber) + " running qscore");
   if (run.error != 0) FileError(game, run.error, run.errorFile);
   return run.page;
@@ -47,9 +48,9 @@ std::string BuildHallOfFame(Game& game) {
 
 void OfferLeagueStandings(Game& game) {
   Door& door = game.door;
-  if (!FileExistsNoCase("league.cfg")) return;
+  if (!FileExistsNoCase(door.gameDirectory.LeagueSettings())) return;
   std::string page;
-  if (ReadWholeFile("league.txt", page) != 0 || page.empty()) return;
+  if (ReadWholeFile(door.gameDirectory.LeaguePage(), page) != 0 || page.empty()) return;
   ClearMessageRows(door);
   Display(door, "Do you wish to see the league's standings? (^Y/N^)",
           {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});

@@ -4,6 +4,7 @@
 
 namespace quill {
 
-Game::Game(Door& doorSession) : door(doorSession), visitDay(doorSession.clock.Now()) {}
+Game::Game(Door& doorSession)
+    : door(doorSession), visitDay(doorSession.clock.Now()), visits(doorSession.gameDirectory) {}
 
 }  // namespace quill

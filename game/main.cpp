@@ -1,5 +1,6 @@
 // quillmoor: the door. Started by the board with the door's configuration file, or by the sysop
-// with LOCAL.
+// with LOCAL, in the game directory: the door opens it once, here, and asks it for every game
+// file from then on.
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "game/start_game.h"
 #include "platform/clock.h"
 #include "platform/files.h"
+#include "platform/game_directory.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/sysop_terminal.h"
@@ -19,17 +21,22 @@
 #include "platform/watch_server.h"
 
 int main(int argc, char** argv) {
+  // The board starts the door in the game directory.
+  quill::GameDirectory gameDirectory;
+  quill::GameDirectory::Open(".", gameDirectory);
   std::string clockFault;
   const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(clockFault);
   if (!clock) {
     // A replay asked for and not understood: no visit on the wrong day. The log says why, as
     // the caller may be on the standard streams.
     const quill::ClockReading now = quill::RealClock().Now();
-    quill::AppendToFile("VANTRY.ERR", "Vantry: " + clockFault + " ON " + quill::DateText(now) +
-                                          " AT " + quill::TimeText(now) + "\r\n");
+    quill::AppendToFile(gameDirectory.ErrorLog(), "Vantry: " + clockFault + " ON " +
+                                                      quill::DateText(now) + " AT " +
+                                                      quill::TimeText(now) + "\r\n");
     return 1;
   }
   quill::Door door(*clock);
+  door.gameDirectory = gameDirectory;
   // A hang-up or stop request ends the call through the door's own carrier-loss path.
   quill::InstallLineSignals();
   // A wait for another node's lock still watches the caller and gives up after a limit.
@@ -50,7 +57,7 @@ int main(int argc, char** argv) {
   door.offerConsole = [&watchServer](quill::Door& session) {
     int error = 0;
     watchServer = quill::WatchServer::Open(
-        session.console, session.clock, session.caller.nodeNumber,
+        session.gameDirectory, session.console, session.clock, session.caller.nodeNumber,
         [&session] { return quill::DescribeNode(session); }, error);
     session.watchers = watchServer.get();
     if (watchServer) return std::string();

@@ -11,6 +11,7 @@
 #include "platform/cp437.h"
 #include "platform/detective_record.h"
 #include "platform/number_text.h"
+#include "platform/ranks.h"
 
 namespace quill {
 namespace {
@@ -81,15 +82,6 @@ std::string RankLine(std::string_view careerTitle, long long pointsTenths) {
 }
 
 }  // namespace
-
-CareerRank CareerRankFor(long long pointsTenths) {
-  if (pointsTenths < 1000) return {"Beginner", 350};
-  if (pointsTenths < 2000) return {"Amateur", 300};
-  if (pointsTenths < 4000) return {"Rookie", 250};
-  if (pointsTenths < 8000) return {"Average", 200};
-  if (pointsTenths < 16000) return {"Professional", 150};
-  return {"Master", 100};
-}
 
 std::string MovesMadeText(int movesMade) {
   const std::string number = " " + NumberText(movesMade);

@@ -12,15 +12,6 @@ namespace quill {
 struct Door;
 struct Game;
 
-/// The career title and the moves the killer keeps still, by career points.
-struct CareerRank {
-  const char* title;
-  int killerAllowance;
-};
-
-/// The rank for career points given as whole tenths (999 = 99.9 points).
-CareerRank CareerRankFor(long long pointsTenths);
-
 /// One panel line: the text as given to the display call, its colour and whether markup is on.
 struct PanelLine {
   std::string text;

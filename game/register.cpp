@@ -96,34 +96,35 @@ std::string AskDetectiveName(Door& door) {
 
 }  // namespace
 
-int ReadDetective(int slot, DetectiveRecord& record) {
+int ReadDetective(const GameDirectory& directory, int slot, DetectiveRecord& record) {
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
   RegisterFile file;
-  if (const int error = file.Open(LockMode::Shared); error != 0) return error;
+  if (const int error = file.Open(directory, LockMode::Shared); error != 0) return error;
   return file.Read(slot, record);
 }
 
-int WriteDetective(int slot, const DetectiveRecord& record) {
+int WriteDetective(const GameDirectory& directory, int slot, const DetectiveRecord& record) {
   if (slot < 1 || slot > kMaxDetectives) return error::kBadRecordNumber;
   RegisterFile file;
-  if (const int error = file.Open(LockMode::Exclusive); error != 0) return error;
+  if (const int error = file.Open(directory, LockMode::Exclusive); error != 0) return error;
   if (const int error = file.CheckWhole(); error != 0) return error;
   if (const int error = file.Write(slot, record); error != 0) return error;
   return file.Release();
 }
 
-int SearchRegister(const std::string& ownerKey, int node, DetectiveSearch& search,
-                   VisitLocks& visits) {
+int SearchRegister(const GameDirectory& directory, const std::string& ownerKey, int node,
+                   DetectiveSearch& search, VisitLocks& visits) {
   RegisterFile file;
-  if (const int error = file.Open(LockMode::Shared); error != 0) return error;
+  if (const int error = file.Open(directory, LockMode::Shared); error != 0) return error;
   if (const int error = Scan(file, ownerKey, search); error != 0) return error;
   return search.foundSlot != 0 ? TakeFoundSlot(search, node, visits) : 0;
 }
 
-int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int node,
-                   DetectiveSearch& claim, VisitLocks& visits) {
+int ClaimDetective(const GameDirectory& directory, const std::string& ownerKey,
+                   const DetectiveRecord& newRecord, int node, DetectiveSearch& claim,
+                   VisitLocks& visits) {
   RegisterFile file;
-  if (const int error = file.Open(LockMode::Exclusive); error != 0) return error;
+  if (const int error = file.Open(directory, LockMode::Exclusive); error != 0) return error;
   if (const int error = Scan(file, ownerKey, claim); error != 0) return error;
   if (claim.foundSlot == 0) {
     if (claim.freeSlot == 0) return 0;
@@ -136,7 +137,8 @@ int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord
 
 void WriteCurrentDetective(Game& game) {
   SavingProgress saving(game.door, "the detective of slot " + std::to_string(game.recordNumber));
-  if (const int error = WriteDetective(game.recordNumber, game.record); error != 0)
+  if (const int error = WriteDetective(game.door.gameDirectory, game.recordNumber, game.record);
+      error != 0)
     RegisterError(game, error);
 }
 
@@ -145,14 +147,16 @@ void FindDetective(Game& game) {
   const std::string key = OwnerKey(door.caller.userName);
   const int node = door.caller.nodeNumber;
   DetectiveSearch search;
-  if (const int error = SearchRegister(key, node, search, game.visits); error != 0)
+  if (const int error = SearchRegister(game.door.gameDirectory, key, node, search, game.visits);
+      error != 0)
     RegisterError(game, error);
   if (search.foundSlot == 0) {
     if (search.freeSlot == 0) RegisterFull(game);
     const std::string name = AskDetectiveName(door);
     // Another node may have taken the free slot (or created this caller) while the name was
     // typed: the claim searches again under the write lock.
-    if (const int error = ClaimDetective(key, NewDetective(key, name), node, search, game.visits);
+    if (const int error = ClaimDetective(game.door.gameDirectory, key, NewDetective(key, name),
+                                         node, search, game.visits);
         error != 0)
       RegisterError(game, error);
     if (search.foundSlot == 0) RegisterFull(game);
@@ -162,7 +166,8 @@ void FindDetective(Game& game) {
   // The caller's name stays as the board gave it: it goes back into the drop file, where a
   // name cut or padded to the register's 20 characters would not be the board's any more.
   game.recordNumber = slot;
-  if (const int error = ReadDetective(slot, game.record); error != 0) RegisterError(game, error);
+  if (const int error = ReadDetective(game.door.gameDirectory, slot, game.record); error != 0)
+    RegisterError(game, error);
   door.watchLabel = game.record.detectiveName;
   PrepareDay(game);
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "game/register_file.h"
+#include "platform/register_file.h"
 
 namespace quill {
 
@@ -18,11 +18,11 @@ struct Door;
 struct Game;
 class VisitLocks;
 
-/// Reads record `slot` (1..50). Returns 0 or an error number (62 for a register that ends early,
-/// 63 for a slot outside 1..50).
-int ReadDetective(int slot, DetectiveRecord& record);
+/// Reads record `slot` (1..50) of the directory's register. Returns 0 or an error number (62 for a
+/// register that ends early, 63 for a slot outside 1..50).
+int ReadDetective(const GameDirectory& directory, int slot, DetectiveRecord& record);
 /// Writes record `slot` (1..50) whole. Returns 0 or an error number.
-int WriteDetective(int slot, const DetectiveRecord& record);
+int WriteDetective(const GameDirectory& directory, int slot, const DetectiveRecord& record);
 
 /// Result of looking the caller up.
 struct DetectiveSearch {
@@ -37,16 +37,17 @@ struct DetectiveSearch {
 /// found, for this visit on `node` (`visits`), unless another door plays it. Returns 0 or an
 /// error number (63 when no slot is free and some slot holds no record: a damaged register, not
 /// a full one).
-int SearchRegister(const std::string& ownerKey, int node, DetectiveSearch& search,
-                   VisitLocks& visits);
+int SearchRegister(const GameDirectory& directory, const std::string& ownerKey, int node,
+                   DetectiveSearch& search, VisitLocks& visits);
 
 /// Under one exclusive lock: finds the caller again (another node may have created him since
 /// the search), else writes `newRecord` into the lowest free slot. `claim.foundSlot` is the
 /// caller's slot, 0 when the register is full; the slot is taken for this visit on `node`
 /// (`visits`) unless another door plays it (`claim.playedElsewhere`). Returns 0 or an error
 /// number.
-int ClaimDetective(const std::string& ownerKey, const DetectiveRecord& newRecord, int node,
-                   DetectiveSearch& claim, VisitLocks& visits);
+int ClaimDetective(const GameDirectory& directory, const std::string& ownerKey,
+                   const DetectiveRecord& newRecord, int node, DetectiveSearch& claim,
+                   VisitLocks& visits);
 
 /// Writes the current detective (game.record) to slot game.recordNumber; a failure ends the
 /// program through the error trap.

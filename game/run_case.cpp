@@ -163,7 +163,7 @@ void PlayersDocs(Game& game) {
   // The plan of the day's house names every room, so the rooms of the alibis can be found. A
   // game directory set up before the plans were made goes straight on to the instructions.
   const std::string plan = "plan" + std::to_string(HouseNumberToday(game)) + ".ans";
-  if (FileExists(plan)) {
+  if (FileExists(door, plan)) {
     ShowAnsiFile(door, plan, 0, 0);
     PressEnter(door);
   }

@@ -1,4 +1,4 @@
-// One run of the Hall of Fame builder qscore in the game directory, as every node and the
+// One run of the Hall of Fame builder qscore in a game directory, as every node and the
 // sysop's tool start it. Runs that end together share "score.fil", "swap.$" and "score.txt",
 // so one run at a time holds the lock "score.lck" from deleting "score.fil" until it has read
 // "score.txt".
@@ -6,6 +6,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "platform/game_directory.h"
 
 namespace quill {
 
@@ -24,6 +26,6 @@ struct ScoreRun {
 /// build a page deletes "score.txt", so nobody is shown a page from an earlier run as this one.
 /// `holder` says in score.lck who holds it ("quillmoor node 3"), for the log of a node kept
 /// waiting.
-ScoreRun RunScoreProgram(std::string_view holder);
+ScoreRun RunScoreProgram(const GameDirectory& directory, std::string_view holder);
 
 }  // namespace quill

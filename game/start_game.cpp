@@ -86,13 +86,13 @@ namespace {
 std::string TakeOpeningScreen(Door& door) {
   std::string text;
   int screen = 0;
-  int error = ReadWholeFile("open.fil", text);
+  int error = ReadWholeFile(door.gameDirectory.OpeningCount(), text);
   if (error == 0) error = TextValues(text).NextNumber(screen);
   if (error != 0) ErrorTrap(door, kStartLocation, error, "File: open.fil");
   const int next = screen + 1 > 2 ? 1 : screen + 1;
   // Only the next caller's opening screen depends on the rewrite: a full disk is no reason to
   // refuse this one (he sees the same screen again).
-  (void)RewriteFile("open.fil", NumberLine(next));
+  (void)RewriteFile(door.gameDirectory.OpeningCount(), NumberLine(next));
   if (screen > 2) screen = 1;
   return std::string("open") + NumberText(screen).back() + ".ans";
 }

@@ -38,7 +38,7 @@ int NoteNode(const std::string& note) {
 }  // namespace
 
 int VisitLocks::Ready() {
-  return file_.IsOpen() ? 0 : file_.Open(kVisitLockFile);
+  return file_.IsOpen() ? 0 : file_.Open(path_, kVisitLockFile);
 }
 
 int VisitLocks::HoldGameOpen() {

@@ -19,14 +19,18 @@
 // ever waits for another one here.
 #pragma once
 
+#include <string>
+
 #include "platform/byte_locks.h"
+#include "platform/game_directory.h"
 
 namespace quill {
 
-inline constexpr const char* kVisitLockFile = "visits.lck";
-
 class VisitLocks {
  public:
+  /// The lock file of `directory`, opened when first needed.
+  explicit VisitLocks(const GameDirectory& directory) : path_(directory.VisitLocks()) {}
+
   /// The door: holds the game open until this object ends; waits while a new game is made.
   int HoldGameOpen();
   /// The door: takes `slot` for this visit, without waiting, until this object ends, and notes
@@ -43,6 +47,7 @@ class VisitLocks {
 
  private:
   int Ready();
+  std::string path_;
   ByteLocks file_;
 };
 

@@ -6,18 +6,10 @@
 #include "league/signing.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
+#include "platform/sha256.h"
 #include "platform/universal_time.h"
 
 namespace quill::league {
-namespace {
-
-std::string Join(const std::string& directory, std::string_view name) {
-  if (directory.empty() || directory == ".") return std::string(name);
-  return directory.back() == '/' ? directory + std::string(name)
-                                 : directory + "/" + std::string(name);
-}
-
-}  // namespace
 
 std::optional<BoardSettings> ReadBoardSettings(std::string_view text, std::string& fault) {
   BoardSettings settings;
@@ -63,12 +55,8 @@ std::string FormatBoardSettings(const BoardSettings& settings) {
          "\r\ninbound " + settings.inbound + "\r\n";
 }
 
-std::string LeagueBoard::Path(std::string_view name) const {
-  return Join(directory, name);
-}
-
-bool HasLeague(const std::string& directory) {
-  return CheckRegularFile(Join(directory, "league.cfg")) != error::kFileNotFound;
+bool HasLeague(const GameDirectory& directory) {
+  return CheckRegularFile(directory.LeagueSettings()) != error::kFileNotFound;
 }
 
 std::optional<std::string> ReadSecretKey(const std::string& path) {
@@ -84,7 +72,7 @@ std::string PublicKeyOf(const std::string& secretKey) {
                                              : std::string();
 }
 
-int LoadLeagueBoard(const std::string& directory, LeagueBoard& board, std::string& fault) {
+int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::string& fault) {
   board.directory = directory;
   std::string text;
   if (const int error = ReadTextFile(board.Path("league.cfg"), text); error != 0) {
@@ -141,11 +129,11 @@ void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& te
   AppendToFile(board.Path("league.log"), stamp + line + ReplayNote(clock) + "\n");
 }
 
-std::string GameFilesDigest(const std::string& directory) {
+std::string GameFilesDigest(const GameDirectory& directory) {
   std::string all;
   for (const char* name : {"murder1.leg", "murder2.leg"}) {
     std::string contents;
-    if (ReadWholeFile(Join(directory, name), contents) != 0) return "";
+    if (ReadWholeFile(directory.File(name), contents) != 0) return "";
     all += std::string(name) + "\n" + std::to_string(contents.size()) + "\n" + contents;
   }
   return Sha256Hex(all);

@@ -19,6 +19,7 @@
 #include "league/ftn_address.h"
 #include "league/league_file.h"
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill::league {
 
@@ -34,22 +35,22 @@ std::string FormatBoardSettings(const BoardSettings& settings);
 
 /// Everything maintenance needs, read from the game directory.
 struct LeagueBoard {
-  std::string directory;  ///< the game directory ("." for the working directory)
+  GameDirectory directory;
   BoardSettings settings;
   LeagueFile league;
   std::string leagueText;  ///< the league file's bytes
   std::string secretKey;   ///< raw bytes
 
   /// `name` inside the game directory.
-  std::string Path(std::string_view name) const;
+  std::string Path(std::string_view name) const { return directory.File(name); }
 };
 
 /// True when the game directory holds "league.cfg", i.e. the board has joined a league.
-bool HasLeague(const std::string& directory);
+bool HasLeague(const GameDirectory& directory);
 
 /// Reads the settings, the league file and the key of the game directory. Returns 0, or an error
 /// number with `fault` saying which file is missing or wrong.
-int LoadLeagueBoard(const std::string& directory, LeagueBoard& board, std::string& fault);
+int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::string& fault);
 
 /// Reads the secret key file; gives nothing when it is missing or not a key.
 std::optional<std::string> ReadSecretKey(const std::string& path);
@@ -72,6 +73,6 @@ void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& te
 
 /// SHA-256 of the game files that make the cases (the two house legends), so boards playing
 /// other files can be told apart. Empty when a legend cannot be read.
-std::string GameFilesDigest(const std::string& directory);
+std::string GameFilesDigest(const GameDirectory& directory);
 
 }  // namespace quill::league

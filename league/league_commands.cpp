@@ -44,7 +44,7 @@ int ReplaceLeagueFile(LeagueBoard& board, const LeagueFile& next, const std::str
                       const std::string& leagueFile, std::ostream& err) {
   std::string fault;
   if (!MayReplace(board.league, next, fault)) return Fail(err, leagueFile + ": " + fault);
-  if (const int error = RewriteFile("league.fil", bytes); error != 0)
+  if (const int error = RewriteFile(board.directory.LeagueFile(), bytes); error != 0)
     return Fail(err, "league.fil cannot be written" + ErrorText(error));
   board.league = next;
   board.leagueText = bytes;
@@ -61,20 +61,21 @@ void Describe(const LeagueFile& league, std::ostream& out) {
 
 }  // namespace
 
-int KeyCommand(const std::string& address, const std::string& boardName, std::ostream& out,
-               std::ostream& err) {
+int KeyCommand(const GameDirectory& directory, const std::string& address,
+               const std::string& boardName, std::ostream& out, std::ostream& err) {
   const auto parsed = ParseFtnAddress(address);
   if (!parsed) return Fail(err, "\"" + address + "\" is not an address zone:net/node[.point]");
   if (!IsNameText(boardName, kLongestBoardName))
     return Fail(err, "the board's name must be 1 to 40 characters without control codes");
   std::string secretKey;
-  if (CheckRegularFile("league.key") == 0) {
-    const auto held = ReadSecretKey("league.key");
+  const std::string keyPath = directory.LeagueKey();
+  if (CheckRegularFile(keyPath) == 0) {
+    const auto held = ReadSecretKey(keyPath);
     if (!held) return Fail(err, "league.key holds no key; remove it to make a new key pair");
     secretKey = *held;
   } else {
     const KeyPair pair = MakeKeyPair();
-    if (const int error = CreateNewFile("league.key", ToBase64(pair.secretKey) + "\n", 0600);
+    if (const int error = CreateNewFile(keyPath, ToBase64(pair.secretKey) + "\n", 0600);
         error != 0) {
       return Fail(err, "league.key cannot be written" + ErrorText(error));
     }
@@ -86,12 +87,12 @@ int KeyCommand(const std::string& address, const std::string& boardName, std::os
   return kDone;
 }
 
-int SignCommand(const std::string& draft, const std::string& output, std::ostream& out,
-                std::ostream& err) {
+int SignCommand(const GameDirectory& directory, const std::string& draft, const std::string& output,
+                std::ostream& out, std::ostream& err) {
   std::string body;
   if (const int error = ReadTextFile(draft, body); error != 0)
     return Fail(err, draft + " cannot be read" + ErrorText(error));
-  const auto key = ReadSecretKey("league.key");
+  const auto key = ReadSecretKey(directory.LeagueKey());
   if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
   if (!body.empty() && body.back() != '\n') body += "\r\n";
   const std::string signedText = AppendSignature(body, *key);
@@ -105,15 +106,15 @@ int SignCommand(const std::string& draft, const std::string& output, std::ostrea
   return kDone;
 }
 
-int JoinCommand(const std::string& leagueFile, const std::string& address,
-                const std::string& outbound, const std::string& inbound, std::ostream& out,
-                std::ostream& err) {
+int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
+                const std::string& address, const std::string& outbound, const std::string& inbound,
+                std::ostream& out, std::ostream& err) {
   std::string bytes;
   const auto league = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!league) return kNotDone;
   const auto parsed = ParseFtnAddress(address);
   if (!parsed) return Fail(err, "\"" + address + "\" is not an address zone:net/node[.point]");
-  const auto key = ReadSecretKey("league.key");
+  const auto key = ReadSecretKey(directory.LeagueKey());
   if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
   const Member* member = league->FindMember(*parsed);
   if (member == nullptr) return Fail(err, address + " is not a member of \"" + league->name + "\"");
@@ -124,13 +125,14 @@ int JoinCommand(const std::string& leagueFile, const std::string& address,
       return Fail(err, "\"" + folder + "\" is not the absolute path of a folder");
   }
   const BoardSettings settings{*parsed, outbound, inbound};
-  for (const char* folder : {"league/held", "league/refused", "league/outgoing"}) {
-    if (const int error = MakeDirectories(folder); error != 0)
-      return Fail(err, std::string(folder) + " cannot be made" + ErrorText(error));
+  for (const char* folder : {"held", "refused", "outgoing"}) {
+    if (const int error = MakeDirectories(directory.League(folder)); error != 0)
+      return Fail(err, std::string("league/") + folder + " cannot be made" + ErrorText(error));
   }
-  if (const int error = RewriteFile("league.fil", bytes); error != 0)
+  if (const int error = RewriteFile(directory.LeagueFile(), bytes); error != 0)
     return Fail(err, "league.fil cannot be written" + ErrorText(error));
-  if (const int error = RewriteFile("league.cfg", FormatBoardSettings(settings)); error != 0)
+  if (const int error = RewriteFile(directory.LeagueSettings(), FormatBoardSettings(settings));
+      error != 0)
     return Fail(err, "league.cfg cannot be written" + ErrorText(error));
   out << "joined as " << FormatFtnAddress(*parsed) << " " << member->boardName << ": ";
   Describe(*league, out);
@@ -138,10 +140,11 @@ int JoinCommand(const std::string& leagueFile, const std::string& address,
   return kDone;
 }
 
-int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostream& err) {
+int InstallCommand(const GameDirectory& directory, const std::string& leagueFile, std::ostream& out,
+                   std::ostream& err) {
   LeagueBoard board;
   std::string fault;
-  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
@@ -151,11 +154,11 @@ int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostrea
   return kDone;
 }
 
-int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostream& out,
-                   std::ostream& err) {
+int PublishCommand(const GameDirectory& directory, const std::string& leagueFile,
+                   const Clock& clock, std::ostream& out, std::ostream& err) {
   LeagueBoard board;
   std::string fault;
-  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
@@ -172,10 +175,11 @@ int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostre
   return kDone;
 }
 
-int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
+int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
+                std::ostream& err) {
   LeagueBoard board;
   std::string fault;
-  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   const TakenCount count = TakeInbound(board, LeagueDayOf(clock.Now()), clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0)
@@ -186,22 +190,24 @@ int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
   return kDone;
 }
 
-int SendCommand(const Clock& clock, std::ostream& out, std::ostream& err) {
+int SendCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
+                std::ostream& err) {
   std::string fault;
   const std::string day = LeagueDayOf(clock.Now());
-  if (RunLeagueMaintenance(".", day, clock, Send::Packet, fault) != 0) return Fail(err, fault);
+  if (RunLeagueMaintenance(directory, day, clock, Send::Packet, fault) != 0)
+    return Fail(err, fault);
   out << "wrote this board's packet for league day " << day << "; see league.log\n";
   return kDone;
 }
 
-int StandingsCommand(std::ostream& out, std::ostream& err) {
+int StandingsCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err) {
   LeagueBoard board;
   std::string fault;
-  if (LoadLeagueBoard(".", board, fault) != 0) return Fail(err, fault);
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   if (const int error = WriteStandings(board); error != 0)
     return Fail(err, "the standings cannot be written" + ErrorText(error));
   std::string page;
-  ReadWholeFile("league.txt", page);
+  ReadWholeFile(directory.LeaguePage(), page);
   out << page;
   return kDone;
 }

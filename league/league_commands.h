@@ -1,45 +1,49 @@
-// The commands of the sysop's league tool qleague, each working in the game directory (the
-// working directory) and telling what it did on `out`, why not on `err`. Each returns the exit
-// status: 0 done, 1 refused or failed.
+// The commands of the sysop's league tool qleague, each working in the game directory it is
+// given and telling what it did on `out`, why not on `err`; the files the sysop names are read
+// and written where he typed them. Each returns the exit status: 0 done, 1 refused or failed.
 #pragma once
 
 #include <ostream>
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill::league {
 
 /// Makes this board's key pair once (league.key, mode 0600) and prints the member line
 /// "member <address> <public key> <board name>" that the keeper adds to the league file.
-int KeyCommand(const std::string& address, const std::string& boardName, std::ostream& out,
-               std::ostream& err);
+int KeyCommand(const GameDirectory& directory, const std::string& address,
+               const std::string& boardName, std::ostream& out, std::ostream& err);
 
 /// The keeper's signature: `draft` (the league file's lines without a signature) signed with
 /// this board's key, checked as a member would check it, written to `output`.
-int SignCommand(const std::string& draft, const std::string& output, std::ostream& out,
-                std::ostream& err);
+int SignCommand(const GameDirectory& directory, const std::string& draft, const std::string& output,
+                std::ostream& out, std::ostream& err);
 
 /// Joins the league of `leagueFile` as `address`, whose member line must carry this board's
 /// public key; names the mailer's outbound and inbound folders.
-int JoinCommand(const std::string& leagueFile, const std::string& address,
-                const std::string& outbound, const std::string& inbound, std::ostream& out,
-                std::ostream& err);
+int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
+                const std::string& address, const std::string& outbound, const std::string& inbound,
+                std::ostream& out, std::ostream& err);
 
 /// Installs a newer league file signed by the held league's keeper.
-int InstallCommand(const std::string& leagueFile, std::ostream& out, std::ostream& err);
-
-/// The keeper sends a league file (installed first when newer) to every other member.
-int PublishCommand(const std::string& leagueFile, const Clock& clock, std::ostream& out,
+int InstallCommand(const GameDirectory& directory, const std::string& leagueFile, std::ostream& out,
                    std::ostream& err);
 
+/// The keeper sends a league file (installed first when newer) to every other member.
+int PublishCommand(const GameDirectory& directory, const std::string& leagueFile,
+                   const Clock& clock, std::ostream& out, std::ostream& err);
+
 /// Takes the inbound's league files and rewrites the standings (no packet is written).
-int TakeCommand(const Clock& clock, std::ostream& out, std::ostream& err);
+int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
+                std::ostream& err);
 
 /// The whole maintenance: take, write this board's packet, attach, standings.
-int SendCommand(const Clock& clock, std::ostream& out, std::ostream& err);
+int SendCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
+                std::ostream& err);
 
 /// Rewrites and prints the standings page.
-int StandingsCommand(std::ostream& out, std::ostream& err);
+int StandingsCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err);
 
 }  // namespace quill::league

@@ -1,5 +1,6 @@
 // qleague: the sysop's league tool, run in the game directory (or given it with -d DIR) as the
-// user the doors run as.
+// user the doors run as. The files the sysop names (a draft, a league file) are read and written
+// where he typed them, as with any other command, whichever game directory -d names.
 //
 //   qleague [-d DIR] key ADDRESS BOARD NAME      makes the key pair once, prints the member line
 //   qleague [-d DIR] sign DRAFT OUTPUT           the keeper signs a league file
@@ -20,7 +21,7 @@
 
 #include "league/league_commands.h"
 #include "platform/clock.h"
-#include "platform/directories.h"
+#include "platform/game_directory.h"
 #include "platform/replay_clock.h"
 
 namespace {
@@ -51,12 +52,15 @@ int main(int argc, char** argv) {
     std::cout << kUsage;
     return 0;
   }
-  if (arguments.size() >= 2 && arguments[0] == "-d") {
-    if (const int error = quill::ChangeDirectory(arguments[1]); error != 0) {
-      std::cerr << "qleague: cannot work in " << arguments[1] << " (error " << error << ")\n";
-      return kExitNotDone;
-    }
-    arguments.erase(arguments.begin(), arguments.begin() + 2);
+  // Without -d the game directory is the working directory, whose commands say what they miss.
+  const bool named = arguments.size() >= 2 && arguments[0] == "-d";
+  const std::string folder = named ? arguments[1] : ".";
+  if (named) arguments.erase(arguments.begin(), arguments.begin() + 2);
+  quill::GameDirectory directory;
+  const int error = quill::GameDirectory::Open(folder, directory);
+  if (error != 0 && named) {
+    std::cerr << "qleague: cannot work in " << folder << " (error " << error << ")\n";
+    return kExitNotDone;
   }
   if (arguments.empty()) return Usage();
   const std::string command = arguments[0];
@@ -72,18 +76,19 @@ int main(int argc, char** argv) {
   if (command == "key" && rest.size() >= 2) {
     std::string name;
     for (size_t i = 1; i < rest.size(); ++i) name += (i > 1 ? " " : "") + rest[i];
-    return KeyCommand(rest[0], name, std::cout, std::cerr);
+    return KeyCommand(directory, rest[0], name, std::cout, std::cerr);
   }
   if (command == "sign" && rest.size() == 2)
-    return SignCommand(rest[0], rest[1], std::cout, std::cerr);
+    return SignCommand(directory, rest[0], rest[1], std::cout, std::cerr);
   if (command == "join" && rest.size() == 4)
-    return JoinCommand(rest[0], rest[1], rest[2], rest[3], std::cout, std::cerr);
+    return JoinCommand(directory, rest[0], rest[1], rest[2], rest[3], std::cout, std::cerr);
   if (command == "install" && rest.size() == 1)
-    return InstallCommand(rest[0], std::cout, std::cerr);
+    return InstallCommand(directory, rest[0], std::cout, std::cerr);
   if (command == "publish" && rest.size() == 1)
-    return PublishCommand(rest[0], clock, std::cout, std::cerr);
-  if (command == "take" && rest.empty()) return TakeCommand(clock, std::cout, std::cerr);
-  if (command == "send" && rest.empty()) return SendCommand(clock, std::cout, std::cerr);
-  if (command == "standings" && rest.empty()) return StandingsCommand(std::cout, std::cerr);
+    return PublishCommand(directory, rest[0], clock, std::cout, std::cerr);
+  if (command == "take" && rest.empty()) return TakeCommand(directory, clock, std::cout, std::cerr);
+  if (command == "send" && rest.empty()) return SendCommand(directory, clock, std::cout, std::cerr);
+  if (command == "standings" && rest.empty())
+    return StandingsCommand(directory, std::cout, std::cerr);
   return Usage();
 }

@@ -7,7 +7,7 @@
 
 namespace quill::league {
 
-int RunLeagueMaintenance(const std::string& directory, const std::string& leagueDay,
+int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leagueDay,
                          const Clock& clock, Send send, std::string& fault) {
   LeagueBoard board;
   if (const int error = LoadLeagueBoard(directory, board, fault); error != 0) {

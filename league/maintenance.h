@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill::league {
 
@@ -14,7 +15,7 @@ enum class Send { Packet, Nothing };
 /// Runs the maintenance in the game directory on league day `leagueDay`; `clock` stamps the log.
 /// Every step that fails is logged in "league.log" and the others still run. Returns 0 when all
 /// went well, else the first error number, with `fault` saying what failed.
-int RunLeagueMaintenance(const std::string& directory, const std::string& leagueDay,
+int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leagueDay,
                          const Clock& clock, Send send, std::string& fault);
 
 }  // namespace quill::league

@@ -7,11 +7,10 @@
 #include "league/signed_text.h"
 #include "platform/directories.h"
 #include "platform/files.h"
-#include "platform/locked_file.h"
 #include "platform/number_text.h"
+#include "platform/ranks.h"
+#include "platform/register_file.h"
 #include "platform/text.h"
-#include "qscore/detective_register.h"
-#include "qscore/score_page.h"
 
 namespace quill::league {
 namespace {
@@ -63,14 +62,10 @@ bool FlowFileNames(const std::string& flowText, const std::string& path) {
 
 }  // namespace
 
-int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& scores) {
+int ReadBoardScores(const GameDirectory& directory, std::vector<DetectiveScore>& scores) {
   scores.clear();
-  LockedFile reg;
-  const int result = reg.Open(qscore::PathIn(directory, "user.qlr"), LockMode::Shared, false);
-  if (result == error::kFileNotFound) return 0;
-  if (result != 0) return result;
   std::vector<DetectiveRecord> records;
-  if (const int error = qscore::ReadRegisterRecords(reg, records); error != 0) return error;
+  if (const int error = ReadRegister(directory, records); error != 0) return error;
   for (const DetectiveRecord& record : records) {
     if (IsFreeSlot(record)) continue;
     DetectiveScore score;
@@ -82,7 +77,7 @@ int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& s
       score.points.insert(score.points.find('.'), "0");
     score.solved = CountOf(record.casesSolved);
     score.murdered = CountOf(record.timesMurdered);
-    score.rank = std::string(Trimmed(qscore::RankTitle(points)));
+    score.rank = std::string(Trimmed(HallOfFameRank(points)));
     if (!IsPointsText(score.points)) continue;  // a value the register cannot really hold
     scores.push_back(std::move(score));
   }

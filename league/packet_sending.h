@@ -20,7 +20,7 @@ namespace quill::league {
 /// The detectives of the register "user.qlr" in the game directory as a packet lists them
 /// (free slots left out, names without their padding). Returns 0 or an error number; a missing
 /// register is an empty one.
-int ReadBoardScores(const std::string& directory, std::vector<DetectiveScore>& scores);
+int ReadBoardScores(const GameDirectory& directory, std::vector<DetectiveScore>& scores);
 
 /// Writes this board's packet for `leagueDay` (the next revision), holds it and hands a copy to
 /// every other member. Returns 0 or an error number with `fault` saying what failed.

@@ -71,22 +71,4 @@ std::optional<std::string> FromBase64(std::string_view text, size_t size) {
   return bytes;
 }
 
-std::string Sha256Hex(std::string_view bytes) {
-  EnsureSodium();
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, Bytes(bytes), bytes.size());
-  char hex[crypto_hash_sha256_BYTES * 2 + 1];
-  sodium_bin2hex(hex, sizeof hex, digest, sizeof digest);
-  return hex;
-}
-
-unsigned long long Sha256Number(std::string_view text) {
-  EnsureSodium();
-  unsigned char digest[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(digest, Bytes(text), text.size());
-  unsigned long long number = 0;
-  for (int i = 0; i < 8; ++i) number = (number << 8) | digest[i];
-  return number;
-}
-
 }  // namespace quill::league

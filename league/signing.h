@@ -32,10 +32,4 @@ std::string ToBase64(std::string_view bytes);
 /// The bytes of base64 text that decodes to exactly `size` bytes; nothing otherwise.
 std::optional<std::string> FromBase64(std::string_view text, size_t size);
 
-/// SHA-256 of the bytes as 64 lower-case hexadecimal digits.
-std::string Sha256Hex(std::string_view bytes);
-
-/// The first eight bytes of SHA-256 of the text as a number (big-endian).
-unsigned long long Sha256Number(std::string_view text);
-
 }  // namespace quill::league

@@ -27,18 +27,19 @@ ByteLocks::~ByteLocks() {
   Close();
 }
 
-int ByteLocks::Open(std::string_view name) {
+int ByteLocks::Open(std::string_view name, std::string_view shownName) {
   Close();
   const std::string path = ResolvePath(name);
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   fd_ = fd;
-  name_ = std::string(name);
+  path_ = std::string(name);
+  shownName_ = std::string(shownName.empty() ? name : shownName);
   return 0;
 }
 
 int ByteLocks::HoldShared(off_t index) {
-  return WaitForLock(fd_, OneByte(F_RDLCK, index), name_);
+  return WaitForLock(fd_, OneByte(F_RDLCK, index), path_, shownName_);
 }
 
 int ByteLocks::TryHoldAlone(off_t index, bool& taken) {

@@ -21,8 +21,9 @@ class ByteLocks {
   ByteLocks& operator=(const ByteLocks&) = delete;
 
   /// Opens `name` (matched without regard to case) for reading and writing, creating it when
-  /// missing. No byte is locked yet. Returns 0 or an error number.
-  int Open(std::string_view name);
+  /// missing. No byte is locked yet; a wait for a byte tells the watcher `shownName` (or `name`
+  /// when that is empty). Returns 0 or an error number.
+  int Open(std::string_view name, std::string_view shownName = {});
   bool IsOpen() const { return fd_ >= 0; }
   /// Holds a shared lock on byte `index`, waiting while somebody holds it alone (watched as
   /// lock_wait.h says; 70 for a wait given up).
@@ -41,7 +42,8 @@ class ByteLocks {
 
  private:
   int fd_ = -1;
-  std::string name_;  ///< as opened, for the lock-wait watcher
+  std::string path_;       ///< as opened, for the lock-wait watcher
+  std::string shownName_;  ///< as its user knows it, for the lock-wait watcher
 };
 
 }  // namespace quill

@@ -51,11 +51,6 @@ std::string AbsolutePath(std::string_view path) {
   return absolute;
 }
 
-int ChangeDirectory(std::string_view path) {
-  const std::string name(path);
-  return ::chdir(name.c_str()) == 0 ? 0 : ErrorNumberFromErrno(errno);
-}
-
 int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode) {
   if (FileExistsNoCase(name)) return error::kFileAlreadyExists;
   const std::string path(name);

@@ -1,6 +1,6 @@
 // Directories and files for the installation and sysop's tools: where the running program lies
-// (its data travels beside it), whether a directory exists, making one, working in one, and
-// creating a file only when it does not exist yet.
+// (its data travels beside it), whether a directory exists, making one, and creating a file
+// only when it does not exist yet.
 #pragma once
 
 #include <string>
@@ -14,9 +14,6 @@ std::string RunningProgramDirectory();
 
 /// The absolute form of an existing path (links resolved), or "" when it cannot be found.
 std::string AbsolutePath(std::string_view path);
-
-/// Makes `path` the working directory. Returns 0 or an error number of the error trap.
-int ChangeDirectory(std::string_view path);
 
 /// True when `path` names an existing directory.
 bool IsDirectory(std::string_view path);

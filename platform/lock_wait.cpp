@@ -64,7 +64,8 @@ void SetLockWaitWatcher(LockWaitWatcher watcher) {
   Watcher() = std::move(watcher);
 }
 
-int WaitForLock(int fd, const struct flock& lock, std::string_view lockName) {
+int WaitForLock(int fd, const struct flock& lock, std::string_view lockPath,
+                std::string_view lockName) {
   struct flock request = lock;
   // Most locks are free: taken at once, with no timer to set.
   if (::fcntl(fd, F_OFD_SETLK, &request) == 0) return 0;
@@ -83,7 +84,7 @@ int WaitForLock(int fd, const struct flock& lock, std::string_view lockName) {
     request = lock;
     if (::fcntl(fd, F_OFD_SETLKW, &request) == 0) return 0;
     if (errno != EINTR) return ErrorNumberFromErrno(errno);
-    const LockWait wait{lockName, static_cast<int>((MonotonicMillis() - began) / 1000)};
+    const LockWait wait{lockName, lockPath, static_cast<int>((MonotonicMillis() - began) / 1000)};
     if (!watcher(wait)) return error::kPermissionDenied;
   }
 }
@@ -96,10 +97,10 @@ int LockWaitLimitSeconds() {
   return seconds >= 1 ? seconds : kDefaultLimitSeconds;
 }
 
-std::string LockHolderText(std::string_view lockName) {
-  const bool lockFile = lockName.size() > 4 && lockName.substr(lockName.size() - 4) == ".lck";
+std::string LockHolderText(std::string_view lockPath) {
+  const bool lockFile = lockPath.size() > 4 && lockPath.substr(lockPath.size() - 4) == ".lck";
   std::string contents;
-  if (lockFile && ReadWholeFile(lockName, contents) == 0) {
+  if (lockFile && ReadWholeFile(lockPath, contents) == 0) {
     std::string note = contents.substr(0, contents.find_first_of("\r\n"));
     if (note.size() > kMostNoteBytes) note.resize(kMostNoteBytes);
     for (char& c : note)

@@ -16,7 +16,8 @@ namespace quill {
 
 /// A wait in progress, as the watcher is told of it.
 struct LockWait {
-  std::string_view lockName;  ///< the file whose lock is awaited, as its user named it
+  std::string_view lockName;  ///< the file whose lock is awaited, as its user knows it
+  std::string_view lockPath;  ///< the path the file was opened by (to read its holder's note)
   int secondsWaited = 0;      ///< whole seconds since the wait began
 };
 
@@ -29,8 +30,10 @@ void SetLockWaitWatcher(LockWaitWatcher watcher);
 
 /// Takes `lock` on the open file `fd` (an open-file-description lock), waiting while another
 /// holds it. Returns 0, error::kPermissionDenied (70, as a locked file was refused on DOS) when
-/// the watcher gave up, or the error number of another failure.
-int WaitForLock(int fd, const struct flock& lock, std::string_view lockName);
+/// the watcher gave up, or the error number of another failure. The watcher is told the file as
+/// `lockName` (its user's name for it) and `lockPath`.
+int WaitForLock(int fd, const struct flock& lock, std::string_view lockPath,
+                std::string_view lockName);
 
 /// The longest a program waits for a lock before it gives up, in seconds: the environment's
 /// QUILLMOOR_LOCK_WAIT (a whole number of seconds, at least 1), 60 when unset or unusable.
@@ -39,7 +42,7 @@ int LockWaitLimitSeconds();
 /// Who holds a lock, for telling the sysop who kept a program waiting: "held by " and the first
 /// line of a lock file (*.lck, which holds nothing but its holder's note, read without the lock),
 /// else "the lock file does not say who holds it" (the register and a board's user file are data
-/// and never say).
-std::string LockHolderText(std::string_view lockName);
+/// and never say). `lockPath` is the path the file was opened by.
+std::string LockHolderText(std::string_view lockPath);
 
 }  // namespace quill

@@ -27,7 +27,8 @@ LockedFile& LockedFile::operator=(LockedFile&& other) noexcept {
   return *this;
 }
 
-int LockedFile::Open(std::string_view name, LockMode mode, bool create) {
+int LockedFile::Open(std::string_view name, LockMode mode, bool create,
+                     std::string_view shownName) {
   Close();
   const std::string path = ResolvePath(name);
   int flags = (mode == LockMode::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC;
@@ -41,7 +42,8 @@ int LockedFile::Open(std::string_view name, LockMode mode, bool create) {
   lock.l_len = 0;  // the whole file, however long it grows
   // Owned before the wait: a watcher that ends the process instead of returning closes it too.
   fd_ = fd;
-  if (const int result = WaitForLock(fd, lock, name); result != 0) {
+  if (const int result = WaitForLock(fd, lock, name, shownName.empty() ? name : shownName);
+      result != 0) {
     Close();
     return result;
   }

@@ -29,8 +29,9 @@ class LockedFile {
 
   /// Opens `name` (matched without regard to case) for reading, or for reading and writing when
   /// the lock is exclusive, creating it when `create` is set, and waits for the lock on the whole
-  /// file (watched as lock_wait.h says). Returns 0 or an error number (70 for a wait given up).
-  int Open(std::string_view name, LockMode mode, bool create);
+  /// file (watched as lock_wait.h says; the watcher is told `shownName`, or `name` when that is
+  /// empty). Returns 0 or an error number (70 for a wait given up).
+  int Open(std::string_view name, LockMode mode, bool create, std::string_view shownName = {});
   /// Reads exactly `length` bytes at `offset`; 62 when the file ends first.
   int ReadAt(off_t offset, size_t length, std::string& bytes) const;
   /// Writes the bytes at `offset` and flushes them to the disk, at once or after the release.

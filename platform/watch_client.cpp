@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -41,14 +42,15 @@ bool ParseSocketName(const std::string& name, NodeSocket& socket) {
 
 }  // namespace
 
-std::vector<NodeSocket> FindNodeSockets() {
+std::vector<NodeSocket> FindNodeSockets(const GameDirectory& directory) {
   std::vector<NodeSocket> sockets;
-  DIR* folder = ::opendir(kNodesFolder);
+  DIR* folder = ::opendir(directory.Nodes().c_str());
   if (folder == nullptr) return sockets;
   while (const dirent* entry = ::readdir(folder)) {
     NodeSocket socket;
     if (!ParseSocketName(entry->d_name, socket)) continue;
-    socket.path = std::string(kNodesFolder) + "/" + entry->d_name;
+    socket.name = std::string(kNodesFolder) + "/" + entry->d_name;
+    socket.path = directory.File(socket.name);
     struct stat info {};
     if (::lstat(socket.path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
     sockets.push_back(socket);
@@ -60,15 +62,31 @@ std::vector<NodeSocket> FindNodeSockets() {
   return sockets;
 }
 
+bool SocketAddress(const std::string& path, sockaddr_un& address) {
+  address = sockaddr_un{};
+  address.sun_family = AF_UNIX;
+  std::string name = path;
+  // An address holds 107 bytes: a socket deep below the root is named from the working
+  // directory when that is shorter (the working directory is only a shorter way to say it).
+  if (name.size() >= sizeof(address.sun_path) && !name.empty() && name.front() == '/') {
+    char here[PATH_MAX];
+    if (::getcwd(here, sizeof here) != nullptr) {
+      const std::string prefix = std::string(here) + "/";
+      if (name.compare(0, prefix.size(), prefix) == 0) name.erase(0, prefix.size());
+    }
+  }
+  if (name.size() >= sizeof(address.sun_path)) return false;
+  std::memcpy(address.sun_path, name.c_str(), name.size() + 1);
+  return true;
+}
+
 NodeConnection ConnectToNode(const std::string& path) {
   NodeConnection result;
   sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof(address.sun_path)) {
+  if (!SocketAddress(path, address)) {
     result.error = error::kBadFileName;
     return result;
   }
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
   // Non-blocking: a door that stopped accepting (stopped, or stuck) fills its queue, and a
   // blocking connect would then wait for ever.
   const int descriptor = ::socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);

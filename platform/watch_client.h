@@ -6,19 +6,27 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_directory.h"
+
+struct sockaddr_un;
+
 namespace quill {
 
 /// A socket found in the nodes/ folder; its name says node and process, but only a connect
 /// says whether a door is behind it.
 struct NodeSocket {
-  std::string path;  ///< relative to the game directory
+  std::string name;  ///< as messages name it, relative to the game directory: "nodes/3.77.sock"
+  std::string path;  ///< the path to connect to
   int node = 0;
   long processId = 0;
 };
 
-/// The nodes' sockets of the working directory's nodes/ folder, by node then process (only
+/// The nodes' sockets of the game directory's nodes/ folder, by node then process (only
 /// sockets; call when NodesFolderState says the folder is this user's).
-std::vector<NodeSocket> FindNodeSockets();
+std::vector<NodeSocket> FindNodeSockets(const GameDirectory& directory);
+
+/// The address of the socket at `path`; false when no address can hold it.
+bool SocketAddress(const std::string& path, sockaddr_un& address);
 
 /// What came of connecting to a node's socket.
 struct NodeConnection {

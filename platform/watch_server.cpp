@@ -26,10 +26,11 @@ constexpr int kListenBacklog = 8;
 
 // The nodes/ folder, made 0700 when missing; an existing one must be a folder of this user and
 // is made 0700 (the sockets of every node lie in it). Returns 0 or an error number.
-int PrepareFolder() {
-  if (::mkdir(kNodesFolder, 0700) != 0 && errno != EEXIST) return ErrorNumberFromErrno(errno);
+int PrepareFolder(const GameDirectory& directory) {
+  const std::string folder = directory.Nodes();
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return ErrorNumberFromErrno(errno);
   int error = 0;
-  switch (NodesFolderState(error)) {
+  switch (NodesFolderState(directory, error)) {
     case NodesFolder::Ours:
       break;
     case NodesFolder::Unreadable:
@@ -39,18 +40,10 @@ int PrepareFolder() {
       return error::kPathFileAccessError;
   }
   struct stat info {};
-  if (::lstat(kNodesFolder, &info) != 0) return ErrorNumberFromErrno(errno);
-  if ((info.st_mode & 077) != 0 && ::chmod(kNodesFolder, 0700) != 0)
+  if (::lstat(folder.c_str(), &info) != 0) return ErrorNumberFromErrno(errno);
+  if ((info.st_mode & 077) != 0 && ::chmod(folder.c_str(), 0700) != 0)
     return ErrorNumberFromErrno(errno);
   return 0;
-}
-
-bool FillAddress(const std::string& path, sockaddr_un& address) {
-  address = sockaddr_un{};
-  address.sun_family = AF_UNIX;
-  if (path.size() >= sizeof(address.sun_path)) return false;
-  std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-  return true;
 }
 
 bool PeerIsThisUser(int descriptor) {
@@ -62,9 +55,9 @@ bool PeerIsThisUser(int descriptor) {
 
 }  // namespace
 
-NodesFolder NodesFolderState(int& error) {
+NodesFolder NodesFolderState(const GameDirectory& directory, int& error) {
   struct stat info {};
-  if (::lstat(kNodesFolder, &info) != 0) {
+  if (::lstat(directory.Nodes().c_str(), &info) != 0) {
     if (errno == ENOENT) return NodesFolder::Missing;
     error = ErrorNumberFromErrno(errno);
     return NodesFolder::Unreadable;
@@ -83,20 +76,23 @@ std::string OwnNodeSocketPath(int node) {
   return NodeSocketPath(node, ::getpid());
 }
 
-std::unique_ptr<WatchServer> WatchServer::Open(const ConsoleModel& console, const Clock& clock,
+std::unique_ptr<WatchServer> WatchServer::Open(const GameDirectory& directory,
+                                               const ConsoleModel& console, const Clock& clock,
                                                int node, Describe describe, int& error) {
-  error = PrepareFolder();
+  error = PrepareFolder(directory);
   if (error != 0) return nullptr;
   // A door killed on this node left its socket behind; nobody listens on it any more.
-  for (const NodeSocket& socket : FindNodeSockets())
+  for (const NodeSocket& socket : FindNodeSockets(directory))
     if (socket.node == node && ConnectToNode(socket.path).stale) RemoveStaleSocket(socket.path);
-  const std::string path = OwnNodeSocketPath(node);
+  const std::string path = directory.File(OwnNodeSocketPath(node));
   // Bound and listening under a hidden name first, then renamed: a socket under a node's name
   // always has a door behind it until that door ends, so a failed connect means a stale one.
-  const std::string making = std::string(kNodesFolder) + "/." + std::to_string(node) + "." +
-                             std::to_string(::getpid()) + ".new";
+  const std::string making =
+      directory.File(std::string(kNodesFolder) + "/." + std::to_string(node) + "." +
+                     std::to_string(::getpid()) + ".new");
   sockaddr_un address{};
-  if (!FillAddress(making, address) || path.size() >= sizeof(address.sun_path)) {
+  // Watchers must be able to reach it under its final name too.
+  if (!SocketAddress(path, address) || !SocketAddress(making, address)) {
     error = error::kBadFileName;
     return nullptr;
   }

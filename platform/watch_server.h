@@ -14,18 +14,16 @@
 
 #include "platform/clock.h"
 #include "platform/console_watchers.h"
+#include "platform/game_directory.h"
 #include "platform/watch_protocol.h"
 
 namespace quill {
 
-/// The folder of the game directory that holds the nodes' sockets.
-inline constexpr const char* kNodesFolder = "nodes";
-
-/// What the working directory's nodes/ folder is: missing (no node has run here), a folder of
-/// this user, something else that is never used (a symbolic link, a file, another user's
-/// folder), or unreadable (`error` gets the error number).
+/// What the game directory's nodes/ folder is: missing (no node has run here), a folder of this
+/// user, something else that is never used (a symbolic link, a file, another user's folder), or
+/// unreadable (`error` gets the error number).
 enum class NodesFolder { Missing, Ours, Foreign, Unreadable };
-NodesFolder NodesFolderState(int& error);
+NodesFolder NodesFolderState(const GameDirectory& directory, int& error);
 
 /// The socket's name for a node and process, relative to the game directory:
 /// "nodes/3.12345.sock".
@@ -37,10 +35,11 @@ class WatchServer final : public ConsoleWatchers {
  public:
   using Describe = std::function<watch::NodeSummary()>;
 
-  /// Listens in the working directory's nodes/ folder for `node`, timing connections on `clock`;
+  /// Listens in the game directory's nodes/ folder for `node`, timing connections on `clock`;
   /// null with `error` set to an error number when the socket (NodeSocketPath) cannot be made:
   /// the door then runs without watchers. A foreign nodes/ folder is a path/file access error.
-  static std::unique_ptr<WatchServer> Open(const ConsoleModel& console, const Clock& clock,
+  static std::unique_ptr<WatchServer> Open(const GameDirectory& directory,
+                                           const ConsoleModel& console, const Clock& clock,
                                            int node, Describe describe, int& error);
   /// Closes every connection and removes the socket.
   ~WatchServer() override;

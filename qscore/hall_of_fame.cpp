@@ -4,16 +4,15 @@
 #include <vector>
 
 #include "platform/files.h"
-#include "platform/locked_file.h"
-#include "qscore/detective_register.h"
+#include "platform/register_file.h"
+#include "platform/top_record.h"
 #include "qscore/score_file.h"
 #include "qscore/score_page.h"
-#include "qscore/top_record.h"
 
 namespace quill::qscore {
 
-int BuildHallOfFame(const std::string& directory, const ClockReading& now) {
-  const std::string swapPath = PathIn(directory, "swap.$");
+int BuildHallOfFame(const GameDirectory& directory, const ClockReading& now) {
+  const std::string swapPath = directory.SwapMark();
   if (!FileExistsNoCase(swapPath)) return 0;
   if (const int result = DeleteFile(swapPath); result != 0) return result;
 
@@ -22,16 +21,10 @@ int BuildHallOfFame(const std::string& directory, const ClockReading& now) {
   std::vector<DetectiveRecord> records;
   std::optional<TopRecord> top;
   {
-    LockedFile reg;
-    int result = reg.Open(PathIn(directory, "user.qlr"), LockMode::Shared, false);
-    if (result == 0) {
-      result = ReadRegisterRecords(reg, records);
-      if (result != 0) return result;
-    } else if (result != error::kFileNotFound) {
-      return result;
-    }
+    RegisterFile reg;
+    if (const int result = ReadRegister(directory, reg, records); result != 0) return result;
     TopRecord record;
-    result = ReadTopRecord(PathIn(directory, "top.qlr"), record);
+    const int result = ReadTopRecord(directory.MonthlyRecord(), record);
     if (result == 0) {
       top = record;
     } else if (result != error::kFileNotFound) {
@@ -42,10 +35,10 @@ int BuildHallOfFame(const std::string& directory, const ClockReading& now) {
   const Places places = PlacesFromRegister(records);
   // The work file is deleted before every run; only the page is worth its flush.
   if (const int result =
-          RewriteFile(PathIn(directory, "score.fil"), ScoreFileBytes(places), Durability::Scratch);
+          RewriteFile(directory.ScoreFile(), ScoreFileBytes(places), Durability::Scratch);
       result != 0)
     return result;
-  return RewriteFile(PathIn(directory, "score.txt"), ScorePage(places, now, top));
+  return RewriteFile(directory.ScorePage(), ScorePage(places, now, top));
 }
 
 }  // namespace quill::qscore

@@ -2,9 +2,8 @@
 // when the game has asked for it by leaving "swap.$".
 #pragma once
 
-#include <string>
-
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill::qscore {
 
@@ -13,6 +12,6 @@ namespace quill::qscore {
 /// (a missing register is an empty one), and "score.fil" and "score.txt" are each replaced at
 /// once. A missing "top.qlr" leaves the lines of last month's and the best score out of the page.
 /// Returns 0 or the error number of the failure.
-int BuildHallOfFame(const std::string& directory, const ClockReading& now);
+int BuildHallOfFame(const GameDirectory& directory, const ClockReading& now);
 
 }  // namespace quill::qscore

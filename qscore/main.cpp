@@ -1,7 +1,7 @@
-// qscore: builds the Hall of Fame in the current directory. The game starts it without arguments
-// after leaving "swap.$"; it writes nothing to the screen. The exit status is 0, or the error
-// number when its files could not be read or written. Run by hand with --help it says how it is
-// used; any other argument is refused (exit status 2) rather than taken for a plain run.
+// qscore: builds the Hall of Fame in the game directory it is started in. The game starts it
+// without arguments after leaving "swap.$"; it writes nothing to the screen. The exit status is 0,
+// or the error number when its files could not be read or written. Run by hand with --help it says
+// how it is used; any other argument is refused (exit status 2) rather than taken for a plain run.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -33,5 +33,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qscore: %s\n", clockFault.c_str());
     return kExitUsage;
   }
-  return quill::qscore::BuildHallOfFame(".", clock->Now());
+  // The game directory is where the door starts it; one that cannot be opened holds no swap.$.
+  quill::GameDirectory directory;
+  quill::GameDirectory::Open(".", directory);
+  return quill::qscore::BuildHallOfFame(directory, clock->Now());
 }

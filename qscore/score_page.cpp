@@ -4,6 +4,7 @@
 
 #include "platform/cp437.h"
 #include "platform/number_text.h"
+#include "platform/ranks.h"
 #include "platform/text.h"
 
 namespace quill::qscore {
@@ -50,27 +51,6 @@ std::string BestLine(const Place& leader, const TopRecord& top) {
 
 }  // namespace
 
-std::string RankTitle(double p) {
-  // The checks overlap on purpose: the last one that holds names the rank, so a fraction
-  // between 99 and 100 is already an Amateur.
-  struct Rank {
-    bool holds;
-    const char* title;
-  };
-  const Rank ranks[] = {
-      {p < 100, "Beginner     "},
-      {99 < p && p < 200, "Amateur      "},
-      {199 < p && p < 400, "Rookie       "},
-      {399 < p && p < 800, "Average      "},
-      {799 < p && p < 1600, "Professional "},
-      {p > 1599, "Master       "},
-  };
-  std::string title = ranks[0].title;
-  for (const Rank& rank : ranks)
-    if (rank.holds) title = rank.title;
-  return title;
-}
-
 std::string PointsShown(const std::string& points) {
   const double value = NumberValue(points);
   if (value != std::floor(value)) return points;
@@ -94,7 +74,7 @@ std::string ScorePage(const Places& places, const ClockReading& now,
   line("Character Name        Ranking             Points  Cases Solved  Times Murdered");
   line(std::string(78, '-'));
   for (const Place& place : places) {
-    line(place.name + "  " + RankTitle(NumberValue(place.points)) + "  " + "   " +
+    line(place.name + "  " + HallOfFameRank(NumberValue(place.points)) + "  " + "   " +
          PointsShown(place.points) + "     " + place.casesSolved + "          " +
          place.timesMurdered);
   }

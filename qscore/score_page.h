@@ -5,13 +5,10 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/top_record.h"
 #include "qscore/score_file.h"
-#include "qscore/top_record.h"
 
 namespace quill::qscore {
-
-/// The rank title for the points, padded to 13 characters ("Beginner     " .. "Master       ").
-std::string RankTitle(double points);
 
 /// A place's points as the page shows them, with one decimal: a whole number gets ".0" and loses
 /// two of its leading blanks ("     120" shows "   120.0"); a fraction is shown as stored.

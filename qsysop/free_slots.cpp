@@ -18,6 +18,10 @@ constexpr const char* kNothingChanged =
 
 // The register opened for freeing slots: the game held open, the register's exclusive lock held.
 struct OpenForFreeing {
+  explicit OpenForFreeing(const GameDirectory& gameDirectory)
+      : directory(gameDirectory), visits(gameDirectory) {}
+
+  const GameDirectory& directory;
   VisitLocks visits;
   RegisterFile file;
   RegisterSnapshot snapshot;
@@ -27,7 +31,7 @@ struct OpenForFreeing {
       err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorWords(error) << "\n";
       return false;
     }
-    if (!ReadRegister(file, LockMode::Exclusive, visits, snapshot, err)) return false;
+    if (!ReadRegister(directory, file, LockMode::Exclusive, visits, snapshot, err)) return false;
     if (!snapshot.damage.empty()) {
       ReportDamage(snapshot, kNothingChanged, err);
       return false;
@@ -84,8 +88,9 @@ std::vector<SlotEntry> Named(const RegisterSnapshot& snapshot, const std::string
 
 }  // namespace
 
-int RemoveCommand(const std::string& slotOrName, std::ostream& out, std::ostream& err) {
-  OpenForFreeing reg;
+int RemoveCommand(const GameDirectory& directory, const std::string& slotOrName, std::ostream& out,
+                  std::ostream& err) {
+  OpenForFreeing reg(directory);
   if (!reg.Open(err)) return kExitNotDone;
   const std::vector<SlotEntry> named = Named(reg.snapshot, slotOrName, err);
   if (named.empty()) return kExitNotDone;
@@ -107,9 +112,9 @@ int RemoveCommand(const std::string& slotOrName, std::ostream& out, std::ostream
   return kExitDone;
 }
 
-int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostream& out,
-                 std::ostream& err) {
-  OpenForFreeing reg;
+int PurgeCommand(const GameDirectory& directory, const PurgeChoice& choice,
+                 const ClockReading& today, std::ostream& out, std::ostream& err) {
+  OpenForFreeing reg(directory);
   if (!reg.Open(err)) return kExitNotDone;
   const long todayNumber = DayNumber(today);
   // Counted apart, each purge said in its own line: [0] by days, [1] never saved.

@@ -10,13 +10,15 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill::qsysop {
 
 /// Frees one slot, given by its number (1..50) or by its detective's name (blanks at the end and
 /// the case of letters do not count; the name must fit one taken slot only). Returns an exit
 /// status.
-int RemoveCommand(const std::string& slotOrName, std::ostream& out, std::ostream& err);
+int RemoveCommand(const GameDirectory& directory, const std::string& slotOrName, std::ostream& out,
+                  std::ostream& err);
 
 /// What a purge frees: slots last played more than `days` days ago, and with `unsaved` the slots
 /// of detectives created but never saved (the last-played date "00/00/0000"). At least one.
@@ -28,7 +30,7 @@ struct PurgeChoice {
 /// Frees the slots `choice` names, counting from `today`. Slots being played, and slots whose
 /// date is not a date, are kept and listed (never-saved ones only when they are not purged).
 /// Returns an exit status.
-int PurgeCommand(const PurgeChoice& choice, const ClockReading& today, std::ostream& out,
-                 std::ostream& err);
+int PurgeCommand(const GameDirectory& directory, const PurgeChoice& choice,
+                 const ClockReading& today, std::ostream& out, std::ostream& err);
 
 }  // namespace quill::qsysop

@@ -77,11 +77,11 @@ void WriteCsv(const RegisterSnapshot& snapshot, std::ostream& out) {
 
 }  // namespace
 
-int ListCommand(bool csv, std::ostream& out, std::ostream& err) {
+int ListCommand(const GameDirectory& directory, bool csv, std::ostream& out, std::ostream& err) {
   RegisterFile file;
-  VisitLocks visits;
+  VisitLocks visits(directory);
   RegisterSnapshot snapshot;
-  if (!ReadRegister(file, LockMode::Shared, visits, snapshot, err)) return kExitNotDone;
+  if (!ReadRegister(directory, file, LockMode::Shared, visits, snapshot, err)) return kExitNotDone;
   if (csv) {
     WriteCsv(snapshot, out);
   } else {

@@ -3,11 +3,13 @@
 
 #include <ostream>
 
+#include "platform/game_directory.h"
+
 namespace quill::qsysop {
 
 /// Lists the taken slots on `out` (slot, owner, detective, points, cases solved, times murdered,
 /// last played, whether a door plays it now). A damaged register is listed as far as it can be
 /// read, its faults on `err`. Returns an exit status.
-int ListCommand(bool csv, std::ostream& out, std::ostream& err);
+int ListCommand(const GameDirectory& directory, bool csv, std::ostream& out, std::ostream& err);
 
 }  // namespace quill::qsysop

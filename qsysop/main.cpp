@@ -1,5 +1,5 @@
 // qsysop: the sysop's tool, run in the game directory (or given it with -d DIR) as the board's
-// user, the user the doors run as.
+// user, the user the doors run as. It works on the game directory without moving into it.
 //
 //   qsysop [-d DIR] list [--csv]      every taken slot of the register
 //   qsysop [-d DIR] remove SLOT|NAME  frees one slot
@@ -19,9 +19,9 @@
 
 #include "doorkit/error_trap.h"
 #include "platform/clock.h"
-#include "platform/directories.h"
-#include "platform/replay_clock.h"
+#include "platform/game_directory.h"
 #include "platform/lock_wait.h"
+#include "platform/replay_clock.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/free_slots.h"
 #include "qsysop/list_command.h"
@@ -33,24 +33,26 @@ namespace {
 using quill::qsysop::kExitNotDone;
 using quill::qsysop::kExitUsage;
 using Arguments = std::vector<std::string>;
+using quill::GameDirectory;
 
 struct Command {
   const char* name;
-  const char* arguments;                   ///< as the usage shows them
-  int (*run)(const Arguments& arguments);  ///< the arguments after the command's name
+  const char* arguments;  ///< as the usage shows them
+  /// Runs in the game directory with the arguments after the command's name.
+  int (*run)(const GameDirectory& directory, const Arguments& arguments);
 };
 
-int List(const Arguments& arguments) {
+int List(const GameDirectory& directory, const Arguments& arguments) {
   if (arguments.size() > 1 || (arguments.size() == 1 && arguments[0] != "--csv")) return -1;
-  return quill::qsysop::ListCommand(arguments.size() == 1, std::cout, std::cerr);
+  return quill::qsysop::ListCommand(directory, arguments.size() == 1, std::cout, std::cerr);
 }
 
 // A name typed without quotes arrives as several words: they are one name, joined by blanks.
-int Remove(const Arguments& arguments) {
+int Remove(const GameDirectory& directory, const Arguments& arguments) {
   std::string slotOrName;
   for (const std::string& word : arguments) slotOrName += (slotOrName.empty() ? "" : " ") + word;
   if (slotOrName.empty()) return -1;
-  return quill::qsysop::RemoveCommand(slotOrName, std::cout, std::cerr);
+  return quill::qsysop::RemoveCommand(directory, slotOrName, std::cout, std::cerr);
 }
 
 // The day purge and new-game count from: the system clock's, or the replayed day of
@@ -69,7 +71,7 @@ bool ReadToday(quill::ClockReading& today) {
 }
 
 // DAYS, --unsaved, or both in either order.
-int Purge(const Arguments& arguments) {
+int Purge(const GameDirectory& directory, const Arguments& arguments) {
   constexpr size_t kMostDigits = 6;
   quill::qsysop::PurgeChoice choice;
   for (const std::string& argument : arguments) {
@@ -85,21 +87,21 @@ int Purge(const Arguments& arguments) {
   if (!choice.days && !choice.unsaved) return -1;
   quill::ClockReading today;
   if (!ReadToday(today)) return kExitNotDone;
-  return quill::qsysop::PurgeCommand(choice, today, std::cout, std::cerr);
+  return quill::qsysop::PurgeCommand(directory, choice, today, std::cout, std::cerr);
 }
 
-int NewGame(const Arguments& arguments) {
+int NewGame(const GameDirectory& directory, const Arguments& arguments) {
   if (!arguments.empty()) return -1;
   quill::ClockReading today;
   if (!ReadToday(today)) return kExitNotDone;
-  return quill::qsysop::NewGameCommand(today, std::cout, std::cerr);
+  return quill::qsysop::NewGameCommand(directory, today, std::cout, std::cerr);
 }
 
-int Watch(const Arguments& arguments) {
-  if (arguments.empty()) return quill::qsysop::ListNodesCommand(std::cout, std::cerr);
+int Watch(const GameDirectory& directory, const Arguments& arguments) {
+  if (arguments.empty()) return quill::qsysop::ListNodesCommand(directory, std::cout, std::cerr);
   quill::qsysop::NodeChoice choice;
   if (arguments.size() > 1 || !quill::qsysop::ParseNodeChoice(arguments[0], choice)) return -1;
-  return quill::qsysop::WatchNodeCommand(choice, arguments[0], std::cerr);
+  return quill::qsysop::WatchNodeCommand(directory, choice, arguments[0], std::cerr);
 }
 
 const Command kCommands[] = {
@@ -125,7 +127,7 @@ bool WatchLockWait(const quill::LockWait& wait, int limitSeconds) {
   if (announced != wait.lockName) {
     announced = wait.lockName;
     std::cerr << "qsysop: waiting for " << wait.lockName << " ("
-              << quill::LockHolderText(wait.lockName) << "), at most " << limitSeconds
+              << quill::LockHolderText(wait.lockPath) << "), at most " << limitSeconds
               << " s ...\n";
   }
   if (wait.secondsWaited < limitSeconds) return true;
@@ -148,10 +150,10 @@ int main(int argc, char** argv) {
     PrintUsage(std::cout);
     return 0;
   }
-  std::string directory;
+  std::string folder;
   while (!arguments.empty() && arguments[0] == "-d") {
     if (arguments.size() < 2 || arguments[1].empty()) return Usage("-d needs the game directory");
-    directory = arguments[1];
+    folder = arguments[1];
     arguments.erase(arguments.begin(), arguments.begin() + 2);
   }
   if (arguments.empty()) return Usage("");
@@ -159,16 +161,16 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands)
     if (arguments[0] == command.name) chosen = &command;
   if (chosen == nullptr) return Usage("unknown command " + arguments[0]);
-  if (!directory.empty()) {
-    if (const int error = quill::ChangeDirectory(directory); error != 0) {
-      std::cerr << "qsysop: cannot work in " << directory << ": " << quill::ErrorText(error)
-                << "\n";
-      return kExitNotDone;
-    }
+  // Without -d the game directory is the working directory, whose commands say what they miss.
+  GameDirectory gameDirectory;
+  const int error = GameDirectory::Open(folder.empty() ? "." : folder, gameDirectory);
+  if (error != 0 && !folder.empty()) {
+    std::cerr << "qsysop: cannot work in " << folder << ": " << quill::ErrorText(error) << "\n";
+    return kExitNotDone;
   }
   const int limitSeconds = quill::LockWaitLimitSeconds();
   quill::SetLockWaitWatcher(
       [limitSeconds](const quill::LockWait& wait) { return WatchLockWait(wait, limitSeconds); });
-  const int status = chosen->run(Arguments(arguments.begin() + 1, arguments.end()));
+  const int status = chosen->run(gameDirectory, Arguments(arguments.begin() + 1, arguments.end()));
   return status < 0 ? Usage("wrong arguments for " + arguments[0]) : status;
 }

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "game/register_file.h"
 #include "game/score_run.h"
 #include "game/visit_locks.h"
 #include "platform/detective_record.h"
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/register_file.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/register_snapshot.h"
 
@@ -23,22 +23,23 @@ std::string FreshRegister() {
 }
 
 // Writes the old register's bytes under the first dated name not taken yet.
-int KeepDatedCopy(const std::string& bytes, const ClockReading& today, std::string& name) {
+int KeepDatedCopy(const GameDirectory& directory, const std::string& bytes,
+                  const ClockReading& today, std::string& name) {
   for (int number = 1; number <= kMostCopiesADay; ++number) {
     name = DatedRegisterName(today, number);
-    const int result = CreateNewFile(name, bytes);
+    const int result = CreateNewFile(directory.File(name), bytes);
     if (result != error::kFileAlreadyExists) return result;
   }
   return error::kFileAlreadyExists;
 }
 
 // The old register kept and the new one written, under the register's exclusive lock.
-bool ReplaceRegister(VisitLocks& game, const ClockReading& today, std::ostream& out,
-                     std::ostream& err) {
+bool ReplaceRegister(const GameDirectory& directory, VisitLocks& game, const ClockReading& today,
+                     std::ostream& out, std::ostream& err) {
   RegisterFile file;
   RegisterSnapshot snapshot;
-  if (FileExistsNoCase(kRegisterFile)) {
-    if (!ReadRegister(file, LockMode::Exclusive, game, snapshot, err)) return false;
+  if (FileExistsNoCase(directory.Register())) {
+    if (!ReadRegister(directory, file, LockMode::Exclusive, game, snapshot, err)) return false;
     if (!snapshot.damage.empty()) {
       ReportDamage(snapshot,
                    "no new game was started; the register is left as it is (move it away to "
@@ -49,7 +50,7 @@ bool ReplaceRegister(VisitLocks& game, const ClockReading& today, std::ostream& 
     std::string old;
     std::string copyName;
     int error = file.ReadWhole(old);
-    if (error == 0) error = KeepDatedCopy(old, today, copyName);
+    if (error == 0) error = KeepDatedCopy(directory, old, today, copyName);
     if (error != 0) {
       err << "qsysop: could not keep a copy of the old register: " << ErrorWords(error)
           << "; no new game was started\n";
@@ -60,7 +61,7 @@ bool ReplaceRegister(VisitLocks& game, const ClockReading& today, std::ostream& 
         << ") as " << copyName << ".\n";
   } else {
     out << "There was no register " << kRegisterFile << ".\n";
-    if (const int error = file.Open(LockMode::Exclusive, true); error != 0) {
+    if (const int error = file.Open(directory, LockMode::Exclusive, true); error != 0) {
       err << "qsysop: cannot make the register " << kRegisterFile << ": " << ErrorWords(error)
           << "\n";
       return false;
@@ -85,8 +86,9 @@ std::string DatedRegisterName(const ClockReading& today, int number) {
   return name + ".qlr";
 }
 
-int NewGameCommand(const ClockReading& today, std::ostream& out, std::ostream& err) {
-  VisitLocks game;
+int NewGameCommand(const GameDirectory& directory, const ClockReading& today, std::ostream& out,
+                   std::ostream& err) {
+  VisitLocks game(directory);
   bool alone = false;
   if (const int error = game.TryHoldGameAlone(alone); error != 0) {
     err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorWords(error) << "\n";
@@ -98,8 +100,8 @@ int NewGameCommand(const ClockReading& today, std::ostream& out, std::ostream& e
     return kExitNotDone;
   }
   // The register's lock is let go before qscore runs: qscore reads the register under it.
-  if (!ReplaceRegister(game, today, out, err)) return kExitNotDone;
-  const ScoreRun run = RunScoreProgram("qsysop new-game");
+  if (!ReplaceRegister(directory, game, today, out, err)) return kExitNotDone;
+  const ScoreRun run = RunScoreProgram(directory, "qsysop new-game");
   if (run.error != 0) {
     err << "qsysop: the Hall of Fame was not rebuilt: " << run.errorFile << ": "
         << ErrorWords(run.error) << "\n";

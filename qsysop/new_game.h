@@ -9,13 +9,15 @@
 #include <string>
 
 #include "platform/clock.h"
+#include "platform/game_directory.h"
 
 namespace quill::qsysop {
 
 /// The name of the dated copy of the register made on `today`; `number` 1 is the first of the day.
 std::string DatedRegisterName(const ClockReading& today, int number);
 
-/// Starts a new game in the working directory. Returns an exit status.
-int NewGameCommand(const ClockReading& today, std::ostream& out, std::ostream& err);
+/// Starts a new game in the game directory. Returns an exit status.
+int NewGameCommand(const GameDirectory& directory, const ClockReading& today, std::ostream& out,
+                   std::ostream& err);
 
 }  // namespace quill::qsysop

@@ -8,10 +8,10 @@
 
 namespace quill::qsysop {
 
-bool ReadRegister(RegisterFile& file, LockMode mode, VisitLocks& visits, RegisterSnapshot& snapshot,
-                  std::ostream& err) {
+bool ReadRegister(const GameDirectory& directory, RegisterFile& file, LockMode mode,
+                  VisitLocks& visits, RegisterSnapshot& snapshot, std::ostream& err) {
   snapshot = {};
-  int error = file.Open(mode);
+  int error = file.Open(directory, mode);
   if (error == error::kFileNotFound) {
     err << "qsysop: there is no register " << kRegisterFile
         << " here; run qsysop in the game directory or name it with -d DIR\n";

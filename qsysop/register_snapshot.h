@@ -7,9 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/game_state.h"
-#include "game/register_file.h"
 #include "game/visit_locks.h"
+#include "platform/register_file.h"
 
 namespace quill::qsysop {
 
@@ -25,11 +24,11 @@ struct RegisterSnapshot {
   std::vector<std::string> damage;  ///< one line per fault found; empty for a sound register
 };
 
-/// Opens the register under `mode` and reads it whole, asking `visits` which slots are played.
-/// A register that cannot be opened or read is reported on `err` (false). A damaged one is read
-/// as far as it goes and its faults are listed in the snapshot.
-bool ReadRegister(RegisterFile& file, LockMode mode, VisitLocks& visits, RegisterSnapshot& snapshot,
-                  std::ostream& err);
+/// Opens the directory's register under `mode` and reads it whole, asking `visits` which slots are
+/// played. A register that cannot be opened or read is reported on `err` (false). A damaged one is
+/// read as far as it goes and its faults are listed in the snapshot.
+bool ReadRegister(const GameDirectory& directory, RegisterFile& file, LockMode mode,
+                  VisitLocks& visits, RegisterSnapshot& snapshot, std::ostream& err);
 
 /// Writes the damage on `err`, then `outcome` (what the command did about it).
 void ReportDamage(const RegisterSnapshot& snapshot, std::string_view outcome, std::ostream& err);

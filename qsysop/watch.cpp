@@ -41,12 +41,13 @@ struct RunningNode {
 // Asks every node's socket for its summary, all at once, so that doors that do not answer cost
 // one wait together; sockets without a door behind them are removed. An empty list when the
 // nodes' folder is missing or cannot be trusted (`folder` says which, `error` its error number).
-std::vector<RunningNode> RunningNodes(NodesFolder& folder, int& error) {
+std::vector<RunningNode> RunningNodes(const GameDirectory& directory, NodesFolder& folder,
+                                      int& error) {
   std::vector<RunningNode> nodes;
-  folder = NodesFolderState(error);
+  folder = NodesFolderState(directory, error);
   if (folder != NodesFolder::Ours) return nodes;
   std::vector<int> descriptors;
-  for (const NodeSocket& socket : FindNodeSockets()) {
+  for (const NodeSocket& socket : FindNodeSockets(directory)) {
     const NodeConnection connection = ConnectToNode(socket.path);
     if (connection.stale) RemoveStaleSocket(socket.path);
     if (connection.descriptor < 0 && !connection.busy) continue;
@@ -172,10 +173,10 @@ bool ParseNodeChoice(const std::string& text, NodeChoice& choice) {
   return true;
 }
 
-int ListNodesCommand(std::ostream& out, std::ostream& err) {
+int ListNodesCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err) {
   NodesFolder folder = NodesFolder::Missing;
   int error = 0;
-  const std::vector<RunningNode> nodes = RunningNodes(folder, error);
+  const std::vector<RunningNode> nodes = RunningNodes(directory, folder, error);
   if (FolderRefused(folder, error, err)) return kExitNotDone;
   if (nodes.empty()) {
     out << "No node is running.\n";
@@ -199,12 +200,13 @@ int ListNodesCommand(std::ostream& out, std::ostream& err) {
   return kExitDone;
 }
 
-int WatchNodeCommand(const NodeChoice& choice, const std::string& choiceText, std::ostream& err) {
+int WatchNodeCommand(const GameDirectory& directory, const NodeChoice& choice,
+                     const std::string& choiceText, std::ostream& err) {
   const int node = choice.node;
   const long processId = choice.processId;
   NodesFolder folder = NodesFolder::Missing;
   int error = 0;
-  const std::vector<RunningNode> nodes = RunningNodes(folder, error);
+  const std::vector<RunningNode> nodes = RunningNodes(directory, folder, error);
   if (FolderRefused(folder, error, err)) return kExitNotDone;
   std::vector<RunningNode> matches;
   bool silent = false;
@@ -227,10 +229,10 @@ int WatchNodeCommand(const NodeChoice& choice, const std::string& choiceText, st
           << Cp437ToUtf8(BlanksTrimmed(running.summary->caller)) << ")\n";
     return kExitNotDone;
   }
-  const std::string& path = matches.front().socket.path;
-  const NodeConnection connection = ConnectToNode(path);
+  const NodeSocket& socket = matches.front().socket;
+  const NodeConnection connection = ConnectToNode(socket.path);
   if (connection.descriptor < 0) {
-    err << "qsysop watch: " << path << ": " << ErrorText(connection.error) << "\n";
+    err << "qsysop watch: " << socket.name << ": " << ErrorText(connection.error) << "\n";
     return kExitNotDone;
   }
   if (!SendToNode(connection.descriptor, watch::Packet(watch::kWatch))) {

@@ -2,8 +2,9 @@
 
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/game_directory.h"
 #include "platform/locked_file.h"
-#include "setup/sha256.h"
+#include "platform/sha256.h"
 #include "setup/shipped_versions.h"
 
 namespace quill {
@@ -14,8 +15,9 @@ constexpr size_t kRegisterRecordSize = 101;
 constexpr int kBadFileFormat = 54;  // "Bad File Mode": a record that is not in its format
 constexpr int kCasesPerDay = 3;
 
-std::string Join(const std::string& directory, const std::string& name) {
-  return directory.back() == '/' ? directory + name : directory + "/" + name;
+// A file of the data folder (the build's or the installation's, never a game directory).
+std::string DataFile(const std::string& dataDirectory, const std::string& name) {
+  return dataDirectory.back() == '/' ? dataDirectory + name : dataDirectory + "/" + name;
 }
 
 std::string Line(const std::string& text) {
@@ -23,10 +25,10 @@ std::string Line(const std::string& text) {
 }
 
 // Creates `name` with `contents` unless it exists, and says which.
-void Create(const std::string& gameDirectory, const std::string& name, const std::string& contents,
-            const std::string& what, SetupReport& report) {
+void Create(const GameDirectory& gameDirectory, const std::string& name,
+            const std::string& contents, const std::string& what, SetupReport& report) {
   if (report.error != 0) return;
-  const int result = CreateNewFile(Join(gameDirectory, name), contents);
+  const int result = CreateNewFile(gameDirectory.File(name), contents);
   if (result == 0) {
     report.lines.push_back("created " + name + " (" + what + ")");
   } else if (result == error::kFileAlreadyExists) {
@@ -39,11 +41,11 @@ void Create(const std::string& gameDirectory, const std::string& name, const std
 
 // Brings an installed data file up to date: creates it when missing, replaces it when it is
 // still as one of the shipped versions, and keeps it when it was edited here.
-void Refresh(const std::string& gameDirectory, const std::string& dataDirectory,
+void Refresh(const GameDirectory& gameDirectory, const std::string& dataDirectory,
              const std::string& name, const std::string& contents, const ShippedVersions& shipped,
              SetupReport& report) {
   if (report.error != 0) return;
-  const std::string path = Join(gameDirectory, name);
+  const std::string path = gameDirectory.File(name);
   if (!FileExistsNoCase(path)) {
     Create(gameDirectory, name, contents, "installation data", report);
     return;
@@ -62,7 +64,7 @@ void Refresh(const std::string& gameDirectory, const std::string& dataDirectory,
   const auto versions = shipped.find(name);
   if (versions == shipped.end() || versions->second.count(Sha256Hex(present)) == 0) {
     report.lines.push_back("kept    " + name + " (edited here, not replaced; the new version is " +
-                           Join(dataDirectory, name) + ")");
+                           DataFile(dataDirectory, name) + ")");
     return;
   }
   if (const int result = RewriteFile(resolved, contents); result != 0) {
@@ -119,12 +121,12 @@ const std::vector<SampleKind> kSampleKinds = {
 
 std::string FindDataDirectory(const std::string& given, const std::string& programDirectory) {
   auto holdsData = [](const std::string& directory) {
-    return IsDirectory(directory) && FileExistsNoCase(Join(directory, kInstalledDataFiles[0]));
+    return IsDirectory(directory) && FileExistsNoCase(DataFile(directory, kInstalledDataFiles[0]));
   };
   if (!given.empty()) return holdsData(given) ? given : "";
   if (programDirectory.empty()) return "";
   for (const char* relative : {"data", "../data", "../share/quillmoor"}) {
-    const std::string candidate = Join(programDirectory, relative);
+    const std::string candidate = DataFile(programDirectory, relative);
     if (holdsData(candidate)) return candidate;
   }
   return "";
@@ -148,13 +150,13 @@ std::string SampleConfiguration(const std::string& dropFileName) {
   return text;
 }
 
-SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
+SetupReport SetUpGameDirectory(const std::string& gameFolder, const std::string& dataDirectory,
                                const ClockReading& today, bool update) {
   SetupReport report;
   ShippedVersions shipped;
   if (update) {
     std::string record;
-    int result = ReadWholeFile(Join(dataDirectory, kShippedSumsName), record);
+    int result = ReadWholeFile(DataFile(dataDirectory, kShippedSumsName), record);
     if (result == 0 && !ParseShippedVersions(record, shipped).empty()) result = kBadFileFormat;
     if (result != 0) {
       report.lines.push_back(std::string("failed  ") + kShippedSumsName +
@@ -164,14 +166,16 @@ SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::stri
       return report;
     }
   }
-  if (const int result = MakeDirectories(gameDirectory); result != 0) {
-    report.lines.push_back("failed  " + gameDirectory + " (error " + std::to_string(result) + ")");
+  GameDirectory gameDirectory;
+  if (int result = MakeDirectories(gameFolder);
+      result != 0 || (result = GameDirectory::Open(gameFolder, gameDirectory)) != 0) {
+    report.lines.push_back("failed  " + gameFolder + " (error " + std::to_string(result) + ")");
     report.error = result;
     return report;
   }
   for (const std::string& name : kInstalledDataFiles) {
     std::string contents;
-    if (const int result = ReadWholeFile(Join(dataDirectory, name), contents); result != 0) {
+    if (const int result = ReadWholeFile(DataFile(dataDirectory, name), contents); result != 0) {
       report.lines.push_back("failed  " + name + " (cannot read it in " + dataDirectory + ")");
       report.error = result;
       return report;
@@ -182,7 +186,7 @@ SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::stri
       Create(gameDirectory, name, contents, "installation data", report);
     }
   }
-  const std::string registerPath = Join(gameDirectory, "user.qlr");
+  const std::string registerPath = gameDirectory.Register();
   if (FileExistsNoCase(registerPath)) {
     CompleteRegister(ResolvePath(registerPath), report);
   } else {

@@ -39,11 +39,11 @@ struct SetupReport {
   int error = 0;  ///< 0, or the error number of the first failure
 };
 
-/// Creates or completes the game directory `gameDirectory` from `dataDirectory` on day `today`.
+/// Creates or completes the game directory at `gameFolder` from `dataDirectory` on day `today`.
 /// With `update` the installation data files are brought up to date as well: a file still as one
 /// of the versions recorded in the data folder's shipped.sums is replaced by the current one, a
 /// file edited here is kept; everything else is treated as without it.
-SetupReport SetUpGameDirectory(const std::string& gameDirectory, const std::string& dataDirectory,
+SetupReport SetUpGameDirectory(const std::string& gameFolder, const std::string& dataDirectory,
                                const ClockReading& today, bool update = false);
 
 }  // namespace quill

@@ -26,10 +26,9 @@
 #include "platform/detective_record.h"
 #include "platform/link.h"
 #include "platform/charset_link.h"
-#include "qscore/detective_register.h"
+#include "platform/top_record.h"
 #include "qscore/score_file.h"
 #include "qscore/score_page.h"
-#include "qscore/top_record.h"
 
 namespace quill {
 namespace {
@@ -53,9 +52,9 @@ void FuzzRegisterRecord(std::string_view bytes) {
 }
 
 void FuzzTopRecord(std::string_view bytes) {
-  const qscore::TopRecord top = qscore::ParseTopRecord(bytes);
-  const qscore::TopRecord again = qscore::ParseTopRecord(qscore::TopRecordText(top));
-  Require(qscore::TopRecordText(again) == qscore::TopRecordText(top));
+  const TopRecord top = ParseTopRecord(bytes);
+  const TopRecord again = ParseTopRecord(TopRecordText(top));
+  Require(TopRecordText(again) == TopRecordText(top));
 }
 
 void FuzzHallOfFame(std::string_view bytes) {
@@ -69,7 +68,7 @@ void FuzzHallOfFame(std::string_view bytes) {
   Require(qscore::ScoreFileBytes(places).size() == qscore::kScoreRecordSize * places.size());
   const ClockReading now{2026, 12, 12, 23, 59, 30};
   qscore::ScorePage(places, now, std::nullopt);
-  qscore::ScorePage(places, now, qscore::ParseTopRecord(bytes.substr(at)));
+  qscore::ScorePage(places, now, ParseTopRecord(bytes.substr(at)));
 }
 
 void FuzzCaseFile(std::string_view bytes) {

@@ -12,7 +12,7 @@
 namespace quill {
 namespace {
 
-class GameDirectory : public ::testing::Test {
+class DailyDirectory : public ::testing::Test {
  protected:
   void SetUp() override {
     directory_ =
@@ -25,7 +25,11 @@ class GameDirectory : public ::testing::Test {
   void Write(const std::string& name, const std::string& text) {
     std::ofstream(directory_ / name, std::ios::binary) << text;
   }
-  std::string Dir() const { return directory_.string(); }
+  GameDirectory Dir() const {
+    GameDirectory directory;
+    GameDirectory::Open(directory_.string(), directory);
+    return directory;
+  }
 
   std::filesystem::path directory_;
 };
@@ -48,7 +52,7 @@ TEST(HouseOfTheDay, MasterNamesTakeTheLastDigit) {
   EXPECT_EQ(MasterCaseName(10), "case0.mas");
 }
 
-TEST_F(GameDirectory, CaseLimitIsReadWithItsBlanks) {
+TEST_F(DailyDirectory, CaseLimitIsReadWithItsBlanks) {
   struct Case {
     const char* text;
     int error;
@@ -72,7 +76,7 @@ TEST_F(GameDirectory, CaseLimitIsReadWithItsBlanks) {
   EXPECT_NE(message.find("caselim.fil"), std::string::npos);
 }
 
-TEST_F(GameDirectory, ADayOfCasesIsWrittenAndSound) {
+TEST_F(DailyDirectory, ADayOfCasesIsWrittenAndSound) {
   for (int house : {1, 2}) {
     const HouseLegend legend = testing::LoadLegend(house);
     Write("murder" + std::to_string(house) + ".leg", FormatLegend(legend));
@@ -85,7 +89,7 @@ TEST_F(GameDirectory, ADayOfCasesIsWrittenAndSound) {
   }
 }
 
-TEST_F(GameDirectory, AMissingLegendIsReported) {
+TEST_F(DailyDirectory, AMissingLegendIsReported) {
   std::string message;
   EXPECT_EQ(WriteDayOfCases(Dir(), 2, 3, 1, message), 53);
   EXPECT_NE(message.find("murder2.leg"), std::string::npos);

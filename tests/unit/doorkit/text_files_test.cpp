@@ -106,9 +106,10 @@ TEST_F(TextFiles, AMissingFileIsToldNotFatal) {
 
 TEST_F(TextFiles, FileExistsWhateverTheCase) {
   Write("Player.INS", "x");
-  EXPECT_TRUE(FileExists((directory_ / "player.ins").string()));
-  EXPECT_FALSE(FileExists((directory_ / "player.txt").string()));
-  EXPECT_FALSE(FileExists(""));
+  LineFixture f;
+  EXPECT_TRUE(FileExists(f.door, (directory_ / "player.ins").string()));
+  EXPECT_FALSE(FileExists(f.door, (directory_ / "player.txt").string()));
+  EXPECT_FALSE(FileExists(f.door, ""));
 }
 
 TEST(AnsiAnimation, RecognisedByTheCursorMoves) {

@@ -52,7 +52,7 @@ struct DayFixture : GameFixture {
     WriteText("case1.7", "old");
     WriteText("cord2.7", "old");
   }
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
 };
 
 TEST(CaseFiles, FirstVisitOfTheDayGetsBonusCaseOneAndFreshCopies) {
@@ -128,7 +128,7 @@ TEST(CaseFiles, SavedCaseLoadsAsItWasLeft) {
   SaveCase(game);
 
   DetectiveRecord stored;
-  ASSERT_EQ(ReadDetective(7, stored), 0);
+  ASSERT_EQ(ReadDetective(GameDirectory(), 7, stored), 0);
   EXPECT_EQ(stored.lastPlayed, "12-12-2026");
   EXPECT_EQ(stored.movesSaved, "234");
   EXPECT_EQ(stored.savedX, " 28");

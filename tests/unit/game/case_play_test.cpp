@@ -234,7 +234,7 @@ TEST(Arrest, SolvedCaseScoresAndWritesTheRecord) {
   EXPECT_NE(f.link.sent.find("Professional"), std::string::npos);
   EXPECT_TRUE(f.game.caseOver);
   DetectiveRecord stored;
-  ASSERT_EQ(ReadDetective(1, stored), 0);
+  ASSERT_EQ(ReadDetective(GameDirectory(), 1, stored), 0);
   EXPECT_EQ(stored.points, "    47.7");
   EXPECT_EQ(stored.casesSolved, "   1");
   EXPECT_EQ(stored.monthCases, "   1");
@@ -324,7 +324,7 @@ TEST(KillerTurn, MurderCostsTwentyFivePointsAndOffersAnotherCase) {
   EXPECT_LT(pause, f.link.sent.find("Would you like to try to solve another one?"));
   EXPECT_TRUE(f.game.caseOver);
   DetectiveRecord stored;
-  ASSERT_EQ(ReadDetective(1, stored), 0);
+  ASSERT_EQ(ReadDetective(GameDirectory(), 1, stored), 0);
   EXPECT_EQ(stored.points, "     -15");
   EXPECT_EQ(stored.timesMurdered, "   1");
   EXPECT_EQ(stored.monthCases, "   1");
@@ -348,7 +348,7 @@ TEST(KillerTurn, MurderPausesWithThePenaltyOnRecord) {
     EXPECT_NE(f.CallerRow(23).find("Press (ENTER) to Continue"), std::string::npos);
     EXPECT_EQ(f.link.sent.find("another one"), std::string::npos);
     DetectiveRecord stored;
-    ASSERT_EQ(ReadDetective(1, stored), 0);
+    ASSERT_EQ(ReadDetective(GameDirectory(), 1, stored), 0);
     EXPECT_EQ(stored.points, "     -15") << casesPerDay;
     EXPECT_EQ(stored.timesMurdered, "   1");
   }
@@ -463,7 +463,7 @@ TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
     EXPECT_EQ(f.game.searchType, 0);
     EXPECT_EQ(f.game.searchRange, 7);
     DetectiveRecord stored;
-    ASSERT_EQ(ReadDetective(1, stored), 0);
+    ASSERT_EQ(ReadDetective(GameDirectory(), 1, stored), 0);
     EXPECT_EQ(stored.savedX, NumberField(c.x, 3)) << c.savedX;
     EXPECT_EQ(stored.savedY, NumberField(c.y, 3)) << c.savedY;
 

@@ -35,7 +35,7 @@ int Runs() {
 }
 
 TEST(DailyMaintenance, RunsOnceADayWithTheCaseLimit) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallLoggingDaily();
   WriteText("Daily.fil", "12-11-2026\r\n");
   GameFixture first;
@@ -61,7 +61,7 @@ TEST(DailyMaintenance, RunsOnceADayWithTheCaseLimit) {
 }
 
 TEST(DailyMaintenance, NamesAreMatchedWithoutRegardToCase) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallLoggingDaily();
   WriteText("daily.fil", " 12-12-2026 \r\n");
   GameFixture node;
@@ -73,7 +73,7 @@ TEST(DailyMaintenance, NamesAreMatchedWithoutRegardToCase) {
 }
 
 TEST(DailyMaintenance, TwoFirstCallersTogetherRunItOnce) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallLoggingDaily();
   WriteText("Daily.fil", "01-01-2026\r\n");
   GameFixture nodeA;
@@ -89,7 +89,7 @@ TEST(DailyMaintenance, TwoFirstCallersTogetherRunItOnce) {
 // Later starts of a day neither wait for the lock (another node may hold it long, running the
 // day's program or just rewriting) nor replace "Daily.fil".
 TEST(DailyMaintenance, DayAlreadyDoneTakesNoLockAndKeepsTheFile) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallLoggingDaily();
   WriteText("Daily.fil", "12-12-2026\r\n");
   struct stat before{};
@@ -109,7 +109,7 @@ TEST(DailyMaintenance, DayAlreadyDoneTakesNoLockAndKeepsTheFile) {
 }
 
 TEST(DailyMaintenance, NoticeReachesTheCallerBeforeTheLockIsTaken) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallLoggingDaily();
   WriteText("Daily.fil", "12-11-2026\r\n");
   GameFixture node;
@@ -125,7 +125,7 @@ TEST(DailyMaintenance, NoticeReachesTheCallerBeforeTheLockIsTaken) {
 }
 
 TEST(DailyMaintenance, MissingDailyFileIsFatal) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallLoggingDaily();
   GameFixture node;
   EXPECT_THROW(DailyMaintenance(node.game), ProcessEnd);

@@ -1,5 +1,6 @@
-// A temporary game directory that is the working directory while a test runs (the game reads
-// and writes its files there), with helpers to write the files the game reads.
+// A temporary game directory that is the working directory while a test runs (so the helpers
+// below and the door's default game directory find its files there), with helpers to write the
+// files the game reads.
 #pragma once
 
 #include <fcntl.h>
@@ -17,21 +18,21 @@
 
 namespace quill {
 
-class GameDirectory {
+class TemporaryGameDirectory {
  public:
-  GameDirectory() {
+  TemporaryGameDirectory() {
     std::string pattern = (std::filesystem::temp_directory_path() / "quill-game-XXXXXX").string();
     path_ = ::mkdtemp(pattern.data());
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(path_);
   }
-  ~GameDirectory() {
+  ~TemporaryGameDirectory() {
     std::filesystem::current_path(previous_);
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
-  GameDirectory(const GameDirectory&) = delete;
-  GameDirectory& operator=(const GameDirectory&) = delete;
+  TemporaryGameDirectory(const TemporaryGameDirectory&) = delete;
+  TemporaryGameDirectory& operator=(const TemporaryGameDirectory&) = delete;
 
   const std::filesystem::path& Path() const { return path_; }
 

@@ -9,25 +9,6 @@
 namespace quill {
 namespace {
 
-TEST(CareerRank, TitleAndAllowanceByPoints) {
-  const struct {
-    long long tenths;
-    std::string title;
-    int allowance;
-  } cases[] = {
-      {-150, "Beginner", 350},     {0, "Beginner", 350},         {999, "Beginner", 350},
-      {1000, "Amateur", 300},      {1999, "Amateur", 300},       {2000, "Rookie", 250},
-      {3999, "Rookie", 250},       {4000, "Average", 200},       {7999, "Average", 200},
-      {8000, "Professional", 150}, {15999, "Professional", 150}, {16000, "Master", 100},
-      {123456, "Master", 100},
-  };
-  for (const auto& c : cases) {
-    const CareerRank rank = CareerRankFor(c.tenths);
-    EXPECT_EQ(rank.title, c.title) << c.tenths;
-    EXPECT_EQ(rank.killerAllowance, c.allowance) << c.tenths;
-  }
-}
-
 TEST(PanelLines, FreshCaseOfABeginner) {
   PlayFixture f;
   SetPointsTenths(f.game.record, 123);

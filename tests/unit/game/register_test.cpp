@@ -14,24 +14,24 @@ namespace quill {
 namespace {
 
 TEST(Register, RecordsAreReadAndWrittenBySlot) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   WriteFreeRegister();
   const DetectiveRecord record = NewDetective(OwnerKey("Ann Reader"), "Marple");
-  ASSERT_EQ(WriteDetective(7, record), 0);
+  ASSERT_EQ(WriteDetective(GameDirectory(), 7, record), 0);
   EXPECT_EQ(RecordBytes(7), EncodeDetective(record));
   EXPECT_EQ(RecordBytes(6), EncodeDetective(FreeDetective()));
   EXPECT_EQ(ReadText("user.qlr").size(), 50u * 101u);
   DetectiveRecord read;
-  ASSERT_EQ(ReadDetective(7, read), 0);
+  ASSERT_EQ(ReadDetective(GameDirectory(), 7, read), 0);
   EXPECT_EQ(EncodeDetective(read), EncodeDetective(record));
-  EXPECT_EQ(ReadDetective(0, read), 63);
-  EXPECT_EQ(ReadDetective(51, read), 63);
-  EXPECT_EQ(WriteDetective(51, record), 63);
+  EXPECT_EQ(ReadDetective(GameDirectory(), 0, read), 63);
+  EXPECT_EQ(ReadDetective(GameDirectory(), 51, read), 63);
+  EXPECT_EQ(WriteDetective(GameDirectory(), 51, record), 63);
 }
 
 TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
-  GameDirectory directory;
-  VisitLocks visits;
+  TemporaryGameDirectory directory;
+  VisitLocks visits{GameDirectory()};
   WriteFreeRegister();
   for (int slot = 1; slot <= 9; ++slot)
     if (slot != 3) PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
@@ -52,7 +52,7 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
   };
   for (const auto& c : cases) {
     DetectiveSearch search;
-    ASSERT_EQ(SearchRegister(OwnerKey(c.userName), 1, search, visits), 0);
+    ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey(c.userName), 1, search, visits), 0);
     EXPECT_EQ(search.foundSlot, c.found) << c.userName;
     if (c.found == 0) {
       EXPECT_EQ(search.freeSlot, c.free) << c.userName;
@@ -61,22 +61,22 @@ TEST(Register, SearchFindsTheCallerOrTheLowestFreeSlot) {
 }
 
 TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
-  GameDirectory directory;
-  VisitLocks visits;
+  TemporaryGameDirectory directory;
+  VisitLocks visits{GameDirectory()};
   WriteFreeRegister();
   PutRecord(1, NewDetective(OwnerKey("Someone"), "d"));
   const std::string before = ReadText("user.qlr");
   const DetectiveRecord fresh = NewDetective(OwnerKey("New Caller"), "Poirot");
   DetectiveSearch claim;
-  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), fresh, 1, claim, visits), 0);
+  ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("New Caller"), fresh, 1, claim, visits), 0);
   EXPECT_EQ(claim.foundSlot, 2);
   const std::string after = ReadText("user.qlr");
   EXPECT_EQ(after.substr(101, 101), EncodeDetective(fresh));
   EXPECT_EQ(after.substr(0, 101), before.substr(0, 101));
   EXPECT_EQ(after.substr(202), before.substr(202));
   // A second claim of the same caller finds him and writes nothing.
-  ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Other"), 1,
-                           claim, visits),
+  ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("New Caller"),
+                           NewDetective(OwnerKey("New Caller"), "Other"), 1, claim, visits),
             0);
   EXPECT_EQ(claim.foundSlot, 2);
   EXPECT_FALSE(claim.playedElsewhere);
@@ -84,8 +84,8 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
 }
 
 TEST(Register, FullRegisterClaimsNothing) {
-  GameDirectory directory;
-  VisitLocks visits;
+  TemporaryGameDirectory directory;
+  VisitLocks visits{GameDirectory()};
   WriteFreeRegister();
   for (int slot = 1; slot <= 50; ++slot)
     PutRecord(slot, NewDetective(OwnerKey("Caller " + std::to_string(slot)), "d"));
@@ -93,13 +93,13 @@ TEST(Register, FullRegisterClaimsNothing) {
   PutRecord(7, NewDetective(OwnerKey("Evil\x1b[2J"), "Davey\x7f\x7f" "e"));
   const std::string before = ReadText("user.qlr");
   DetectiveSearch search;
-  ASSERT_EQ(SearchRegister(OwnerKey("Late Caller"), 1, search, visits), 0);
+  ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Late Caller"), 1, search, visits), 0);
   EXPECT_EQ(search.foundSlot, 0);
   EXPECT_EQ(search.freeSlot, 0);
   DetectiveSearch claim;
   claim.foundSlot = -1;
-  ASSERT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), 1,
-                           claim, visits),
+  ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("Late Caller"),
+                           NewDetective(OwnerKey("Late Caller"), "x"), 1, claim, visits),
             0);
   EXPECT_EQ(claim.foundSlot, 0);
   EXPECT_EQ(ReadText("user.qlr"), before);
@@ -110,37 +110,38 @@ TEST(Register, RegisterOfNoRecordsIsDamagedNotFull) {
   for (size_t i = 0; i < garbage.size(); ++i) garbage[i] = static_cast<char>((i * 7919 + 13) % 256);
   const std::string registers[] = {std::string(50 * kDetectiveRecordSize, '\0'), garbage};
   for (const std::string& bytes : registers) {
-    GameDirectory directory;
+    TemporaryGameDirectory directory;
     WriteText("user.qlr", bytes);
     DetectiveSearch search;
-    VisitLocks visits;
-    EXPECT_EQ(SearchRegister(OwnerKey("Late Caller"), 1, search, visits), 63);
+    VisitLocks visits{GameDirectory()};
+    EXPECT_EQ(SearchRegister(GameDirectory(), OwnerKey("Late Caller"), 1, search, visits), 63);
     DetectiveSearch claim;
-    EXPECT_EQ(ClaimDetective(OwnerKey("Late Caller"), NewDetective(OwnerKey("Late Caller"), "x"), 1,
-                             claim, visits),
+    EXPECT_EQ(ClaimDetective(GameDirectory(), OwnerKey("Late Caller"),
+                             NewDetective(OwnerKey("Late Caller"), "x"), 1, claim, visits),
               63);
     EXPECT_EQ(ReadText("user.qlr"), bytes);
   }
 }
 
 TEST(Register, ShortOrMissingRegisterIsAnError) {
-  GameDirectory directory;
-  VisitLocks visits;
+  TemporaryGameDirectory directory;
+  VisitLocks visits{GameDirectory()};
   DetectiveSearch search;
   DetectiveRecord record;
-  EXPECT_EQ(SearchRegister(OwnerKey("x"), 1, search, visits), 53);
-  EXPECT_EQ(ReadDetective(1, record), 53);
+  EXPECT_EQ(SearchRegister(GameDirectory(), OwnerKey("x"), 1, search, visits), 53);
+  EXPECT_EQ(ReadDetective(GameDirectory(), 1, record), 53);
   WriteFreeRegister(49);
   WriteText("user.qlr", ReadText("user.qlr") + "None      ");  // half a 50th record
-  EXPECT_EQ(SearchRegister(OwnerKey("x"), 1, search, visits), 62);
-  EXPECT_EQ(ReadDetective(50, record), 62);
-  EXPECT_EQ(WriteDetective(3, NewDetective("x", "y")), 62);
+  EXPECT_EQ(SearchRegister(GameDirectory(), OwnerKey("x"), 1, search, visits), 62);
+  EXPECT_EQ(ReadDetective(GameDirectory(), 50, record), 62);
+  EXPECT_EQ(WriteDetective(GameDirectory(), 3, NewDetective("x", "y")), 62);
   DetectiveSearch claim;
-  EXPECT_EQ(ClaimDetective(OwnerKey("x"), NewDetective("x", "y"), 1, claim, visits), 62);
+  EXPECT_EQ(
+      ClaimDetective(GameDirectory(), OwnerKey("x"), NewDetective("x", "y"), 1, claim, visits), 62);
 }
 
 TEST(Register, SimultaneousClaimsGetDifferentSlots) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   WriteFreeRegister();
   constexpr int kCallers = 8;
   std::vector<int> slots(kCallers, 0);
@@ -149,10 +150,11 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
   for (int i = 0; i < kCallers; ++i) {
     nodes.emplace_back([i, &slots, &errors] {
       const std::string key = OwnerKey("Node caller " + std::to_string(i));
-      VisitLocks visits;
+      VisitLocks visits{GameDirectory()};
       DetectiveSearch claim;
-      errors[i] = ClaimDetective(key, NewDetective(key, "Detective " + std::to_string(i)), i + 1,
-                                 claim, visits);
+      errors[i] =
+          ClaimDetective(GameDirectory(), key, NewDetective(key, "Detective " + std::to_string(i)),
+                         i + 1, claim, visits);
       slots[i] = claim.foundSlot;
     });
   }
@@ -171,25 +173,25 @@ TEST(Register, SimultaneousClaimsGetDifferentSlots) {
 }
 
 TEST(Register, TheFoundOrClaimedSlotIsMarkedAsPlayedWhileTheVisitLasts) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   WriteFreeRegister();
   PutRecord(4, NewDetective(OwnerKey("Ann Reader"), "Marple"));
-  VisitLocks sysop;
+  VisitLocks sysop{GameDirectory()};
   const auto inPlay = [&sysop](int slot) {
     bool played = false;
     EXPECT_EQ(sysop.IsSlotInPlay(slot, played), 0);
     return played;
   };
   {
-    VisitLocks known;
-    VisitLocks stranger;
+    VisitLocks known{GameDirectory()};
+    VisitLocks stranger{GameDirectory()};
     DetectiveSearch search;
-    ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 1, search, known), 0);
-    ASSERT_EQ(SearchRegister(OwnerKey("Nobody"), 1, search, stranger), 0);
-    VisitLocks newcomer;
+    ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Ann Reader"), 1, search, known), 0);
+    ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Nobody"), 1, search, stranger), 0);
+    VisitLocks newcomer{GameDirectory()};
     DetectiveSearch claim;
-    ASSERT_EQ(ClaimDetective(OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), "Spade"),
-                             1, claim, newcomer),
+    ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("New Caller"),
+                             NewDetective(OwnerKey("New Caller"), "Spade"), 1, claim, newcomer),
               0);
     ASSERT_EQ(claim.foundSlot, 1);
     EXPECT_TRUE(inPlay(4));
@@ -202,24 +204,24 @@ TEST(Register, TheFoundOrClaimedSlotIsMarkedAsPlayedWhileTheVisitLasts) {
 }
 
 TEST(Register, ADetectiveIsPlayedOnOneNodeAtATime) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   WriteFreeRegister();
   PutRecord(4, NewDetective(OwnerKey("Ann Reader"), "Marple"));
-  std::optional<VisitLocks> first(std::in_place);
+  std::optional<VisitLocks> first(std::in_place, GameDirectory());
   DetectiveSearch search;
-  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 2, search, *first), 0);
+  ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Ann Reader"), 2, search, *first), 0);
   EXPECT_EQ(search.foundSlot, 4);
   EXPECT_FALSE(search.playedElsewhere);
 
   // The same caller on node 7, by the search and by the claim: told node 2, nothing taken.
-  VisitLocks second;
-  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 7, search, second), 0);
+  VisitLocks second{GameDirectory()};
+  ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Ann Reader"), 7, search, second), 0);
   EXPECT_TRUE(search.playedElsewhere);
   EXPECT_EQ(search.otherNode, 2);
   DetectiveSearch claim;
   const std::string before = ReadText("user.qlr");
-  ASSERT_EQ(ClaimDetective(OwnerKey("Ann Reader"), NewDetective(OwnerKey("Ann Reader"), "x"), 7,
-                           claim, second),
+  ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("Ann Reader"),
+                           NewDetective(OwnerKey("Ann Reader"), "x"), 7, claim, second),
             0);
   EXPECT_EQ(claim.foundSlot, 4);
   EXPECT_TRUE(claim.playedElsewhere);
@@ -228,10 +230,10 @@ TEST(Register, ADetectiveIsPlayedOnOneNodeAtATime) {
 
   // Once the first visit is over the detective is free again, and the note names the new node.
   first.reset();
-  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 7, search, second), 0);
+  ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Ann Reader"), 7, search, second), 0);
   EXPECT_FALSE(search.playedElsewhere);
-  VisitLocks third;
-  ASSERT_EQ(SearchRegister(OwnerKey("Ann Reader"), 3, search, third), 0);
+  VisitLocks third{GameDirectory()};
+  ASSERT_EQ(SearchRegister(GameDirectory(), OwnerKey("Ann Reader"), 3, search, third), 0);
   EXPECT_TRUE(search.playedElsewhere);
   EXPECT_EQ(search.otherNode, 7);
 }

@@ -19,7 +19,7 @@ TEST(StartGame, OpeningScreensAlternateThroughOpenFil) {
                {" 7 \r\n", "open1.ans", " 1 \r\n"},
                {"2", "open2.ans", " 1 \r\n"}};
   for (const auto& c : cases) {
-    GameDirectory directory;
+    TemporaryGameDirectory directory;
     GameFixture node;
     WriteText("open.fil", c.stored);
     EXPECT_EQ(TakeOpeningScreen(node.door), c.shown) << c.stored;
@@ -29,13 +29,13 @@ TEST(StartGame, OpeningScreensAlternateThroughOpenFil) {
 
 TEST(StartGame, MissingOpenFilIsFatal) {
   for (const char* contents : {"", "none"}) {
-    GameDirectory directory;
+    TemporaryGameDirectory directory;
     GameFixture node;
     WriteText("open.fil", contents);
     EXPECT_THROW(TakeOpeningScreen(node.door), ProcessEnd);
     EXPECT_NE(node.door.console.RowText(21).find("open.fil"), std::string::npos);
   }
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   GameFixture node;
   EXPECT_THROW(TakeOpeningScreen(node.door), ProcessEnd);
 }
@@ -50,7 +50,7 @@ TEST(StartGame, CasesPerDayOutsideOneToEightIsAConfigurationError) {
                {"99", 0},   {"abc", 0}, {"", 0},    {"8x", 8}, {"2147483648", 0}, {"1e3", 1},
                {"8.99", 8}, {"0.5", 0}, {"NaN", 0}, {"inf", 0}};
   for (const auto& c : cases) {
-    GameDirectory directory;
+    TemporaryGameDirectory directory;
     GameFixture node;
     WriteText("door.cfg", std::string("DOOR.SYS\rBoard\rSally\rSysop\rx\ry\rz\r") + c.line + "\r");
     ASSERT_EQ(node.door.configuration.Open("door.cfg"), 0);

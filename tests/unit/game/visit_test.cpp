@@ -83,7 +83,7 @@ struct VisitFixture {
     return false;
   }
 
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   FakeClock clock;
   Door door;
   FakeLink link;

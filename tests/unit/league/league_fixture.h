@@ -78,7 +78,7 @@ class BoardDirectory {
     root_ = ::mkdtemp(pattern.data());
     for (const char* folder : {"game", "out", "in", "game/league/held"})
       std::filesystem::create_directories(root_ / folder);
-    board.directory = (root_ / "game").string();
+    GameDirectory::Open((root_ / "game").string(), board.directory);
     board.settings = {league.file.members[static_cast<size_t>(index)].address,
                       (root_ / "out").string(), (root_ / "in").string()};
     board.league = league.file;

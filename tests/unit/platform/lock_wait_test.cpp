@@ -68,7 +68,7 @@ TEST_F(LockWaitTest, TheLockIsGrantedOnceItsHolderLetsGo) {
   ASSERT_EQ(holder->NoteHolder("test holder"), 0);
   std::string told;
   SetLockWaitWatcher([&](const LockWait& wait) {
-    told = LockHolderText(wait.lockName);
+    told = LockHolderText(wait.lockPath);
     holder.reset();  // the holder ends while the other waits
     return true;
   });

@@ -107,39 +107,37 @@ TEST(WatchProtocolTest, MalformedMessagesAreRefused) {
 }
 
 TEST(WatchServerOpen, AForeignFolderIsRefused) {
-  const std::filesystem::path saved = std::filesystem::current_path();
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("quill-unwatched-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
-  std::filesystem::current_path(folder);
-  { std::ofstream("nodes") << "a file where the sockets' folder belongs"; }
+  { std::ofstream(folder / "nodes") << "a file where the sockets' folder belongs"; }
+  GameDirectory directory;
+  ASSERT_EQ(GameDirectory::Open(folder.string(), directory), 0);
   ConsoleModel console;
   FakeClock clock;
   int error = 0;
   const auto describe = [] { return watch::NodeSummary{}; };
-  EXPECT_EQ(WatchServer::Open(console, clock, 3, describe, error), nullptr);
+  EXPECT_EQ(WatchServer::Open(directory, console, clock, 3, describe, error), nullptr);
   EXPECT_EQ(error, error::kPathFileAccessError);
-  EXPECT_EQ(NodesFolderState(error), NodesFolder::Foreign);
-  std::filesystem::current_path(saved);
+  EXPECT_EQ(NodesFolderState(directory, error), NodesFolder::Foreign);
   std::filesystem::remove_all(folder);
 }
 
-// A door's socket in a folder of its own (the server works in the working directory).
+// A door's socket in a game directory of its own, which is not the working directory.
 class WatchServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    saved_ = std::filesystem::current_path();
     folder_ = std::filesystem::temp_directory_path() /
               ("quill-watch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    std::filesystem::current_path(folder_);
+    ASSERT_EQ(GameDirectory::Open(folder_.string(), directory_), 0);
     int error = 0;
-    server_ = WatchServer::Open(console_, clock_, 3, [] { return watch::NodeSummary{}; }, error);
+    server_ = WatchServer::Open(
+        directory_, console_, clock_, 3, [] { return watch::NodeSummary{}; }, error);
     ASSERT_TRUE(server_) << "error " << error;
   }
   void TearDown() override {
     server_.reset();
-    std::filesystem::current_path(saved_);
     std::filesystem::remove_all(folder_);
   }
 
@@ -163,7 +161,7 @@ class WatchServerTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path saved_;
+  GameDirectory directory_;
   std::filesystem::path folder_;
   ConsoleModel console_;
   FakeClock clock_;
@@ -172,12 +170,13 @@ class WatchServerTest : public ::testing::Test {
 
 TEST_F(WatchServerTest, OnlyTheOwnerCanReachTheSocketAndItGoesWithTheDoor) {
   struct stat info {};
-  ASSERT_EQ(::stat(kNodesFolder, &info), 0);
+  ASSERT_EQ(::stat((folder_ / kNodesFolder).c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   ASSERT_EQ(::stat(server_->Path().c_str(), &info), 0);
   EXPECT_TRUE(S_ISSOCK(info.st_mode));
   EXPECT_EQ(info.st_mode & 0777, 0600u);
-  EXPECT_EQ(server_->Path(), "nodes/3." + std::to_string(::getpid()) + ".sock");
+  EXPECT_EQ(server_->Path(),
+            (folder_ / ("nodes/3." + std::to_string(::getpid()) + ".sock")).string());
   const std::string path = server_->Path();
   server_.reset();
   EXPECT_NE(::stat(path.c_str(), &info), 0);

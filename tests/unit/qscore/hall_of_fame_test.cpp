@@ -30,7 +30,7 @@ TEST(HallOfFameTest, PageAndWorkFileMatchTheHandWrittenOnes) {
   WriteBytes(game.File("top.qlr"), ReadBytes(FixturePath("top.qlr")));
   WriteBytes(game.File("swap.$"), "");
 
-  ASSERT_EQ(BuildHallOfFame(game.Path(), kNow), 0);
+  ASSERT_EQ(BuildHallOfFame(game.Directory(), kNow), 0);
 
   EXPECT_EQ(ReadBytes(game.File("score.txt")), ReadBytes(FixturePath("score.txt")));
   EXPECT_EQ(ReadBytes(game.File("score.fil")), ReadBytes(FixturePath("score.fil")));
@@ -158,7 +158,7 @@ TEST(HallOfFameTest, EdgeCases) {
     WriteBytes(game.File("score.txt"), kOldPage);
     WriteBytes(game.File("score.fil"), kOldPlace);
 
-    ASSERT_EQ(BuildHallOfFame(game.Path(), kNow), 0);
+    ASSERT_EQ(BuildHallOfFame(game.Directory(), kNow), 0);
 
     EXPECT_FALSE(std::filesystem::exists(game.File("swap.$")));
     const std::vector<std::string> lines = CrLfLines(ReadBytes(game.File("score.txt")));
@@ -186,7 +186,7 @@ TEST(HallOfFameTest, FilesAreFoundWhateverTheirCase) {
   WriteBytes(game.File("SWAP.$"), "");
   WriteBytes(game.File("SCORE.TXT"), kOldPage);
 
-  ASSERT_EQ(BuildHallOfFame(game.Path(), kNow), 0);
+  ASSERT_EQ(BuildHallOfFame(game.Directory(), kNow), 0);
 
   EXPECT_FALSE(std::filesystem::exists(game.File("SWAP.$")));
   const std::vector<std::string> lines = CrLfLines(ReadBytes(game.File("SCORE.TXT")));
@@ -201,7 +201,7 @@ TEST(HallOfFameTest, AFileThatCannotBeWrittenIsAnError) {
   // A directory in the page's place: the page cannot be put there.
   std::filesystem::create_directory(game.File("score.txt"));
 
-  EXPECT_NE(BuildHallOfFame(game.Path(), kNow), 0);
+  EXPECT_NE(BuildHallOfFame(game.Directory(), kNow), 0);
 }
 
 }  // namespace

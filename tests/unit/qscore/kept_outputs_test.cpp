@@ -109,7 +109,7 @@ TEST(KeptOutputsTest, PageAndWorkFileOfEachRegisterAreAsKept) {
     WriteBytes(game.File("top.qlr"), kTop);
     WriteBytes(game.File("swap.$"), "");
 
-    ASSERT_EQ(BuildHallOfFame(game.Path(), kNow), 0);
+    ASSERT_EQ(BuildHallOfFame(game.Directory(), kNow), 0);
 
     const std::string page = ReadBytes(game.File("score.txt"));
     const std::string work = ReadBytes(game.File("score.fil"));

@@ -85,7 +85,7 @@ TEST(MonthEndTest, KeepsTheMonthlyRecord) {
     WriteBytes(game.File("user.qlr"), reg);
     if (c.topBefore) WriteBytes(game.File("top.qlr"), *c.topBefore);
 
-    ASSERT_EQ(UpdateMonthlyTop(game.Path(), c.today), 0);
+    ASSERT_EQ(UpdateMonthlyTop(game.Directory(), c.today), 0);
 
     EXPECT_EQ(ReadBytes(game.File("top.qlr")), c.topAfter);
     EXPECT_EQ(ReadBytes(game.File("user.qlr")), c.reset ? WithMonthCasesReset(reg) : reg);
@@ -93,7 +93,7 @@ TEST(MonthEndTest, KeepsTheMonthlyRecord) {
     // A second run the same day finds the month already kept.
     const std::string topOnce = ReadBytes(game.File("top.qlr"));
     const std::string regOnce = ReadBytes(game.File("user.qlr"));
-    ASSERT_EQ(UpdateMonthlyTop(game.Path(), c.today), 0);
+    ASSERT_EQ(UpdateMonthlyTop(game.Directory(), c.today), 0);
     EXPECT_EQ(ReadBytes(game.File("top.qlr")), topOnce);
     EXPECT_EQ(ReadBytes(game.File("user.qlr")), regOnce);
   }
@@ -106,13 +106,13 @@ TEST(MonthEndTest, LeaderIsWhomTheHallOfFamePutsFirst) {
              Register({{2, DetectiveRecord("Ann", "Second Slot", "99.5", "4", "3", "0")},
                        {7, DetectiveRecord("Bea", "Seventh Slot", "99.5", "2", "3", "1")}}));
   WriteBytes(game.File("top.qlr"), "11-30-2026\r\nOld\r\n10\r\nOld\r\n10\r\n");
-  ASSERT_EQ(UpdateMonthlyTop(game.Path(), {2026, 12, 1, 0, 0, 0}), 0);
+  ASSERT_EQ(UpdateMonthlyTop(game.Directory(), {2026, 12, 1, 0, 0, 0}), 0);
   EXPECT_EQ(ReadBytes(game.File("top.qlr")),
             "12-01-2026\r\nSeventh Slot\r\n99.5\r\nSeventh Slot\r\n99.5\r\n");
 
   // The Hall of Fame built afterwards shows the month's leader on its closing lines.
   WriteBytes(game.File("swap.$"), "");
-  ASSERT_EQ(BuildHallOfFame(game.Path(), {2026, 12, 1, 0, 0, 0}), 0);
+  ASSERT_EQ(BuildHallOfFame(game.Directory(), {2026, 12, 1, 0, 0, 0}), 0);
   const std::vector<std::string> lines = testing::CrLfLines(ReadBytes(game.File("score.txt")));
   ASSERT_EQ(lines.size(), 18u);
   EXPECT_EQ(lines[15], "           Last Month's high score by:Seventh Slot with 99.5 points.");
@@ -124,7 +124,7 @@ TEST(MonthEndTest, NobodyToRankLeavesTheBestAlone) {
   WriteBytes(game.File("user.qlr"),
              Register({{1, DetectiveRecord("Ann", "Unlucky", "-25", "6", "0", "6")}}));
   WriteBytes(game.File("top.qlr"), "11-30-2026\r\nOld\r\n10\r\nBest\r\n700\r\n");
-  ASSERT_EQ(UpdateMonthlyTop(game.Path(), {2026, 12, 1, 0, 0, 0}), 0);
+  ASSERT_EQ(UpdateMonthlyTop(game.Directory(), {2026, 12, 1, 0, 0, 0}), 0);
   EXPECT_EQ(ReadBytes(game.File("top.qlr")), "12-01-2026\r\nNone\r\n0\r\nBest\r\n700\r\n");
   EXPECT_EQ(ReadBytes(game.File("user.qlr")).substr(kMonthCasesAt, 4), "   0");
 }
@@ -132,7 +132,7 @@ TEST(MonthEndTest, NobodyToRankLeavesTheBestAlone) {
 TEST(MonthEndTest, NoRegisterMeansNoLeader) {
   ScratchDirectory game;
   WriteBytes(game.File("top.qlr"), "11-30-2026\r\nOld\r\n10\r\nBest\r\n700\r\n");
-  ASSERT_EQ(UpdateMonthlyTop(game.Path(), {2026, 12, 1, 0, 0, 0}), 0);
+  ASSERT_EQ(UpdateMonthlyTop(game.Directory(), {2026, 12, 1, 0, 0, 0}), 0);
   EXPECT_EQ(ReadBytes(game.File("top.qlr")), "12-01-2026\r\nNone\r\n0\r\nBest\r\n700\r\n");
   EXPECT_FALSE(std::filesystem::exists(game.File("user.qlr")));
 }

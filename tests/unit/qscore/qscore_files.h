@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/game_directory.h"
+
 namespace quill::qscore::testing {
 
 /// A fresh directory under the system's temporary directory, removed with everything in it.
@@ -28,6 +30,12 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
 
   std::string Path() const { return path_.string(); }
+  /// The directory as the programs open it.
+  GameDirectory Directory() const {
+    GameDirectory directory;
+    GameDirectory::Open(Path(), directory);
+    return directory;
+  }
   std::string File(const std::string& name) const { return (path_ / name).string(); }
 
  private:

@@ -1,24 +1,10 @@
-// Rank titles and the points column of the Hall of Fame page.
+// The points column and the page of the Hall of Fame.
 #include "qscore/score_page.h"
 
 #include <gtest/gtest.h>
 
 namespace quill::qscore {
 namespace {
-
-TEST(RankTitleTest, LastHoldingCheckNamesTheRank) {
-  const struct {
-    double points;
-    const char* title;
-  } cases[] = {
-      {-25, "Beginner     "},    {0, "Beginner     "},    {99, "Beginner     "},
-      {99.5, "Amateur      "},   {100, "Amateur      "},  {199, "Amateur      "},
-      {199.5, "Rookie       "},  {399, "Rookie       "},  {399.5, "Average      "},
-      {799, "Average      "},    {800, "Professional "},  {1599, "Professional "},
-      {1599.5, "Master       "}, {3500, "Master       "},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RankTitle(c.points), c.title) << c.points;
-}
 
 TEST(PointsShownTest, WholeNumbersGetOneDecimal) {
   const struct {

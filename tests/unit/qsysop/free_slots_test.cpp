@@ -11,13 +11,13 @@ const ClockReading kToday{2026, 3, 10, 12, 0, 0};
 
 Said Remove(const std::string& slotOrName) {
   return Capture([&slotOrName](std::ostream& out, std::ostream& err) {
-    return RemoveCommand(slotOrName, out, err);
+    return RemoveCommand(GameDirectory(), slotOrName, out, err);
   });
 }
 
 Said Purge(std::optional<long> days, bool unsaved = false) {
   return Capture([days, unsaved](std::ostream& out, std::ostream& err) {
-    return PurgeCommand({.days = days, .unsaved = unsaved}, kToday, out, err);
+    return PurgeCommand(GameDirectory(), {.days = days, .unsaved = unsaved}, kToday, out, err);
   });
 }
 
@@ -40,7 +40,7 @@ class FreeSlotsTest : public ::testing::Test {
     return bytes;
   }
 
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   std::string before;
 };
 
@@ -153,7 +153,7 @@ TEST_F(FreeSlotsTest, PurgeUnsavedFreesNeverSavedDetectivesThatNoDoorPlays) {
 }
 
 TEST(FreeSlotsDamage, ADamagedRegisterIsNeverRewritten) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   WriteFreeRegister(30);
   PutRecord(2, Detective("Old Timer", "Poirot", "12-31-2020"));
   const std::string before = ReadText("user.qlr");

@@ -8,8 +8,9 @@ namespace quill::qsysop {
 namespace {
 
 Said List(bool csv) {
-  return Capture(
-      [csv](std::ostream& out, std::ostream& err) { return ListCommand(csv, out, err); });
+  return Capture([csv](std::ostream& out, std::ostream& err) {
+    return ListCommand(GameDirectory(), csv, out, err);
+  });
 }
 
 class ListTest : public ::testing::Test {
@@ -22,7 +23,7 @@ class ListTest : public ::testing::Test {
     PutRecord(3, spade);
     PutRecord(17, Detective("Ann, the Reader", "Miss \"M\"", "00/00/0000", -25));
   }
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
 };
 
 TEST_F(ListTest, ShowsEveryTakenSlotInColumns) {
@@ -68,7 +69,7 @@ TEST_F(ListTest, NamesAreShownAsTextNeverAsTerminalCodes) {
 }
 
 TEST(ListDamage, DamageIsReportedTheReadableSlotsListedAndNothingWritten) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   const struct {
     const char* what;
     int records;
@@ -96,7 +97,7 @@ TEST(ListDamage, DamageIsReportedTheReadableSlotsListedAndNothingWritten) {
 }
 
 TEST(ListMissing, NoRegisterSaysWhereToRunTheTool) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   const Said said = List(false);
   EXPECT_EQ(said.status, 1);
   EXPECT_EQ(said.out, "");

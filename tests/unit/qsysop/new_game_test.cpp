@@ -17,8 +17,9 @@ namespace {
 const ClockReading kToday{2026, 3, 10, 12, 0, 0};
 
 Said NewGame() {
-  return Capture(
-      [](std::ostream& out, std::ostream& err) { return NewGameCommand(kToday, out, err); });
+  return Capture([](std::ostream& out, std::ostream& err) {
+    return NewGameCommand(GameDirectory(), kToday, out, err);
+  });
 }
 
 std::string FreshRegister() {
@@ -41,7 +42,7 @@ void InstallScoreProgram() {
 }
 
 TEST(NewGame, KeepsTheOldRegisterWritesAFreshOneAndRebuildsTheHallOfFame) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallScoreProgram();
   WriteFreeRegister();
   PutRecord(4, Detective("John Caller", "Holmes", "03-01-2026"));
@@ -69,7 +70,7 @@ TEST(NewGame, KeepsTheOldRegisterWritesAFreshOneAndRebuildsTheHallOfFame) {
 }
 
 TEST(NewGame, WithoutARegisterMakesOne) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallScoreProgram();
   const Said said = NewGame();
   EXPECT_EQ(said.status, 0) << said.err;
@@ -81,12 +82,12 @@ TEST(NewGame, WithoutARegisterMakesOne) {
 }
 
 TEST(NewGame, RefusedWhileANodeRunsOrTheRegisterIsDamaged) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   InstallScoreProgram();
   WriteFreeRegister();
   PutRecord(4, Detective("John Caller", "Holmes"));
   {
-    VisitLocks node;  // a door between its start and the register, no slot yet
+    VisitLocks node{GameDirectory()};  // a door between its start and the register, no slot yet
     ASSERT_EQ(node.HoldGameOpen(), 0);
     const Said said = NewGame();
     EXPECT_EQ(said.status, 1);
@@ -108,7 +109,7 @@ TEST(NewGame, RefusedWhileANodeRunsOrTheRegisterIsDamaged) {
 }
 
 TEST(NewGame, AFailedHallOfFameIsReported) {
-  GameDirectory directory;
+  TemporaryGameDirectory directory;
   WriteText("qscore", "#!/bin/sh\nexit 70\n");
   ::chmod("qscore", 0755);
   WriteFreeRegister();
@@ -119,14 +120,14 @@ TEST(NewGame, AFailedHallOfFameIsReported) {
 }
 
 TEST(NewGame, ADoorThatStartsMeanwhileWaitsForIt) {
-  GameDirectory directory;
-  std::optional<VisitLocks> sysop(std::in_place);
+  TemporaryGameDirectory directory;
+  std::optional<VisitLocks> sysop(std::in_place, GameDirectory());
   bool alone = false;
   ASSERT_EQ(sysop->TryHoldGameAlone(alone), 0);
   ASSERT_TRUE(alone);
   std::atomic<bool> started{false};
   std::thread door([&started] {
-    VisitLocks visit;
+    VisitLocks visit{GameDirectory()};
     EXPECT_EQ(visit.HoldGameOpen(), 0);
     started = true;
   });

@@ -26,10 +26,10 @@ struct PlayingDoor {
   explicit PlayingDoor(const std::string& owner) {
     visits.HoldGameOpen();
     DetectiveSearch search;
-    SearchRegister(OwnerKey(owner), 1, search, visits);
+    SearchRegister(GameDirectory(), OwnerKey(owner), 1, search, visits);
     slot = search.foundSlot;
   }
-  VisitLocks visits;
+  VisitLocks visits{GameDirectory()};
   int slot = 0;
 };
 

@@ -8,7 +8,7 @@
 #include "platform/detective_record.h"
 #include "platform/number_text.h"
 
-namespace quill::qscore {
+namespace quill {
 
 inline constexpr int kPlaces = 10;
 
@@ -44,4 +44,4 @@ inline std::array<int, kPlaces> ChooseTopTen(const std::vector<DetectiveRecord>&
   return places;
 }
 
-}  // namespace quill::qscore
+}  // namespace quill

@@ -17,7 +17,7 @@
 #include "platform/files.h"
 #include "platform/text.h"
 
-namespace quill::qscore {
+namespace quill {
 
 struct TopRecord {
   std::string resetDate;
@@ -63,4 +63,4 @@ inline std::string TopRecordText(const TopRecord& top) {
   return text;
 }
 
-}  // namespace quill::qscore
+}  // namespace quill

@@ -1,0 +1,39 @@
+#include "platform/sha256.h"
+
+#include <sodium.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace quill {
+namespace {
+
+using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
+
+Digest Sha256(std::string_view bytes) {
+  // sodium_init is safe to call more than once; it fails only when the system has no random
+  // source, which the league's keys cannot do without either.
+  if (sodium_init() < 0) std::abort();
+  Digest digest{};
+  crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
+                     bytes.size());
+  return digest;
+}
+
+}  // namespace
+
+std::string Sha256Hex(std::string_view bytes) {
+  const Digest digest = Sha256(bytes);
+  char hex[crypto_hash_sha256_BYTES * 2 + 1];
+  sodium_bin2hex(hex, sizeof hex, digest.data(), digest.size());
+  return hex;
+}
+
+unsigned long long Sha256Number(std::string_view text) {
+  const Digest digest = Sha256(text);
+  unsigned long long number = 0;
+  for (int i = 0; i < 8; ++i) number = (number << 8) | digest[static_cast<size_t>(i)];
+  return number;
+}
+
+}  // namespace quill
