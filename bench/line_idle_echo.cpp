@@ -47,7 +47,7 @@ int RunDoor() {
   door.inputWait = &wait;
   quill::CallerRecord& c = door.caller;
   const quill::ClockReading now = clock.Now();
-  quill::SetRemoteAnsiCaller(c, now.hour * 60 + now.minute);
+  quill::SetRemoteAnsiCaller(door, now.hour * 60 + now.minute);
   c.userName = "BENCH CALLER";
   c.bbsName = "Bench";
   c.baudText = "38400";

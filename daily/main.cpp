@@ -36,6 +36,7 @@
 #include "platform/environment.h"
 #include "platform/game_directory.h"
 #include "platform/replay_clock.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -174,6 +175,8 @@ int WriteTheDay(const quill::GameDirectory& directory, Options options, const st
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A hang-up or a request to stop ends the league's steps early, with nothing left behind.
+  quill::InstallLineSignals();
   Options options;
   if (const int status = ReadOptions(std::vector<std::string>(argv + 1, argv + argc), options);
       status >= 0)

@@ -1,6 +1,7 @@
 // The caller record: everything the door knows about the caller, the link, the time and the
-// screen. One instance lives for the whole run (inside the Door); the drop-file reader fills it,
-// every routine reads and writes its fields directly, and the drop-file writer puts it back.
+// screen (what it knows of his terminal is kept in the door's CallerTerminal). One instance lives
+// for the whole run (inside the Door); the drop-file reader fills it, every routine reads and
+// writes its fields directly, and the drop-file writer puts it back.
 //
 // The flags are bools; each drop file's own spelling of them (-1/0, 1/0, "Y"/"N", "TRUE"/"FALSE",
 // a graphics code such as "GR") is known only to that file's reader and writer (dropfiles/).
@@ -61,7 +62,8 @@ struct CallerRecord {
   std::int16_t nodeNumber = 0;
   bool localMode = false;
   bool localDisplay = false;
-  bool ansiOn = false;
+  /// The caller wants colour (the board's graphics setting for him). Whether his terminal
+  /// speaks ANSI is a fact of the terminal, kept in the door's CallerTerminal.
   bool colorOn = false;
   std::string graphicsText;
   bool errorCorrected = false;

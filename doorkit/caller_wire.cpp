@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <string>
 
 namespace quill {
 namespace {
@@ -22,11 +23,15 @@ size_t Index(int row, int column) {
 
 }  // namespace
 
-void CallerWire::Start(bool lean, int rows) {
+void CallerWire::Start(bool lean, CallerTerminal& terminal) {
   started_ = true;
   lean_ = lean;
-  tooTall_ = rows > kScreenRows;
-  rows_ = std::clamp(rows, 1, kScreenRows);
+  terminal_ = &terminal;
+  terminal.ListenForSizeChanges(
+      [this](const CallerTerminal& changed) { SetSize(changed.Columns(), changed.Rows()); });
+  tooTall_ = terminal.Rows() > kScreenRows;
+  rows_ = std::clamp(terminal.Rows(), 1, kScreenRows);
+  columns_ = std::clamp(terminal.Columns(), 1, kScreenColumns);
   model_ = ConsoleModel();
   model_.KeepDefaultColours();
   model_.SetWindow(1, rows_);
@@ -35,6 +40,7 @@ void CallerWire::Start(bool lean, int rows) {
       model_.PutCell(row, column, kUnknown.character, kUnknown.attribute);
   sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
   sentState_ = TerminalState{};
+  sentScrolls_ = 0;
   forgotten_ = false;
 }
 
@@ -48,6 +54,8 @@ void CallerWire::SetSize(int columns, int rows) {
   model_.SetWindow(1, rows_);
   sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
   sentState_ = TerminalState{};
+  // Scrolls in a window of the old size cannot be repeated on the new screen.
+  sentScrolls_ = model_.ScrollCount();
 }
 
 void CallerWire::TerminalAsked(std::string_view bytes) {
@@ -64,12 +72,13 @@ void CallerWire::RecordSent() {
       sent_[Index(row, column)] = model_.CellAt(row, column);
   sentCursorVisible_ = model_.CursorVisible();
   sentBells_ = model_.BellCount();
+  sentScrolls_ = model_.ScrollCount();
 }
 
-std::string CallerWire::Take(std::string_view bytes, bool ansi) {
+std::string CallerWire::Take(std::string_view bytes) {
   if (!lean_) return std::string(bytes);
   model_.Write(bytes);
-  if (ansi && !tooTall_) return "";
+  if (CallerHasAnsi() && !tooTall_) return "";
   // Without ANSI the bytes go as written and the model follows them, but what the caller's
   // terminal made of them is taken as unknown: terminals differ on a form feed (a clear screen
   // on some, a line feed on others), so the blanks the model cleared are cells the door never
@@ -140,22 +149,44 @@ std::string CallerWire::Patch(Send send, TerminalState& state) const {
       }
     }
   }
-  const int row = std::min(model_.CursorRow(), rows_);
-  return bytes + patch.Encode(state, row, model_.CursorColumn(), model_.WrapPending());
+  // A cursor below the caller's last row stands on that row; a wrap pending down there is not
+  // one of his screen's (repeating it would write over a cell of that row).
+  const bool below = model_.CursorRow() > rows_;
+  return bytes + patch.Encode(state, below ? rows_ : model_.CursorRow(), model_.CursorColumn(),
+                              !below && model_.WrapPending());
 }
 
-std::string CallerWire::Flush(bool ansi) {
-  if (!lean_ || !ansi || tooTall_) return "";
+// The model scrolled while it held cells the door never wrote (what the board left): an exact
+// line would have scrolled them on the caller's screen too, and no patch can draw them, so the
+// caller's screen is scrolled as often, from its last row, before the difference is sent.
+std::string CallerWire::ScrollCaller(int lines, TerminalState& state) {
+  lines = std::min(lines, rows_);
+  // The lines scrolled in take the terminal's own colours.
+  std::string bytes = AttributeChange(state.attribute, kClearedColour) + "\x1b[" +
+                      std::to_string(rows_) + ";1H" + std::string(static_cast<size_t>(lines), '\n');
+  state = TerminalState{rows_, 1, false, kClearedColour};
+  const auto shift = static_cast<std::ptrdiff_t>(lines) * kScreenColumns;
+  std::move(sent_.begin() + shift, sent_.end(), sent_.begin());
+  std::fill(sent_.end() - shift, sent_.end(),
+            Cell{' ', static_cast<std::uint8_t>(kClearedColour & 0xFF),
+                 static_cast<std::uint8_t>(kClearedColour >> 8)});
+  return bytes;
+}
+
+std::string CallerWire::Flush() {
+  if (!lean_ || !CallerHasAnsi() || tooTall_) return "";
   // Clearing the screen would also clear what the board left where the door never wrote, which
   // an exact line leaves standing.
   const bool mayClear = !AnyCellUnknown();
   TerminalState state = sentState_;
   std::string bytes;
+  if (const int scrolls = model_.ScrollCount() - sentScrolls_; scrolls > 0 && !mayClear)
+    bytes = ScrollCaller(scrolls, state);
   if (forgotten_) {
     // A repair: nothing of the caller's terminal is trusted, not even its cursor and colour.
     // Every cell, or a clear and every cell that is not its blank, whichever is shorter.
     state = TerminalState{};
-    bytes = Patch(Send::kEveryCell, state);
+    bytes += Patch(Send::kEveryCell, state);
     if (mayClear) {
       TerminalState clearState;
       std::string cleared = Patch(Send::kClearedScreen, clearState);
@@ -165,7 +196,7 @@ std::string CallerWire::Flush(bool ansi) {
       }
     }
   } else {
-    bytes = Patch(Send::kDifference, state);
+    bytes += Patch(Send::kDifference, state);
     if (mayClear && bytes.size() > kWorthTryingAClear) {
       TerminalState clearState = sentState_;
       std::string cleared = Patch(Send::kClearedScreen, clearState);

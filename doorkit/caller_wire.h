@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "doorkit/caller_terminal.h"
 #include "platform/console_model.h"
 #include "platform/screen_patch.h"
 
@@ -16,24 +17,20 @@ namespace quill {
 
 class CallerWire {
  public:
-  /// Exact or lean for this session, on a caller's screen of `rows` rows (1-25) of 80 columns.
-  void Start(bool lean, int rows);
+  /// Exact or lean for this session, on the caller's terminal: the wire reads its ANSI and
+  /// follows its size (rows 1-25, columns 1-80) from now on, changes included. The terminal
+  /// must outlive the wire.
+  void Start(bool lean, CallerTerminal& terminal);
   bool Lean() const { return lean_; }
   bool Started() const { return started_; }
 
   /// Takes bytes the door writes for the caller and returns what must be sent at once: all of
   /// them in the exact mode, and in the lean mode while the caller has no ANSI.
-  std::string Take(std::string_view bytes, bool ansi);
+  std::string Take(std::string_view bytes);
 
   /// What turns the caller's screen into the model ("" when they agree, and always for a caller
   /// without ANSI). After a ForgetCallerScreen, the whole screen.
-  std::string Flush(bool ansi);
-
-  /// The caller's screen has this many columns and rows: from a change on, nothing of it is
-  /// taken as known. The model holds 25 rows at most; a taller screen scrolls elsewhere, so its
-  /// line is exact. On a screen narrower than 80 columns only its own columns are sent (the
-  /// game's screens then show in its top-left part).
-  void SetSize(int columns, int rows);
+  std::string Flush();
 
   /// A question went to the caller's terminal as it was (its bytes): the model follows it, but
   /// what it drew differs between terminals, so nothing of the caller's screen is taken as known.
@@ -45,14 +42,22 @@ class CallerWire {
 
  private:
   enum class Send { kDifference, kClearedScreen, kEveryCell };
+  /// The caller's screen has this many columns and rows: from a change on, nothing of it is
+  /// taken as known. The model holds 25 rows at most; a taller screen scrolls elsewhere, so its
+  /// line is exact. On a screen narrower than 80 columns only its own columns are sent (the
+  /// game's screens then show in its top-left part).
+  void SetSize(int columns, int rows);
+  bool CallerHasAnsi() const { return terminal_ != nullptr && terminal_->Ansi(); }
   std::string Patch(Send send, TerminalState& state) const;
   /// The colour a clear screen is sent in (a PC attribute plus the terminal's own colours).
   int ClearColour() const;
+  std::string ScrollCaller(int lines, TerminalState& state);
   bool AnyCellUnknown() const;
   void RecordSent();
 
   bool started_ = false;
   bool lean_ = false;
+  const CallerTerminal* terminal_ = nullptr;
   bool tooTall_ = false;  // the caller's screen has more rows than the model: bytes as written
   int rows_ = 24;
   int columns_ = kScreenColumns;
@@ -65,6 +70,7 @@ class CallerWire {
   TerminalState sentState_;
   bool sentCursorVisible_ = true;
   int sentBells_ = 0;
+  int sentScrolls_ = 0;  // the model's scroll count as of the last send
 };
 
 }  // namespace quill

@@ -26,29 +26,25 @@ ColorParts ColorCodes(const Door& door, Color fore, Color back) {
   return ColorCodes(fore, back, door.caller.colorOn);
 }
 
-void ClearScreen(Door& door, Color& back) {
+void ClearScreen(Door& door, Color back) {
   CallerRecord& c = door.caller;
+  const bool ansi = door.callerTerminal.Ansi();
   c.cursorRow = 1;
   c.cursorCol = 1;
-  back = back.ClearScreenBack();
   // ANSI.SYS and board terminals home the cursor on ESC [2J; xterm and its kin do not, so
   // the cursor is sent home as well. Both sides then start at row 1.
-  const std::string sequence = ColorCodes(door, White, back).Joined() + "\x1b[2J\x1b[H";
-  if (!c.localMode) SendToCaller(door, c.ansiOn ? sequence : std::string("\f"));
+  const std::string sequence =
+      ColorCodes(door, White, back.ClearScreenBack()).Joined() + "\x1b[2J\x1b[H";
+  if (!c.localMode) SendToCaller(door, ansi ? sequence : std::string("\f"));
   if (c.localDisplay) {
     door.console.MoveCursor(1, 1);
-    if (c.ansiOn) {
+    if (ansi) {
       door.console.Write(sequence);
     } else {
       door.console.ClearWindow();
     }
     StatusLine(door);
   }
-}
-
-void ClearScreen(Door& door, const Color& back) {
-  Color value = back;
-  ClearScreen(door, value);
 }
 
 int MakeAttribute(Color fore, Color back) {

@@ -20,10 +20,9 @@ struct ColorParts {
 ColorParts ColorCodes(Color fore, Color back, bool colorOn);
 ColorParts ColorCodes(const Door& door, Color fore, Color back);
 
-/// Clears the caller's and the local screen in background `back` (reduced into 0..7 and written
-/// back into the caller's variable) and redraws the status line.
-void ClearScreen(Door& door, Color& back);
-void ClearScreen(Door& door, const Color& back);
+/// Clears the caller's and the local screen in background `back` (reduced into 0..7) and redraws
+/// the status line.
+void ClearScreen(Door& door, Color back);
 
 /// PC text attribute: back × 16, plus 128 when `fore` has bit 4 set (blink), plus fore mod 16.
 int MakeAttribute(Color fore, Color back);

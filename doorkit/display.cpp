@@ -14,8 +14,12 @@ constexpr std::string_view kReset = "\x1b[0m";
 bool IsMarker(char c) {
   return c == '@' || c == '^' || c == '|' || c == '{' || c == '}' || c == '~' || c == '`';
 }
-bool IsModifier(char c) { return c == '*' || c == '%'; }
-bool IsModifierPair(char a, char b) { return (a == '%' && b == '*') || (a == '*' && b == '%'); }
+bool IsModifier(char c) {
+  return c == '*' || c == '%';
+}
+bool IsModifierPair(char a, char b) {
+  return (a == '%' && b == '*') || (a == '*' && b == '%');
+}
 
 Color MarkerColor(char marker) {
   switch (marker) {
@@ -57,7 +61,8 @@ void RemoveModifiers(std::string& plain) {
   const size_t star = plain.find('*');
   const size_t percent = plain.find('%');
   if (star == std::string::npos && percent == std::string::npos) return;
-  size_t i = (star != std::string::npos && percent != std::string::npos) ? std::min(star, percent) : 0;
+  size_t i =
+      (star != std::string::npos && percent != std::string::npos) ? std::min(star, percent) : 0;
   const size_t end = plain.size();
   for (; i < end; ++i) {
     if (i + 2 < plain.size() && IsModifierPair(plain[i], plain[i + 1]) && IsMarker(plain[i + 2]))
@@ -120,7 +125,7 @@ MarkedText ApplyMarkup(std::string_view text, Color fore, Color back, bool blink
 
 int LocalTextBottom(const Door& door) {
   if (door.caller.localMode) return kLastTextRow;
-  return std::clamp(door.callerTerminal.rows, kLastTextRow, kScreenRows);
+  return std::clamp(door.callerTerminal.Rows(), kLastTextRow, kScreenRows);
 }
 
 void Display(Door& door, std::string_view text, const DisplayOptions& options) {
@@ -134,8 +139,8 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
                                 : options.letters == LetterCase::Lower ? LowerCase(text)
                                                                        : std::string(text);
 
-  const MarkedText marked = ApplyMarkup(converted, options.fore, options.back, options.blink,
-                                        options.markup, c.colorOn);
+  const MarkedText marked =
+      ApplyMarkup(converted, options.fore, options.back, options.blink, options.markup, c.colorOn);
 
   c.cursorRow = static_cast<std::int16_t>(std::clamp<int>(c.cursorRow, 1, kLastTextRow));
   c.cursorCol = static_cast<std::int16_t>(std::clamp<int>(c.cursorCol, 1, 80));
@@ -145,8 +150,9 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
     c.cursorCol = static_cast<std::int16_t>(spare <= 1 ? 1 : spare / 2);
   }
 
+  const bool ansi = door.callerTerminal.Ansi();
   std::string output;
-  if (c.ansiOn) {
+  if (ansi) {
     output = "\x1b[" + std::to_string(c.cursorRow) + ";" + std::to_string(c.cursorCol) + "f" +
              (c.colorOn ? marked.coloured : marked.plain) + std::string(kReset);
   } else {
@@ -157,7 +163,7 @@ void Display(Door& door, std::string_view text, const DisplayOptions& options) {
     door.console.MoveCursor(c.cursorRow, c.cursorCol);
     // The caller's terminal meets this text in the plain colour that the last call's reset left;
     // so does the local screen, or a dark blinking prefix would keep the bold of 15 on 0.
-    if (c.ansiOn && c.colorOn)
+    if (ansi && c.colorOn)
       door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(LightGray, Black)));
     door.console.Write(output);
   }

@@ -53,7 +53,8 @@ struct DisplayOptions {
   bool markup = false;  ///< the colour markers are read (otherwise shown as they are)
 };
 
-/// Shows `text` as `options` say: `Display(door, text, {.fore = Yellow, .row = 23, .col = 1})`.
+/// Shows `text` as `options` say, e.g.
+/// `Display(door, text, {.fore = Yellow, .row = kPromptRow, .col = 1})`.
 void Display(Door& door, std::string_view text, const DisplayOptions& options = {});
 
 /// Ends `count` lines on both screens, keeping the cursor row within the 23-row text window.

@@ -10,8 +10,7 @@ namespace quill {
 void SendToCaller(Door& door, std::string_view bytes) {
   if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
   if (door.wire.Lean()) {
-    door.wire.SetSize(door.callerTerminal.columns, door.callerTerminal.rows);
-    const std::string now = door.wire.Take(bytes, door.caller.ansiOn);
+    const std::string now = door.wire.Take(bytes);
     if (!now.empty() && !door.link->SendText(now)) door.carrierLost = true;
     return;
   }
@@ -27,8 +26,7 @@ void AskCallerTerminal(Door& door, std::string_view bytes) {
 
 void PresentCaller(Door& door) {
   if (door.caller.localMode || door.link == nullptr || !door.wire.Lean()) return;
-  door.wire.SetSize(door.callerTerminal.columns, door.callerTerminal.rows);
-  const std::string difference = door.wire.Flush(door.caller.ansiOn);
+  const std::string difference = door.wire.Flush();
   if (!difference.empty() && !door.link->SendText(difference)) door.carrierLost = true;
 }
 

@@ -30,7 +30,8 @@ struct Door {
   explicit Door(Clock& clockService) : clock(clockService) {}
 
   CallerRecord caller;
-  /// The caller's terminal (character set, size, ANSI), decided once at the start.
+  /// The caller's terminal (character sets, size, ANSI, how each was learned): the one place the
+  /// door keeps what it knows of it.
   CallerTerminal callerTerminal;
   ConsoleModel console;  ///< the local console, shown on `terminal` when there is one
   Clock& clock;
@@ -81,11 +82,11 @@ struct Door {
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
   /// What goes on the link: the door's bytes as written (exact) or the screen's differences
-  /// (lean, the default; DOOR_WIRE=exact for the other); set up by OpenPort.
+  /// (lean, the default; DOOR_WIRE=exact for the other); set up by OpenPort, it follows
+  /// callerTerminal's size and ANSI.
   CallerWire wire;
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening
-  bool linkSpeaksUtf8 = false;      ///< the open link translates code page 437 to UTF-8
   InputWait* inputWait = nullptr;   ///< waits for the next key; null: the clock sleeps instead
   /// Monotonic time from which the inactivity limit counts: the last key, moved on by the time
   /// the door then spent on its own work between two waits for keys.

@@ -81,7 +81,6 @@ bool ReadDropFile(Door& door) {
     DropReadContext context = MakeReadContext(door);
     const DropReadResult result = ParseBbsDevTerminal(contents, terminalOnly, context);
     FinishDropFileRead(door, context, result, kBbsDevLocation, announced);
-    door.caller.ansiOn = terminalOnly.ansiOn;
     door.caller.colorOn = terminalOnly.colorOn;
   }
   // Every caller without a name would share one detective: such a file is unreadable.
@@ -108,7 +107,7 @@ bool WriteDropFile(Door& door) {
       WriteUsersSys(door);
     }
   } else if (format->format != nullptr) {
-    RewriteDropFile(door, c.dropFilePath, format->format(c), format->location);
+    RewriteDropFile(door, c.dropFilePath, format->format(c, door.callerTerminal), format->location);
   }
   return true;
 }

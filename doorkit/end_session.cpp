@@ -22,12 +22,13 @@ namespace quill {
 namespace {
 
 std::string SignedNumber(int value) {
-  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) + " ";
+  return (value < 0 ? "-" : " ") + std::to_string(value < 0 ? -static_cast<long>(value) : value) +
+         " ";
 }
 
 void SayGoodbye(Door& door) {
   const CallerRecord& c = door.caller;
-  const bool ansi = c.ansiOn;
+  const bool ansi = door.callerTerminal.Ansi();
   MakeRoomForLastLines(door, kGoodbyeLineEnds);
   NewLines(door, 1);
   const std::string thanks = "Thank you for using ^" + c.programName + "^";
@@ -72,7 +73,7 @@ std::string ClosingLines(const ConsoleModel& console) {
 
 void MakeRoomForLastLines(Door& door, int lineEnds) {
   CallerRecord& c = door.caller;
-  if (!c.ansiOn || lineEnds < 1) return;
+  if (!door.callerTerminal.Ansi() || lineEnds < 1) return;
   const int from = std::clamp<int>(c.cursorRow, 1, kLastTextRow);
   const int row = std::max(1, std::min(from, kLastTextRow - lineEnds));
   const int col = row == from ? c.cursorCol : 1;

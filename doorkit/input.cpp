@@ -325,7 +325,7 @@ InputOptions SilentKeyAt(int row, int col) {
 void PressEnter(Door& door) {
   CallerRecord& c = door.caller;
   if (c.cursorRow == kPromptRow) NewLines(door, 1);
-  const bool ansi = c.ansiOn;
+  const bool ansi = door.callerTerminal.Ansi();
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {
@@ -351,7 +351,7 @@ bool PressEnterOrExit(Door& door) {
   } else {
     ClearToEol(door, kPromptRow, 1, Black);
   }
-  const bool ansi = c.ansiOn;
+  const bool ansi = door.callerTerminal.Ansi();
   const int savedRow = c.cursorRow;
   const int savedColumn = c.cursorCol;
   if (ansi) {

@@ -5,13 +5,9 @@
 #include <cstdlib>
 #include <utility>
 
-#include "doorkit/color_codes.h"
-#include "doorkit/display.h"
 #include "doorkit/door.h"
-#include "doorkit/end_session.h"
 #include "doorkit/error_trap.h"
 #include "doorkit/session_clock.h"
-#include "platform/charset_link.h"
 #include "platform/files.h"
 #include "platform/link_fd.h"
 #include "platform/link_serial.h"
@@ -24,7 +20,6 @@ namespace {
 
 // The error trap's location number for a link that cannot be opened (the readers keep 20-120).
 constexpr int kOpenPortLocation = 25;
-constexpr int kFossilSignature = 6484;
 
 // "fd:N" with N a plain decimal number; -1 otherwise.
 int DescriptorNumber(const std::string& name) {
@@ -55,40 +50,6 @@ std::unique_ptr<Link> OpenNamed(Door& door, const std::string& name, int& errnoV
   return OpenSerialLink(name, errnoValue);
 }
 
-void OpenOrTrap(Door& door) {
-  const std::string name = CallerLinkName(door);
-  int errnoValue = 0;
-  std::unique_ptr<Link> link = OpenNamed(door, name, errnoValue);
-  if (link == nullptr) {
-    door.link = nullptr;
-    door.ownedLink.reset();
-    ErrorTrap(door, kOpenPortLocation, error::kDeviceUnavailable,
-              "Cannot open the caller's line: " + name);
-  }
-  // A caller who holds the line (XOFF, a full window) is let go after as long as a caller who
-  // types nothing: the time limits must keep running.
-  const int timeout = door.caller.keyboardTimeout >= 60 ? door.caller.keyboardTimeout : 300;
-  link->SetWriteStallLimit(static_cast<std::int64_t>(timeout) * 1000);
-  door.linkName = name;
-  door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), Utf8Wanted(door));
-  door.link = door.ownedLink.get();
-  door.linkSpeaksUtf8 = Utf8Wanted(door);
-  door.carrierLost = false;
-  // A port opened again (in the idle windows) keeps the model of the caller's screen.
-  if (!door.wire.Started()) door.wire.Start(LeanWireWanted(door), door.callerTerminal.rows);
-}
-
-// The answer a FOSSIL driver gave on initialisation: the Linux link stands in for it, so an open
-// link reports the signature.
-[[noreturn]] void FossilMissing(Door& door) {
-  ClearScreen(door, Black);
-  Display(door, "Fossil driver not initialized!",
-          {.fore = LightRed, .blink = true, .row = 10, .newLine = true, .center = true});
-  Delay(door, 5);
-  door.endReason = "no FOSSIL driver";
-  EndSession(door, Goodbye::Say);
-}
-
 }  // namespace
 
 std::string CallerLinkName(const Door& door) {
@@ -110,21 +71,12 @@ TelnetMode TelnetWanted(const Door& door) {
   return door.telnetSaid == TelnetSaid::kTelnet ? TelnetMode::kAnswer : TelnetMode::kOff;
 }
 
-bool Utf8Wanted(const Door& door) {
-  return door.callerTerminal.charset == CharacterSet::kUtf8;
-}
-
 void SpeakCallerCharset(Door& door) {
-  if (!Utf8Wanted(door) || door.ownedLink == nullptr || door.link != door.ownedLink.get() ||
-      door.linkSpeaksUtf8)
-    return;
-  if (auto* charset = dynamic_cast<CharsetLink*>(door.ownedLink.get())) {
-    charset->SpeakUtf8();
-  } else {
-    door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, true);
-    door.link = door.ownedLink.get();
-  }
-  door.linkSpeaksUtf8 = true;
+  if (door.ownedLink == nullptr || door.link != door.ownedLink.get()) return;
+  // Code page 437 too: the caller's keys are read in either character set.
+  door.ownedLink = WrapCharset(std::move(door.ownedLink),
+                               door.callerTerminal.Charset() == CharacterSet::kUtf8);
+  door.link = door.ownedLink.get();
 }
 
 bool LeanWireWanted(const Door& door) {
@@ -132,11 +84,26 @@ bool LeanWireWanted(const Door& door) {
 }
 
 void OpenPort(Door& door) {
-  OpenOrTrap(door);
-  if (door.caller.useFossil) {
-    const int fossilStatus = door.link != nullptr ? kFossilSignature : 0;
-    if (fossilStatus != kFossilSignature) FossilMissing(door);
+  const std::string name = CallerLinkName(door);
+  int errnoValue = 0;
+  std::unique_ptr<Link> link = OpenNamed(door, name, errnoValue);
+  if (link == nullptr) {
+    door.link = nullptr;
+    door.ownedLink.reset();
+    ErrorTrap(door, kOpenPortLocation, error::kDeviceUnavailable,
+              "Cannot open the caller's line: " + name);
   }
+  // A caller who holds the line (XOFF, a full window) is let go after as long as a caller who
+  // types nothing: the time limits must keep running.
+  const int timeout = door.caller.keyboardTimeout >= 60 ? door.caller.keyboardTimeout : 300;
+  link->SetWriteStallLimit(static_cast<std::int64_t>(timeout) * 1000);
+  door.linkName = name;
+  // The probe talks to the link as it is, telnet decoded; the character set goes on after it.
+  door.ownedLink = WrapTelnet(std::move(link), TelnetWanted(door));
+  door.link = door.ownedLink.get();
+  door.carrierLost = false;
+  // A port opened again (in the idle windows) keeps the model of the caller's screen.
+  if (!door.wire.Started()) door.wire.Start(LeanWireWanted(door), door.callerTerminal);
 }
 
 void ClosePort(Door& door) {
@@ -150,6 +117,7 @@ bool ReopenPort(Door& door) {
   door.ownedLink.reset();
   Delay(door, 2);
   OpenPort(door);
+  SpeakCallerCharset(door);
   return true;
 }
 

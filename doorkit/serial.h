@@ -9,16 +9,18 @@ namespace quill {
 
 struct Door;
 
-/// Opens the caller's link for a remote session (DOOR_LINK, else COM<n>, else /dev/ttyS<n-1>),
-/// arms the carrier-loss notification and sets door.link. A link that cannot be opened ends
-/// through the error trap with error 68.
+/// Opens the caller's link for a remote session (DOOR_LINK, else COM<n>, else /dev/ttyS<n-1>)
+/// with the telnet it needs, and sets door.link; the character set goes on later
+/// (SpeakCallerCharset). A link that cannot be opened ends through the error trap with error 68.
+/// With /FD the link stands in for the FOSSIL driver: open, it is the driver present.
 void OpenPort(Door& door);
 
 /// Releases the link (the line is not hung up).
 void ClosePort(Door& door);
 
-/// Closes and opens the link again after two seconds, as in the idle windows of the time check.
-/// Only a serial device is re-opened; for stdio and fd:N this does nothing and returns false.
+/// Closes and opens the link again after two seconds, as in the idle windows of the time check,
+/// speaking the caller's character set as before. Only a serial device is re-opened; for stdio
+/// and fd:N this does nothing and returns false.
 bool ReopenPort(Door& door);
 
 /// The link OpenPort opens: DOOR_LINK, else the drop file's own link, else COM<n>, else
@@ -30,13 +32,10 @@ std::string CallerLinkName(const Door& door);
 /// is answered but never spoken to first, and anything else carries no telnet.
 TelnetMode TelnetWanted(const Door& door);
 
-/// Whether the caller's terminal speaks UTF-8, as door.callerTerminal says (until the probe the
-/// sysop's setting or the board's drop file; code page 437 when neither says anything).
-bool Utf8Wanted(const Door& door);
-
-/// Turns the open link's character set to UTF-8 once the probe has found a UTF-8 terminal (a
-/// link opened for a character set known before speaks it already). Links the door does not own
-/// (tests' fakes) are left as they are.
+/// Makes the link just opened speak the caller's character set, as door.callerTerminal decided
+/// it: code page 437 or UTF-8 to the terminal, the caller's keys read in either. The one place the
+/// link is wrapped for a character set, once for each link opened, after the terminal is learned.
+/// Links the door does not own (tests' fakes) are left as they are.
 void SpeakCallerCharset(Door& door);
 
 /// Whether the caller's line is lean (the default: only what changed on the caller's screen is

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <optional>
 
+#include "doorkit/caller_terminal_learning.h"
 #include "doorkit/color_codes.h"
-#include "doorkit/detect_ansi.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/drop_files.h"
@@ -75,8 +75,9 @@ void SetLocalSession(Door& door) {
   c.lastCallDate = date.substr(0, 2) + date.substr(3, 2) + date.substr(8, 2);
   c.baudText = "LOCAL";
   c.lockedBaudText = "LOCAL";
-  c.ansiOn = true;
   c.colorOn = true;
+  // What a board says of a local caller's terminal: the sysop's console speaks ANSI.
+  door.callerTerminal.TakeAnsi(true, FactSource::kLocal);
 }
 
 // A start-up failure without a session to return to: message, three seconds, end.
@@ -325,7 +326,6 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     c.dropFilePath = std::string(Trimmed(replaced.path));
     if (!ReadDropFile(door)) UnknownDropFile(door);
   }
-  TakeTerminalSettings(door);
 
   AttachLocalTerminal(door);
 
@@ -348,6 +348,10 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
     if (const std::string failure = door.offerConsole(door); !failure.empty())
       LogUnwatchedNode(door, failure);
   }
+  // The caller starts on a clear screen, then his terminal is learned.
+  ClearScreen(door, Black);
+  LearnCallerTerminal(door);
+  ShowCallerTerminalChanges(door);
 }
 
 }  // namespace quill

@@ -44,8 +44,9 @@ PlaceholderResult ReplacePlaceholders(const Door& door, const std::string& path)
 /// whatever the file says (a board's own local logon, port 0, rate 0).
 bool DropFileSessionIsLocal(const Door& door);
 
-/// Starts the session; returns with the caller record filled, the status line shown and the link
-/// open. Ends the program itself on the start-up errors.
+/// Starts the session; returns with the caller record filled, the status line shown, the link
+/// open, the caller's screen cleared and his terminal learned (door.callerTerminal; the link
+/// speaks its character set). Ends the program itself on the start-up errors.
 void StartSession(Door& door, const std::vector<std::string>& arguments);
 
 }  // namespace quill

@@ -106,7 +106,7 @@ void StatusLine(Door& door) {
     Put(door, 24, 74, c.exitFlag.empty() ? " " : c.exitFlag.substr(0, 1), kStatusAttribute | 0x80);
   Put(door, 24, 75, c.logonTime, kStatusAttribute);
 
-  Put(door, 25, 1, c.ansiOn ? "G" : "A", kStatusAttribute);
+  Put(door, 25, 1, door.callerTerminal.Ansi() ? "G" : "A", kStatusAttribute);
   // A last call that is no date ("Never.") is shown as the board wrote it, within its field.
   Put(door, 25, 3, "(" + c.lastCallDate.substr(0, 10) + ")  ", kStatusAttribute);
   Put(door, 25, 15, "Sec(0)=" + std::to_string(c.securityLevel), kStatusAttribute);
@@ -121,6 +121,12 @@ void StatusLine(Door& door) {
     Put(door, 25, 71, RightAligned(std::to_string(c.timeLeft), 3), kStatusAttribute);
   Put(door, 25, 75, ClockHourMinute(door.clock.Now()), kStatusAttribute);
   EndRows(door);
+}
+
+void ShowCallerTerminalChanges(Door& door) {
+  door.callerTerminal.ListenForSizeChanges([&door](const CallerTerminal&) {
+    if (!door.caller.legendShown) StatusLine(door);
+  });
 }
 
 void ToggleLegend(Door& door) {

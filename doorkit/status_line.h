@@ -14,6 +14,10 @@ void UpdateTimeAccounting(Door& door);
 /// watcher, always sees the node's state and why the screen is empty.
 void StatusLine(Door& door);
 
+/// From now on a change of the caller's terminal size redraws the status (which shows it), unless
+/// the key legend stands in its place.
+void ShowCallerTerminalChanges(Door& door);
+
 /// The sysop's Home key: switches the two rows between the status and the key legend.
 void ToggleLegend(Door& door);
 

@@ -20,12 +20,12 @@ AlibiRow AlibiRowOf(const Game& game, int suspect) {
   row.name = SuspectName[suspect];
   if (suspect == data.victim) {
     row.partner = "Murdered";
-  } else if (data.suspectState[suspect] != 2) {
+  } else if (data.suspectState[suspect] != SuspectState::SpokenTo) {
     row.partner = "Not Found Yet";
   } else {
     row.partner = AlibiPartnerName(game, suspect);
   }
-  if (data.suspectState[suspect] == 2) {
+  if (data.suspectState[suspect] == SuspectState::SpokenTo) {
     row.room = RoomNameOf(game, data.alibiRoom[suspect]);
   }
   return row;

@@ -155,8 +155,8 @@ void OfferAnotherCase(Game& game) {
   data.selectedSuspect = 0;
   data.foundRoom = 0;
   data.foundWeapon = 0;
-  data.suspectState.fill(0);
-  data.objectState.fill(0);
+  data.suspectState.fill(SuspectState::Unseen);
+  data.objectState.fill(ObjectState::Unseen);
   game.movesMade = 0;
   game.caseOver = true;
 }

@@ -125,8 +125,8 @@ void StartCase(Game& game) {
   ClearScreen(door, Black);
   ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 0);
   DrawPanelFrame(door);
-  game.searchType = 0;
-  game.searchRange = SearchRange[0];
+  game.searchType = SearchType::Move1Search7;
+  game.searchRange = SearchRangeOf(game.searchType);
   DrawPanel(game);
   LoadCase(game);
   RunCase(game);

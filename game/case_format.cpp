@@ -10,18 +10,32 @@ constexpr int kRooms = 30;
 constexpr int kSuspects = 10;
 constexpr int kGridValues = kMapColumns * kMapRows;
 
+// A suspect's or object's state as the files store it: one of the digits 0, 1, 2.
+template <typename State>
+int NextState(TextValues& values, State& state) {
+  int digit = 0;
+  if (const int e = values.NextNumberIn(0, 2, digit); e != 0) return e;
+  state = static_cast<State>(digit);
+  return 0;
+}
+
+template <typename State>
+std::string StateLine(State state) {
+  return NumberLine(static_cast<int>(state));
+}
+
 int ReadStates(TextValues& values, CaseData& caseData) {
   for (int i = 1; i <= kSuspects; ++i) {
-    if (const int e = values.NextNumberIn(0, 2, caseData.suspectState[i]); e != 0) return e;
-    if (const int e = values.NextNumberIn(0, 2, caseData.objectState[i]); e != 0) return e;
+    if (const int e = NextState(values, caseData.suspectState[i]); e != 0) return e;
+    if (const int e = NextState(values, caseData.objectState[i]); e != 0) return e;
   }
   return 0;
 }
 
 void WriteStates(const CaseData& caseData, std::string& text) {
   for (int i = 1; i <= kSuspects; ++i) {
-    text += NumberLine(caseData.suspectState[i]);
-    text += NumberLine(caseData.objectState[i]);
+    text += StateLine(caseData.suspectState[i]);
+    text += StateLine(caseData.objectState[i]);
   }
 }
 

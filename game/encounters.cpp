@@ -97,17 +97,17 @@ void NoticeCell(Game& game, int dx, int dy) {
   std::string mark;
   Color markColor = White;
   if (code >= cell::kFirstSuspect && code <= cell::kLastSuspect) {
-    game.encounterKind = 1;
+    game.encounterKind = EncounterKind::SuspectSeen;
     game.currentItem = code - 10;
     markColor = Yellow;
     mark = LastDigit(game.currentItem);
   } else if (code >= cell::kFirstObject && code <= cell::kLastObject) {
-    game.encounterKind = 2;
+    game.encounterKind = EncounterKind::ObjectSeen;
     game.currentItem = code - 30;
     markColor = LightRed;
     mark = LastDigit(game.currentItem);
   } else if (code == cell::kMurderLocation) {
-    game.encounterKind = 3;
+    game.encounterKind = EncounterKind::MurderLocationSeen;
     mark = "!";
   } else {
     return;  // the map loader admits no other codes above 10
@@ -115,44 +115,44 @@ void NoticeCell(Game& game, int dx, int dy) {
   // The detective's own square keeps his "*": the caller always sees where he stands.
   if (dx != 0 || dy != 0) Display(door, mark, {.fore = markColor, .row = row, .col = column});
 
-  if (game.encounterKind == 3 && data.foundRoom != 0) return;
+  if (game.encounterKind == EncounterKind::MurderLocationSeen && data.foundRoom != 0) return;
   ClearMessageLine(game);
   const int item = game.currentItem;
   const std::string number = NumberText(item).substr(1);
   const bool adjacent = std::abs(dx) <= 1 && std::abs(dy) <= 1;
 
-  if (game.encounterKind == 1) {
+  if (game.encounterKind == EncounterKind::SuspectSeen) {
     bool noticed = false;
-    if (data.suspectState[item] == 0) {
+    if (data.suspectState[item] == SuspectState::Unseen) {
       Report(game, "You notice @" + std::string(SuspectName[item]) + "@ ({" + number +
                        "{) in the distance.");
       PressEnter(door);
-      data.suspectState[item] = 1;
+      data.suspectState[item] = SuspectState::Seen;
       noticed = true;
     }
-    if (adjacent && data.suspectState[item] == 1) {
-      game.encounterKind = 4;
+    if (adjacent && data.suspectState[item] == SuspectState::Seen) {
+      game.encounterKind = EncounterKind::MayQuestion;
       if (noticed) ClearMessageLine(game);
       Report(game,
              "You may now speak to @" + std::string(SuspectName[item]) + "@ ({" + number + "{).");
-      data.suspectState[item] = 2;
+      data.suspectState[item] = SuspectState::SpokenTo;
     }
-  } else if (game.encounterKind == 2) {
+  } else if (game.encounterKind == EncounterKind::ObjectSeen) {
     bool noticed = false;
-    if (data.objectState[item] == 0) {
+    if (data.objectState[item] == ObjectState::Unseen) {
       const std::string name = WeaponName[item];
       Report(game, "You notice " + IndefiniteArticle(name) + " @" + name + "@ (^" + number +
                        "^) lying on the floor in the distance.");
       PressEnter(door);
-      data.objectState[item] = 1;
+      data.objectState[item] = ObjectState::Seen;
       noticed = true;
     }
-    if (dx == 0 && dy == 0 && data.objectState[item] == 1) {
-      game.encounterKind = 5;
+    if (dx == 0 && dy == 0 && data.objectState[item] == ObjectState::Seen) {
+      game.encounterKind = EncounterKind::MayInspect;
       if (noticed) ClearMessageLine(game);
       Report(game,
              "You may now inspect the @" + std::string(WeaponName[item]) + "@ (^" + number + "^).");
-      data.objectState[item] = 2;
+      data.objectState[item] = ObjectState::Inspected;
     }
   } else {
     Report(game, "You notice something odd about this area... It's the @murder location@!");
@@ -164,8 +164,8 @@ void NoticeCell(Game& game, int dx, int dy) {
     ShowWhere(game);
   }
 
-  if (game.encounterKind == 4) QuestionSuspect(game);
-  if (game.encounterKind == 5) OfferPickUp(game);
+  if (game.encounterKind == EncounterKind::MayQuestion) QuestionSuspect(game);
+  if (game.encounterKind == EncounterKind::MayInspect) OfferPickUp(game);
 }
 
 }  // namespace quill

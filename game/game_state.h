@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "game/search_type.h"
 #include "game/visit_locks.h"
 #include "platform/clock.h"
 #include "platform/detective_record.h"
@@ -25,9 +26,31 @@ inline constexpr std::array<const char*, 11> SuspectName = {
     "Flora", "Giles",   "Hazel", "Ivor",  "Nadia"};
 inline constexpr std::array<const char*, 11> WeaponName = {
     "", "Axe", "Gun", "Knife", "Poison", "Rope", "Lamp", "Sword", "Pipe", "Ashtray", "Poker"};
-/// How far around the detective each search type 0..4 notices suspects, objects and the murder
-/// location (one move covers StepsPerMove squares, see search_type.h).
-inline constexpr std::array<int, 5> SearchRange = {7, 5, 3, 2, 1};
+/// What the detective has done about a suspect. The numbers are the digits the case and map files
+/// store, so files written by earlier visits read back the same.
+enum class SuspectState {
+  Unseen = 0,
+  Seen = 1,  ///< noticed, or questioning declined
+  SpokenTo = 2,
+};
+
+/// What the detective has done about an object; the numbers are stored like a suspect's.
+enum class ObjectState {
+  Unseen = 0,
+  Seen = 1,  ///< noticed, or picking up declined
+  Inspected = 2,
+};
+
+/// What the look-around met last: a suspect, an object or the murder location seen, then whether
+/// the detective may question the suspect or inspect the object on the spot.
+enum class EncounterKind {
+  None = 0,
+  SuspectSeen = 1,
+  ObjectSeen = 2,
+  MurderLocationSeen = 3,
+  MayQuestion = 4,
+  MayInspect = 5,
+};
 
 /// The state of the current case (case file and the states of the map file).
 struct CaseData {
@@ -40,8 +63,8 @@ struct CaseData {
   int selectedSuspect = 0;
   int foundRoom = 0;
   int foundWeapon = 0;
-  std::array<int, 11> suspectState{};  ///< entries 1..10: 0 unseen, 1 seen, 2 spoken to
-  std::array<int, 11> objectState{};   ///< entries 1..10: 0 unseen, 1 seen, 2 inspected
+  std::array<SuspectState, 11> suspectState{};  ///< entries 1..10
+  std::array<ObjectState, 11> objectState{};    ///< entries 1..10
 };
 
 /// Cell codes of the house map.
@@ -102,12 +125,12 @@ struct Game {
   int detX = 28;
   int detY = 21;
   int movesMade = 0;
-  int searchType = 0;
-  int searchRange = 7;
+  SearchType searchType = SearchType::Move1Search7;
+  int searchRange = SearchRangeOf(SearchType::Move1Search7);
   std::string careerTitle;
   int killerAllowance = 0;
   int currentItem = 0;
-  int encounterKind = 0;
+  EncounterKind encounterKind = EncounterKind::None;
   bool caseOver = false;
   /// The killer's dice; seeded from QUILLMOOR_SEED when set, so a game can be replayed.
   std::mt19937 random;

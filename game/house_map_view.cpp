@@ -54,9 +54,9 @@ void DrawMapMarks(Game& game) {
       } else if (code == cell::kMurderLocation && data.foundRoom != 0) {
         DrawMurderLocation(game, x, y);
       } else if ((code >= cell::kFirstSuspect && code <= cell::kLastSuspect &&
-                  data.suspectState[code - 10] > 0) ||
+                  data.suspectState[code - 10] != SuspectState::Unseen) ||
                  (code >= cell::kFirstObject && code <= cell::kLastObject &&
-                  data.objectState[code - 30] > 0)) {
+                  data.objectState[code - 30] != ObjectState::Unseen)) {
         DrawMarker(game, x, y);
       }
     }

@@ -22,7 +22,7 @@ bool WalkDetective(Game& game, int dx, int dy) {
         if (data.foundRoom == 0) break;  // halts before the hidden murder location
       } else if (target >= cell::kFirstSuspect && target <= cell::kLastSuspect) {
         // a suspect not yet spoken to stands in the way
-        if (data.suspectState[target - 10] < 2) break;
+        if (data.suspectState[target - 10] != SuspectState::SpokenTo) break;
       } else if (target < cell::kFirstObject || target > cell::kLastObject) {
         break;  // the loader admits no other code; stand still rather than walk into one
       }
@@ -34,7 +34,7 @@ bool WalkDetective(Game& game, int dx, int dy) {
     ++steps;
     const int here = map.At(game.detX, game.detY);
     if (here >= cell::kFirstObject && here <= cell::kLastObject &&
-        data.objectState[here - 30] < 2) {
+        data.objectState[here - 30] != ObjectState::Inspected) {
       break;  // an object not yet inspected ends the walk on its square
     }
     if (steps >= limit) break;

@@ -19,7 +19,7 @@ void OfferPickUp(Game& game) {
   ClearMessageRow(door, kPromptRow);
   Display(door, "Do you pick it up? (^Y/N^)", {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) {
-    data.objectState[object] = 1;
+    data.objectState[object] = ObjectState::Seen;
     return;
   }
   const bool weapon = object == data.murderWeapon;

@@ -56,7 +56,7 @@ void QuestionSuspect(Game& game) {
   Display(door, "Do you question {" + pronoun + "{ (^Y/N^)",
           {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) {
-    data.suspectState[suspect] = 1;
+    data.suspectState[suspect] = SuspectState::Seen;
   } else {
     ClearMessageRow(door, kMessageRow);
     const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;
@@ -65,7 +65,7 @@ void QuestionSuspect(Game& game) {
                 AlibiPartnerName(game, suspect) + "^ in the @" +
                 std::string(RoomNameOf(game, room)) + "@.",
             {.row = kMessageRow, .col = 1, .markup = true});
-    data.suspectState[suspect] = 2;
+    data.suspectState[suspect] = SuspectState::SpokenTo;
     PressEnter(door);
     ++game.movesMade;
   }

@@ -29,32 +29,36 @@
 namespace quill {
 namespace {
 
-constexpr std::array<CaseCommand, 15> kCommands = {{
-    {'8', "North"},
-    {'2', "South"},
-    {'6', "East"},
-    {'4', "West"},
-    {'7', "North/West"},
-    {'9', "North/East"},
-    {'1', "South/West"},
-    {'3', "South/East"},
-    {'S', "Select Killer"},
-    {'A', "Arrest"},
-    {'C', "Compare"},
-    {'Q', "Quit"},
-    {'R', "Reprint Screen"},
-    {'T', "Type of Search"},
-    {'P', "Players Docs"},
-}};
-
-// The move of each key pad digit: 7 8 9 / 4 6 / 1 2 3.
-bool MoveOfKey(char key, int& dx, int& dy) {
-  if (key < '1' || key > '9' || key == '5') return false;
-  const int index = key - '1';
-  dx = index % 3 - 1;
-  dy = 1 - index / 3;
-  return true;
+// A move command: the detective walks one way (north is up the screen).
+template <int dx, int dy>
+void Move(Game& game) {
+  MoveDetective(game, dx, dy);
 }
+
+// A caller reprints to repair a screen garbled by line noise: all of it is sent again.
+void ReprintScreen(Game& game) {
+  RedrawCaller(game.door);
+  RedrawMap(game);
+}
+
+// The moves sit on the key pad's digits: 7 8 9 / 4 6 / 1 2 3.
+constexpr std::array<CaseCommand, 15> kCommands = {{
+    {'8', "North", Move<0, -1>},
+    {'2', "South", Move<0, 1>},
+    {'6', "East", Move<1, 0>},
+    {'4', "West", Move<-1, 0>},
+    {'7', "North/West", Move<-1, -1>},
+    {'9', "North/East", Move<1, -1>},
+    {'1', "South/West", Move<-1, 1>},
+    {'3', "South/East", Move<1, 1>},
+    {'S', "Select Killer", SelectSuspect},
+    {'A', "Arrest", Arrest},
+    {'C', "Compare", CompareAlibis},
+    {'Q', "Quit", QuitGame},
+    {'R', "Reprint Screen", ReprintScreen, false},
+    {'T', "Type of Search", ChooseSearchType},
+    {'P', "Players Docs", PlayersDocs},
+}};
 
 // A saved square outside the playing area (a damaged record) would leave the detective walled
 // in off the map; such a case starts again from the house's door instead.
@@ -69,8 +73,8 @@ void PlaceDetective(Game& game) {
 
 void OpenCase(Game& game) {
   Door& door = game.door;
-  game.searchRange = 7;
-  game.searchType = 0;
+  game.searchType = SearchType::Move1Search7;
+  game.searchRange = SearchRangeOf(game.searchType);
   PlaceDetective(game);
   ScanSurroundings(game);
   const int victim = game.caseData.victim;
@@ -92,41 +96,6 @@ const CaseCommand& ReadCommand(Game& game) {
   }
 }
 
-void Perform(Game& game, char key) {
-  int dx = 0;
-  int dy = 0;
-  if (MoveOfKey(key, dx, dy)) {
-    MoveDetective(game, dx, dy);
-    return;
-  }
-  switch (key) {
-    case 'S':
-      SelectSuspect(game);
-      break;
-    case 'A':
-      Arrest(game);
-      break;
-    case 'C':
-      CompareAlibis(game);
-      break;
-    case 'Q':
-      QuitGame(game);
-    case 'R':
-      // A caller reprints to repair a screen garbled by line noise: all of it is sent again.
-      RedrawCaller(game.door);
-      RedrawMap(game);
-      break;
-    case 'T':
-      ChooseSearchType(game);
-      break;
-    case 'P':
-      PlayersDocs(game);
-      break;
-    default:
-      break;
-  }
-}
-
 }  // namespace
 
 const CaseCommand* FindCaseCommand(std::string_view key) {
@@ -139,8 +108,8 @@ const CaseCommand* FindCaseCommand(std::string_view key) {
 
 bool PlayCommand(Game& game, const CaseCommand& command) {
   Display(game.door, command.name, {.fore = LightMagenta, .row = kPromptRow, .col = 12});
-  Perform(game, command.key);
-  if (command.key == 'R') return false;  // a redraw gives the killer no turn
+  command.perform(game);
+  if (!command.killerTurn) return false;
   if (!game.caseOver) KillerTurn(game);
   return game.caseOver;
 }

@@ -8,10 +8,13 @@ namespace quill {
 
 struct Game;
 
-/// One entry of the command table: the key (upper case), the name echoed after "Selection:".
+/// One entry of the command table: the key (upper case), the name echoed after "Selection:",
+/// what the command does, and whether the killer takes his turn after it.
 struct CaseCommand {
   char key;
   std::string_view name;
+  void (*perform)(Game& game);
+  bool killerTurn = true;  ///< false for the reprint alone: a redraw costs the caller nothing
 };
 
 /// The command bound to an upper-cased key, or null for keys that are not commands ("5", "-1").

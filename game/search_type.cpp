@@ -1,6 +1,8 @@
 // The T command and the table of search types.
 #include "game/search_type.h"
 
+#include <array>
+
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "game/game_state.h"
@@ -12,37 +14,44 @@
 namespace quill {
 namespace {
 
-int ValidType(int searchType) {
-  return searchType >= 0 && searchType < kSearchTypes ? searchType : 0;
+constexpr int kSearchTypes = 5;
+
+/// The locate range of each search type, in the cycle's order.
+constexpr std::array<int, kSearchTypes> SearchRange = {7, 5, 3, 2, 1};
+
+int Number(SearchType type) {
+  return static_cast<int>(type);
 }
 
 }  // namespace
 
-int StepsPerMove(int searchType) {
-  const int steps = 2 * ValidType(searchType);
+int StepsPerMove(SearchType type) {
+  const int steps = 2 * Number(type);
   return steps < 1 ? 1 : steps;
 }
 
-int NextSearchType(int searchType) {
-  return (ValidType(searchType) + 1) % kSearchTypes;
+int SearchRangeOf(SearchType type) {
+  return SearchRange[Number(type)];
 }
 
-std::string SearchTypeLabel(int searchType) {
-  const int type = ValidType(searchType);
+SearchType NextSearchType(SearchType type) {
+  return static_cast<SearchType>((Number(type) + 1) % kSearchTypes);
+}
+
+std::string SearchTypeLabel(SearchType type) {
   return "Move: {" + std::to_string(StepsPerMove(type)) + "{ Search: {" +
-         std::to_string(SearchRange[type]) + "{";
+         std::to_string(SearchRangeOf(type)) + "{";
 }
 
-std::string SearchTypeDescription(int searchType) {
-  const int type = ValidType(searchType);
+std::string SearchTypeDescription(SearchType type) {
   return SearchTypeLabel(type) + ": ^Distance Traveled per move:^ " +
          NumberText(StepsPerMove(type)) + " {Locate object range:{ " +
-         NumberText(SearchRange[type]) + ".";
+         NumberText(SearchRangeOf(type)) + ".";
 }
 
 void ChooseSearchType(Game& game) {
   Door& door = game.door;
-  game.searchType = 0;
+  game.searchType = SearchType::Move1Search7;
   ClearMessageRows(door);
   while (true) {
     Display(door, SearchTypeDescription(game.searchType),
@@ -54,7 +63,7 @@ void ChooseSearchType(Game& game) {
   }
   ShowSearchLine(game);
   ClearMessageRow(door, kMessageRow);
-  game.searchRange = SearchRange[game.searchType];
+  game.searchRange = SearchRangeOf(game.searchType);
 }
 
 }  // namespace quill

@@ -8,21 +8,32 @@ namespace quill {
 
 struct Game;
 
-inline constexpr int kSearchTypes = 5;
+/// The five search types, named after the label the panel shows ("Move: 1 Search: 7"). The
+/// number is the type's place in the T command's cycle; every case starts with the first.
+enum class SearchType {
+  Move1Search7 = 0,
+  Move2Search5 = 1,
+  Move4Search3 = 2,
+  Move6Search2 = 3,
+  Move8Search1 = 4,
+};
 
-/// The label of a search type 0..4 with its colour markup ("Move: {1{ Search: {7{").
-std::string SearchTypeLabel(int searchType);
+/// The label of a search type with its colour markup ("Move: {1{ Search: {7{").
+std::string SearchTypeLabel(SearchType type);
 
-/// Squares one move command covers: twice the type, at least one.
-int StepsPerMove(int searchType);
+/// Squares one move command covers: twice the type's number, at least one.
+int StepsPerMove(SearchType type);
 
-/// The type after `searchType` in the T command's cycle (4 wraps to 0).
-int NextSearchType(int searchType);
+/// How far around the detective a type notices suspects, objects and the murder location.
+int SearchRangeOf(SearchType type);
+
+/// The type after `type` in the T command's cycle (the last wraps to the first).
+SearchType NextSearchType(SearchType type);
 
 /// The message-line description of a type: label, distance and locate range.
-std::string SearchTypeDescription(int searchType);
+std::string SearchTypeDescription(SearchType type);
 
-/// The T command: offers the types in turn from type 0 until the caller presses S.
+/// The T command: offers the types in turn from the first until the caller presses S.
 void ChooseSearchType(Game& game);
 
 }  // namespace quill

@@ -4,7 +4,6 @@
 #include "game/start_game.h"
 
 #include "doorkit/color_codes.h"
-#include "doorkit/detect_ansi.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
@@ -73,8 +72,8 @@ namespace {
   ClearScreen(door, Black);
   Display(door,
           "Quillmoor needs " + std::to_string(kNeededColumns) + "x" +
-              std::to_string(kNeededRows) + "; yours is " + std::to_string(t.columns) + "x" +
-              std::to_string(t.rows) + ".",
+              std::to_string(kNeededRows) + "; yours is " + std::to_string(t.Columns()) + "x" +
+              std::to_string(t.Rows()) + ".",
           {.row = 1, .col = 1, .newLine = true});
   Delay(door, 3);
   // The goodbye is centred for 80 columns: on this screen it would only wrap.
@@ -129,10 +128,8 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   if (const int error = game.visits.HoldGameOpen(); error != 0)
     ErrorTrap(door, kStartLocation, error, std::string("File: ") + kVisitLockFile);
   game.casesPerDay = ReadCasesPerDay(door);
-  ClearScreen(door, Black);
   door.configuration.Close();
-  DetectAnsi(door);
-  if (!door.caller.ansiOn) NoAnsi(door);
+  if (!door.callerTerminal.Ansi()) NoAnsi(door);
   if (door.callerTerminal.KnownSmallerThan(kNeededColumns, kNeededRows))
     ScreenTooSmall(door);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);

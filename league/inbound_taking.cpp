@@ -1,19 +1,25 @@
 #include "league/inbound_taking.h"
 
+#include <algorithm>
 #include <regex>
 
+#include "league/busy_flag.h"
+#include "league/packet_sending.h"
 #include "league/packet_store.h"
+#include "league/routes.h"
 #include "league/score_packet.h"
+#include "league/signed_text.h"
+#include "league/signing.h"
 #include "platform/directories.h"
 #include "platform/files.h"
+#include "platform/sha256.h"
+#include "platform/signals.h"
 
 namespace quill::league {
 namespace {
 
-std::string InInbound(const LeagueBoard& board, const std::string& name) {
-  std::string folder = board.settings.inbound;
-  if (!folder.empty() && folder.back() != '/') folder += '/';
-  return folder + name;
+std::string InFolder(const std::string& folder, const std::string& name) {
+  return folder.empty() || folder.back() == '/' ? folder + name : folder + "/" + name;
 }
 
 // The mailer is in a session with the board whose packet this name claims to be (binkd's busy
@@ -25,130 +31,285 @@ bool SenderBusy(const LeagueBoard& board, const std::string& name) {
   const auto address = ParseFtnAddress(match[1].str() + ":" + match[2].str() + "/" +
                                        match[3].str() + "." + match[4].str());
   if (!address) return false;
-  const std::string stem =
-      OutboundStem(board.settings.outbound, board.settings.address.zone, *address);
-  return CheckRegularFile(stem + ".bsy") == 0 || CheckRegularFile(stem + ".csy") == 0;
+  return AddressBusy(OutboundStem(board.settings.outbound, board.settings.address.zone, *address));
 }
 
-void Refuse(const LeagueBoard& board, const Clock& clock, const std::string& name,
-            const std::string& why, TakenCount& count) {
-  MakeDirectories(board.Path("league/refused"));
-  std::string target = board.Path("league/refused/" + name);
-  for (int n = 1; MoveFileNoReplace(InInbound(board, name), target) == error::kFileAlreadyExists;
-       ++n)
-    target = board.Path("league/refused/" + name + "." + std::to_string(n));
-  LogLine(board, clock, "refused " + name + ": " + why);
-  ++count.refused;
-}
-
-void TakeLeagueFile(LeagueBoard& board, const Clock& clock, const std::string& name,
-                    TakenCount& count) {
+// One league file or packet found in the inbound (or waiting in league/early/).
+struct Arrival {
+  std::string path;
+  std::string name;
   std::string bytes;
-  if (const int error = ReadTextFile(InInbound(board, name), bytes); error != 0)
-    return Refuse(board, clock, name, "cannot be read (error " + std::to_string(error) + ")",
-                  count);
+  std::optional<PacketReading> reading;
   std::string fault;
-  const auto next = ReadLeagueFile(bytes, fault);
-  if (!next) return Refuse(board, clock, name, "not a league file: " + fault, count);
-  if (bytes == board.leagueText) {
-    DeleteFile(InInbound(board, name));
-    LogLine(board, clock, "league file " + name + " already installed");
-    return;
-  }
-  if (!MayReplace(board.league, *next, fault)) return Refuse(board, clock, name, fault, count);
-  if (const int error = RewriteFile(board.Path("league.fil"), bytes); error != 0) {
-    LogLine(board, clock,
-            "league file " + name + " cannot be installed (error " + std::to_string(error) +
-                "), left in the inbound");
-    return;
-  }
-  DeleteFile(InInbound(board, name));
-  board.league = *next;
-  board.leagueText = bytes;
-  LogLine(board, clock,
-          "installed league file revision " + std::to_string(next->revision) + " (" +
-              std::to_string(next->members.size()) + " members)");
-  ++count.leagueFiles;
-}
+};
 
-void TakePacket(const LeagueBoard& board, const std::string& leagueDay, const Clock& clock,
-                const std::string& name, std::vector<ScorePacket>& held, TakenCount& count) {
-  std::string bytes;
-  if (const int error = ReadTextFile(InInbound(board, name), bytes); error != 0)
-    return Refuse(board, clock, name, "cannot be read (error " + std::to_string(error) + ")",
-                  count);
-  std::string fault;
-  const auto reading = ReadPacket(bytes, fault);
-  if (!reading) return Refuse(board, clock, name, "not a score packet: " + fault, count);
-  const ScorePacket& packet = reading->packet;
-  const std::string from = FormatFtnAddress(packet.board);
-  if (packet.league != board.league.name)
-    return Refuse(board, clock, name, "from another league (\"" + packet.league + "\")", count);
-  const Member* member = board.league.FindMember(packet.board);
-  if (member == nullptr) return Refuse(board, clock, name, "from an unknown board " + from, count);
-  if (!SignedBy(*reading, member->publicKey))
-    return Refuse(board, clock, name, "the signature is not " + from + "'s", count);
-  if (packet.day > leagueDay)
-    return Refuse(board, clock, name, "day " + packet.day + " is after the league day " + leagueDay,
-                  count);
-  if (packet.day < board.league.start)
-    return Refuse(board, clock, name, "day " + packet.day + " is before the league's start", count);
+class Taking {
+ public:
+  Taking(LeagueBoard& board, const std::string& leagueDay, const Clock& clock)
+      : board_(board), leagueDay_(leagueDay), clock_(clock) {}
 
-  const std::string heldPath = HeldPath(board, packet);
-  std::string heldBytes;
-  if (ReadWholeFile(heldPath, heldBytes) == 0) {
-    if (heldBytes != bytes)
-      return Refuse(board, clock, name, "differs from the held packet of the same revision", count);
-    DeleteFile(InInbound(board, name));
-    LogLine(board, clock,
-            "already held " + name + " (" + from + " day " + packet.day + " revision " +
-                std::to_string(packet.revision) + ")");
-    return;
+  void Refuse(const Arrival& arrival, const std::string& why) {
+    MakeDirectories(board_.Path("league/refused"));
+    std::string target = board_.Path("league/refused/" + arrival.name);
+    for (int n = 1; MoveFileNoReplace(arrival.path, target) == error::kFileAlreadyExists; ++n)
+      target = board_.Path("league/refused/" + arrival.name + "." + std::to_string(n));
+    LogLine(board_, clock_, "refused " + arrival.name + ": " + why);
+    ++count.refused;
   }
-  if (const int error = HoldPacket(board, packet, bytes); error != 0) {
-    LogLine(board, clock,
-            "cannot hold " + name + " (error " + std::to_string(error) + "), left in the inbound");
-    return;
+
+  void TakeLeagueFile(const Arrival& arrival) {
+    std::string fault;
+    const auto next = ReadLeagueFile(arrival.bytes, fault);
+    if (!next) return Refuse(arrival, "not a league file: " + fault);
+    if (arrival.bytes == board_.leagueText) {
+      DeleteFile(arrival.path);
+      LogLine(board_, clock_, "league file " + arrival.name + " already installed");
+      return;
+    }
+    if (!MayReplace(board_.league, *next, fault)) return Refuse(arrival, fault);
+    if (const int error = RewriteFile(board_.Path("league.fil"), arrival.bytes); error != 0) {
+      LogLine(board_, clock_,
+              "league file " + arrival.name + " cannot be installed (error " +
+                  std::to_string(error) + "), left in the inbound");
+      return;
+    }
+    DeleteFile(arrival.path);
+    board_.league = *next;
+    board_.leagueText = arrival.bytes;
+    PassOn(next->keeperAddress, LeagueFileName(next->revision), arrival.bytes);
+    LogLine(board_, clock_,
+            "installed league file revision " + std::to_string(next->revision) + " (" +
+                std::to_string(next->members.size()) + " members)");
+    ++count.leagueFiles;
   }
-  DeleteFile(InInbound(board, name));
-  ++count.taken;
-  held.push_back(packet);
-  std::string note;
-  for (const ScorePacket& other : held) {
-    if (other.board == packet.board && IsLater(other, packet) && note.empty()) {
-      note = "; superseded by day " + other.day + " revision " + std::to_string(other.revision);
+
+  void TakePacket(const Arrival& arrival, bool early) {
+    if (!arrival.reading) return Refuse(arrival, "not a score packet: " + arrival.fault);
+    const ScorePacket& packet = arrival.reading->packet;
+    const std::string from = FormatFtnAddress(packet.board);
+    if (packet.league != board_.league.name)
+      return Refuse(arrival, "from another league (\"" + packet.league + "\")");
+    const Member* member = board_.league.FindMember(packet.board);
+    if (member == nullptr) return Refuse(arrival, "from an unknown board " + from);
+    if (!SignedBy(*arrival.reading, member->publicKey))
+      return Refuse(arrival, "the signature is not " + from + "'s");
+    if (packet.day < board_.league.start)
+      return Refuse(arrival, "day " + packet.day + " is before the league's start");
+    const std::string described =
+        " (" + from + " day " + packet.day + " revision " + std::to_string(packet.revision) + ")";
+    if (packet.day > leagueDay_) {
+      if (packet.day != DayOfNumber(DayNumber(leagueDay_) + 1))
+        return Refuse(arrival, "day " + packet.day + " is more than a day after the league day " +
+                                   leagueDay_);
+      if (early) return;  // still waiting
+      MakeDirectories(board_.Path("league/early"));
+      if (MoveFileNoReplace(arrival.path, board_.Path("league/early/" + arrival.name)) != 0)
+        DeleteFile(arrival.path);  // the same packet waits there already
+      LogLine(board_, clock_, "early " + arrival.name + described + ": waits for its day");
+      return;
+    }
+    const auto held = latest_.find(packet.board);
+    if (held != latest_.end() && IsLater(held->second, packet)) {
+      DeleteFile(arrival.path);
+      LogLine(board_, clock_,
+              "dropped " + arrival.name + described + ": older than the held day " +
+                  held->second.day + " revision " + std::to_string(held->second.revision));
+      return;
+    }
+    if (held != latest_.end() && held->second.day == packet.day &&
+        held->second.revision == packet.revision)
+      return TakeSameRevision(arrival, described);
+    if (const int error = HoldPacket(board_, packet, arrival.bytes); error != 0) {
+      LogLine(board_, clock_,
+              "cannot hold " + arrival.name + " (error " + std::to_string(error) +
+                  "), left where it is");
+      return;
+    }
+    DeleteFile(arrival.path);
+    ++count.taken;
+    latest_[packet.board] = packet;
+    taken_.push_back(packet);
+    PassOn(packet.board, PacketFileName(packet), arrival.bytes);
+    LogLine(board_, clock_,
+            "took " + arrival.name + described.substr(0, described.size() - 1) + ", " +
+                DetectiveCount(packet) + ")");
+  }
+
+  // The held packet's revision again: the same bytes are a copy already held; other bytes (a
+  // copy of the board's directory wrote them) are kept aside and passed on once.
+  void TakeSameRevision(const Arrival& arrival, const std::string& described) {
+    const ScorePacket& packet = arrival.reading->packet;
+    std::string heldBytes;
+    ReadWholeFile(HeldPath(board_, packet), heldBytes);
+    std::string name = PacketFileName(packet);
+    name.insert(name.rfind('.'), "-" + Sha256Hex(arrival.bytes).substr(0, 8));
+    const std::string kept = board_.Path("league/conflicts/" + name);
+    if (heldBytes == arrival.bytes || CheckRegularFile(kept) == 0) {
+      DeleteFile(arrival.path);
+      LogLine(board_, clock_, "already held " + arrival.name + described);
+      return;
+    }
+    MakeDirectories(board_.Path("league/conflicts"));
+    if (RewriteFile(kept, arrival.bytes) != 0) return;
+    DeleteFile(arrival.path);
+    PassOn(packet.board, name, arrival.bytes);
+    LogLine(board_, clock_,
+            "conflict " + arrival.name + described +
+                ": other bytes than the held packet of that revision; kept aside as " + name +
+                " and passed on");
+  }
+
+  // Sends a held packet again toward a board whose packet shows it lacks it (an older one or
+  // none of that board) while holding one this board held, and passed its way, after it: what
+  // went that way first was lost (a hub dropped or altered it). Each packet showing the lack
+  // asks once; a packet written before the lacking one could arrive shows nothing held after it.
+  void ResendToLacking() {
+    if (taken_.empty()) return;
+    const std::map<std::string, size_t> arrivals = ArrivalOrder(board_);
+    const FtnAddress& self = board_.settings.address;
+    std::map<FtnAddress, std::vector<FtnAddress>> routes;  // by origin
+    auto passesToward = [&](const FtnAddress& origin, const FtnAddress& neighbour) {
+      auto found = routes.find(origin);
+      if (found == routes.end())
+        found = routes.emplace(origin, PassOnTargets(board_.league, self, origin)).first;
+      return std::find(found->second.begin(), found->second.end(), neighbour) !=
+             found->second.end();
+    };
+    auto arrival = [&arrivals](const ScorePacket& packet) -> std::optional<size_t> {
+      const auto found = arrivals.find(PacketFileName(packet));
+      if (found == arrivals.end()) return std::nullopt;
+      return found->second;
+    };
+    for (const ScorePacket& packet : taken_) {
+      if (packet.version < 2) continue;  // a version 1 packet says nothing of its holdings
+      const auto toward = Toward(board_.league, self, packet.board);
+      if (!toward) continue;
+      // The last arrival here that the packet's board holds, of those passed its way.
+      std::map<FtnAddress, const Holding*> holds;
+      std::optional<size_t> lastHeld;
+      for (const Holding& h : packet.holdings) {
+        holds[h.board] = &h;
+        ScorePacket named;
+        named.board = h.board;
+        named.day = h.day;
+        named.revision = h.revision;
+        const auto index = arrival(named);
+        if (index && (!lastHeld || *index > *lastHeld) && passesToward(h.board, *toward))
+          lastHeld = index;
+      }
+      if (!lastHeld) continue;
+      for (const auto& [address, latest] : latest_) {
+        if (address == packet.board) continue;
+        const auto held = holds.find(address);
+        if (held != holds.end() && (held->second->day > latest.day ||
+                                    (held->second->day == latest.day &&
+                                     held->second->revision >= latest.revision)))
+          continue;
+        const auto index = arrival(latest);
+        if (!index || *index > *lastHeld || !passesToward(address, *toward)) continue;
+        const std::string name = PacketFileName(latest);
+        std::string bytes;
+        if (ReadWholeFile(HeldPath(board_, latest), bytes) != 0) continue;
+        if (CopyTo(board_, {*toward}, name, bytes) != 0) continue;
+        ++count.resent;
+        LogLine(board_, clock_,
+                "resent " + name + " toward " + FormatFtnAddress(packet.board) +
+                    ", whose packet lacks it");
+      }
     }
   }
-  LogLine(board, clock,
-          "took " + name + " (" + from + " day " + packet.day + " revision " +
-              std::to_string(packet.revision) + ", " + DetectiveCount(packet) + note + ")");
-}
+
+  void Run() {
+    std::vector<std::string> names;
+    if (const int error = ListFiles(board_.settings.inbound, names); error != 0) {
+      LogLine(board_, clock_,
+              "inbound " + board_.settings.inbound + " cannot be read (error " +
+                  std::to_string(error) + ")");
+      return;
+    }
+    // League files first: packets from a member who has just joined need the new file.
+    for (const std::string& name : names) {
+      if (!IsLeagueFileName(name)) continue;
+      if (auto arrival = Read(board_.settings.inbound, name, kMostLeagueFileBytes))
+        TakeLeagueFile(*arrival);
+    }
+    latest_ = LatestPackets(HeldPackets(board_));
+    std::vector<Arrival> arrivals;
+    std::vector<std::string> early;
+    ListFiles(board_.Path("league/early"), early);
+    for (const std::string& name : early)
+      if (auto arrival = Read(board_.Path("league/early"), name, kMostSignedTextBytes))
+        arrivals.push_back(std::move(*arrival));
+    const size_t earlyCount = arrivals.size();
+    for (const std::string& name : names) {
+      if (!IsPacketFileName(name) || SenderBusy(board_, name)) continue;
+      if (auto arrival = Read(board_.settings.inbound, name, kMostSignedTextBytes))
+        arrivals.push_back(std::move(*arrival));
+    }
+    for (size_t i = 0; i < arrivals.size(); ++i) {
+      std::string fault;
+      arrivals[i].reading = ReadPacket(arrivals[i].bytes, fault);
+      arrivals[i].fault = fault;
+    }
+    // Each board's packets oldest first, so a late packet is taken before the one that follows it.
+    std::vector<size_t> order(arrivals.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+      const auto& ra = arrivals[a].reading;
+      const auto& rb = arrivals[b].reading;
+      if (!ra || !rb) return !ra && rb;
+      if (ra->packet.board != rb->packet.board) return ra->packet.board < rb->packet.board;
+      return IsLater(rb->packet, ra->packet);
+    });
+    for (const size_t i : order) {
+      if (LineSignalRaised()) return;
+      TakePacket(arrivals[i], i < earlyCount);
+    }
+    ResendToLacking();
+    PruneHeld(board_, latest_, leagueDay_);
+  }
+
+  TakenCount count;
+
+ private:
+  // Reads a file; a file that cannot be read is refused at once.
+  std::optional<Arrival> Read(const std::string& folder, const std::string& name, size_t most) {
+    Arrival arrival{InFolder(folder, name), name, {}, std::nullopt, {}};
+    if (const int error = ReadTextFile(arrival.path, arrival.bytes, most); error != 0) {
+      Refuse(arrival, "cannot be read (error " + std::to_string(error) + ")");
+      return std::nullopt;
+    }
+    return arrival;
+  }
+
+  void PassOn(const FtnAddress& origin, const std::string& name, const std::string& bytes) {
+    const auto targets = PassOnTargets(board_.league, board_.settings.address, origin);
+    if (const int error = CopyTo(board_, targets, name, bytes); error != 0)
+      LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
+  }
+
+  LeagueBoard& board_;
+  const std::string& leagueDay_;
+  const Clock& clock_;
+  std::map<FtnAddress, ScorePacket> latest_;
+  std::vector<ScorePacket> taken_;
+};
 
 }  // namespace
 
 bool IsLeagueFileName(std::string_view name) {
-  static const std::regex pattern("qm-league-[0-9]{1,9}\\.qlf");
+  static const std::regex pattern("qm-league-[0-9]{1,9}\\.q[a-z0-9]{2}");
   return std::regex_match(name.begin(), name.end(), pattern);
 }
 
+std::string LeagueFileName(long revision) {
+  return "qm-league-" + std::to_string(revision) + ".qlf";
+}
+
 TakenCount TakeInbound(LeagueBoard& board, const std::string& leagueDay, const Clock& clock) {
-  TakenCount count;
-  std::vector<std::string> names;
-  if (const int error = ListFiles(board.settings.inbound, names); error != 0) {
-    LogLine(board, clock,
-            "inbound " + board.settings.inbound + " cannot be read (error " +
-                std::to_string(error) + ")");
-    return count;
-  }
-  // League files first: packets from a member who has just joined need the new file.
-  for (const std::string& name : names)
-    if (IsLeagueFileName(name)) TakeLeagueFile(board, clock, name, count);
-  std::vector<ScorePacket> held = HeldPackets(board);
-  for (const std::string& name : names) {
-    if (!IsPacketFileName(name) || SenderBusy(board, name)) continue;
-    TakePacket(board, leagueDay, clock, name, held, count);
-  }
-  return count;
+  Taking taking(board, leagueDay, clock);
+  taking.Run();
+  return taking.count;
 }
 
 }  // namespace quill::league

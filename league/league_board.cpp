@@ -82,7 +82,9 @@ int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::str
   const auto settings = ReadBoardSettings(text, fault);
   if (!settings) return error::kIllegalFunctionCall;
   board.settings = *settings;
-  if (const int error = ReadTextFile(board.Path("league.fil"), board.leagueText); error != 0) {
+  if (const int error =
+          ReadTextFile(board.Path("league.fil"), board.leagueText, kMostLeagueFileBytes);
+      error != 0) {
     fault = "league.fil cannot be read (error " + std::to_string(error) + ")";
     return error;
   }

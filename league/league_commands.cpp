@@ -4,6 +4,8 @@
 #include "league/league_board.h"
 #include "league/maintenance.h"
 #include "league/packet_sending.h"
+#include "league/packet_store.h"
+#include "league/routes.h"
 #include "league/signed_text.h"
 #include "league/signing.h"
 #include "league/standings.h"
@@ -28,7 +30,7 @@ std::string ErrorText(int error) {
 // A league file given by the sysop, read and checked against its own keeper line.
 std::optional<LeagueFile> ReadGivenLeagueFile(const std::string& path, std::string& bytes,
                                               std::ostream& err) {
-  if (const int error = ReadTextFile(path, bytes); error != 0) {
+  if (const int error = ReadTextFile(path, bytes, kMostLeagueFileBytes); error != 0) {
     Fail(err, path + " cannot be read" + ErrorText(error));
     return std::nullopt;
   }
@@ -52,11 +54,15 @@ int ReplaceLeagueFile(LeagueBoard& board, const LeagueFile& next, const std::str
 }
 
 void Describe(const LeagueFile& league, std::ostream& out) {
-  out << "league \"" << league.name << "\" revision " << league.revision << ", started "
+  out << "league \"" << league.name << "\" revision " << league.revision << " (version "
+      << league.version << ", packets of version " << league.packetVersion << "), started "
       << league.start << ", keeper " << FormatFtnAddress(league.keeperAddress) << " with key "
       << ToBase64(league.keeperKey) << "\n";
-  for (const Member& member : league.members)
-    out << "  member " << FormatFtnAddress(member.address) << " " << member.boardName << "\n";
+  for (const Member& member : league.members) {
+    out << "  member " << FormatFtnAddress(member.address) << " " << member.boardName;
+    if (member.uplink) out << ", through " << FormatFtnAddress(*member.uplink);
+    out << "\n";
+  }
 }
 
 }  // namespace
@@ -90,7 +96,7 @@ int KeyCommand(const GameDirectory& directory, const std::string& address,
 int SignCommand(const GameDirectory& directory, const std::string& draft, const std::string& output,
                 std::ostream& out, std::ostream& err) {
   std::string body;
-  if (const int error = ReadTextFile(draft, body); error != 0)
+  if (const int error = ReadTextFile(draft, body, kMostLeagueFileBytes); error != 0)
     return Fail(err, draft + " cannot be read" + ErrorText(error));
   const auto key = ReadSecretKey(directory.LeagueKey());
   if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
@@ -162,15 +168,17 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
-  if (bytes != board.leagueText &&
-      ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
+  if (bytes != board.leagueText && ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
     return kNotDone;
-  const std::string name = "qm-league-" + std::to_string(next->revision) + ".qlf";
-  if (const int error = CopyToMembers(board, name, bytes); error != 0)
-    return Fail(err, "a member's copy cannot be written" + ErrorText(error));
+  const std::string name = LeagueFileName(next->revision);
+  // The routes of the file's own uplinks: the neighbours pass it on.
+  const auto targets = PassOnTargets(*next, board.settings.address, board.settings.address);
+  if (const int error = CopyTo(board, targets, name, bytes); error != 0)
+    return Fail(err, "a neighbour's copy cannot be written" + ErrorText(error));
   AttachOutgoing(board, clock);
   LogLine(board, clock, "published league file revision " + std::to_string(next->revision));
-  out << "published " << name << " to " << next->members.size() - 1 << " members: ";
+  out << "published " << name << " to " << targets.size() << " neighbours for "
+      << next->members.size() - 1 << " members: ";
   Describe(*next, out);
   return kDone;
 }
@@ -186,6 +194,7 @@ int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream
     return Fail(err, "the standings cannot be written" + ErrorText(error));
   out << "took " << count.taken << " packets, refused " << count.refused << " files";
   if (count.leagueFiles > 0) out << ", installed " << count.leagueFiles << " league files";
+  if (count.resent > 0) out << ", resent " << count.resent << " packets";
   out << "; see league.log\n";
   return kDone;
 }
@@ -197,6 +206,41 @@ int SendCommand(const GameDirectory& directory, const Clock& clock, std::ostream
   if (RunLeagueMaintenance(directory, day, clock, Send::Packet, fault) != 0)
     return Fail(err, fault);
   out << "wrote this board's packet for league day " << day << "; see league.log\n";
+  return kDone;
+}
+
+int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
+                  std::ostream& err) {
+  LeagueBoard board;
+  std::string fault;
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  const LeagueFile& league = board.league;
+  const FtnAddress& self = board.settings.address;
+  out << "league \"" << league.name << "\" revision " << league.revision << " (version "
+      << league.version << "), this board " << FormatFtnAddress(self)
+      << " writes packets of version " << league.packetVersion << "; league day "
+      << LeagueDayOf(clock.Now()) << "\n";
+  const Member* me = league.FindMember(self);
+  out << "uplink: "
+      << (me != nullptr && me->uplink ? FormatFtnAddress(*me->uplink)
+                                      : std::string("none (top mesh)"))
+      << "\nneighbours (the mailer needs these nodes):";
+  for (const FtnAddress& neighbour : PassOnTargets(league, self, self))
+    out << " " << FormatFtnAddress(neighbour);
+  out << "\n";
+  const Standings standings = ComputeStandings(league, HeldPackets(board));
+  for (const Member& member : league.members) {
+    const auto found = standings.latest.find(member.address);
+    out << "  " << FormatFtnAddress(member.address) << " " << member.boardName << ": "
+        << (found == standings.latest.end() ? std::string("no packet yet")
+                                            : "day " + found->second.day + " revision " +
+                                                  std::to_string(found->second.revision) +
+                                                  " (version " +
+                                                  std::to_string(found->second.version) + ")");
+    if (const std::string since = QuietSince(standings, member); !since.empty())
+      out << ", quiet since " << since;
+    out << "\n";
+  }
   return kDone;
 }
 

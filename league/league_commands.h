@@ -43,6 +43,11 @@ int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream
 int SendCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
                 std::ostream& err);
 
+/// What this board holds: the league file's version and revision, this board's uplink and
+/// neighbours, each member's latest packet and the members quiet for days.
+int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
+                  std::ostream& err);
+
 /// Rewrites and prints the standings page.
 int StandingsCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err);
 

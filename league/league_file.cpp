@@ -8,7 +8,7 @@
 namespace quill::league {
 namespace {
 
-constexpr std::string_view kHeader = "QUILLMOOR LEAGUE 1";
+constexpr std::string_view kHeader = "QUILLMOOR LEAGUE";
 constexpr long kHighestRevision = 999999999;
 
 // "<address> <base64 key>" and what follows it.
@@ -28,6 +28,48 @@ bool ReadAddressAndKey(std::string_view value, FtnAddress& address, std::string&
   return true;
 }
 
+// A hub's chain of uplinks ends in the top mesh: no member is its own hub, however far round.
+bool UplinksEnd(const LeagueFile& league, std::string& fault) {
+  for (const Member& member : league.members) {
+    const Member* hub = &member;
+    for (size_t steps = 0; hub->uplink; ++steps) {
+      if (steps == league.members.size()) {
+        fault = "line \"uplink\": " + FormatFtnAddress(member.address) + " is its own hub's hub";
+        return false;
+      }
+      hub = league.FindMember(*hub->uplink);
+    }
+  }
+  return true;
+}
+
+// "uplink <member> <hub>", both members of the league.
+bool ReadUplink(LeagueFile& league, std::string_view value, std::string& fault) {
+  const size_t blank = value.find(' ');
+  const auto member = ParseFtnAddress(value.substr(0, blank));
+  const auto hub =
+      blank == std::string_view::npos ? std::nullopt : ParseFtnAddress(value.substr(blank + 1));
+  if (!member || !hub) {
+    fault = "not a member's address and its hub's";
+    return false;
+  }
+  for (Member& listed : league.members) {
+    if (listed.address != *member) continue;
+    if (listed.uplink) {
+      fault = FormatFtnAddress(*member) + " has two";
+      return false;
+    }
+    if (*hub == *member || !league.FindMember(*hub)) {
+      fault = "the hub " + FormatFtnAddress(*hub) + " is not another member";
+      return false;
+    }
+    listed.uplink = *hub;
+    return true;
+  }
+  fault = FormatFtnAddress(*member) + " is not a member";
+  return false;
+}
+
 }  // namespace
 
 const Member* LeagueFile::FindMember(const FtnAddress& address) const {
@@ -37,11 +79,16 @@ const Member* LeagueFile::FindMember(const FtnAddress& address) const {
 }
 
 std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fault) {
-  const auto parts = SplitSignedText(text, kHeader, fault);
+  const auto parts = SplitSignedText(text, kHeader, fault, kMostLeagueFileBytes);
   if (!parts) return std::nullopt;
   LeagueFile league;
-  bool haveName = false, haveRevision = false, haveStart = false, haveKeeper = false;
+  league.version = parts->version;
+  const bool second = league.version >= 2;
+  const size_t mostMembers = second ? kMostMembers : kMostMembersOfVersion1;
+  bool haveName = false, haveRevision = false, haveStart = false, haveKeeper = false,
+       havePackets = false;
   std::set<FtnAddress> addresses;
+  std::vector<std::string_view> uplinks;
   for (const KeyedLine& line : parts->lines) {
     auto fail = [&fault, &line](const std::string& why) {
       fault = "line \"" + std::string(line.key) + "\": " + why;
@@ -74,13 +121,32 @@ std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fau
         return fail("not an address and a key");
       if (!IsNameText(name, kLongestBoardName)) return fail("not a board name");
       if (!addresses.insert(member.address).second) return fail("the address is listed twice");
-      if (league.members.size() == kMostMembers) return fail("more than 60 members");
+      if (league.members.size() == mostMembers)
+        return fail("more than " + std::to_string(mostMembers) + " members");
       member.boardName = name;
       league.members.push_back(std::move(member));
+    } else if (second && line.key == "packets" && !havePackets) {
+      const auto version = ParseCount(line.value, kNewestVersion);
+      if (!version || *version == 0) return fail("not a packet version this program writes");
+      league.packetVersion = static_cast<int>(*version);
+      havePackets = true;
+    } else if (second && line.key == "uplink") {
+      uplinks.push_back(line.value);  // read once every member is known
+    } else if (second && IsLaterKey(line.key) && line.key != "name" && line.key != "revision" &&
+               line.key != "start" && line.key != "keeper" && line.key != "packets") {
+      league.laterLines.push_back(std::string(line.key) + " " + std::string(line.value));
     } else {
       return fail("unknown or repeated");
     }
   }
+  for (const std::string_view value : uplinks) {
+    std::string why;
+    if (!ReadUplink(league, value, why)) {
+      fault = "line \"uplink\": " + why;
+      return std::nullopt;
+    }
+  }
+  if (!UplinksEnd(league, fault)) return std::nullopt;
   if (!haveName || !haveRevision || !haveStart || !haveKeeper || league.members.empty()) {
     fault = "name, revision, start, keeper and a member are all needed";
     return std::nullopt;
@@ -93,16 +159,23 @@ std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fau
 }
 
 std::string LeagueFileBody(const LeagueFile& league) {
-  std::string body = std::string(kHeader) + "\r\n";
+  std::string body = HeaderLine(kHeader, league.version) + "\r\n";
   body += "name " + league.name + "\r\n";
   body += "revision " + std::to_string(league.revision) + "\r\n";
   body += "start " + league.start + "\r\n";
   body += "keeper " + FormatFtnAddress(league.keeperAddress) + " " + ToBase64(league.keeperKey) +
           "\r\n";
+  if (league.version >= 2) body += "packets " + std::to_string(league.packetVersion) + "\r\n";
   for (const Member& member : league.members) {
     body += "member " + FormatFtnAddress(member.address) + " " + ToBase64(member.publicKey) + " " +
             member.boardName + "\r\n";
   }
+  for (const Member& member : league.members) {
+    if (member.uplink && league.version >= 2)
+      body += "uplink " + FormatFtnAddress(member.address) + " " +
+              FormatFtnAddress(*member.uplink) + "\r\n";
+  }
+  for (const std::string& line : league.laterLines) body += line + "\r\n";
   return body;
 }
 

@@ -1,12 +1,22 @@
 // The league file: the same file on every member board, made and signed by the league's keeper.
 //
-//   QUILLMOOR LEAGUE 1
+//   QUILLMOOR LEAGUE 2                       or 1: the first version, without the lines marked 2
 //   name <league name>                       1..40 bytes
 //   revision <n>                             1.., raised by the keeper for every new file
 //   start <YYYY-MM-DD>                       the first league day; league days are UTC dates
 //   keeper <address> <base64 public key>     whose key signs this file and the next one
-//   member <address> <base64 public key> <board name>    one line per board, 1..60 boards
+//   packets <1|2>                        (2) the packet version members write; 1 when missing
+//   member <address> <base64 public key> <board name>    one line per board: 1..60 boards in
+//                                            version 1, 1..1000 in version 2
+//   uplink <member> <hub>                (2) the member is reached through the hub (another
+//                                            member); a member without one is in the top mesh
+//   <other key> ...                      (2) a line of a later program (keys of lower-case letters
+//                                            and "-"): kept with the file, otherwise skipped
 //   signature <base64>                       Ed25519 by the keeper's key of every byte above
+//
+// The lines may come in any order. Keys kept for the keeping of a league, read by later
+// programs of version 2: "cokeeper <address> <key>", "successor <key>", "files <digest>" (the
+// game files the league accepts) and "removed <address>" (a member taken out).
 //
 // Lines end in CR LF (LF is read too). A member board checks a new file against the keeper of
 // the file it holds (same league name, higher revision, the held keeper's signature); the first
@@ -24,21 +34,28 @@ namespace quill::league {
 
 inline constexpr size_t kLongestLeagueName = 40;
 inline constexpr size_t kLongestBoardName = 40;
-inline constexpr size_t kMostMembers = 60;
+inline constexpr size_t kMostMembersOfVersion1 = 60;
+inline constexpr size_t kMostMembers = 1000;
+/// The most bytes of a league file (a thousand members with their uplinks and room to spare).
+inline constexpr size_t kMostLeagueFileBytes = 256 * 1024;
 
 struct Member {
   FtnAddress address;
   std::string publicKey;  ///< raw bytes
   std::string boardName;
+  std::optional<FtnAddress> uplink;  ///< the hub it is reached through; none in the top mesh
 };
 
 struct LeagueFile {
+  int version = 1;
+  int packetVersion = 1;  ///< the version of the packets members write
   std::string name;
   long revision = 0;
   std::string start;  ///< YYYY-MM-DD
   FtnAddress keeperAddress;
   std::string keeperKey;  ///< raw bytes
   std::vector<Member> members;
+  std::vector<std::string> laterLines;  ///< lines of a later program, as they were written
 
   /// The member with this address, or null.
   const Member* FindMember(const FtnAddress& address) const;

@@ -9,7 +9,11 @@
 //   qleague [-d DIR] publish FILE                the keeper sends a league file to every member
 //   qleague [-d DIR] take                        takes the inbound's packets, rewrites standings
 //   qleague [-d DIR] send                        the day's maintenance: take, write the packet
+//   qleague [-d DIR] status                      the league, this board's routes, quiet members
 //   qleague [-d DIR] standings                   rewrites and prints the standings
+//
+// A hang-up or a request to stop (SIGHUP, SIGTERM) lets the command end its current step and
+// stop, leaving no busy flag and no half-written file behind.
 //
 // The league day is the UTC date of the clock: the system's, or the replay clock of
 // QUILLMOOR_DATE. Exit status: 0 done, 1 refused or failed (the reason is on standard error), 2
@@ -23,6 +27,7 @@
 #include "platform/clock.h"
 #include "platform/game_directory.h"
 #include "platform/replay_clock.h"
+#include "platform/signals.h"
 
 namespace {
 
@@ -37,6 +42,7 @@ constexpr char kUsage[] =
     "       qleague [-d DIR] publish FILE\n"
     "       qleague [-d DIR] take\n"
     "       qleague [-d DIR] send\n"
+    "       qleague [-d DIR] status\n"
     "       qleague [-d DIR] standings\n";
 
 int Usage() {
@@ -47,6 +53,7 @@ int Usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  quill::InstallLineSignals();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
     std::cout << kUsage;
@@ -88,6 +95,8 @@ int main(int argc, char** argv) {
     return PublishCommand(directory, rest[0], clock, std::cout, std::cerr);
   if (command == "take" && rest.empty()) return TakeCommand(directory, clock, std::cout, std::cerr);
   if (command == "send" && rest.empty()) return SendCommand(directory, clock, std::cout, std::cerr);
+  if (command == "status" && rest.empty())
+    return StatusCommand(directory, clock, std::cout, std::cerr);
   if (command == "standings" && rest.empty())
     return StandingsCommand(directory, std::cout, std::cerr);
   return Usage();

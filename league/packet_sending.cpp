@@ -1,21 +1,23 @@
 #include "league/packet_sending.h"
 
-#include <sys/types.h>
-#include <unistd.h>
-
+#include "league/busy_flag.h"
 #include "league/packet_store.h"
+#include "league/routes.h"
 #include "league/signed_text.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/ranks.h"
 #include "platform/register_file.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace quill::league {
 namespace {
 
 constexpr long kLargestCount = 9999;
+// A flow file holding a thousand waiting copies, with room.
+constexpr size_t kMostFlowFileBytes = 1024 * 1024;
 
 long CountOf(std::string_view field) {
   const double value = NumberValue(field);
@@ -95,6 +97,7 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
   packet.board = board.settings.address;
   packet.day = leagueDay;
   packet.revision = NextRevision(board);
+  packet.version = board.league.packetVersion;
   packet.filesDigest = GameFilesDigest(board.directory);
   if (packet.filesDigest.empty()) {
     fault = "the house legends murder1.leg and murder2.leg cannot be read";
@@ -104,13 +107,19 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
     fault = "user.qlr cannot be read (error " + std::to_string(error) + ")";
     return error;
   }
+  if (packet.version >= 2) {
+    for (const auto& [address, latest] : LatestPackets(HeldPackets(board)))
+      if (address != packet.board)
+        packet.holdings.push_back(Holding{address, latest.day, latest.revision});
+  }
   const std::string bytes = SignedPacket(packet, board.secretKey);
   if (const int error = HoldPacket(board, packet, bytes); error != 0) {
     fault = "the packet cannot be held (error " + std::to_string(error) + ")";
     return error;
   }
-  if (const int error = CopyToMembers(board, PacketFileName(packet), bytes); error != 0) {
-    fault = "a member's copy cannot be written (error " + std::to_string(error) + ")";
+  const auto targets = PassOnTargets(board.league, packet.board, packet.board);
+  if (const int error = CopyTo(board, targets, PacketFileName(packet), bytes); error != 0) {
+    fault = "a neighbour's copy cannot be written (error " + std::to_string(error) + ")";
     return error;
   }
   LogLine(board, clock,
@@ -119,12 +128,15 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
   return 0;
 }
 
-int CopyToMembers(const LeagueBoard& board, const std::string& name, const std::string& bytes) {
-  for (const Member& member : board.league.members) {
-    if (member.address == board.settings.address) continue;
-    const std::string folder = OutgoingFolder(board, member.address);
+int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,
+           const std::string& name, const std::string& bytes) {
+  for (const FtnAddress& target : targets) {
+    const std::string folder = OutgoingFolder(board, target);
     if (const int error = MakeDirectories(folder); error != 0) return error;
-    if (const int error = RewriteFile(folder + "/" + name, bytes); error != 0) return error;
+    // A copy lost in a crash is sent again on request (the holdings); the held packet is
+    // flushed, the copies need not wait for the disk.
+    if (const int error = RewriteFile(folder + "/" + name, bytes, Durability::Scratch); error != 0)
+      return error;
   }
   return 0;
 }
@@ -133,6 +145,7 @@ int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
   int added = 0;
   for (const Member& member : board.league.members) {
     if (member.address == board.settings.address) continue;
+    if (LineSignalRaised()) break;
     std::vector<std::string> names;
     const std::string folder = OutgoingFolder(board, member.address);
     if (ListFiles(folder, names) != 0 || names.empty()) continue;
@@ -142,12 +155,21 @@ int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
     const size_t slash = stem.rfind('/');
     MakeDirectories(stem.substr(0, slash));
     // The busy flag is ours while we write; a mailer's means a session with that member.
-    if (CreateNewFile(stem + ".bsy", std::to_string(::getpid()) + "\n") != 0) {
+    if (!TakeBusyFlag(stem)) {
       LogLine(board, clock, FormatFtnAddress(member.address) + " is busy; its packets wait");
       continue;
     }
+    // Neither the read nor the append waits: a flow file that is no regular file (a FIFO) is
+    // refused at once, and the flag is never held across a wait.
     std::string flow;
-    ReadWholeFile(stem + ".flo", flow);
+    if (const int error = ReadTextFile(stem + ".flo", flow, kMostFlowFileBytes);
+        error != 0 && error != error::kFileNotFound) {
+      ReleaseBusyFlag(stem);
+      LogLine(board, clock,
+              "flow file " + stem + ".flo cannot be read (error " + std::to_string(error) +
+                  "); its packets wait");
+      continue;
+    }
     std::string lines;
     for (const std::string& name : names) {
       const std::string path = absolute + "/" + name;
@@ -156,9 +178,9 @@ int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
     int error = 0;
     if (!lines.empty()) {
       if (!flow.empty() && flow.back() != '\n') lines.insert(0, "\n");
-      error = AppendToFile(stem + ".flo", lines);
+      error = AppendToRegularFile(stem + ".flo", lines);
     }
-    DeleteFile(stem + ".bsy");
+    ReleaseBusyFlag(stem);
     if (error != 0) {
       LogLine(board, clock,
               "flow file " + stem + ".flo cannot be written (error " + std::to_string(error) + ")");

@@ -1,9 +1,27 @@
 #include "league/packet_store.h"
 
+#include <algorithm>
+#include <set>
+
+#include "league/signed_text.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 
 namespace quill::league {
+namespace {
+
+// "YYYYMMDD" of a packet's file name "qm-<zone>-<net>-<node>-<point>-<YYYYMMDD>-...".
+std::string DayOfFileName(const std::string& name) {
+  size_t at = 0;
+  for (int dashes = 0; dashes < 5; ++dashes) {
+    at = name.find('-', at);
+    if (at == std::string::npos) return "";
+    ++at;
+  }
+  return name.substr(at, 8);
+}
+
+}  // namespace
 
 std::vector<ScorePacket> HeldPackets(const LeagueBoard& board) {
   std::vector<ScorePacket> packets;
@@ -46,7 +64,44 @@ std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet) {
 
 int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes) {
   if (const int error = MakeDirectories(board.Path("league/held")); error != 0) return error;
-  return RewriteFile(HeldPath(board, packet), bytes);
+  if (const int error = RewriteFile(HeldPath(board, packet), bytes); error != 0) return error;
+  AppendToFile(board.Path("league/arrivals"), PacketFileName(packet) + "\n");
+  return 0;
+}
+
+std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board) {
+  std::map<std::string, size_t> order;
+  std::string text;
+  ReadWholeFile(board.Path("league/arrivals"), text);
+  for (size_t start = 0; start < text.size();) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    order[text.substr(start, end - start)] = order.size();
+    start = end + 1;
+  }
+  return order;
+}
+
+void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest,
+               const std::string& leagueDay) {
+  std::set<std::string> counted;
+  for (const auto& [address, packet] : latest) counted.insert(PacketFileName(packet));
+  std::vector<std::string> names;
+  if (ListFiles(board.Path("league/held"), names) != 0) return;
+  for (const std::string& name : names)
+    if (IsPacketFileName(name) && !counted.contains(name))
+      DeleteFile(board.Path("league/held/" + name));
+  // The arrival order of what is still held and of the packets of today and yesterday (what
+  // other boards' holdings still name), oldest first.
+  std::string recent = DayOfNumber(DayNumber(leagueDay) - 1);
+  std::erase(recent, '-');
+  std::vector<std::pair<size_t, std::string>> kept;
+  for (const auto& [name, index] : ArrivalOrder(board)) {
+    if (counted.contains(name) || DayOfFileName(name) >= recent) kept.emplace_back(index, name);
+  }
+  std::sort(kept.begin(), kept.end());
+  std::string text;
+  for (const auto& [index, name] : kept) text += name + "\n";
+  RewriteFile(board.Path("league/arrivals"), text, Durability::Scratch);
 }
 
 }  // namespace quill::league

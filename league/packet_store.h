@@ -1,6 +1,6 @@
-// The packets a board holds (league/held/): every packet taken, this board's own included. A
-// board's standing is its latest packet (the highest day, the highest revision within a day);
-// older ones are kept but do not count.
+// The packets a board holds (league/held/): each board's latest packet taken, this board's own
+// included (the highest day, the highest revision within a day), which is its standing.
+// league/arrivals lists them in the order they were held (and so passed on).
 #pragma once
 
 #include <map>
@@ -25,8 +25,16 @@ std::map<FtnAddress, ScorePacket> LatestPackets(const std::vector<ScorePacket>& 
 /// Where a packet is held: "league/held/<its file name>".
 std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet);
 
-/// Keeps a packet's bytes in the store, flushed to the disk before this returns. Returns 0 or an
-/// error number.
+/// Keeps a packet's bytes in the store, flushed to the disk before this returns, and lists it
+/// last in league/arrivals. Returns 0 or an error number.
 int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes);
+
+/// Each held packet's file name with its place in the order of arrival (0 first).
+std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board);
+
+/// Removes the held packets that no longer count: all but `latest`, each board's latest. The
+/// arrival order keeps those and the packets of `leagueDay` and the day before.
+void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>& latest,
+               const std::string& leagueDay);
 
 }  // namespace quill::league

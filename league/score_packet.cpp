@@ -1,5 +1,6 @@
 #include "league/score_packet.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "league/league_file.h"
@@ -9,7 +10,7 @@
 namespace quill::league {
 namespace {
 
-constexpr std::string_view kHeader = "QUILLMOOR SCORES 1";
+constexpr std::string_view kHeader = "QUILLMOOR SCORES";
 constexpr long kHighestRevision = 999999999;
 constexpr long kHighestCount = 9999;
 constexpr size_t kLongestRank = 13;
@@ -45,6 +46,28 @@ std::optional<DetectiveScore> ReadDetective(std::string_view value) {
   return score;
 }
 
+// "<YYYY-MM-DD> <address>=<revision> ..." added to `holdings`.
+bool ReadHoldings(std::string_view value, std::vector<Holding>& holdings) {
+  const size_t blank = value.find(' ');
+  if (blank == std::string_view::npos || !IsDayText(value.substr(0, blank))) return false;
+  const std::string day(value.substr(0, blank));
+  for (const Holding& held : holdings)
+    if (held.day == day) return false;  // one line per day
+  value.remove_prefix(blank + 1);
+  while (!value.empty()) {
+    const size_t end = std::min(value.find(' '), value.size());
+    const std::string_view item = value.substr(0, end);
+    const size_t equals = item.find('=');
+    if (equals == std::string_view::npos || holdings.size() == kMostHoldings) return false;
+    const auto board = ParseFtnAddress(item.substr(0, equals));
+    const auto revision = ParseCount(item.substr(equals + 1), kHighestRevision);
+    if (!board || !revision || *revision == 0) return false;
+    holdings.push_back(Holding{*board, day, *revision});
+    value.remove_prefix(end == value.size() ? end : end + 1);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool IsPointsText(std::string_view text) {
@@ -53,7 +76,7 @@ bool IsPointsText(std::string_view text) {
 }
 
 std::string PacketBody(const ScorePacket& packet) {
-  std::string body = std::string(kHeader) + "\r\n";
+  std::string body = HeaderLine(kHeader, packet.version) + "\r\n";
   body += "league " + packet.league + "\r\n";
   body += "board " + FormatFtnAddress(packet.board) + "\r\n";
   body += "day " + packet.day + "\r\n";
@@ -62,6 +85,20 @@ std::string PacketBody(const ScorePacket& packet) {
   for (const DetectiveScore& d : packet.detectives) {
     body += "detective " + d.points + "|" + std::to_string(d.solved) + "|" +
             std::to_string(d.murdered) + "|" + d.rank + "|" + d.name + "\r\n";
+  }
+  if (packet.version >= 2) {
+    // One line per day, in the order of the holdings' days.
+    std::vector<std::string> days;
+    for (const Holding& h : packet.holdings)
+      if (std::find(days.begin(), days.end(), h.day) == days.end()) days.push_back(h.day);
+    for (const std::string& day : days) {
+      body += "holds " + day;
+      for (const Holding& h : packet.holdings)
+        if (h.day == day)
+          body += " " + FormatFtnAddress(h.board) + "=" + std::to_string(h.revision);
+      body += "\r\n";
+    }
+    for (const std::string& line : packet.laterLines) body += line + "\r\n";
   }
   return body;
 }
@@ -75,6 +112,7 @@ std::optional<PacketReading> ReadPacket(std::string_view bytes, std::string& fau
   if (!parts) return std::nullopt;
   PacketReading reading;
   ScorePacket& packet = reading.packet;
+  packet.version = parts->version;
   // The heading lines come in this order, each once; then the detectives.
   const char* const headings[] = {"league", "board", "day", "revision", "files"};
   size_t index = 0;
@@ -105,6 +143,16 @@ std::optional<PacketReading> ReadPacket(std::string_view bytes, std::string& fau
       } else {
         packet.filesDigest = line.value;
       }
+      continue;
+    }
+    if (packet.version >= 2 && line.key == "holds") {
+      if (!ReadHoldings(line.value, packet.holdings))
+        return fail("not a day and up to 1000 address=revision");
+      continue;
+    }
+    if (packet.version >= 2 && line.key != "detective" && IsLaterKey(line.key) &&
+        std::find(std::begin(headings), std::end(headings), line.key) == std::end(headings)) {
+      packet.laterLines.push_back(std::string(line.key) + " " + std::string(line.value));
       continue;
     }
     if (line.key != "detective") return fail("unknown");
@@ -140,7 +188,8 @@ std::string PacketFileName(const ScorePacket& packet) {
 
 bool IsPacketFileName(std::string_view name) {
   static const std::regex pattern(
-      "qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}\\.qsp");
+      "qm-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{1,5}-[0-9]{8}-[0-9]{1,9}(-[0-9a-f]{8})?\\.q[a-z0-"
+      "9]{2}");
   return std::regex_match(name.begin(), name.end(), pattern);
 }
 

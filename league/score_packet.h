@@ -1,13 +1,19 @@
 // A board's score packet: the running totals of its detectives on one league day, signed with
-// the board's key. Written at the day's maintenance, one copy per member sent by the mailer.
+// the board's key. Written at the day's maintenance (and by qleague send), and passed on
+// unchanged by the hubs between boards.
 //
-//   QUILLMOOR SCORES 1
+//   QUILLMOOR SCORES 2               or 1: the first version, without the lines marked 2
 //   league <league name>
 //   board <address>
 //   day <YYYY-MM-DD>                 the league day (UTC) it was written on
 //   revision <n>                     1.., raised by the board for every packet it writes
 //   files <64 hex digits>            SHA-256 of the game files that make the cases
 //   detective <points>|<solved>|<murdered>|<rank>|<name>     0..50 lines
+//   holds <YYYY-MM-DD> <address>=<revision> ...   (2) the latest packet the board held of each
+//                                    other member when it wrote this one, one line per day
+//                                    (at most 1000 in all)
+//   <other key> ...                  (2) a line of a later program (keys of lower-case letters
+//                                    and "-") after the heading lines: kept, otherwise skipped
 //   signature <base64>               Ed25519 by the board's key of every byte above
 //
 // Points are decimal text as the register holds them without blanks ("120", "-25", "99.5",
@@ -38,13 +44,27 @@ struct DetectiveScore {
   friend bool operator==(const DetectiveScore&, const DetectiveScore&) = default;
 };
 
+/// A "holds" line: the latest packet of `board` the writing board held.
+struct Holding {
+  FtnAddress board;
+  std::string day;
+  long revision = 0;
+
+  friend bool operator==(const Holding&, const Holding&) = default;
+};
+
+inline constexpr size_t kMostHoldings = 1000;
+
 struct ScorePacket {
+  int version = 1;
   std::string league;
   FtnAddress board;
   std::string day;  ///< YYYY-MM-DD
   long revision = 0;
   std::string filesDigest;
   std::vector<DetectiveScore> detectives;
+  std::vector<Holding> holdings;        ///< version 2
+  std::vector<std::string> laterLines;  ///< lines of a later program, as they were written
 
   friend bool operator==(const ScorePacket&, const ScorePacket&) = default;
 };
@@ -79,7 +99,9 @@ std::string DetectiveCount(const ScorePacket& packet);
 /// The packet's file name: "qm-<zone>-<net>-<node>-<point>-<YYYYMMDD>-<revision>.qsp".
 std::string PacketFileName(const ScorePacket& packet);
 
-/// True for a name PacketFileName could give (how the inbound's packets are told apart from
+/// True for a name PacketFileName could give, with "-<8 hex digits>" before the extension for a
+/// second packet of the same revision, and with the extension's last letters changed as a
+/// mailer does to a second file of one name (how the inbound's packets are told apart from
 /// everything else the mailer keeps there).
 bool IsPacketFileName(std::string_view name);
 

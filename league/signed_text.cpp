@@ -1,13 +1,26 @@
 #include "league/signed_text.h"
 
+#include <cstdio>
+
 #include "league/signing.h"
 
 namespace quill::league {
 
+std::string HeaderLine(std::string_view header, int version) {
+  return std::string(header) + " " + std::to_string(version);
+}
+
+bool IsLaterKey(std::string_view key) {
+  if (key.empty()) return false;
+  for (const char c : key)
+    if (!((c >= 'a' && c <= 'z') || c == '-')) return false;
+  return true;
+}
+
 std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_view header,
-                                           std::string& fault) {
-  if (text.size() > kMostSignedTextBytes) {
-    fault = "larger than " + std::to_string(kMostSignedTextBytes) + " bytes";
+                                           std::string& fault, size_t mostBytes) {
+  if (text.size() > mostBytes) {
+    fault = "larger than " + std::to_string(mostBytes) + " bytes";
     return std::nullopt;
   }
   SignedParts parts;
@@ -26,8 +39,14 @@ std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_vi
                                                      ? std::string_view{}
                                                      : line.substr(blank + 1)};
     if (first) {
-      if (line != header) {
-        fault = "not a file of this kind (first line)";
+      for (int version = 1; version <= kNewestVersion && parts.version == 0; ++version)
+        if (line == HeaderLine(header, version)) parts.version = version;
+      if (parts.version == 0) {
+        const bool later =
+            line.size() > header.size() && line.starts_with(header) && line[header.size()] == ' ';
+        fault = later ? "version " + std::string(line.substr(header.size() + 1)) +
+                            " is newer than this program reads"
+                      : "not a file of this kind (first line)";
         return std::nullopt;
       }
       first = false;
@@ -78,6 +97,35 @@ bool IsDayText(std::string_view text) {
   const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
   const int days[] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return day <= days[month - 1];
+}
+
+// The civil-calendar conversions of the proleptic Gregorian calendar, counted in eras of 400
+// years so that every day maps to one number.
+long DayNumber(std::string_view day) {
+  long year = std::stol(std::string(day.substr(0, 4)));
+  const long month = std::stol(std::string(day.substr(5, 2)));
+  const long date = std::stol(std::string(day.substr(8, 2)));
+  if (month <= 2) --year;
+  const long era = year / 400;
+  const long yearOfEra = year - era * 400;
+  const long dayOfYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + date - 1;
+  const long dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+  return era * 146097 + dayOfEra - 719468;
+}
+
+std::string DayOfNumber(long number) {
+  number += 719468;
+  const long era = number / 146097;
+  const long dayOfEra = number - era * 146097;
+  const long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long shifted = (5 * dayOfYear + 2) / 153;
+  const long date = dayOfYear - (153 * shifted + 2) / 5 + 1;
+  const long month = shifted < 10 ? shifted + 3 : shifted - 9;
+  const long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04ld-%02ld-%02ld", year % 10000, month % 100, date % 100);
+  return text;
 }
 
 std::optional<long> ParseCount(std::string_view text, long limit) {

@@ -1,6 +1,11 @@
 // The shape shared by the league file and the score packets: text lines (CR LF written, LF also
-// read), a first line naming the format, "key value" lines, and a last line
-// "signature <base64>" holding the Ed25519 signature of every byte before that line.
+// read), a first line naming the format and its version ("QUILLMOOR LEAGUE 2"), "key value"
+// lines, and a last line "signature <base64>" holding the Ed25519 signature of every byte before
+// that line.
+//
+// Versions: a reader reads every version up to the newest it knows. From version 2 on, a line
+// whose key the reader does not know is kept (it is signed with the rest) and otherwise skipped,
+// so a later program may add lines without a new version; version 1 readers refuse such lines.
 #pragma once
 
 #include <optional>
@@ -10,8 +15,11 @@
 
 namespace quill::league {
 
-/// The most bytes a league file or packet may have; a longer file is refused unread.
+/// The most bytes a packet may have; a longer one is refused unread.
 inline constexpr size_t kMostSignedTextBytes = 64 * 1024;
+
+/// The newest version of the league file and of the packet this program reads and writes.
+inline constexpr int kNewestVersion = 2;
 
 /// One "key value" line: the key is the text before the first blank.
 struct KeyedLine {
@@ -21,14 +29,23 @@ struct KeyedLine {
 
 /// The parts of a signed text.
 struct SignedParts {
+  int version = 0;               ///< the number after the header, 1..kNewestVersion
   std::string_view body;         ///< every byte before the signature line
   std::vector<KeyedLine> lines;  ///< the body's lines, line ends removed
   std::string signature;         ///< raw signature bytes
 };
 
-/// Splits a signed text whose first line is `header`; the fault says why it is not one.
+/// Splits a signed text whose first line is `header`, a blank and a version 1..kNewestVersion
+/// ("QUILLMOOR SCORES" + " 2"), of at most `mostBytes`; the fault says why it is not one.
 std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_view header,
-                                           std::string& fault);
+                                           std::string& fault,
+                                           size_t mostBytes = kMostSignedTextBytes);
+
+/// The first line of version `version` of the file kind `header`.
+std::string HeaderLine(std::string_view header, int version);
+
+/// True for a key a later program may add to a version 2 file: lower-case letters and "-".
+bool IsLaterKey(std::string_view key);
 
 /// `body` (whole lines, each ended by CR LF) followed by its signature line.
 std::string AppendSignature(const std::string& body, const std::string& secretKey);
@@ -39,6 +56,10 @@ bool IsNameText(std::string_view text, size_t longest);
 
 /// A day "YYYY-MM-DD" of a real calendar date.
 bool IsDayText(std::string_view text);
+
+/// The number of days from 1970-01-01 to a day "YYYY-MM-DD" (IsDayText), and back.
+long DayNumber(std::string_view day);
+std::string DayOfNumber(long number);
 
 /// A whole number 0..limit written with digits only, no leading zero unless it is 0.
 std::optional<long> ParseCount(std::string_view text, long limit);

@@ -5,6 +5,7 @@
 
 #include "league/league_board.h"
 #include "league/packet_store.h"
+#include "league/signed_text.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
@@ -118,6 +119,13 @@ Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePack
   return standings;
 }
 
+std::string QuietSince(const Standings& standings, const Member& member) {
+  const auto found = standings.latest.find(member.address);
+  if (found == standings.latest.end() || standings.asOf.empty()) return "";
+  const std::string& day = found->second.day;
+  return DayNumber(standings.asOf) - DayNumber(day) >= kQuietDays ? day : "";
+}
+
 std::string StandingsPage(const LeagueFile& league, const Standings& standings) {
   std::string page;
   auto line = [&page](const std::string& text) { page += text + "\r\n"; };
@@ -145,6 +153,8 @@ std::string StandingsPage(const LeagueFile& league, const Standings& standings) 
          (found == standings.latest.end()
               ? std::string("no scores yet")
               : "day " + found->second.day + ", " + DetectiveCount(found->second)));
+    if (const std::string since = QuietSince(standings, member); !since.empty())
+      line("      quiet since " + since);
     if (std::find(standings.otherFiles.begin(), standings.otherFiles.end(), &member) !=
         standings.otherFiles.end()) {
       line("      plays other game files than the league: not ranked");
@@ -181,7 +191,11 @@ std::string StandingsJson(const LeagueFile& league, const Standings& standings) 
             (found == standings.latest.end() ? "null" : JsonText(found->second.day)) +
             ", \"revision\": " +
             (found == standings.latest.end() ? "null" : std::to_string(found->second.revision)) +
-            ", \"ranked\": " + (found != standings.latest.end() && !other ? "true" : "false") + "}";
+            ", \"ranked\": " + (found != standings.latest.end() && !other ? "true" : "false") +
+            ", \"quietSince\": " +
+            (QuietSince(standings, member).empty() ? std::string("null")
+                                                   : JsonText(QuietSince(standings, member))) +
+            "}";
   }
   json += "\n  ]\n}\n";
   return json;

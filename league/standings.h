@@ -36,6 +36,13 @@ struct Standings {
 /// The standings of `league` from `packets` (any order, any number per board).
 Standings ComputeStandings(const LeagueFile& league, const std::vector<ScorePacket>& packets);
 
+/// Members not heard from for this many league days are named "quiet since" their last day.
+inline constexpr long kQuietDays = 2;
+
+/// The day of `member`'s latest packet when it is kQuietDays or more before the standings' day
+/// (the latest day any member sent), else "". The same on every board holding the same packets.
+std::string QuietSince(const Standings& standings, const Member& member);
+
 /// The page the door shows.
 std::string StandingsPage(const LeagueFile& league, const Standings& standings);
 

@@ -17,11 +17,8 @@ namespace quill {
 
 class CharsetLink final : public Link {
  public:
-  /// `utf8`: the caller's terminal shows UTF-8; otherwise code page 437 until SpeakUtf8.
+  /// `utf8`: the caller's terminal shows UTF-8; otherwise code page 437.
   CharsetLink(std::unique_ptr<Link> inner, bool utf8);
-
-  /// From now on the caller's terminal is taken to show UTF-8 (the probe found it so).
-  void SpeakUtf8() { utf8_ = true; }
 
   /// Sends code page 437 text, as UTF-8 to a UTF-8 terminal: bytes below 128 go unchanged, so
   /// ANSI sequences (pure ASCII) pass intact, and a clear screen (ESC [2J) not followed at once

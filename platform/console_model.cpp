@@ -149,6 +149,7 @@ void ConsoleModel::SelectGraphicRendition(int parameter) {
 }
 
 void ConsoleModel::ScrollWindowUp() {
+  ++scrolls_;
   for (int row = windowTop_; row < windowBottom_; ++row)
     for (int column = 1; column <= kScreenColumns; ++column) At(row, column) = At(row + 1, column);
   for (int column = 1; column <= kScreenColumns; ++column) At(windowBottom_, column) = Blank();

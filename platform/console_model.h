@@ -76,6 +76,9 @@ class ConsoleModel {
   std::string RowText(int row, int from = 1, int to = kScreenColumns) const;
   /// Bells rung since the start (the mirror rings the terminal's bell for each new one).
   int BellCount() const { return bells_; }
+  /// Times the text window scrolled up since the start (the lean wire scrolls the caller's
+  /// screen as often where it holds text the door never wrote).
+  int ScrollCount() const { return scrolls_; }
   /// Grows on every change, so a mirror knows when to redraw.
   std::uint64_t Revision() const { return revision_; }
 
@@ -115,6 +118,7 @@ class ConsoleModel {
   std::uint8_t defaults_ = 0;
   bool keepDefaults_ = false;
   int bells_ = 0;
+  int scrolls_ = 0;
   std::uint64_t revision_ = 0;
 };
 

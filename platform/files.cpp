@@ -155,7 +155,7 @@ int ReadWholeFile(std::string_view name, std::string& contents) {
   return 0;
 }
 
-int ReadTextFile(std::string_view name, std::string& contents) {
+int ReadTextFile(std::string_view name, std::string& contents, size_t most) {
   contents.clear();
   const std::string path = ResolvePath(name);
   // Non-blocking, so that opening a FIFO returns at once and fstat can refuse it.
@@ -163,7 +163,7 @@ int ReadTextFile(std::string_view name, std::string& contents) {
   if (fd < 0) return ErrorNumberFromErrno(errno);
   struct stat st{};
   int result = ::fstat(fd, &st) != 0 ? ErrorNumberFromErrno(errno) : 0;
-  if (result == 0 && (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(kMaxTextFileBytes)))
+  if (result == 0 && (!S_ISREG(st.st_mode) || st.st_size > static_cast<off_t>(most)))
     result = error::kBadFileMode;
   char buffer[8192];
   while (result == 0) {
@@ -172,7 +172,7 @@ int ReadTextFile(std::string_view name, std::string& contents) {
     if (n < 0) result = ErrorNumberFromErrno(errno);
     if (n <= 0) break;
     contents.append(buffer, static_cast<size_t>(n));
-    if (contents.size() > kMaxTextFileBytes) result = error::kBadFileMode;  // grew while read
+    if (contents.size() > most) result = error::kBadFileMode;  // grew while read
   }
   ::close(fd);
   if (result != 0) contents.clear();
@@ -250,6 +250,28 @@ int AppendToFile(std::string_view name, std::string_view bytes) {
   int result = WriteAll(fd, bytes);
   if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
   return result;
+}
+
+int AppendToRegularFile(std::string_view name, std::string_view bytes) {
+  const std::string path = ResolvePath(name);
+  // Non-blocking: opening a FIFO without a reader fails at once (ENXIO) instead of waiting.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0644);
+  if (fd < 0) return errno == ENXIO ? error::kBadFileMode : ErrorNumberFromErrno(errno);
+  struct stat st{};
+  int result = ::fstat(fd, &st) != 0 ? ErrorNumberFromErrno(errno) : 0;
+  if (result == 0 && !S_ISREG(st.st_mode)) result = error::kBadFileMode;
+  if (result == 0) result = WriteAll(fd, bytes);
+  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+  return result;
+}
+
+int FileAgeSeconds(std::string_view name, long& seconds) {
+  struct stat st{};
+  if (::stat(ResolvePath(name).c_str(), &st) != 0) return ErrorNumberFromErrno(errno);
+  const std::time_t now = std::time(nullptr);
+  seconds = now > st.st_mtime ? static_cast<long>(now - st.st_mtime) : 0;
+  return 0;
 }
 
 int DeleteFile(std::string_view name) {

@@ -49,8 +49,9 @@ inline constexpr size_t kMaxTextFileBytes = 64 * 1024;
 
 /// Reads a whole text file from the board or the sysop. A name that is no regular file (a FIFO
 /// would block the open, a device would never end) or a file larger than kMaxTextFileBytes is
-/// refused with 54 before anything is read into memory. Returns 0 or an error number.
-int ReadTextFile(std::string_view name, std::string& contents);
+/// refused with 54 before anything is read into memory (`most` sets another limit for a file
+/// known to be larger). Returns 0 or an error number.
+int ReadTextFile(std::string_view name, std::string& contents, size_t most = kMaxTextFileBytes);
 
 /// 0 when the name (matched without regard to case) is a regular file; 54 when it is something
 /// else; the open's error number (53 when missing) otherwise.
@@ -72,6 +73,15 @@ int RewriteFile(std::string_view name, std::string_view contents,
 /// Appends bytes with one write to a file opened for appending (created when missing), so lines
 /// from several processes never interleave. Returns 0 or an error number.
 int AppendToFile(std::string_view name, std::string_view bytes);
+
+/// Appends bytes to a file that is regular or missing (created then); anything else, such as a
+/// FIFO whose open would wait for a reader, is refused with 54 without waiting. Returns 0 or an
+/// error number.
+int AppendToRegularFile(std::string_view name, std::string_view bytes);
+
+/// How many seconds ago the file was last changed (0 for a time ahead of the clock). Returns 0 or
+/// an error number.
+int FileAgeSeconds(std::string_view name, long& seconds);
 
 /// Deletes a file, matched without regard to case. Returns 0, or an error number
 /// (53 when it does not exist).

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +11,6 @@
 
 namespace quill {
 namespace {
-
-bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
 
 std::string ExecutableDirectory() {
   char buffer[PATH_MAX];
@@ -83,12 +82,29 @@ ProgramResult RunProgram(const std::string& program, const std::vector<std::stri
   return result;
 }
 
+bool IsExecutable(const std::string& path) { return !path.empty() && ::access(path.c_str(), X_OK) == 0; }
+
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory) {
   const std::string inGame = (gameDirectory.empty() ? std::string(".") : gameDirectory) + "/" + name;
   if (IsExecutable(inGame)) return inGame;
-  const std::string beside = ExecutableDirectory() + "/" + name;
+  const std::string programDirectory = ExecutableDirectory();
+  const std::string beside = programDirectory + "/" + name;
   if (IsExecutable(beside)) return beside;
+  // An installed door lives in <prefix>/games and its helpers in <prefix>/lib/quillmoor, out of
+  // every user's PATH; found relative to the door, so an unpacked copy of the package works too.
+  const std::string installed = programDirectory + "/" + kInstalledHelperDirectory + "/" + name;
+  if (IsExecutable(installed)) return installed;
   return "";
+}
+
+long CurrentProcessId() {
+  return static_cast<long>(::getpid());
+}
+
+ProcessState ProcessStateOf(long id) {
+  if (id <= 0) return ProcessState::Gone;
+  if (::kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH) return ProcessState::Gone;
+  return ProcessState::Alive;
 }
 
 }  // namespace quill

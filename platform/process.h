@@ -19,8 +19,24 @@ struct ProgramResult {
 ProgramResult RunProgram(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& workingDirectory, bool quiet);
 
+/// This process's id.
+long CurrentProcessId();
+
+/// Whether process `id` is alive: asked with signal 0, only "no such process" (ESRCH) counts as
+/// gone; a process of another user (EPERM) is alive as far as anyone can tell.
+enum class ProcessState { Alive, Gone };
+ProcessState ProcessStateOf(long id);
+
+/// Whether `path` names a file this process may run.
+bool IsExecutable(const std::string& path);
+
+/// Where an installation keeps the door's helpers, relative to the folder of the door's program
+/// (/usr/games/../lib/quillmoor).
+inline constexpr char kInstalledHelperDirectory[] = "../lib/quillmoor";
+
 /// Finds a companion program: first in `gameDirectory` (a sysop may drop in a replacement),
-/// then beside the running executable. Returns "" when neither holds an executable file.
+/// then beside the running executable, then in the installation's helper folder. Returns ""
+/// when none holds an executable file.
 std::string FindCompanionProgram(const std::string& name, const std::string& gameDirectory);
 
 }  // namespace quill

@@ -3,9 +3,13 @@
 # Packages already present are left alone, so a ready machine goes on at once.
 set -euo pipefail
 # libsodium signs and checks the league's files; binkd carries them between the test's boards.
+# rsh-redone-client is the rlogin client the door server's tests call in with.
 packages=(cmake g++ make libncurses-dev libtelnet-dev libsodium-dev pkg-config)
 if [[ "${1:-}" == "test" ]]; then
-  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev binkd)
+  packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev binkd rsh-redone-client)
+  # The Debian package is built, checked and unpacked (debhelper, dpkg-dev, lintian); hjson-cli
+  # reads back ENiGMA's menu entry that qsetup writes; man reads the manual pages back.
+  packages+=(debhelper dpkg-dev lintian hjson-go man-db)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -6,7 +6,22 @@ cd "$(dirname "$0")/.."
 top="$PWD"
 scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target quillmoor qscore daily qsetup qsysop >/dev/null
+# The build's progress on one line; a first build takes about five minutes on two cores, a
+# later one only what changed.
+[[ -x build/quillmoor ]] || echo "Building Quillmoor: a first build takes about five minutes on two cores."
+log="build/play-build.log"
+show_progress() {
+  while IFS= read -r line; do
+    [[ $line =~ ^\[\ *([0-9]+)%\] ]] && printf '\r  built %3s %%' "${BASH_REMATCH[1]}"
+  done
+  printf '\r%20s\r' ""
+}
+if ! cmake --build build -j"$(nproc)" --target quillmoor qscore daily qsetup qsysop 2>&1 |
+    tee "$log" | show_progress; then
+  tail -n 40 "$log"
+  echo "The build failed; its whole output is in $log."
+  exit 1
+fi
 game="${1:-play}"
 build/qsetup "$game"
 cd "$game"

@@ -26,9 +26,10 @@ std::string Line(const std::string& text) {
 
 // Creates `name` with `contents` unless it exists, and says which.
 void Create(const GameDirectory& gameDirectory, const std::string& name,
-            const std::string& contents, const std::string& what, SetupReport& report) {
+            const std::string& contents, const std::string& what, SetupReport& report,
+            unsigned mode = 0644) {
   if (report.error != 0) return;
-  const int result = CreateNewFile(gameDirectory.File(name), contents);
+  const int result = CreateNewFile(gameDirectory.File(name), contents, mode);
   if (result == 0) {
     report.lines.push_back("created " + name + " (" + what + ")");
   } else if (result == error::kFileAlreadyExists) {
@@ -139,10 +140,13 @@ std::string FreeRegisterRecord() {
 }
 
 std::string SampleConfiguration(const std::string& dropFileName) {
-  std::string text = Line("/bbs/node1/" + dropFileName) + Line("Quillmoor Sample Board") +
-                     Line("Sysop") + Line("Name");
+  return DoorConfiguration("/bbs/node1/" + dropFileName, "Quillmoor Sample Board");
+}
+
+std::string DoorConfiguration(const std::string& dropFilePath, const std::string& boardName) {
+  std::string text = Line(dropFilePath) + Line(boardName) + Line("Sysop") + Line("Name");
   // GTUSER.BBS gives neither port nor node: the configuration does.
-  if (dropFileName == "GTUSER.BBS") text += Line("1") + Line("1");
+  if (dropFilePath.ends_with("GTUSER.BBS")) text += Line("1") + Line("1");
   text += Line("Quillmoor settings: this line and the next two are not used by the game;");
   text += Line("the line after them is the number of cases a detective may play each day");
   text += Line("(at most 8).");
@@ -208,6 +212,20 @@ SetupReport SetUpGameDirectory(const std::string& gameFolder, const std::string&
            "sample door configuration for " + kind.dropFileName, report);
   }
   return report;
+}
+
+void CreateFiles(const std::string& gameFolder, const std::vector<NewFile>& files,
+                 SetupReport& report) {
+  GameDirectory gameDirectory;
+  if (const int result = GameDirectory::Open(gameFolder, gameDirectory); result != 0) {
+    report.lines.push_back("failed  " + gameFolder + " (error " + std::to_string(result) + ")");
+    report.error = result;
+    return;
+  }
+  for (const NewFile& file : files) {
+    Create(gameDirectory, file.name, file.contents, file.what, report,
+           file.executable ? 0755 : 0644);
+  }
 }
 
 }  // namespace quill

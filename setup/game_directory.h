@@ -26,6 +26,10 @@ std::string FreeRegisterRecord();
 /// The sample door configuration file for a drop-file kind ("DOOR.SYS", "GTUSER.BBS", ...).
 std::string SampleConfiguration(const std::string& dropFileName);
 
+/// A door configuration whose first line names `dropFilePath` (it may hold %NAME% variables),
+/// for the board `boardName`, with the game's lines after it.
+std::string DoorConfiguration(const std::string& dropFilePath, const std::string& boardName);
+
 /// The drop-file kinds a sample configuration is made for, with the sample's file name.
 struct SampleKind {
   std::string dropFileName;
@@ -45,5 +49,19 @@ struct SetupReport {
 /// file edited here is kept; everything else is treated as without it.
 SetupReport SetUpGameDirectory(const std::string& gameFolder, const std::string& dataDirectory,
                                const ClockReading& today, bool update = false);
+
+/// A file to make in a game directory: its name, contents, what it is for the report, and
+/// whether it is a program (a board's wrapper script).
+struct NewFile {
+  std::string name;
+  std::string contents;
+  std::string what;
+  bool executable = false;
+};
+
+/// Creates each of `files` in `gameDirectory` unless it exists (then it is kept, as it stands),
+/// one report line per file; stops at the first failure.
+void CreateFiles(const std::string& gameFolder, const std::vector<NewFile>& files,
+                 SetupReport& report);
 
 }  // namespace quill

@@ -1,25 +1,89 @@
 // qsetup: makes a game directory ready to play, or completes or updates one.
 //
 //   qsetup [--data DIR] [--update] GAMEDIR
+//   qsetup [--data DIR] --board NAME [--bbs DIR] [--nodes N] GAMEDIR
+//   qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]
 //
 // The installation's data (house pictures, plans and legends, screens, instructions) is taken
 // from --data, or else from "data" beside the qsetup program (the build directory's data folder),
 // "../data" or "../share/quillmoor" from it. Existing files are never overwritten, except with
 // --update: then an installation data file still as an earlier version was shipped is replaced
 // by the current one, and one the sysop edited is kept. Each file is reported as created, kept
-// or replaced.
+// or replaced. With --board the game directory gets that board's door entry as well
+// (setup/board_entries.h), written with its real paths. --check runs a board's recipe with a
+// simulated caller and says what the door made of it (setup/door_check.h).
+#include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/process.h"
 #include "platform/replay_clock.h"
+#include "setup/board_entries.h"
+#include "setup/door_check.h"
 #include "setup/game_directory.h"
 
 namespace {
-constexpr char kUsage[] = "usage: qsetup [--data DIR] [--update] GAMEDIR\n";
+constexpr char kUsage[] =
+    "usage: qsetup [--data DIR] [--update] GAMEDIR\n"
+    "       qsetup [--data DIR] --board synchronet|enigma|wwiv|mystic|binkterm [--bbs DIR]\n"
+    "              [--nodes N] GAMEDIR\n"
+    "       qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]\n";
+constexpr int kMostNodes = 250;
+
+// "80x25" as columns and rows.
+bool ParseSize(const std::string& text, int& columns, int& rows) {
+  const size_t x = text.find('x');
+  if (x == std::string::npos) return false;
+  const auto whole = [](std::string_view digits, int& value) {
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    return error == std::errc() && end == digits.data() + digits.size() && value >= 1 &&
+           value <= 999;
+  };
+  return whole(std::string_view(text).substr(0, x), columns) &&
+         whole(std::string_view(text).substr(x + 1), rows);
+}
+
+// qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]
+int Check(const std::vector<std::string>& arguments) {
+  quill::DoorCheck check;
+  size_t i = 1;
+  bool callerGiven = false;
+  for (; i + 1 < arguments.size() && (arguments[i] == "--size" || arguments[i] == "--caller");
+       i += 2) {
+    const bool size = arguments[i] == "--size";
+    if (!ParseSize(arguments[i + 1], size ? check.columns : check.callerColumns,
+                   size ? check.rows : check.callerRows)) {
+      std::fprintf(stderr, "qsetup: %s needs COLUMNSxROWS, e.g. 80x25\n%s", arguments[i].c_str(),
+                   kUsage);
+      return 2;
+    }
+    callerGiven = callerGiven || !size;
+  }
+  if (!callerGiven) {
+    check.callerColumns = check.columns;
+    check.callerRows = check.rows;
+  }
+  check.command.assign(arguments.begin() + static_cast<long>(i), arguments.end());
+  if (check.command.empty()) {
+    std::fprintf(stderr, "qsetup: --check needs the door's configuration or the board's command\n%s",
+                 kUsage);
+    return 2;
+  }
+  // A configuration alone: the door beside qsetup runs with it, as "quillmoor CONFIG".
+  if (check.command.size() == 1 && !quill::IsExecutable(check.command[0]))
+    check.command.insert(check.command.begin(), quill::RunningProgramDirectory() + "/quillmoor");
+  std::ostringstream report;
+  const int status = quill::RunDoorCheck(check, report);
+  std::fputs(report.str().c_str(), stdout);
+  return status;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -28,13 +92,31 @@ int main(int argc, char** argv) {
     std::printf("%s", kUsage);
     return 0;
   }
+  if (!arguments.empty() && arguments[0] == "--check") return Check(arguments);
   std::string given;
   std::string gameDirectory;
   std::string fault;
   bool update = false;
+  quill::BoardSetting board;
   for (size_t i = 0; i < arguments.size(); ++i) {
-    if (arguments[i] == "--data" && i + 1 < arguments.size()) {
-      given = arguments[++i];
+    const bool valued = arguments[i] == "--data" || arguments[i] == "--board" ||
+                        arguments[i] == "--bbs" || arguments[i] == "--nodes";
+    if (valued && i + 1 < arguments.size()) {
+      const std::string& value = arguments[++i];
+      if (arguments[i - 1] == "--data") given = value;
+      if (arguments[i - 1] == "--board") board.board = value;
+      if (arguments[i - 1] == "--bbs") board.boardDirectory = value;
+      if (arguments[i - 1] == "--nodes") {
+        int nodes = 0;
+        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), nodes);
+        if (error != std::errc() || end != value.data() + value.size() || nodes < 1 ||
+            nodes > kMostNodes) {
+          fault = "--nodes needs a number of nodes from 1 to " + std::to_string(kMostNodes);
+          gameDirectory.clear();
+          break;
+        }
+        board.nodes = nodes;
+      }
     } else if (arguments[i] == "--update") {
       update = true;
     } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
@@ -42,6 +124,12 @@ int main(int argc, char** argv) {
     } else {
       if (arguments[i] == "--data") {
         fault = "--data needs the folder of the installation data";
+      } else if (arguments[i] == "--board") {
+        fault = "--board needs the board's name";
+      } else if (arguments[i] == "--bbs") {
+        fault = "--bbs needs the board's folder";
+      } else if (valued) {
+        fault = "--nodes needs a number of nodes from 1 to " + std::to_string(kMostNodes);
       } else if (!arguments[i].empty() && arguments[i][0] == '-') {
         fault = "unknown option " + arguments[i];
       } else if (!gameDirectory.empty()) {
@@ -54,6 +142,13 @@ int main(int argc, char** argv) {
   if (gameDirectory.empty()) {
     if (!fault.empty()) std::fprintf(stderr, "qsetup: %s\n", fault.c_str());
     std::fprintf(stderr, "%s", kUsage);
+    return 2;
+  }
+  // An unknown board is refused before anything is made.
+  std::vector<quill::NewFile> files;
+  if (!board.board.empty() && std::find(quill::kBoardNames.begin(), quill::kBoardNames.end(),
+                                        board.board) == quill::kBoardNames.end()) {
+    std::fprintf(stderr, "qsetup: %s\n%s", quill::BoardEntryFiles(board, files).c_str(), kUsage);
     return 2;
   }
   const std::string dataDirectory =
@@ -74,5 +169,17 @@ int main(int argc, char** argv) {
   const quill::SetupReport report =
       quill::SetUpGameDirectory(gameDirectory, dataDirectory, clock->Now(), update);
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
-  return report.error == 0 ? 0 : 1;
+  if (report.error != 0) return 1;
+  if (board.board.empty()) return 0;
+  // The board's entry names the game directory and the door by their real, absolute paths.
+  board.gameDirectory = quill::AbsolutePath(gameDirectory);
+  board.doorProgram = quill::RunningProgramDirectory() + "/quillmoor";
+  if (const std::string why = quill::BoardEntryFiles(board, files); !why.empty()) {
+    std::fprintf(stderr, "qsetup: %s\n", why.c_str());
+    return 1;
+  }
+  quill::SetupReport entry;
+  quill::CreateFiles(gameDirectory, files, entry);
+  for (const std::string& line : entry.lines) std::printf("%s\n", line.c_str());
+  return entry.error == 0 ? 0 : 1;
 }

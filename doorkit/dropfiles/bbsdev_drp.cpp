@@ -127,7 +127,8 @@ DropReadResult ReadTerminalLines(const Lines& in, CallerRecord& c, DropReadConte
   if (!ansi) return Fault(8, "ANSI must be Y or N");
   context.boardColumns = static_cast<int>(*width);
   context.boardRows = static_cast<int>(*height);
-  c.ansiOn = c.colorOn = *ansi;
+  context.boardAnsi = *ansi;
+  c.colorOn = *ansi;
   c.graphicsText = *ansi ? "Y" : "N";
   context.boardCharset = CharsetByName(in[12]);
   return {};

@@ -30,12 +30,12 @@ namespace quill {
 inline constexpr int kBbsDevLocation = 15;
 
 /// Fills the caller record from the file's bytes; sets dropFileKind kBbsDevDrp and the context's
-/// terminal facts (size, character set).
+/// terminal facts (size, character set, ANSI).
 DropReadResult ParseBbsDev(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// Checks the file and takes only its terminal facts into the context: the size, the character
-/// set and the ANSI flag (as c.ansiOn / c.colorOn). For a board that names another drop file
-/// as the caller's record and announces BBSDEV.DRP beside it.
+/// set and the ANSI flag (the caller's colour, c.colorOn, follows it). For a board that names
+/// another drop file as the caller's record and announces BBSDEV.DRP beside it.
 DropReadResult ParseBbsDevTerminal(std::string_view contents, CallerRecord& c,
                                    DropReadContext& context);
 

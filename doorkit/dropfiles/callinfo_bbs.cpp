@@ -96,7 +96,7 @@ DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropRea
   return {};
 }
 
-std::string FormatCallInfo(const CallerRecord& c) {
+std::string FormatCallInfo(const CallerRecord& c, const CallerTerminal& /*terminal*/) {
   const std::vector<std::string> out = {
       c.userName,
       CodeOfRate(c),

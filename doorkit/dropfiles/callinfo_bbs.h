@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/dropfiles/read_context.h"
 
 namespace quill {
@@ -16,6 +17,6 @@ inline constexpr int kCallInfoLocation = 20;
 DropReadResult ParseCallInfo(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.
-std::string FormatCallInfo(const CallerRecord& c);
+std::string FormatCallInfo(const CallerRecord& c, const CallerTerminal& terminal);
 
 }  // namespace quill

@@ -32,7 +32,8 @@ DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadC
                                                                    : minutes);
   c.graphicsText = in[10];
   const std::int32_t emulation = Number32(in[10]);
-  c.ansiOn = c.colorOn = emulation >= 1;
+  context.boardAnsi = emulation >= 1;
+  c.colorOn = emulation >= 1;
   c.nodeNumber = Number16(in[11]);
   if (c.nodeNumber <= 0) c.nodeNumber = 1;
 

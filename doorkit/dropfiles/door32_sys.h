@@ -19,7 +19,8 @@ namespace quill {
 
 inline constexpr int kDoor32Location = 32;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind kDoor32Sys.
+/// Fills the caller record from the file's bytes; sets dropFileKind kDoor32Sys and the context's
+/// ANSI flag (the emulation).
 DropReadResult ParseDoor32(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 }  // namespace quill

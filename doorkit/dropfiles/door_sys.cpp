@@ -122,7 +122,7 @@ DropReadResult ParseDoorSys(std::string_view contents, CallerRecord& c, DropRead
   return {};
 }
 
-std::string FormatDoorSys(const CallerRecord& c) {
+std::string FormatDoorSys(const CallerRecord& c, const CallerTerminal& /*terminal*/) {
   std::vector<std::string> out = {
       c.comPortText,
       KeptText(c, 2),

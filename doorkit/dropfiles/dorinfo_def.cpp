@@ -68,7 +68,7 @@ DropReadResult ParseDorInfo(std::string_view contents, CallerRecord& c, DropRead
   return {};
 }
 
-std::string FormatDorInfo(const CallerRecord& c) {
+std::string FormatDorInfo(const CallerRecord& c, const CallerTerminal& /*terminal*/) {
   std::vector<std::string> out = {
       std::string(BlanksTrimmed(c.boardName)),
       KeptText(c, 2),

@@ -8,12 +8,15 @@
 #include <string_view>
 
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/dropfiles/read_context.h"
 
 namespace quill {
 
 using DropFileParser = DropReadResult (*)(std::string_view, CallerRecord&, DropReadContext&);
-using DropFileFormatter = std::string (*)(const CallerRecord&);
+/// A text format's writer: the caller as the door leaves him, and his terminal (the formats that
+/// carry an ANSI flag write the terminal's).
+using DropFileFormatter = std::string (*)(const CallerRecord&, const CallerTerminal&);
 
 /// Something the door does before or instead of reading the file's text.
 enum class DropFileStep {

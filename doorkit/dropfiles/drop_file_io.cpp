@@ -53,18 +53,9 @@ void FinishDropFileRead(Door& door, const DropReadContext& context, const DropRe
     door.dropFileLink = context.dropFileLink;
     door.telnetSaid = context.telnetSaid;
   }
-  // What the board tells of the caller's terminal (the sysop's own setting is applied later and
+  // What the board tells of the caller's terminal (the sysop's own setting is taken later and
   // wins over it).
-  CallerTerminal& terminal = door.callerTerminal;
-  if (context.boardColumns > 0 && context.boardRows > 0) {
-    terminal.columns = context.boardColumns;
-    terminal.rows = context.boardRows;
-    terminal.sizeSource = FactSource::kDropFile;
-  }
-  if (context.boardCharset) {
-    terminal.charset = *context.boardCharset;
-    terminal.charsetSource = FactSource::kDropFile;
-  }
+  TakeBoardTerminal(context, door.callerTerminal);
 }
 
 void RewriteDropFile(Door& door, const std::string& path, const std::string& contents,

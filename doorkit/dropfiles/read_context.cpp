@@ -12,6 +12,12 @@ void ApplyNoPortRule(CallerRecord& c, const DropReadContext& context) {
   c.baudText = "LOCAL";
 }
 
+void TakeBoardTerminal(const DropReadContext& context, CallerTerminal& terminal) {
+  terminal.SizeChanged(context.boardColumns, context.boardRows, FactSource::kDropFile);
+  if (context.boardCharset) terminal.TakeCharset(*context.boardCharset, FactSource::kDropFile);
+  if (context.boardAnsi) terminal.TakeAnsi(*context.boardAnsi, FactSource::kDropFile);
+}
+
 void ApplyNoCallHistoryRule(CallerRecord& c, const DropReadContext& context) {
   c.logonTime = ClockHhMm(context.now);
   c.logonMinute = MinuteOfTimeText(c.logonTime);

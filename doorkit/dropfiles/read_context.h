@@ -33,10 +33,12 @@ struct DropReadContext {
   std::string dropFileLink;  ///< "stdio" or "fd:N"
   TelnetSaid telnetSaid = TelnetSaid::kNothing;
 
-  // Set by a reader whose file describes the caller's terminal (BBSDEV.DRP).
+  // Set by a reader whose file describes the caller's terminal (BBSDEV.DRP; the ANSI flag of
+  // the formats that have one).
   int boardColumns = 0;  ///< 0: the file gives no size
   int boardRows = 0;
   std::optional<CharacterSet> boardCharset;  ///< the character set the board wants sent
+  std::optional<bool> boardAnsi;             ///< whether the board says the terminal has ANSI
 };
 
 /// A reader's verdict: 0 or an error number of the error trap, and what was wrong, naming the
@@ -49,6 +51,10 @@ struct DropReadResult {
 /// Applies the rule for a port number outside 1 to 15: no port, and a local session unless the
 /// sysop named the caller's link (boards that start doors on standard input write port 0).
 void ApplyNoPortRule(CallerRecord& c, const DropReadContext& context);
+
+/// Puts what the drop file said of the caller's terminal (size, character set, ANSI) into
+/// `terminal`, each fact marked as the drop file's; what it did not say is left as it was.
+void TakeBoardTerminal(const DropReadContext& context, CallerTerminal& terminal);
 
 /// Applies the rule for a file that gives no call history (DOOR32.SYS, BBSDEV.DRP): the call
 /// began when the door started (logon time and minute, last call date today), the first call.

@@ -32,7 +32,7 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
   if (in.Has(6)) c.comPort = Number16(in[6]);
   if (in.Has(7)) c.timeAllowed = Number16(in[7]);
   if (in.Has(10) && UpperCase(in[10]) == "TRUE") {
-    c.ansiOn = true;
+    context.boardAnsi = true;
     c.colorOn = true;
   }
   if (in.Has(11)) c.securityLevel = Number32(in[11]);
@@ -55,7 +55,7 @@ DropReadResult ParseSfDoors(std::string_view contents, CallerRecord& c, DropRead
   return {};
 }
 
-std::string FormatSfDoors(const CallerRecord& c) {
+std::string FormatSfDoors(const CallerRecord& c, const CallerTerminal& /*terminal*/) {
   std::vector<std::string> out = {
       NumberLine(c.userRecord),
       c.userName,

@@ -21,7 +21,7 @@ DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadC
   if (in.Has(3)) c.password = in[3];
   if (in.Has(4)) c.securityLevel = Number32(in[4]);
   if (in.Has(5)) c.expertMode = BlanksTrimmed(in[5]);
-  if (in.Has(6)) c.ansiOn = YesFlag(in[6]);
+  if (in.Has(6)) context.boardAnsi = YesFlag(in[6]);
   if (in.Has(7)) c.timeAllowed = Number16(in[7]);
   if (in.Has(8)) c.homePhone = in[8];
   if (in.Has(9)) c.city = in[9];
@@ -49,14 +49,14 @@ DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadC
   return {};
 }
 
-std::string FormatTriBbs(const CallerRecord& c) {
+std::string FormatTriBbs(const CallerRecord& c, const CallerTerminal& terminal) {
   const std::vector<std::string> out = {
       NumberLine(c.userRecord),
       c.userName,
       c.password,
       NumberLine(c.securityLevel),
       c.expertMode,
-      c.ansiOn ? "Y" : "N",
+      terminal.Ansi() ? "Y" : "N",
       NumberLine(c.timeLeft < 0 ? 0 : c.timeLeft),
       c.homePhone,
       c.city,

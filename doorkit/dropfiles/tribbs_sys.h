@@ -6,16 +6,18 @@
 #include <string_view>
 
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/dropfiles/read_context.h"
 
 namespace quill {
 
 inline constexpr int kTriBbsLocation = 73;
 
-/// Fills the caller record from the file's bytes; sets dropFileKind kTribbsSys.
+/// Fills the caller record from the file's bytes; sets dropFileKind kTribbsSys and the context's
+/// ANSI flag.
 DropReadResult ParseTriBbs(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
-/// The file as written back from the record.
-std::string FormatTriBbs(const CallerRecord& c);
+/// The file as written back from the record, with the terminal's ANSI flag.
+std::string FormatTriBbs(const CallerRecord& c, const CallerTerminal& terminal);
 
 }  // namespace quill

@@ -41,7 +41,7 @@ DropReadResult ParseUserInfo(std::string_view contents, CallerRecord& c, DropRea
   return {};
 }
 
-std::string FormatUserInfo(const CallerRecord& c) {
+std::string FormatUserInfo(const CallerRecord& c, const CallerTerminal& /*terminal*/) {
   const std::vector<std::string> out = {
       c.userName,
       c.baudText,

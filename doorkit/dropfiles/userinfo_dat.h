@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "doorkit/caller_record.h"
+#include "doorkit/caller_terminal.h"
 #include "doorkit/dropfiles/read_context.h"
 
 namespace quill {
@@ -21,6 +22,6 @@ std::string CompanionDoorSysPath(const std::string& userInfoPath);
 DropReadResult ParseUserInfo(std::string_view contents, CallerRecord& c, DropReadContext& context);
 
 /// The file as written back from the record.
-std::string FormatUserInfo(const CallerRecord& c);
+std::string FormatUserInfo(const CallerRecord& c, const CallerTerminal& terminal);
 
 }  // namespace quill

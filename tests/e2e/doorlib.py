@@ -27,7 +27,65 @@ def program(name):
     return os.path.join(BUILD, name)
 
 
-class Caller:
+class BoardTerminalScreen(pyte.Screen):
+    """A board caller's terminal: like ANSI.SYS, clearing the screen also sends the cursor
+    home, which doors count on. (pyte itself behaves as xterm does.)"""
+
+    def erase_in_display(self, how=0, *args, **kwargs):
+        super().erase_in_display(how, *args, **kwargs)
+        if how == 2:
+            self.cursor_position()
+
+
+class CallerScreen:
+    """What a caller's terminal shows of a door, and the waits a test makes on it. A subclass
+    attaches it to a line: it sets `screen` (a pyte screen), `process` (the door) and `master`
+    (None once the line is down), and provides pump() and send()."""
+
+    wait_timeout = 10.0  # seconds a wait for text lasts unless told
+    exit_timeout = 15.0  # seconds a wait for the door's end lasts unless told
+
+    def text(self):
+        return "\n".join(self.screen.display)
+
+    def row(self, number):
+        """Row `number` (1-based) of the caller's screen."""
+        return self.screen.display[number - 1]
+
+    def wait_for(self, needle, timeout=None):
+        """Waits until `needle` is on the screen; raises with the screen on time-out."""
+        end = time.monotonic() + (self.wait_timeout if timeout is None else timeout)
+        while time.monotonic() < end:
+            if needle in self.text():
+                return
+            if self.process.poll() is not None:
+                self.pump(0.3)
+                if needle in self.text():
+                    return
+                break
+            self.pump(0.05)
+        raise AssertionError(f"{needle!r} not shown; screen:\n{self.text()}")
+
+    def wait_exit(self, timeout=None):
+        """Waits for the door to end and returns its exit status; kills it on time-out."""
+        end = time.monotonic() + (self.exit_timeout if timeout is None else timeout)
+        while time.monotonic() < end:
+            if self.process.poll() is not None:
+                return self.process.returncode
+            if self.master is not None:
+                self.pump(0.05)
+            else:
+                time.sleep(0.05)
+        self.kill()
+        raise AssertionError("the door did not end; screen:\n" + self.text())
+
+    def kill(self):
+        if self.process.poll() is None:
+            os.killpg(self.process.pid, signal.SIGKILL)
+            self.process.wait()
+
+
+class Caller(CallerScreen):
     """A caller's terminal (80 x 25, code page 437) attached to a door on a pseudo-terminal."""
 
     def __init__(self, args, cwd, env=None, rows=25, columns=80, pty_size=None,
@@ -75,27 +133,6 @@ class Caller:
         character it stands for."""
         self.stream.feed(data.decode("cp437").encode("utf-8"))
 
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def row(self, number):
-        """Row `number` (1-based) of the caller's screen."""
-        return self.screen.display[number - 1]
-
-    def wait_for(self, needle, timeout=10.0):
-        """Waits until `needle` is on the screen; raises with the screen on time-out."""
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if needle in self.text():
-                return
-            if self.process.poll() is not None:
-                self.pump(0.2)
-                if needle in self.text():
-                    return
-                break
-            self.pump(0.05)
-        raise AssertionError(f"{needle!r} not shown; screen:\n{self.text()}")
-
     def wait_raw(self, needle, timeout=10.0):
         """Waits until the bytes `needle` have been sent."""
         end = time.monotonic() + timeout
@@ -114,23 +151,6 @@ class Caller:
         """Drops the line: the door sees its terminal hang up."""
         os.close(self.master)
         self.master = None
-
-    def wait_exit(self, timeout=15.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if self.process.poll() is not None:
-                return self.process.returncode
-            if self.master is not None:
-                self.pump(0.05)
-            else:
-                time.sleep(0.05)
-        self.kill()
-        raise AssertionError("the door did not end; screen:\n" + self.text())
-
-    def kill(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, signal.SIGKILL)
-            self.process.wait()
 
     def close(self):
         self.kill()

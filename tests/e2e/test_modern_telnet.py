@@ -75,23 +75,16 @@ class TelnetDecoder:
         return bytes(out)
 
 
-class BoardTerminalScreen(pyte.Screen):
-    """A board caller's terminal: like ANSI.SYS, clearing the screen also sends the cursor
-    home, which doors count on. (pyte itself behaves as xterm does.)"""
-
-    def erase_in_display(self, how=0, *args, **kwargs):
-        super().erase_in_display(how, *args, **kwargs)
-        if how == 2:
-            self.cursor_position()
-
-
-class TelnetCaller:
+class TelnetCaller(doorlib.CallerScreen):
     """A caller on a TCP socket whose other end the door inherits through DOOR32.SYS.
 
     Offers what doorlib.Caller offers (screen, process, pump, text, row, wait_for, send, kill,
     close), so gamelib's helpers drive it too. `telnet` False is a board that already cleaned
     the stream: nothing is decoded or escaped on this side either. `keep_door_end` keeps this
     side's copy of the door's socket open, as a board that takes the caller back does."""
+
+    wait_timeout = 30.0
+    exit_timeout = 30.0
 
     def __init__(self, game, user, node=1, env=None, charset="cp437", telnet=True,
                  greeting=CONNECT_NEGOTIATION, keep_door_end=False, cases=3):
@@ -100,7 +93,7 @@ class TelnetCaller:
         self.raw = bytearray()
         self.data = bytearray()
         # A code page 437 caller uses a board terminal; a UTF-8 caller an ordinary Linux one.
-        self.screen = (pyte.Screen if charset == "utf8" else BoardTerminalScreen)(80, 25)
+        self.screen = (pyte.Screen if charset == "utf8" else doorlib.BoardTerminalScreen)(80, 25)
         self.screen.write_process_input = self._answer_terminal_query
         self.stream = pyte.Stream(self.screen)
         self.text_decoder = codecs.getincrementaldecoder(
@@ -161,25 +154,6 @@ class TelnetCaller:
             self.data += decoded
             self.stream.feed(self.text_decoder.decode(decoded))
 
-    def text(self):
-        return "\n".join(self.screen.display)
-
-    def row(self, number):
-        return self.screen.display[number - 1]
-
-    def wait_for(self, needle, timeout=30.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if needle in self.text():
-                return
-            if self.process.poll() is not None:
-                self.pump(0.3)
-                if needle in self.text():
-                    return
-                break
-            self.pump(0.05)
-        raise AssertionError("%r not shown; screen:\n%s" % (needle, self.text()))
-
     def send(self, keys):
         """Types `keys` as a telnet client does: Enter as CR LF, 255 as IAC IAC."""
         data = keys.encode("latin-1") if isinstance(keys, str) else bytes(keys)
@@ -194,23 +168,6 @@ class TelnetCaller:
         self.sock.close()
         self.sock = None
         self.master = None
-
-    def wait_exit(self, timeout=30.0):
-        end = time.monotonic() + timeout
-        while time.monotonic() < end:
-            if self.process.poll() is not None:
-                return self.process.returncode
-            if self.sock is not None:
-                self.pump(0.05)
-            else:
-                time.sleep(0.05)
-        self.kill()
-        raise AssertionError("the door did not end; screen:\n" + self.text())
-
-    def kill(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, 9)
-            self.process.wait()
 
     def close(self):
         self.kill()

@@ -31,6 +31,12 @@ class SysopToolArguments(gamelib.GameTestCase):
             (["qsetup", "--bogus"], "qsetup: unknown option --bogus"),
             (["qsetup", "a", "b"], "qsetup: one game directory only, not also b"),
             (["qsetup", "--data"], "qsetup: --data needs the folder of the installation data"),
+            (["qsetup", "--board", "pcboard", "a"], "qsetup: no entry is known for the board "
+             "pcboard (known: synchronet, enigma, wwiv, mystic, binkterm)"),
+            (["qsetup", "--board", "wwiv", "--nodes", "0", "a"],
+             "qsetup: --nodes needs a number of nodes from 1 to 250"),
+            (["qsetup", "--check", "--size", "80", "door.cfg"],
+             "qsetup: --size needs COLUMNSxROWS, e.g. 80x25"),
             (["qscore", "--bogus"], "qscore: takes no arguments"),
             (["qsysop", "bogus"], "qsysop: unknown command bogus"),
             (["daily", "--bogus"], "daily: unknown option --bogus"),

@@ -100,6 +100,13 @@ void ExpectReadBack(const char* format, const DropReadResult& result, const std:
   __builtin_trap();
 }
 
+// The caller's terminal as the door takes it from what a reader said of it.
+CallerTerminal BoardTerminal(const DropReadContext& context) {
+  CallerTerminal terminal;
+  TakeBoardTerminal(context, terminal);
+  return terminal;
+}
+
 // A text format's file as its writer writes `c`, read again (after the same DOOR.SYS for the
 // formats that read it first) and written again. The written file must read.
 std::string ReadBackAndWrite(const DropFileFormat& text, std::string_view boardFile,
@@ -108,7 +115,7 @@ std::string ReadBackAndWrite(const DropFileFormat& text, std::string_view boardF
   DropReadContext context = FuzzContext();
   if (text.step == DropFileStep::CompanionDoorSys) ParseDoorSys(boardFile, again, context);
   ExpectReadBack(text.name, text.parse(written, again, context), written);
-  return text.format(again);
+  return text.format(again, BoardTerminal(context));
 }
 
 // A file no board writes, whose written value reads back as another by the format's own rules:
@@ -122,9 +129,9 @@ bool NoBoardWrites(const DropFileFormat& text, const CallerRecord& read) {
 // A text format whose file was read. A line the board's file lacks leaves its field as it was, and
 // the writer writes every line all the same, so only a file with all the lines the writer writes
 // must come back exactly; what the writer wrote must come back exactly whatever the board's file.
-void RoundTripText(const DropFileFormat& text, std::string_view boardFile,
-                   const CallerRecord& read) {
-  const std::string written = text.format(read);
+void RoundTripText(const DropFileFormat& text, std::string_view boardFile, const CallerRecord& read,
+                   const CallerTerminal& terminal) {
+  const std::string written = text.format(read, terminal);
   const std::string writtenAgain = ReadBackAndWrite(text, boardFile, written);
   if (DropLines(boardFile).Count() >= DropLines(written).Count() && !NoBoardWrites(text, read))
     ExpectSameWritten(text.name, written, writtenAgain);
@@ -145,8 +152,9 @@ void Fuzz(const std::string& format, std::string_view bytes) {
       read = ParseDoorSys(bytes, c, context).error == 0;
     read = text->parse(bytes, c, context).error == 0 && read;
     if (text->format != nullptr) {
-      text->format(c);  // whatever was read, even a refused file's fields
-      if (read) RoundTripText(*text, bytes, c);
+      const CallerTerminal terminal = BoardTerminal(context);
+      text->format(c, terminal);  // whatever was read, even a refused file's fields
+      if (read) RoundTripText(*text, bytes, c, terminal);
     }
     if (text->kind == DropFileKind::kBbsDevDrp) {
       // Whatever the file, a size it hands on is one the format allows.
@@ -165,7 +173,8 @@ void Fuzz(const std::string& format, std::string_view bytes) {
     ExpirationDayNumber(c.expirationDate);
     if (read) {
       CallerRecord again = FuzzCaller();
-      ExpectReadBack("PCBOARD.SYS", ParsePcbSys(written, again, DropFileKind::kPcboardSys), written);
+      ExpectReadBack("PCBOARD.SYS", ParsePcbSys(written, again, DropFileKind::kPcboardSys),
+                     written);
       ParseUserFileRecord(bytes, again, DropFileKind::kPcboardSys);
       ExpectSameWritten("PCBOARD.SYS", written,
                         FormatPcbSys(again, written, DropFileKind::kPcboardSys));

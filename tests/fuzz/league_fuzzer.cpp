@@ -39,8 +39,9 @@ void FuzzPacket(std::string_view bytes) {
   league.revision = 1;
   league.start = "2026-01-01";
   league.members.push_back(
-      Member{reading->packet.board, std::string(kPublicKeyBytes, '\0'), "Board"});
-  league.members.push_back(Member{{1, 1, 1, 1}, std::string(kPublicKeyBytes, '\1'), "Other"});
+      Member{reading->packet.board, std::string(kPublicKeyBytes, '\0'), "Board", std::nullopt});
+  league.members.push_back(
+      Member{{1, 1, 1, 1}, std::string(kPublicKeyBytes, '\1'), "Other", std::nullopt});
   const Standings standings = ComputeStandings(league, {reading->packet});
   Require(standings.rows.size() == reading->packet.detectives.size());
   StandingsPage(league, standings);

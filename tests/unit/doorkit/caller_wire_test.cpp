@@ -60,24 +60,33 @@ ConsoleModel Terminal() {
   return ::testing::AssertionSuccess();
 }
 
+// The caller's terminal as the probe found it: ANSI, `rows` rows.
+CallerTerminal ProbedTerminal(bool ansi = true, int rows = kRows) {
+  CallerTerminal terminal;
+  terminal.TakeAnsi(ansi, FactSource::kProbe);
+  terminal.SizeChanged(80, rows, FactSource::kProbe);
+  return terminal;
+}
+
 // The door's bytes in pieces, the caller made to see the screen after each "|" piece.
 struct Session {
+  CallerTerminal terminal = ProbedTerminal();
   CallerWire wire;
   ConsoleModel exact = Terminal();
   ConsoleModel lean = Terminal();
   size_t exactBytes = 0;
   size_t leanBytes = 0;
 
-  Session() { wire.Start(true, kRows); }
+  Session() { wire.Start(true, terminal); }
   void Write(const std::string& bytes) {
     exact.Write(bytes);
     exactBytes += bytes.size();
-    const std::string now = wire.Take(bytes, true);
+    const std::string now = wire.Take(bytes);
     lean.Write(now);
     leanBytes += now.size();
   }
   std::string Present() {
-    const std::string difference = wire.Flush(true);
+    const std::string difference = wire.Flush();
     lean.Write(difference);
     leanBytes += difference.size();
     return difference;
@@ -131,20 +140,70 @@ TEST(LeanWire, WhatTheBoardLeftStaysUntilWrittenOverAndWithoutAnsiBytesGoAsWritt
   session.Present();
   EXPECT_TRUE(SameScreens(session.exact, session.lean));
 
+  CallerTerminal terminal = ProbedTerminal(/*ansi=*/false);
   CallerWire wire;
-  wire.Start(true, kRows);
-  EXPECT_EQ(wire.Take("plain text\f", false), "plain text\f");
-  EXPECT_EQ(wire.Flush(false), "");
+  wire.Start(true, terminal);
+  EXPECT_EQ(wire.Take("plain text\f"), "plain text\f");
+  EXPECT_EQ(wire.Flush(), "");
   // A screen taller than the model scrolls where the model would not: its bytes go as written.
-  wire.SetSize(80, 50);
-  EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall", true), "\x1b[2J\x1b[Htall");
-  EXPECT_EQ(wire.Flush(true), "");
+  terminal.TakeAnsi(true, FactSource::kProbe);
+  terminal.SizeChanged(80, 50, FactSource::kTelnet);
+  EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall"), "\x1b[2J\x1b[Htall");
+  EXPECT_EQ(wire.Flush(), "");
 
+  CallerTerminal ansi = ProbedTerminal();
   CallerWire exact;
-  exact.Start(false, kRows);
-  EXPECT_EQ(exact.Take("\x1b[2J\x1b[Hx", true), "\x1b[2J\x1b[Hx");
-  EXPECT_EQ(exact.Take("y", true), "y");
-  EXPECT_EQ(exact.Flush(true), "");
+  exact.Start(false, ansi);
+  EXPECT_EQ(exact.Take("\x1b[2J\x1b[Hx"), "\x1b[2J\x1b[Hx");
+  EXPECT_EQ(exact.Take("y"), "y");
+  EXPECT_EQ(exact.Flush(), "");
+}
+
+TEST(LeanWire, AfterTheTerminalSaysItsSizeChangedTheWholeScreenIsSentAgain) {
+  Session session;
+  session.Write("\x1b[0;37;40m\x1b[2J\x1b[H\x1b[3;5fKept on the screen");
+  session.Present();
+  EXPECT_EQ(session.Present(), "");
+  session.terminal.SizeChanged(80, kRows - 1, FactSource::kTelnet);
+  EXPECT_NE(session.Present().find("Kept on the screen"), std::string::npos);
+  // The same size again is no change.
+  session.terminal.SizeChanged(80, kRows - 1, FactSource::kPseudoTerminal);
+  EXPECT_EQ(session.Present(), "");
+}
+
+// Before the door has cleared the screen, its lines may scroll cells it never wrote (what the
+// board left, or nothing known at all): the caller's screen scrolls with them, under the door's
+// own text sent before and after.
+TEST(LeanWire, LinesThatScrollTextTheDoorNeverWroteScrollTheCallersScreen) {
+  for (const bool boardText : {false, true}) {
+    Session session;
+    if (boardText) {
+      for (ConsoleModel* terminal : {&session.exact, &session.lean})
+        terminal->Write("\x1b[1;1HThe board's first line\r\nand its second\x1b[20;1HA menu");
+    }
+    session.Write("\x1b[5;1HWelcome");
+    session.Present();
+    EXPECT_TRUE(SameScreens(session.exact, session.lean)) << boardText;
+    session.Write("\x1b[22;1fone\r\ntwo\r\nthree\r\nfour\r\nfive");
+    session.Present();
+    EXPECT_TRUE(SameScreens(session.exact, session.lean)) << boardText;
+    session.Write("\r\nsix\x1b[3;1Hplaced");
+    session.Present();
+    EXPECT_TRUE(SameScreens(session.exact, session.lean)) << boardText;
+  }
+}
+
+// The model's cursor may stand below a shorter caller's screen: the caller's cursor waits on his
+// last row, and no cell of that row is written for the model's pending wrap down there.
+TEST(LeanWire, AWrapPendingBelowTheCallersLastRowLeavesHisLastRowAlone) {
+  Session session;
+  for (ConsoleModel* terminal : {&session.exact, &session.lean})
+    terminal->Write("\x1b[24;70HThe board's");
+  session.Write("\x1b[1;1Htop\x1b[25;80Hx");
+  session.Present();
+  EXPECT_EQ(session.lean.RowText(kRows, 70, 80), "The board's");
+  EXPECT_EQ(session.lean.CursorRow(), kRows);
+  EXPECT_EQ(session.lean.CursorColumn(), 80);
 }
 
 TEST(LeanWire, AMoveSendsOnlyTheCellsThatChangeAndAForgottenScreenIsSentWhole) {
@@ -232,7 +291,7 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
 // same burst never does, and a reprint sends the screen whole.
 TEST(LeanWire, TheDoorSendsAtItsWaitsOnlyWhatTheCallerMustSee) {
   DoorFixture f;
-  f.door.wire.Start(true, kRows);
+  f.door.wire.Start(true, f.door.callerTerminal);
   ClearScreen(f.door, Black);
   Display(f.door, "A notice soon replaced", {.row = 22, .col = 1});
   Display(f.door, std::string(79, ' '), {.row = 22, .col = 1});

@@ -80,7 +80,7 @@ TEST(Display, SendsTheCallerExactlyTheseBytes) {
   };
   for (const DisplayCase& c : cases) {
     DoorFixture f;
-    f.door.caller.ansiOn = c.ansiOn;
+    f.door.callerTerminal.TakeAnsi(c.ansiOn, FactSource::kProbe);
     f.door.caller.colorOn = c.colorOn;
     Display(f.door, c.text,
             {.fore = Color{c.fore},
@@ -135,7 +135,7 @@ TEST(Display, ConvertsCaseOfAsciiLettersOnly) {
   } cases[] = {{1, "ABC \x84 1"}, {-1, "abc \x84 1"}, {0, "aBc \x84 1"}, {2, "aBc \x84 1"}};
   for (const auto& c : cases) {
     DoorFixture f;
-    f.door.caller.ansiOn = false;
+    f.door.callerTerminal.TakeAnsi(false, FactSource::kProbe);
     Display(f.door, "aBc \x84 1",
             {.row = 1, .col = 1, .letters = static_cast<LetterCase>(c.caseMode)});
     EXPECT_EQ(f.link.sent, c.shown) << c.caseMode;
@@ -154,7 +154,7 @@ TEST(Display, ZeroPositionsKeepTheCursorAndAZeroColumnBecomesOne) {
 
 TEST(Display, WithoutAnsiThePositionStillMovesBothCursors) {
   DoorFixture f;
-  f.door.caller.ansiOn = false;
+  f.door.callerTerminal.TakeAnsi(false, FactSource::kProbe);
   Display(f.door, "xyz", {.row = 6, .col = 20});
   EXPECT_EQ(f.link.sent, "xyz");
   EXPECT_EQ(f.door.console.RowText(6, 20, 22), "xyz");
@@ -225,15 +225,13 @@ TEST(ColorCodes, TranslatesPcColoursToAnsi) {
 
 TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
   const struct {
-    int back, reduced;
+    int back;
     const char* digit;  // of the background part sent
-  } cases[] = {{0, 0, "0"},  {5, 5, "5"},   {8, 0, "0"},  {15, 7, "7"}, {16, 0, "0"},
-               {20, 4, "1"}, {27, 3, "6"}, {31, 7, "7"}, {32, 0, "0"}, {-1, -1, "0"}};
+  } cases[] = {{0, "0"},  {5, "5"},  {8, "0"},  {15, "7"}, {16, "0"},
+               {20, "1"}, {27, "6"}, {31, "7"}, {32, "0"}, {-1, "0"}};
   for (const auto& c : cases) {
     DoorFixture f;
-    Color back(c.back);
-    ClearScreen(f.door, back);
-    EXPECT_EQ(back.number, c.reduced) << c.back;
+    ClearScreen(f.door, Color(c.back));
     EXPECT_EQ(f.link.sent, kEsc + "[1;37;4" + c.digit + "m" + kEsc + "[2J" + kEsc + "[H") << c.back;
     EXPECT_EQ(f.door.caller.cursorRow, 1);
     EXPECT_EQ(f.door.caller.cursorCol, 1);
@@ -242,13 +240,11 @@ TEST(ClearScreen, ReducesTheBackgroundIntoZeroToSeven) {
 
 TEST(ClearScreen, ReducesTheBackgroundAndClearsBothScreens) {
   DoorFixture f;
-  Color back = LightRed;
-  ClearScreen(f.door, back);
-  EXPECT_EQ(back, Red);
+  ClearScreen(f.door, LightRed);
   EXPECT_EQ(f.link.sent, kEsc + "[1;37;41m" + kEsc + "[2J" + kEsc + "[H");
 
   DoorFixture plain;
-  plain.door.caller.ansiOn = false;
+  plain.door.callerTerminal.TakeAnsi(false, FactSource::kProbe);
   plain.door.console.Write("junk");
   ClearScreen(plain.door, Black);
   EXPECT_EQ(plain.link.sent, "\f");

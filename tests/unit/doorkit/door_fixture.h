@@ -30,8 +30,8 @@ class RecordingLink final : public Link {
 struct DoorFixture {
   DoorFixture() : door(clock) {
     door.link = &link;
+    door.callerTerminal.TakeAnsi(true, FactSource::kProbe);
     CallerRecord& c = door.caller;
-    c.ansiOn = true;
     c.colorOn = true;
     c.localMode = false;
     c.localDisplay = true;

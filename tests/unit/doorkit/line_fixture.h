@@ -23,7 +23,7 @@ struct LineFixture {
   explicit LineFixture(ClockReading start = {2026, 12, 12, 10, 0, 0})
       : clock(start), door(clock), link(clock), terminal(clock) {
     CallerRecord& c = door.caller;
-    SetRemoteAnsiCaller(c, start.hour * 60 + start.minute);
+    SetRemoteAnsiCaller(door, start.hour * 60 + start.minute);
     c.userName = "JOHN CALLER";
     c.firstName = "JOHN";
     // A board that keeps its own account: the session end writes no file from unit tests.

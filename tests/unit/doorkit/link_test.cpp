@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "doorkit/detect_ansi.h"
 #include "doorkit/serial.h"
 #include "doorkit/time_check.h"
 #include "line_fixture.h"
@@ -192,7 +191,7 @@ TEST_P(LinkNames, ChoosesTheLink) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, LinkNames, testing::ValuesIn(kNameCases), NamedCase());
 
-TEST(LinkLayers, TelnetAndUtf8Settings) {
+TEST(LinkLayers, TelnetSettings) {
   constexpr TelnetMode kOff = TelnetMode::kOff;
   constexpr TelnetMode kAnswer = TelnetMode::kAnswer;
   constexpr TelnetMode kOffer = TelnetMode::kOffer;
@@ -213,22 +212,6 @@ TEST(LinkLayers, TelnetAndUtf8Settings) {
     EXPECT_EQ(TelnetWanted(f.door), k.telnet)
         << k.telnetEnvironment << static_cast<int>(k.telnetSaid);
   }
-  // The character set the link speaks is the caller's terminal's, whoever decided it.
-  for (const auto& [setting, utf8] : std::vector<std::pair<std::string, bool>>{{"", false},
-                                                                               {"auto", false},
-                                                                               {"cp437", false},
-                                                                               {"latin1", false},
-                                                                               {"utf8", true},
-                                                                               {"UTF-8", true}}) {
-    LineFixture f;
-    f.environment["DOOR_CHARSET"] = setting;
-    TakeTerminalSettings(f.door);
-    EXPECT_EQ(Utf8Wanted(f.door), utf8) << setting;
-  }
-  LineFixture f;
-  f.door.callerTerminal.charset = CharacterSet::kUtf8;
-  f.door.callerTerminal.charsetSource = FactSource::kDropFile;
-  EXPECT_TRUE(Utf8Wanted(f.door));
   // The lean line unless the sysop asks for the exact one: no setting gives the exact line.
   for (const auto& [setting, lean] : std::vector<std::pair<const char*, bool>>{
            {nullptr, true}, {"", true}, {"lean", true}, {"LEAN", true}, {"exact", false},
@@ -287,6 +270,29 @@ TEST_F(OpenPortTest, ADescriptorLinkWithFossilReportsTheDriver) {
   ClosePort(f.door);
   ::close(pair[0]);
   ::close(pair[1]);
+}
+
+// The link is opened without the character set (the probe talks to it as it is); the UTF-8 layer
+// goes on once, after the terminal is learned, and again on a link opened anew.
+TEST_F(OpenPortTest, TheLinkSpeaksTheCallersCharacterSetOnceItIsLearned) {
+  Pty pty;
+  ::fcntl(pty.master, F_SETFL, O_NONBLOCK);
+  LineFixture f;
+  f.environment["DOOR_LINK"] = pty.slaveName;
+  f.door.link = nullptr;
+  f.door.callerTerminal.TakeCharset(CharacterSet::kUtf8, FactSource::kDropFile);
+  const auto sent = [&](const char* bytes) {
+    f.door.link->SendText(bytes);
+    ::usleep(50000);
+    return pty.Drain();
+  };
+  OpenPort(f.door);
+  EXPECT_EQ(sent("\xC9"), "\xC9");
+  SpeakCallerCharset(f.door);
+  EXPECT_EQ(sent("\xC9"), "\xE2\x95\x94");  // the frame's corner, U+2554
+  EXPECT_TRUE(ReopenPort(f.door));
+  EXPECT_EQ(sent("\xC9"), "\xE2\x95\x94");
+  ClosePort(f.door);
 }
 
 TEST_F(OpenPortTest, ASerialDeviceIsReopenedInTheIdleWindows) {

@@ -25,9 +25,12 @@ TEST(NumberText, FollowsTheGamesNumberRule) {
   const struct {
     double value;
     const char* text;
-  } cases[] = {{0.5, " .5"}, {-2.5, "-2.5"}, {47.7, " 47.7"}, {0, " 0"},
-               {150, " 150"}, {-25, "-25"}, {1234567, " 1234567"}, {-0.3, "-.3"},
-               {0.05, " .05"}, {123456.78, " 123456.8"}, {1.0 / 3, " .3333333"}, {-0.0, " 0"},
+  } cases[] = {{0.5, " .5"},           {-2.5, "-2.5"},
+               {47.7, " 47.7"},        {0, " 0"},
+               {150, " 150"},          {-25, "-25"},
+               {1234567, " 1234567"},  {-0.3, "-.3"},
+               {0.05, " .05"},         {123456.78, " 123456.8"},
+               {1.0 / 3, " .3333333"}, {-0.0, " 0"},
                {10.25, " 10.25"}};
   for (const auto& c : cases) EXPECT_EQ(NumberText(c.value), c.text) << c.value;
   EXPECT_EQ(TenthsText(477), " 47.7");
@@ -357,7 +360,7 @@ int EndStatus(Door& door, Goodbye goodbye) {
 DoorFixture DoorSysCaller(bool ansiOn) {
   DoorFixture f;
   CallerRecord& c = f.door.caller;
-  c.ansiOn = ansiOn;
+  f.door.callerTerminal.TakeAnsi(ansiOn, FactSource::kProbe);
   c.programName = "Quillmoor";
   c.bbsName = "  Board  ";
   c.userName = "Jane Doe";
@@ -498,9 +501,9 @@ TEST(AttachLocalTerminal, NeverOpensTheSysopsScreenOnTheCallersStreams) {
     const char* doorLink;
     const char* dropFileLink;
     bool opens;
-  } cases[] = {{"", "", true},          {"", "stdio", false}, {"", "fd:1", false},
-               {"", "FD:0", false},     {"", "fd:5", true},   {"stdio", "", false},
-               {"/dev/ttyS0", "stdio", true}};
+  } cases[] = {
+      {"", "", true},     {"", "stdio", false}, {"", "fd:1", false},          {"", "FD:0", false},
+      {"", "fd:5", true}, {"stdio", "", false}, {"/dev/ttyS0", "stdio", true}};
   for (const auto& c : cases) {
     DoorFixture f;
     const std::string doorLink = c.doorLink;

@@ -81,11 +81,8 @@ TEST(StatusLine, DrawsTheCallersDetailsOnRows24And25) {
 
 TEST(StatusLine, ShowsTheCallersTerminalWhereTheTitleLeavesRoom) {
   DoorFixture f = StatusFixture();
-  f.door.callerTerminal = {.charset = CharacterSet::kUtf8,
-                           .charsetSource = FactSource::kProbe,
-                           .columns = 132,
-                           .rows = 43,
-                           .sizeSource = FactSource::kTelnet};
+  f.door.callerTerminal.TakeCharset(CharacterSet::kUtf8, FactSource::kProbe);
+  f.door.callerTerminal.SizeChanged(132, 43, FactSource::kTelnet);
   StatusLine(f.door);
   EXPECT_EQ(f.door.console.RowText(24, 49, 61), "UTF8p 132x43n");
   // A long name pushes the title right: the terminal is cut before the minutes used.
@@ -93,6 +90,22 @@ TEST(StatusLine, ShowsTheCallersTerminalWhereTheTitleLeavesRoom) {
   StatusLine(f.door);
   EXPECT_EQ(f.door.console.RowText(24, 43, 57), "Quillmoor 2.07W");
   EXPECT_EQ(f.door.console.RowText(24, 58, 70), "  UTF8p 132  ");
+}
+
+TEST(StatusLine, ShowsALaterSizeOfTheCallersTerminalAtOnceUnlessTheLegendStandsThere) {
+  DoorFixture f = StatusFixture();
+  f.door.callerTerminal.SizeChanged(80, 25, FactSource::kProbe);
+  StatusLine(f.door);
+  ShowCallerTerminalChanges(f.door);
+  EXPECT_EQ(f.door.console.RowText(24, 49, 59), "437d 80x25p");
+  f.door.callerTerminal.SizeChanged(100, 40, FactSource::kTelnet);
+  EXPECT_EQ(f.door.console.RowText(24, 49, 60), "437d 100x40n");
+  ToggleLegend(f.door);
+  f.door.callerTerminal.SizeChanged(90, 30, FactSource::kPseudoTerminal);
+  EXPECT_TRUE(f.door.caller.legendShown);
+  EXPECT_EQ(f.door.console.RowText(24, 3, 18), " \x18 = Add Time   ");
+  ToggleLegend(f.door);
+  EXPECT_EQ(f.door.console.RowText(24, 49, 59), "437d 90x30t");
 }
 
 TEST(StatusLine, NodeTimesOnAndMinuteFieldsTakeTheirWidths) {
@@ -145,7 +158,7 @@ TEST(StatusLine, ALastCallThatIsNoDateIsShownAsTheBoardWroteItWithinItsField) {
 TEST(StatusLine, MoreThan999MinutesMoveOneColumnLeft) {
   DoorFixture f = StatusFixture();
   f.clock.Set({2026, 12, 12, 17, 0, 0});
-  f.door.caller.logonMinute = 0;     // on since midnight: 1020 minutes used
+  f.door.caller.logonMinute = 0;  // on since midnight: 1020 minutes used
   f.door.caller.doorStartMinute = 0;
   f.door.caller.timeAllowed = 3000;  // 1980 left
   StatusLine(f.door);

@@ -89,7 +89,7 @@ TEST_F(TextFiles, ExitAfterTheFirstPageStillEndsWithPressEnter) {
 
 TEST_F(TextFiles, APlainCallerGetsThePlainPrompts) {
   LineFixture f;
-  f.door.caller.ansiOn = false;
+  f.door.callerTerminal.TakeAnsi(false, FactSource::kProbe);
   const std::string path = Write("short.txt", NumberedLines(3));
   f.link.Type("\r");
   ShowTextFile(f.door, path, 1, 1);

@@ -117,8 +117,8 @@ TEST(CaseFiles, SavedCaseLoadsAsItWasLeft) {
   // Play a little: a trail, a seen suspect, both findings, a main suspect.
   game.houseMap.Set(28, 20, cell::kTrail);
   game.houseMap.Set(28, 19, cell::kTrail);
-  game.caseData.suspectState[1] = 2;
-  game.caseData.objectState[2] = 1;
+  game.caseData.suspectState[1] = SuspectState::SpokenTo;
+  game.caseData.objectState[2] = ObjectState::Seen;
   game.caseData.foundRoom = 12;
   game.caseData.foundWeapon = 5;
   game.caseData.selectedSuspect = 7;
@@ -144,8 +144,8 @@ TEST(CaseFiles, SavedCaseLoadsAsItWasLeft) {
   LoadCase(resumed);
   EXPECT_EQ(resumed.houseMap.At(28, 20), cell::kTrail);
   EXPECT_EQ(resumed.houseMap.At(28, 19), cell::kTrail);
-  EXPECT_EQ(resumed.caseData.suspectState[1], 2);
-  EXPECT_EQ(resumed.caseData.objectState[2], 1);
+  EXPECT_EQ(resumed.caseData.suspectState[1], SuspectState::SpokenTo);
+  EXPECT_EQ(resumed.caseData.objectState[2], ObjectState::Seen);
   EXPECT_EQ(resumed.caseData.foundRoom, 12);
   EXPECT_EQ(resumed.caseData.foundWeapon, 5);
   EXPECT_EQ(resumed.caseData.selectedSuspect, 7);

@@ -21,8 +21,8 @@ CaseData SampleCase() {
   c.foundRoom = 12;
   c.foundWeapon = 0;
   for (int i = 1; i <= 10; ++i) {
-    c.suspectState[i] = i % 3;
-    c.objectState[i] = (i + 1) % 3;
+    c.suspectState[i] = static_cast<SuspectState>(i % 3);  // every digit a file may hold
+    c.objectState[i] = static_cast<ObjectState>((i + 1) % 3);
   }
   return c;
 }
@@ -83,14 +83,14 @@ TEST(CaseFormat, CaseAndMapRoundTrip) {
 TEST(CaseFormat, MapStatesReplaceTheCaseFilesStates) {
   CaseData inCase = SampleCase();
   CaseData inMap = SampleCase();
-  inMap.suspectState.fill(2);
-  inMap.objectState.fill(1);
+  inMap.suspectState.fill(SuspectState::SpokenTo);
+  inMap.objectState.fill(ObjectState::Seen);
   CaseData read;
   ASSERT_EQ(ParseCaseFile(CaseFileText(inCase), read), 0);
   HouseMap map;
   ASSERT_EQ(ParseMapFile(MapFileText(inMap, SampleMap()), read, map), 0);
-  EXPECT_EQ(read.suspectState[4], 2);
-  EXPECT_EQ(read.objectState[9], 1);
+  EXPECT_EQ(read.suspectState[4], SuspectState::SpokenTo);
+  EXPECT_EQ(read.objectState[9], ObjectState::Seen);
   EXPECT_EQ(read.victim, inCase.victim);
 }
 

@@ -30,7 +30,7 @@ TEST(Encounters, NoticeFromAfarThenSpeakWhenAdjacent) {
   f.game.houseMap.Set(22, 10, 13);  // Cyril, two squares east
   f.link.Type("\r");                // Enter after the notice
   ScanSurroundings(f.game);
-  EXPECT_EQ(f.game.caseData.suspectState[3], 1);
+  EXPECT_EQ(f.game.caseData.suspectState[3], SuspectState::Seen);
   EXPECT_NE(f.link.sent.find("You notice "), std::string::npos);
   EXPECT_EQ(f.CallerRow(10, 22, 22), "3");
   EXPECT_EQ(f.game.movesMade, 0);
@@ -38,7 +38,7 @@ TEST(Encounters, NoticeFromAfarThenSpeakWhenAdjacent) {
   f.link.Type("Y\r");  // question him, Enter after the alibi
   MoveDetective(f.game, 1, 0);
   EXPECT_EQ(f.game.detX, 21);
-  EXPECT_EQ(f.game.caseData.suspectState[3], 2);
+  EXPECT_EQ(f.game.caseData.suspectState[3], SuspectState::SpokenTo);
   EXPECT_EQ(f.game.movesMade, 2);  // the move and the questioning
   EXPECT_NE(f.link.sent.find("You may now speak to "), std::string::npos);
   EXPECT_NE(f.link.sent.find("Do you question "), std::string::npos);
@@ -53,7 +53,7 @@ TEST(Encounters, DecliningLeavesTheSuspectToBeOfferedAgain) {
   f.game.houseMap.Set(21, 11, 18);  // Hazel, diagonally adjacent
   f.link.Type("\rxN");              // notice, a stray key, then N
   ScanSurroundings(f.game);
-  EXPECT_EQ(f.game.caseData.suspectState[8], 1);
+  EXPECT_EQ(f.game.caseData.suspectState[8], SuspectState::Seen);
   EXPECT_NE(f.link.sent.find("her?"), std::string::npos);
   EXPECT_EQ(f.game.movesMade, 0);
   f.link.Type("N");
@@ -68,8 +68,8 @@ TEST(Encounters, WallHidesAndTheBodyIsNeverShown) {
   f.game.houseMap.Set(21, 10, cell::kWall);  // between the detective and Cyril
   f.game.houseMap.Set(19, 9, 20);            // Nadia, the victim, diagonally adjacent
   ScanSurroundings(f.game);
-  EXPECT_EQ(f.game.caseData.suspectState[3], 0);
-  EXPECT_EQ(f.game.caseData.suspectState[10], 0);
+  EXPECT_EQ(f.game.caseData.suspectState[3], SuspectState::Unseen);
+  EXPECT_EQ(f.game.caseData.suspectState[10], SuspectState::Unseen);
   EXPECT_EQ(f.link.sent.find("You "), std::string::npos);
 }
 
@@ -90,7 +90,8 @@ TEST(Encounters, ScansRows2To20AndColumns2To58Only) {
     f.game.houseMap.Set(c.x, c.y, 15);  // Emil
     f.link.Type("\rN");
     ScanSurroundings(f.game);
-    EXPECT_EQ(f.game.caseData.suspectState[5] != 0, c.noticed) << c.x << "," << c.y;
+    EXPECT_EQ(f.game.caseData.suspectState[5] != SuspectState::Unseen, c.noticed)
+        << c.x << "," << c.y;
   }
 }
 
@@ -114,14 +115,16 @@ TEST(Objects, PickingUpTheWeaponOrAnotherObject) {
     const char* name;
     int object;
     const char* keys;
-    int state;
+    ObjectState state;
     int foundWeapon;
     const char* points;
     const char* message;
   } cases[] = {
-      {"the weapon", 2, "\rY\r", 2, 2, "    15.5", "You have found the MURDER WEAPON!"},
-      {"another object", 5, "\rY\r", 2, 0, "    10.5", "No evidence that this was the murder"},
-      {"declined", 2, "\rqN", 1, 0, "    10.5", ""},
+      {"the weapon", 2, "\rY\r", ObjectState::Inspected, 2, "    15.5",
+       "You have found the MURDER WEAPON!"},
+      {"another object", 5, "\rY\r", ObjectState::Inspected, 0, "    10.5",
+       "No evidence that this was the murder"},
+      {"declined", 2, "\rqN", ObjectState::Seen, 0, "    10.5", ""},
   };
   for (const auto& c : cases) {
     LivePlayFixture f;
@@ -141,14 +144,16 @@ TEST(Objects, PickingUpTheWeaponOrAnotherObject) {
 TEST(SearchTypeCycle, KeysChooseTheType) {
   const struct {
     const char* keys;
-    int type;
+    SearchType type;
     int range;
   } cases[] = {
-      {"S", 0, 7}, {"s", 0, 7}, {"xS", 1, 5}, {"x1S", 2, 3}, {"xxxxS", 4, 1}, {"xxxxxS", 0, 7},
+      {"S", SearchType::Move1Search7, 7},     {"s", SearchType::Move1Search7, 7},
+      {"xS", SearchType::Move2Search5, 5},    {"x1S", SearchType::Move4Search3, 3},
+      {"xxxxS", SearchType::Move8Search1, 1}, {"xxxxxS", SearchType::Move1Search7, 7},
   };
   for (const auto& c : cases) {
     LivePlayFixture f;
-    f.game.searchType = 3;  // each use of T starts the cycle at type 0
+    f.game.searchType = SearchType::Move6Search2;  // each use of T starts the cycle afresh
     f.game.searchRange = 2;
     f.link.Type(c.keys);
     ChooseSearchType(f.game);
@@ -227,7 +232,7 @@ TEST(Arrest, SolvedCaseScoresAndWritesTheRecord) {
   f.game.caseData.foundRoom = 4;
   f.game.caseData.foundWeapon = 2;
   f.game.caseData.selectedSuspect = 3;
-  f.game.caseData.suspectState[5] = 2;
+  f.game.caseData.suspectState[5] = SuspectState::SpokenTo;
   f.link.Type("xY");  // any key after the title, then another case
   Arrest(f.game);
   EXPECT_NE(f.link.sent.find("Congratulations"), std::string::npos);
@@ -246,14 +251,14 @@ TEST(Arrest, SolvedCaseScoresAndWritesTheRecord) {
   // The next case starts clean.
   EXPECT_EQ(f.game.movesMade, 0);
   EXPECT_EQ(f.game.caseData.selectedSuspect, 0);
-  EXPECT_EQ(f.game.caseData.suspectState[5], 0);
+  EXPECT_EQ(f.game.caseData.suspectState[5], SuspectState::Unseen);
 }
 
 TEST(AlibiTable, RowsByWhatTheDetectiveLearned) {
   LivePlayFixture f;
-  f.game.caseData.suspectState[3] = 2;  // the killer, questioned
-  f.game.caseData.suspectState[1] = 2;  // his claimed partner, questioned
-  f.game.caseData.suspectState[5] = 1;  // only noticed
+  f.game.caseData.suspectState[3] = SuspectState::SpokenTo;  // the killer
+  f.game.caseData.suspectState[1] = SuspectState::SpokenTo;  // his claimed partner
+  f.game.caseData.suspectState[5] = SuspectState::Seen;      // only noticed
   f.link.Type("\r", 1000);  // typed after the frame is shown (keys during it are dropped)
   CompareAlibis(f.game);
   const struct {
@@ -419,8 +424,8 @@ TEST(ReprintScreen, DrawsTheTrailSeenItemsAndTheDetectiveAgain) {
   map.Set(8, 5, 40);  // the Poker, seen
   map.Set(9, 5, cell::kMurderLocation);
   f.game.caseData.victim = 1;
-  f.game.caseData.suspectState[10] = 1;
-  f.game.caseData.objectState[10] = 2;
+  f.game.caseData.suspectState[10] = SuspectState::Seen;
+  f.game.caseData.objectState[10] = ObjectState::Inspected;
   f.game.caseData.foundRoom = 4;
   RedrawMap(f.game);
   EXPECT_EQ(f.CallerRow(5, 5, 9), ".0 0!");  // the murder location, once found, stays marked
@@ -456,11 +461,11 @@ TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
     ::chmod("qscore", 0755);
     f.game.record.savedX = c.savedX;
     f.game.record.savedY = c.savedY;
-    f.game.searchType = 3;  // left from an earlier case: every case starts with type 0
+    f.game.searchType = SearchType::Move6Search2;  // left from an earlier case
     f.game.searchRange = 2;
     f.link.Type("q\r\r\r\r");
     f.ExpectEnd([&] { RunCase(f.game); });
-    EXPECT_EQ(f.game.searchType, 0);
+    EXPECT_EQ(f.game.searchType, SearchType::Move1Search7);
     EXPECT_EQ(f.game.searchRange, 7);
     DetectiveRecord stored;
     ASSERT_EQ(ReadDetective(GameDirectory(), 1, stored), 0);

@@ -90,7 +90,7 @@ struct GameFixture {
   explicit GameFixture(ClockReading start = {2026, 12, 12, 10, 0, 0})
       : clock(start), door(clock), game(door) {
     CallerRecord& c = door.caller;
-    c.ansiOn = true;
+    door.callerTerminal.TakeAnsi(true, FactSource::kLocal);
     c.colorOn = true;
     c.localMode = true;
     c.localDisplay = true;

@@ -28,7 +28,8 @@ struct Colour {
 TEST(MessageLines, TextsPlacesAndColours) {
   using Play = std::function<void(LivePlayFixture&)>;
   // Each play puts one thing around the detective at (20, 10) and looks around, or runs a step.
-  const auto lookAt = [](int x, int y, int code, int suspectState = 0, int objectState = 0) {
+  const auto lookAt = [](int x, int y, int code, SuspectState suspectState = SuspectState::Unseen,
+                         ObjectState objectState = ObjectState::Unseen) {
     return Play([=](LivePlayFixture& f) {
       f.game.houseMap.Set(x, y, code);
       if (code >= cell::kFirstSuspect && code <= cell::kLastSuspect)
@@ -38,8 +39,8 @@ TEST(MessageLines, TextsPlacesAndColours) {
       ScanSurroundings(f.game);
     });
   };
-  const Play hazelAdjacent = lookAt(21, 11, 18, 1);
-  const Play ropeUnderfoot = lookAt(20, 10, 35, 0, 1);
+  const Play hazelAdjacent = lookAt(21, 11, 18, SuspectState::Seen);
+  const Play ropeUnderfoot = lookAt(20, 10, 35, SuspectState::Unseen, ObjectState::Seen);
   const Play killerStrikes = [](LivePlayFixture& f) {
     f.game.movesMade = 100 + 50 * 100;  // a chance of 100 %
     f.game.killerAllowance = 100;
@@ -102,7 +103,7 @@ TEST(MessageLines, TextsPlacesAndColours) {
        "Do you question her? (Y/N)",
        {{1, White, Black}, {17, Yellow, Black}, {22, White, Black}, {23, LightRed, Black}}},
       {"the killer's alibi",
-       lookAt(21, 10, 13, 1),
+       lookAt(21, 10, 13, SuspectState::Seen),
        "Y\r",
        22,
        "Cyril says: I was with Ambrose in the Hall.",

@@ -15,24 +15,28 @@ namespace {
 
 TEST(SearchTypes, StepsLabelsAndCycle) {
   const struct {
-    int type;
+    SearchType type;
     int steps;
+    int range;
     const char* label;
-    int next;
+    SearchType next;
   } cases[] = {
-      {0, 1, "Move: {1{ Search: {7{", 1}, {1, 2, "Move: {2{ Search: {5{", 2},
-      {2, 4, "Move: {4{ Search: {3{", 3}, {3, 6, "Move: {6{ Search: {2{", 4},
-      {4, 8, "Move: {8{ Search: {1{", 0},
+      {SearchType::Move1Search7, 1, 7, "Move: {1{ Search: {7{", SearchType::Move2Search5},
+      {SearchType::Move2Search5, 2, 5, "Move: {2{ Search: {5{", SearchType::Move4Search3},
+      {SearchType::Move4Search3, 4, 3, "Move: {4{ Search: {3{", SearchType::Move6Search2},
+      {SearchType::Move6Search2, 6, 2, "Move: {6{ Search: {2{", SearchType::Move8Search1},
+      {SearchType::Move8Search1, 8, 1, "Move: {8{ Search: {1{", SearchType::Move1Search7},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(StepsPerMove(c.type), c.steps) << c.type;
-    EXPECT_EQ(SearchTypeLabel(c.type), c.label) << c.type;
-    EXPECT_EQ(NextSearchType(c.type), c.next) << c.type;
+    EXPECT_EQ(StepsPerMove(c.type), c.steps) << c.label;
+    EXPECT_EQ(SearchRangeOf(c.type), c.range) << c.label;
+    EXPECT_EQ(SearchTypeLabel(c.type), c.label) << c.label;
+    EXPECT_EQ(NextSearchType(c.type), c.next) << c.label;
   }
 }
 
 TEST(SearchTypes, DescriptionCarriesTheBlanksOfTheNumberTexts) {
-  EXPECT_EQ(SearchTypeDescription(2),
+  EXPECT_EQ(SearchTypeDescription(SearchType::Move4Search3),
             "Move: {4{ Search: {3{: ^Distance Traveled per move:^  4 {Locate object range:{  3.");
 }
 

@@ -54,30 +54,36 @@ TEST(LineOfSight, SquaresOutsideThePlayingAreaAreWalls) {
 
 struct WalkCase {
   const char* name;
-  int searchType;
+  SearchType searchType;
   std::vector<std::pair<std::pair<int, int>, int>> cells;  // (dx, dy) from (20, 10) -> code
-  int suspectState3;
-  int objectState2;
-  int foundRoom;
   bool counted;
   int endX;  // offset east of column 20 where the detective ends
+  SuspectState suspectState3 = SuspectState::Unseen;
+  ObjectState objectState2 = ObjectState::Unseen;
+  int foundRoom = 0;
 };
 
 TEST(Walk, StopsAndSteps) {
+  // The search types by the squares one move covers.
+  const SearchType one = SearchType::Move1Search7;
+  const SearchType four = SearchType::Move4Search3;
+  const SearchType eight = SearchType::Move8Search1;
+  using S = SuspectState;
+  using O = ObjectState;
   const WalkCase cases[] = {
-      {"one square per move", 0, {}, 0, 0, 0, true, 1},
-      {"wall straight ahead refuses the command", 4, {{{1, 0}, cell::kWall}}, 0, 0, 0, false, 0},
-      {"wall after two squares", 4, {{{3, 0}, cell::kWall}}, 0, 0, 0, true, 2},
-      {"eight squares for type 4", 4, {}, 0, 0, 0, true, 8},
-      {"four squares for type 2", 2, {}, 0, 0, 0, true, 4},
-      {"unmet suspect halts the walk in front", 4, {{{3, 0}, 13}}, 1, 0, 0, true, 2},
-      {"unmet suspect right ahead: no step", 4, {{{1, 0}, 13}}, 0, 0, 0, true, 0},
-      {"questioned suspect is walked over", 4, {{{3, 0}, 13}}, 2, 0, 0, true, 8},
-      {"the victim never stops him", 4, {{{2, 0}, 20}}, 0, 0, 0, true, 8},
-      {"uninspected object ends the walk on it", 4, {{{3, 0}, 32}}, 0, 1, 0, true, 3},
-      {"inspected object is walked over", 4, {{{3, 0}, 32}}, 0, 2, 0, true, 8},
-      {"hidden murder location blocks", 4, {{{2, 0}, 99}}, 0, 0, 0, true, 1},
-      {"found murder location is passable", 4, {{{2, 0}, 99}}, 0, 0, 4, true, 8},
+      {"one square per move", one, {}, true, 1},
+      {"wall straight ahead refuses the command", eight, {{{1, 0}, cell::kWall}}, false, 0},
+      {"wall after two squares", eight, {{{3, 0}, cell::kWall}}, true, 2},
+      {"eight squares for type 4", eight, {}, true, 8},
+      {"four squares for type 2", four, {}, true, 4},
+      {"unmet suspect halts the walk in front", eight, {{{3, 0}, 13}}, true, 2, S::Seen},
+      {"unmet suspect right ahead: no step", eight, {{{1, 0}, 13}}, true, 0},
+      {"questioned suspect is walked over", eight, {{{3, 0}, 13}}, true, 8, S::SpokenTo},
+      {"the victim never stops him", eight, {{{2, 0}, 20}}, true, 8},
+      {"uninspected object ends the walk", eight, {{{3, 0}, 32}}, true, 3, S::Unseen, O::Seen},
+      {"inspected object is walked over", eight, {{{3, 0}, 32}}, true, 8, S::Unseen, O::Inspected},
+      {"hidden murder location blocks", eight, {{{2, 0}, 99}}, true, 1},
+      {"found murder location passable", eight, {{{2, 0}, 99}}, true, 8, S::Unseen, O::Unseen, 4},
   };
   for (const auto& c : cases) {
     PlayFixture f;
@@ -96,8 +102,8 @@ TEST(Walk, StopsAndSteps) {
 
 TEST(Walk, LeavesATrailOnFloorOnly) {
   PlayFixture f;
-  f.game.searchType = 2;  // four squares
-  f.game.caseData.suspectState[3] = 2;
+  f.game.searchType = SearchType::Move4Search3;
+  f.game.caseData.suspectState[3] = SuspectState::SpokenTo;
   f.game.houseMap.Set(22, 10, 13);  // a questioned suspect on the way
   ASSERT_TRUE(WalkDetective(f.game, 1, 0));
   EXPECT_EQ(f.game.detX, 24);
@@ -113,7 +119,7 @@ TEST(Walk, NeverLeavesThePlayingArea) {
   PlayFixture f;
   // A map without its bottom wall: the grid itself stops the detective at row 21.
   for (int x = 1; x <= kMapColumns; ++x) f.game.houseMap.Set(x, kMapRows, cell::kFloor);
-  f.game.searchType = 4;
+  f.game.searchType = SearchType::Move8Search1;
   f.game.detY = 18;
   ASSERT_TRUE(WalkDetective(f.game, 0, 1));
   EXPECT_EQ(f.game.detY, 21);
@@ -123,7 +129,7 @@ TEST(Walk, NeverLeavesThePlayingArea) {
 
 TEST(Move, CountsOneMoveAndDrawsTheDetective) {
   PlayFixture f;
-  f.game.searchType = 3;
+  f.game.searchType = SearchType::Move6Search2;
   f.game.searchRange = 2;
   MoveDetective(f.game, -1, -1);  // six squares north-west, from (20,10) to (14,4)
   EXPECT_EQ(f.game.detX, 14);

@@ -44,7 +44,7 @@ void InstallPageMaker(int slot) {
 struct VisitFixture {
   VisitFixture() : door(clock), link(clock), game(door) {
     CallerRecord& c = door.caller;
-    SetRemoteAnsiCaller(c, 600);
+    SetRemoteAnsiCaller(door, 600);
     c.userName = "New Caller";
     c.programName = "Quillmoor";
     c.programVersion = " 2.07W";

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "fakes/fake_clock.h"
+#include "league/packet_sending.h"
 #include "league/packet_store.h"
 #include "league_fixture.h"
+#include "platform/sha256.h"
 
 namespace quill::league {
 namespace {
@@ -33,7 +35,8 @@ TEST(InboundTaking, TakesPacketsAndRefusesEachBadOneWithOneLogLine) {
   ScorePacket forged = league.Packet(2, kDay, 4);
   drop(forged, league.keys[1].secretKey);  // board 3's packet signed by board 2
   drop(otherLeague.Packet(1, kDay, 5), otherLeague.keys[1].secretKey);
-  drop(league.Packet(2, "2026-12-15", 6), league.keys[2].secretKey);  // tomorrow
+  drop(league.Packet(2, "2026-12-15", 6), league.keys[2].secretKey);  // tomorrow: waits
+  drop(league.Packet(2, "2026-12-16", 9), league.keys[2].secretKey);  // two days ahead
   ScorePacket stranger = league.Packet(2, kDay, 7);
   stranger.board = {1, 100, 9, 0};
   drop(stranger, league.keys[2].secretKey);
@@ -46,18 +49,29 @@ TEST(InboundTaking, TakesPacketsAndRefusesEachBadOneWithOneLogLine) {
   EXPECT_EQ(FilesIn(here.Game("league/held")),
             std::vector<std::string>{"qm-1-100-2-0-20261214-1.qsp"});
   EXPECT_EQ(FilesIn(here.Game("league/refused")).size(), 5u);
+  EXPECT_EQ(FilesIn(here.Game("league/early")),
+            std::vector<std::string>{"qm-1-100-3-0-20261215-6.qsp"});
   EXPECT_EQ(
       LogOf(here),
+      "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-8.qsp: not a score packet: the last line "
+      "has no line end\n"
       "2026-12-14 10:00:00 took qm-1-100-2-0-20261214-1.qsp (1:100/2 day 2026-12-14 revision 1, 1 "
       "detective)\n"
       "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-5.qsp: from another league (\"Fen "
       "League\")\n"
-      "2026-12-14 10:00:00 refused qm-1-100-2-0-20261214-8.qsp: not a score packet: the last line "
-      "has no line end\n"
       "2026-12-14 10:00:00 refused qm-1-100-3-0-20261214-4.qsp: the signature is not 1:100/3's\n"
-      "2026-12-14 10:00:00 refused qm-1-100-3-0-20261215-6.qsp: day 2026-12-15 is after the league "
-      "day 2026-12-14\n"
+      "2026-12-14 10:00:00 early qm-1-100-3-0-20261215-6.qsp (1:100/3 day 2026-12-15 revision 6): "
+      "waits for its day\n"
+      "2026-12-14 10:00:00 refused qm-1-100-3-0-20261216-9.qsp: day 2026-12-16 is more than a day "
+      "after the league day 2026-12-14\n"
       "2026-12-14 10:00:00 refused qm-1-100-9-0-20261214-7.qsp: from an unknown board 1:100/9\n");
+
+  // Still early on the same day; taken (and passed on) when its day comes.
+  EXPECT_EQ(TakeInbound(here.board, kDay, kClock).taken, 0);
+  const FakeClock tomorrow(ClockReading{2026, 12, 15, 0, 5, 0});
+  EXPECT_EQ(TakeInbound(here.board, "2026-12-15", tomorrow).taken, 1);
+  EXPECT_TRUE(FilesIn(here.Game("league/early")).empty());
+  EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at({1, 100, 3, 0}).revision, 6);
 }
 
 TEST(InboundTaking, LeavesTheMailersFilesAndBusyBoardsAlone) {
@@ -81,37 +95,101 @@ TEST(InboundTaking, LeavesTheMailersFilesAndBusyBoardsAlone) {
                                       "qm-1-100-2-0-20261214-1.qsp.tmp"}));
 }
 
-TEST(InboundTaking, ReplayedAndLatePacketsAreKeptButSuperseded) {
-  const League league;
+TEST(InboundTaking, OlderAndReplayedPacketsAreNotTakenAndOnlyTheLatestIsKept) {
+  League league;
+  league.UnderHub();  // board 1 passes board 2's packets on to board 3
   BoardDirectory here(league, 0);
-  const ScorePacket older = league.Packet(1, "2026-12-13", 1);
-  const ScorePacket newer = league.Packet(1, kDay, 2);
-  const std::string olderBytes = SignedPacket(older, league.keys[1].secretKey);
-  WriteBytes(here.Inbound(PacketFileName(newer)), SignedPacket(newer, league.keys[1].secretKey));
+  const ScorePacket oldest = league.Packet(1, "2026-12-12", 1);
+  const ScorePacket older = league.Packet(1, "2026-12-13", 2);
+  const ScorePacket newer = league.Packet(1, kDay, 3);
+  auto drop = [&](const ScorePacket& packet) {
+    WriteBytes(here.Inbound(PacketFileName(packet)),
+               SignedPacket(packet, league.keys[1].secretKey));
+  };
+  // Two arrive together, the newer named first: both taken, oldest first; the store keeps the
+  // latest only.
+  drop(older);
+  drop(oldest);
+  EXPECT_EQ(TakeInbound(here.board, kDay, kClock).taken, 2);
+  EXPECT_EQ(FilesIn(here.Game("league/held")), std::vector<std::string>{PacketFileName(older)});
+  drop(newer);
   TakeInbound(here.board, kDay, kClock);
-  // Arrives late, after the newer one: held, not counted.
-  WriteBytes(here.Inbound(PacketFileName(older)), olderBytes);
-  TakeInbound(here.board, kDay, kClock);
-  // Replayed: the very same bytes again.
-  WriteBytes(here.Inbound(PacketFileName(older)), olderBytes);
-  // A crash after holding and before the inbound file was removed leaves this state too.
-  TakeInbound(here.board, kDay, kClock);
+  // Late (pruned, round a loop) and replayed: never new again, never passed on.
+  drop(older);
+  WriteBytes(here.Inbound("qm-1-100-2-0-20261214-3.qs0"),  // a mailer's renamed second copy
+             SignedPacket(newer, league.keys[1].secretKey));
+  EXPECT_EQ(TakeInbound(here.board, kDay, kClock).taken, 0);
   EXPECT_TRUE(FilesIn(here.Inbound()).empty());
-  EXPECT_EQ(FilesIn(here.Game("league/held")).size(), 2u);
+  EXPECT_EQ(FilesIn(here.Game("league/held")), std::vector<std::string>{PacketFileName(newer)});
   EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
   const std::string log = LogOf(here);
-  EXPECT_NE(log.find("took qm-1-100-2-0-20261213-1.qsp (1:100/2 day 2026-12-13 revision 1, 0 "
-                     "detectives; superseded by day 2026-12-14 revision 2)"),
+  EXPECT_NE(log.find("dropped qm-1-100-2-0-20261213-2.qsp (1:100/2 day 2026-12-13 revision 2): "
+                     "older than the held day 2026-12-14 revision 3"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("already held qm-1-100-2-0-20261213-1.qsp"), std::string::npos) << log;
+  EXPECT_NE(log.find("already held qm-1-100-2-0-20261214-3.qs0"), std::string::npos) << log;
 
-  // The same board, day and revision with other contents is refused.
-  ScorePacket changed = older;
+  // The same board, day and revision with other contents (a copy of the board's directory):
+  // kept aside and passed on once, the first one still counts.
+  ScorePacket changed = newer;
   changed.detectives.push_back({"999", 9, 0, "Professional", "Cheat"});
-  WriteBytes(here.Inbound(PacketFileName(changed)),
-             SignedPacket(changed, league.keys[1].secretKey));
-  EXPECT_EQ(TakeInbound(here.board, kDay, kClock).refused, 1);
+  for (int round = 0; round < 2; ++round) {
+    drop(changed);
+    EXPECT_EQ(TakeInbound(here.board, kDay, kClock).refused, 0);
+  }
+  EXPECT_EQ(FilesIn(here.Game("league/conflicts")).size(), 1u);
+  EXPECT_EQ(
+      FilesIn(here.Game("league/outgoing/1-100-3-0")),
+      (std::vector<std::string>{
+          "qm-1-100-2-0-20261212-1.qsp", "qm-1-100-2-0-20261213-2.qsp",
+          "qm-1-100-2-0-20261214-3-" +
+              Sha256Hex(SignedPacket(changed, league.keys[1].secretKey)).substr(0, 8) + ".qsp",
+          "qm-1-100-2-0-20261214-3.qsp"}));
+  EXPECT_EQ(LatestPackets(HeldPackets(here.board)).at(newer.board), newer);
+}
+
+TEST(InboundTaking, AHubSendsAgainWhatAPacketShowsLostOnItsWay) {
+  League league;
+  league.UnderHub();
+  BoardDirectory hub(league, 0);
+  std::string fault;
+  ASSERT_EQ(SendScores(hub.board, kDay, kClock, fault), 0) << fault;  // the hub's own, first
+  const ScorePacket two = league.Packet(1, kDay, 4);                  // then board 2's
+  WriteBytes(hub.Inbound(PacketFileName(two)), SignedPacket(two, league.keys[1].secretKey));
+  TakeInbound(hub.board, kDay, kClock);
+  const std::string toThree = hub.Game("league/outgoing/1-100-3-0");
+  auto sent = [&] {  // the mailer sends what waits
+    for (const auto& folder : {"league/outgoing/1-100-2-0", "league/outgoing/1-100-3-0"})
+      for (const auto& name : testing::FilesIn(hub.Game(folder)))
+        std::filesystem::remove(hub.Game(std::string(folder) + "/" + name));
+  };
+  sent();
+
+  auto drop = [&](const ScorePacket& packet) {
+    WriteBytes(hub.Inbound(PacketFileName(packet)), SignedPacket(packet, league.keys[2].secretKey));
+  };
+  // Board 3 wrote a packet before anything arrived: it asks for nothing.
+  ScorePacket three = league.Packet(2, kDay, 9);
+  three.holdings = {{{1, 100, 2, 0}, "2026-12-13", 3}};
+  drop(three);
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
+  // Its next one holds board 2's packet but not the hub's, which went its way first: lost.
+  three.revision = 10;
+  three.holdings = {{{1, 100, 2, 0}, kDay, 4}};
+  drop(three);
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 1);
+  EXPECT_EQ(testing::FilesIn(toThree), std::vector<std::string>{"qm-1-100-1-0-20261214-1.qsp"});
+  sent();
+  drop(three);  // the same packet again, round a loop: nothing more
+  EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).resent, 0);
+  // The next day a packet holding them all asks for nothing.
+  three.revision = 11;
+  three.day = "2026-12-15";
+  three.holdings = {{{1, 100, 1, 0}, kDay, 1}, {{1, 100, 2, 0}, kDay, 4}};
+  drop(three);
+  const FakeClock tomorrow(ClockReading{2026, 12, 15, 9, 0, 0});
+  EXPECT_EQ(TakeInbound(hub.board, "2026-12-15", tomorrow).resent, 0);
+  EXPECT_TRUE(testing::FilesIn(toThree).empty());
 }
 
 TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
@@ -119,7 +197,8 @@ TEST(InboundTaking, InstallsANewerLeagueFileFromTheKeeperOnly) {
   BoardDirectory here(league, 1);
   LeagueFile next = league.file;
   next.revision = 2;
-  next.members.push_back(Member{{1, 100, 4, 0}, MakeKeyPair().publicKey, "New Board Four"});
+  next.members.push_back(
+      Member{{1, 100, 4, 0}, MakeKeyPair().publicKey, "New Board Four", std::nullopt});
   WriteBytes(here.Inbound("qm-league-2.qlf"),
              AppendSignature(LeagueFileBody(next), league.keys[0].secretKey));
   LeagueFile usurped = next;

@@ -63,6 +63,80 @@ TEST(LeagueFile, RefusesChangedOrMalformedFiles) {
   }
 }
 
+TEST(LeagueFile, VersionTwoNamesUplinksAndThePacketVersionAndKeepsLaterLines) {
+  League league;
+  league.UnderHub();
+  league.file.laterLines = {
+      "files 0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef", "removed 1:100/9"};
+  const std::string body = LeagueFileBody(league.file);
+  EXPECT_NE(body.find("packets 2\r\n"), std::string::npos);
+  EXPECT_NE(body.find("uplink 1:100/2 1:100/1\r\nuplink 1:100/3 1:100/1\r\nfiles "),
+            std::string::npos);
+  std::string fault;
+  const auto read = ReadLeagueFile(AppendSignature(body, league.keys[0].secretKey), fault);
+  ASSERT_TRUE(read) << fault;
+  EXPECT_EQ(read->version, 2);
+  EXPECT_EQ(read->packetVersion, 2);
+  EXPECT_FALSE(read->members[0].uplink);
+  EXPECT_EQ(read->members[2].uplink, (FtnAddress{1, 100, 1, 0}));
+  EXPECT_EQ(LeagueFileBody(*read), body);
+
+  auto replaced = [&](const std::string& from, const std::string& to) {
+    std::string text = body;
+    text.replace(text.find(from), from.size(), to);
+    return AppendSignature(text, league.keys[0].secretKey);
+  };
+  struct {
+    std::string text;
+    const char* fault;
+  } const cases[] = {
+      {replaced("uplink 1:100/2 1:100/1", "uplink 1:100/2 1:100/7"),
+       "line \"uplink\": the hub 1:100/7 is not another member"},
+      {replaced("uplink 1:100/2 1:100/1", "uplink 1:100/2 1:100/2"),
+       "line \"uplink\": the hub 1:100/2 is not another member"},
+      {replaced("uplink 1:100/2 1:100/1", "uplink 1:100/3 1:100/2"),
+       "line \"uplink\": 1:100/3 has two"},
+      {replaced("uplink 1:100/2 1:100/1", "uplink 1:100/2 1:100/3\r\nuplink 1:100/1 1:100/2"),
+       "line \"uplink\": 1:100/1 is its own hub's hub"},
+      {replaced("packets 2", "packets 3"),
+       "line \"packets\": not a packet version this program writes"},
+      {replaced("QUILLMOOR LEAGUE 2", "QUILLMOOR LEAGUE 3"),
+       "version 3 is newer than this program reads"},
+      {replaced("removed 1:100/9", "Removed 1:100/9"), "line \"Removed\": unknown or repeated"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_FALSE(ReadLeagueFile(c.text, fault));
+    EXPECT_EQ(fault, c.fault);
+  }
+}
+
+TEST(LeagueFile, VersionOneHoldsSixtyMembersAndVersionTwoAThousand) {
+  for (const int version : {1, 2}) {
+    League league;
+    league.file.version = version;
+    league.file.members.clear();
+    const size_t most = version == 1 ? kMostMembersOfVersion1 : kMostMembers;
+    for (size_t i = 0; i <= most; ++i) {
+      league.file.members.push_back(
+          Member{{1, static_cast<int>(100 + i / 100), static_cast<int>(i % 100), 0},
+                 league.keys[0].publicKey,
+                 "Board " + std::to_string(i),
+                 std::nullopt});
+      if (version == 2 && i >= 20)
+        league.file.members.back().uplink = league.file.members[i % 20].address;
+    }
+    std::string fault;
+    EXPECT_FALSE(ReadLeagueFile(
+        AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey), fault));
+    EXPECT_EQ(fault, "line \"member\": more than " + std::to_string(most) + " members");
+    league.file.members.pop_back();
+    const std::string text = AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey);
+    const auto read = ReadLeagueFile(text, fault);
+    ASSERT_TRUE(read) << fault;
+    EXPECT_EQ(read->members.size(), most);
+  }
+}
+
 TEST(LeagueFile, OnlyTheKeeperHandsOnANewerFileOfTheSameLeague) {
   const League held;
   LeagueFile next = held.file;

@@ -51,15 +51,25 @@ struct League {
     file.keeperKey = keys[0].publicKey;
     const char* boards[] = {"Moor Board One", "Fen Board Two", "Tor Board Three"};
     for (int i = 0; i < 3; ++i)
-      file.members.push_back(
-          Member{{1, 100, i + 1, 0}, keys[static_cast<size_t>(i)].publicKey, boards[i]});
+      file.members.push_back(Member{
+          {1, 100, i + 1, 0}, keys[static_cast<size_t>(i)].publicKey, boards[i], std::nullopt});
     text = AppendSignature(LeagueFileBody(file), keys[0].secretKey);
   }
 
-  /// A packet of member `index` (0..2).
+  /// Version 2 with board 1 as the hub of boards 2 and 3, whose packets are of version 2.
+  League& UnderHub() {
+    file.version = 2;
+    file.packetVersion = 2;
+    file.members[1].uplink = file.members[2].uplink = file.members[0].address;
+    text = AppendSignature(LeagueFileBody(file), keys[0].secretKey);
+    return *this;
+  }
+
+  /// A packet of member `index` (0..2), of the version the league file asks for.
   ScorePacket Packet(int index, const std::string& day, long revision,
                      std::vector<DetectiveScore> detectives = {}) const {
     ScorePacket packet;
+    packet.version = file.packetVersion;
     packet.league = file.name;
     packet.board = file.members[static_cast<size_t>(index)].address;
     packet.day = day;

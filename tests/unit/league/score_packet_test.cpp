@@ -26,6 +26,50 @@ TEST(ScorePacket, SignedPacketReadsBackWithItsSigner) {
   EXPECT_TRUE(IsPacketFileName(PacketFileName(packet)));
 }
 
+TEST(ScorePacket, VersionTwoCarriesHoldingsAndKeepsTheLinesOfLaterPrograms) {
+  League league;
+  league.UnderHub();
+  ScorePacket packet = league.Packet(1, "2026-12-14", 3, {{"120", 3, 1, "Amateur", "Sam Spade"}});
+  packet.holdings = {{{1, 100, 1, 0}, "2026-12-14", 2},
+                     {{1, 100, 3, 0}, "2026-12-14", 7},
+                     {{2, 5, 9, 1}, "2026-12-12", 1}};
+  const std::string body = PacketBody(packet);
+  EXPECT_EQ(body.substr(0, 20), "QUILLMOOR SCORES 2\r\n");
+  EXPECT_NE(body.find("holds 2026-12-14 1:100/1=2 1:100/3=7\r\nholds 2026-12-12 2:5/9.1=1\r\n"),
+            std::string::npos);
+  // A line a later program adds is signed with the rest, kept, and otherwise skipped.
+  const std::string later = body + "conflict-rule lower-digest\r\n";
+  std::string fault;
+  const auto reading = ReadPacket(AppendSignature(later, league.keys[1].secretKey), fault);
+  ASSERT_TRUE(reading) << fault;
+  EXPECT_TRUE(SignedBy(*reading, league.keys[1].publicKey));
+  EXPECT_EQ(reading->packet.holdings, packet.holdings);
+  EXPECT_EQ(reading->packet.laterLines, std::vector<std::string>{"conflict-rule lower-digest"});
+  EXPECT_EQ(PacketBody(reading->packet), later);
+
+  struct {
+    std::string text;
+    const char* fault;
+  } const refused[] = {
+      {"QUILLMOOR SCORES 3\r\n", "version 3 is newer than this program reads"},
+      {body + "holds 2026-12-14 1:100/5=1\r\n",
+       "line \"holds\": not a day and up to 1000 address=revision"},
+      {body + "holds 2026-12-15 1:100/5\r\n",
+       "line \"holds\": not a day and up to 1000 address=revision"},
+      {body + "Colour red\r\n", "line \"Colour\": unknown"},
+  };
+  for (const auto& c : refused) {
+    EXPECT_FALSE(ReadPacket(AppendSignature(c.text, league.keys[1].secretKey), fault));
+    EXPECT_EQ(fault, c.fault);
+  }
+  // Version 1 knows no such lines.
+  const League first;
+  EXPECT_FALSE(ReadPacket(AppendSignature(PacketBody(first.Packet(1, "2026-12-14", 1)) +
+                                              "holds 2026-12-14 1:100/1=1\r\n",
+                                          first.keys[1].secretKey),
+                          fault));
+}
+
 TEST(ScorePacket, RefusesWhatIsNotAWholePacket) {
   const League league;
   const ScorePacket packet = league.Packet(0, "2026-12-14", 1, {{"120", 3, 1, "Amateur", "Sam"}});

@@ -94,5 +94,25 @@ TEST(Standings, BoardPlayingOtherGameFilesIsNamedNotRanked) {
   EXPECT_NE(StandingsJson(league.file, standings).find("\"ranked\": false"), std::string::npos);
 }
 
+TEST(Standings, MembersNotHeardFromForTwoDaysAreQuietSinceTheirLastDay) {
+  const League league;
+  // Board 2 last wrote on the 12th, board 1 on the 14th, board 3 never.
+  const Standings standings = ComputeStandings(league.file, SomePackets(league));
+  EXPECT_EQ(QuietSince(standings, league.file.members[0]), "");
+  EXPECT_EQ(QuietSince(standings, league.file.members[2]), "");
+  const Standings quiet = ComputeStandings(
+      league.file, {league.Packet(0, "2026-12-14", 2), league.Packet(1, "2026-12-12", 9),
+                    league.Packet(2, "2026-12-13", 1)});
+  EXPECT_EQ(QuietSince(quiet, league.file.members[1]), "2026-12-12");
+  EXPECT_EQ(QuietSince(quiet, league.file.members[2]), "");  // one day behind is not quiet
+  const std::string page = StandingsPage(league.file, quiet);
+  EXPECT_NE(page.find("1:100/2 Fen Board Two: day 2026-12-12, 0 detectives\r\n      quiet since "
+                      "2026-12-12\r\n"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(StandingsJson(league.file, quiet).find("\"quietSince\": \"2026-12-12\""),
+            std::string::npos);
+}
+
 }  // namespace
 }  // namespace quill::league

@@ -134,12 +134,13 @@ TEST(CharsetLink, ACodePage437TerminalTypesUtf8LettersToo) {
     Cp437Terminal terminal;
     EXPECT_EQ(terminal.ReadAll(c.pieces), c.keys) << c.what;
   }
-  // Output goes as it is until the probe finds a UTF-8 terminal.
-  Cp437Terminal terminal;
-  EXPECT_TRUE(terminal.link->SendText("\xc9\x82"));
-  terminal.link->SpeakUtf8();
-  EXPECT_TRUE(terminal.link->SendText("\xc9\x82"));
-  EXPECT_EQ(terminal.raw->sent, "\xc9\x82╔é");
+  // Output goes as it is to a code page 437 terminal, as UTF-8 to a UTF-8 one.
+  Cp437Terminal cp437;
+  EXPECT_TRUE(cp437.link->SendText("\xc9\x82"));
+  EXPECT_EQ(cp437.raw->sent, "\xc9\x82");
+  Utf8Terminal utf8;
+  EXPECT_TRUE(utf8.link->SendText("\xc9\x82"));
+  EXPECT_EQ(utf8.raw->sent, "╔é");
 }
 
 TEST(CharsetLink, HalfACharacterIsNotAKeyYet) {

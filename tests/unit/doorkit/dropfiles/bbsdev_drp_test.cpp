@@ -77,7 +77,8 @@ TEST(BbsDevDrp, ReadsTheCallerAndTheTerminal) {
   EXPECT_EQ(c.securityLevel, 30);
   EXPECT_EQ(c.nodeNumber, 2);
   EXPECT_TRUE(c.localDisplay);
-  EXPECT_TRUE(c.ansiOn);
+  EXPECT_EQ(context.boardAnsi, true);
+  EXPECT_TRUE(c.colorOn);
   EXPECT_EQ(context.boardColumns, 132);
   EXPECT_EQ(context.boardRows, 43);
   ASSERT_TRUE(context.boardCharset.has_value());
@@ -175,7 +176,8 @@ TEST(BbsDevDrp, WhatSomeLinesMean) {
     DropReadContext context = Context();
     EXPECT_EQ(read(17, "SysOp", context).securityLevel, 255);
     EXPECT_EQ(read(17, "cosysop", context).securityLevel, 250);
-    EXPECT_FALSE(read(8, "N", context).ansiOn);
+    EXPECT_FALSE(read(8, "N", context).colorOn);
+    EXPECT_EQ(context.boardAnsi, false);
     EXPECT_FALSE(read(19, "N", context).localDisplay);
   }
   {
@@ -254,7 +256,7 @@ TEST(BbsDevDrp, BesideAnotherDropFileOnlyTheTerminalIsRead) {
   ASSERT_EQ(ParseBbsDevTerminal(Join(lines), c, context).error, 0);
   EXPECT_EQ(c.userName, "FROM DOOR.SYS");
   EXPECT_EQ(context.boardColumns, 132);
-  EXPECT_TRUE(c.ansiOn);
+  EXPECT_EQ(context.boardAnsi, true);
   lines[6] = "0";
   EXPECT_EQ(ParseBbsDevTerminal(Join(lines), c, context).error, error::kIllegalFunctionCall);
 }

@@ -84,7 +84,7 @@ TEST(DoorSysReader, PortLineDecidesLocalOrTheLink) {
     EXPECT_EQ(c.baudText, test.baudText) << test.portLine;
     EXPECT_EQ(context.dropFileLink, test.dropFileLink) << test.portLine;
     EXPECT_EQ(context.telnetSaid, test.telnetSaid) << test.portLine;
-    EXPECT_NE(FormatDoorSys(c).find(std::string(test.portLine) + "\r\n19200\r\n"),
+    EXPECT_NE(FormatDoorSys(c, CallerTerminal()).find(std::string(test.portLine) + "\r\n19200\r\n"),
               std::string::npos);
   }
 }
@@ -131,7 +131,7 @@ TEST(DoorSysReader, LastCallDateIsNormalisedOnlyWhenItIsADate) {
     DropReadContext context = Context();
     ParseDoorSys(file, c, context);
     EXPECT_EQ(c.lastCallDate, test.lastCallDate) << test.line17;
-    const std::string written = FormatDoorSys(c);
+    const std::string written = FormatDoorSys(c, CallerTerminal());
     EXPECT_NE(written.find("\r\n1\r\n" + std::string(test.lastCallDate) + "\r\n"),
               std::string::npos)
         << test.line17;
@@ -163,8 +163,9 @@ TEST(CallInfoReader, RateCodes) {
     ParseCallInfo(std::string("JOHN\r\n") + test.code + "\r\n", c, context);
     EXPECT_EQ(c.baudText, test.baudText);
     EXPECT_EQ(c.localMode, test.localMode);
-    EXPECT_EQ(DropLines(FormatCallInfo(c))[2], test.code);  // written back as the same code
-    EXPECT_EQ(DropLines(FormatCallInfo(c)).Count(), 36);
+    EXPECT_EQ(DropLines(FormatCallInfo(c, CallerTerminal()))[2],
+              test.code);  // written back as the same code
+    EXPECT_EQ(DropLines(FormatCallInfo(c, CallerTerminal())).Count(), 36);
   }
 }
 
@@ -188,7 +189,7 @@ TEST(DorInfoReader, RateBeforeTheBlankAndLevelsWithASignBlank) {
   EXPECT_EQ(c.userName, "JOHN PUBLIC");
   EXPECT_EQ(c.nodeNumber, 2);
   c.timeLeft = 25;
-  const DropLines out(FormatDorInfo(c), /*trimmed=*/false);
+  const DropLines out(FormatDorInfo(c, CallerTerminal()), /*trimmed=*/false);
   EXPECT_EQ(out[11], " 100");
   EXPECT_EQ(out[12], " 25");
 }
@@ -215,7 +216,7 @@ TEST(TriBbsReader, RateZeroIsLocalAndSysopNameSplits) {
   EXPECT_EQ(c.firstName, "John");
   EXPECT_EQ(c.sysopFirstName, "Sally");
   EXPECT_EQ(c.sysopLastName, "Sysop");
-  EXPECT_EQ(DropLines(FormatTriBbs(c))[13], "0");
+  EXPECT_EQ(DropLines(FormatTriBbs(c, CallerTerminal()))[13], "0");
 }
 
 // However far the sysop's keys took the time down, the board never reads back negative minutes.
@@ -228,9 +229,12 @@ TEST(DropWriters, MinutesLeftAreNeverWrittenNegative) {
     int line;
     const char* written;
   } cases[] = {
-      {"DOOR.SYS", FormatDoorSys(c), 19, "0"},     {"CALLINFO.BBS", FormatCallInfo(c), 5, "0"},
-      {"USERINFO.DAT", FormatUserInfo(c), 8, "0"}, {"DORINFOx.DEF", FormatDorInfo(c), 12, " 0"},
-      {"SFDOORS.DAT", FormatSfDoors(c), 7, "0"},   {"TRIBBS.SYS", FormatTriBbs(c), 7, "0"},
+      {"DOOR.SYS", FormatDoorSys(c, CallerTerminal()), 19, "0"},
+      {"CALLINFO.BBS", FormatCallInfo(c, CallerTerminal()), 5, "0"},
+      {"USERINFO.DAT", FormatUserInfo(c, CallerTerminal()), 8, "0"},
+      {"DORINFOx.DEF", FormatDorInfo(c, CallerTerminal()), 12, " 0"},
+      {"SFDOORS.DAT", FormatSfDoors(c, CallerTerminal()), 7, "0"},
+      {"TRIBBS.SYS", FormatTriBbs(c, CallerTerminal()), 7, "0"},
   };
   for (const auto& test : cases)
     EXPECT_EQ(DropLines(test.file, /*trimmed=*/false)[test.line], test.written) << test.format;

@@ -1,5 +1,5 @@
-// Asking the caller's terminal for ANSI, and the screen save of chat and shell.
-#include "doorkit/detect_ansi.h"
+// Learning the caller's terminal, and the screen save of chat and shell.
+#include "doorkit/caller_terminal_learning.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "doorkit/dropfiles/text_lines.h"
+#include "doorkit/dropfiles/tribbs_sys.h"
 #include "doorkit/input.h"
 #include "doorkit/screen_save.h"
 #include "line_fixture.h"
@@ -39,13 +41,20 @@ struct ProbedTerminal {
   ConsoleModel screen;
 };
 
-TEST(DetectAnsi, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
+// A remote caller of whose terminal the drop file said nothing.
+void NothingSaid(LineFixture& f) {
+  f.door.callerTerminal = CallerTerminal();
+  f.door.caller.colorOn = false;
+}
+
+TEST(LearnCallerTerminal, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
   LineFixture f;
-  f.door.caller.ansiOn = false;
+  NothingSaid(f);
   f.link.AnswerProbeWith("\x1b[24;80R");
   const std::int64_t begin = f.clock.MonotonicMillis();
-  DetectAnsi(f.door);
-  EXPECT_TRUE(f.door.caller.ansiOn);
+  LearnCallerTerminal(f.door);
+  EXPECT_TRUE(f.door.callerTerminal.Ansi());
+  EXPECT_EQ(f.door.callerTerminal.AnsiSource(), FactSource::kProbe);
   EXPECT_GE(f.SentCount("\x1b[6n"), 1);
   // The first answer ends the ANSI wait at once; the follow-up requests get one answer too
   // many here and are given up on after two seconds.
@@ -53,30 +62,37 @@ TEST(DetectAnsi, AnAnsweringTerminalHasAnsiAndItsAnswerIsNoKey) {
   EXPECT_EQ(ReadCallerCharacter(f.door), -1);
 }
 
-TEST(DetectAnsi, TheProbeTellsTheCharacterSetAndTheSizeAndClearsWhatItDrew) {
+TEST(LearnCallerTerminal, TheProbeTellsTheCharacterSetAndTheSizeAndClearsWhatItDrew) {
   for (const bool utf8 : {false, true}) {
     LineFixture f;
-    f.door.caller.ansiOn = false;
+    NothingSaid(f);
     ProbedTerminal terminal(f, utf8);
     const std::int64_t begin = f.clock.MonotonicMillis();
-    DetectAnsi(f.door);
+    LearnCallerTerminal(f.door);
     const CallerTerminal& t = f.door.callerTerminal;
-    EXPECT_TRUE(f.door.caller.ansiOn);
-    EXPECT_EQ(t.charset, utf8 ? CharacterSet::kUtf8 : CharacterSet::kCp437) << utf8;
-    EXPECT_EQ(t.charsetSource, FactSource::kProbe);
-    EXPECT_EQ(t.columns, 80);
-    EXPECT_EQ(t.rows, 25);
-    EXPECT_EQ(t.sizeSource, FactSource::kProbe);
+    EXPECT_TRUE(t.Ansi());
+    EXPECT_EQ(t.Charset(), utf8 ? CharacterSet::kUtf8 : CharacterSet::kCp437) << utf8;
+    EXPECT_EQ(t.InputCharset(), t.Charset()) << utf8;
+    EXPECT_EQ(t.CharsetSource(), FactSource::kProbe);
+    EXPECT_EQ(t.Columns(), 80);
+    EXPECT_EQ(t.Rows(), 25);
+    EXPECT_EQ(t.SizeSource(), FactSource::kProbe);
     EXPECT_EQ(f.SentCount("\x1b[6n"), 3);
     EXPECT_LT(f.clock.MonotonicMillis() - begin, 500);  // every answer came at once
     // The three glyphs and the cursor in the corner are cleared before the first screen.
     EXPECT_EQ(f.link.sent.substr(f.link.sent.size() - 7), "\x1b[2J\x1b[H");
     EXPECT_EQ(terminal.screen.RowText(1), std::string(80, ' '));
     EXPECT_EQ(ReadCallerCharacter(f.door), -1);
+    // The sysop sees the result on the status line.
+    EXPECT_NE(f.door.console.RowText(24).find(utf8 ? "UTF8p 80x25p" : "437p 80x25p"),
+              std::string::npos)
+        << f.door.console.RowText(24);
   }
 }
 
-TEST(DetectAnsi, OnlyWhatIsNotKnownIsAsked) {
+TEST(LearnCallerTerminal, OnlyWhatIsNotKnownIsAsked) {
+  constexpr CharacterSet kUtf8 = CharacterSet::kUtf8;
+  constexpr CharacterSet kCp437 = CharacterSet::kCp437;
   struct {
     const char* what;
     const char* charsetSetting;  // DOOR_CHARSET
@@ -84,69 +100,64 @@ TEST(DetectAnsi, OnlyWhatIsNotKnownIsAsked) {
     std::optional<LinkScreenSize> linkSize;
     bool charsetAsked;
     bool sizeAsked;
+    CharacterSet charset;  // the probed terminal shows UTF-8
     FactSource sizeSource;
   } const cases[] = {
-      {"nothing known", "", false, std::nullopt, true, true, FactSource::kProbe},
-      {"auto is nothing known", "auto", false, std::nullopt, true, true, FactSource::kProbe},
-      {"the sysop's cp437", "cp437", false, std::nullopt, false, true, FactSource::kProbe},
-      {"any other value is cp437 as before", "latin1", false, std::nullopt, false, true,
+      {"nothing known", "", false, std::nullopt, true, true, kUtf8, FactSource::kProbe},
+      {"auto is nothing known", "auto", false, std::nullopt, true, true, kUtf8, FactSource::kProbe},
+      {"the sysop's cp437", "cp437", false, std::nullopt, false, true, kCp437, FactSource::kProbe},
+      {"any other value is cp437 as before", "latin1", false, std::nullopt, false, true, kCp437,
        FactSource::kProbe},
-      {"the sysop's UTF-8", "UTF-8", false, std::nullopt, false, true, FactSource::kProbe},
-      {"the board's size", "", true, std::nullopt, true, false, FactSource::kDropFile},
+      {"the sysop's UTF-8", "UTF-8", false, std::nullopt, false, true, kUtf8, FactSource::kProbe},
+      {"the sysop's utf8", "utf8", false, std::nullopt, false, true, kUtf8, FactSource::kProbe},
+      {"the board's size", "", true, std::nullopt, true, false, kUtf8, FactSource::kDropFile},
       {"the board's size before the pty's", "", true, LinkScreenSize{100, 30, false}, true, false,
-       FactSource::kDropFile},
-      {"the pty's size", "", false, LinkScreenSize{100, 30, false}, true, false,
+       kUtf8, FactSource::kDropFile},
+      {"the pty's size", "", false, LinkScreenSize{100, 30, false}, true, false, kUtf8,
        FactSource::kPseudoTerminal},
-      {"the telnet client's size", "", false, LinkScreenSize{100, 30, true}, true, false,
+      {"the telnet client's size", "", false, LinkScreenSize{100, 30, true}, true, false, kUtf8,
        FactSource::kTelnet},
   };
   for (const auto& c : cases) {
     LineFixture f;
-    f.door.caller.ansiOn = false;
+    NothingSaid(f);
     f.environment["DOOR_CHARSET"] = c.charsetSetting;
-    if (c.boardSize) {
-      f.door.callerTerminal.columns = 132;
-      f.door.callerTerminal.rows = 43;
-      f.door.callerTerminal.sizeSource = FactSource::kDropFile;
-    }
+    if (c.boardSize) f.door.callerTerminal.SizeChanged(132, 43, FactSource::kDropFile);
     f.link.screenSize = c.linkSize;
     ProbedTerminal terminal(f, true);
-    TakeTerminalSettings(f.door);
-    DetectAnsi(f.door);
+    LearnCallerTerminal(f.door);
     EXPECT_EQ(f.SentCount("\xEF\xBB\xBF"), c.charsetAsked ? 1 : 0) << c.what;
     EXPECT_EQ(f.SentCount("\x1b[999;999H"), c.sizeAsked ? 1 : 0) << c.what;
-    EXPECT_EQ(f.door.callerTerminal.sizeSource, c.sizeSource) << c.what;
-    if (!c.charsetAsked) {
-      EXPECT_EQ(f.door.callerTerminal.charsetSource, FactSource::kSysop) << c.what;
-    }
+    EXPECT_EQ(f.door.callerTerminal.Charset(), c.charset) << c.what;
+    EXPECT_EQ(f.door.callerTerminal.CharsetSource(),
+              c.charsetAsked ? FactSource::kProbe : FactSource::kSysop)
+        << c.what;
+    EXPECT_EQ(f.door.callerTerminal.SizeSource(), c.sizeSource) << c.what;
   }
 }
 
-TEST(DetectAnsi, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsOneSecondAtMost) {
+TEST(LearnCallerTerminal, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsOneSecondAtMost) {
   LineFixture f;
-  f.door.caller.ansiOn = false;
+  NothingSaid(f);
   f.door.caller.colorOn = true;  // DOOR.SYS "GR"
-  TakeTerminalSettings(f.door);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  DetectAnsi(f.door);
-  EXPECT_TRUE(f.door.caller.ansiOn);
+  LearnCallerTerminal(f.door);
+  EXPECT_TRUE(f.door.callerTerminal.Ansi());
   EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
   EXPECT_EQ(f.SentCount("\x1b[6n"), 1);
   // A silent terminal is asked nothing more: it would show the requests as text.
   EXPECT_EQ(f.SentCount("\xEF\xBB\xBF"), 0);
-  EXPECT_EQ(f.door.callerTerminal.ansiSource, FactSource::kDropFile);
-  EXPECT_EQ(f.door.callerTerminal.charset, CharacterSet::kCp437);
-  EXPECT_EQ(f.door.callerTerminal.charsetSource, FactSource::kDefault);
+  EXPECT_EQ(f.door.callerTerminal.AnsiSource(), FactSource::kDropFile);
+  EXPECT_EQ(f.door.callerTerminal.Charset(), CharacterSet::kCp437);
+  EXPECT_EQ(f.door.callerTerminal.CharsetSource(), FactSource::kDefault);
 }
 
-TEST(DetectAnsi, AnUnvouchedSilentTerminalIsAskedTwiceForFourSeconds) {
+TEST(LearnCallerTerminal, AnUnvouchedSilentTerminalIsAskedTwiceForFourSeconds) {
   LineFixture f;
-  f.door.caller.ansiOn = false;
-  f.door.caller.colorOn = false;
-  TakeTerminalSettings(f.door);
+  NothingSaid(f);
   const std::int64_t begin = f.clock.MonotonicMillis();
-  DetectAnsi(f.door);
-  EXPECT_FALSE(f.door.caller.ansiOn);
+  LearnCallerTerminal(f.door);
+  EXPECT_FALSE(f.door.callerTerminal.Ansi());
   EXPECT_GE(f.clock.MonotonicMillis() - begin, 4000);
   EXPECT_EQ(f.SentCount("\x1b[6n"), 2);
 }
@@ -174,31 +185,50 @@ TEST(CursorReportReader, TakesWholeReportsAmongOtherBytes) {
   }
 }
 
-TEST(DetectAnsi, ASilentTerminalKeepsTheDropFilesSetting) {
-  for (bool given : {false, true}) {
+TEST(LearnCallerTerminal, ASilentTerminalKeepsTheDropFilesWordWhichTheDropFileGetsBack) {
+  const struct {
+    bool said;  // the drop file's ANSI flag (TRIBBS.SYS line 6)
+    int asks;   // a caller the board vouches for is asked once
+    const char* written;
+  } cases[] = {{false, 2, "N"}, {true, 1, "Y"}};
+  for (const auto& c : cases) {
     LineFixture f;
-    f.door.caller.ansiOn = given;
-    DetectAnsi(f.door);
-    EXPECT_EQ(f.door.caller.ansiOn, given);
-    EXPECT_EQ(f.SentCount("\x1b[6n"), 2);
+    NothingSaid(f);
+    f.door.callerTerminal.TakeAnsi(c.said, FactSource::kDropFile);
+    LearnCallerTerminal(f.door);
+    EXPECT_EQ(f.door.callerTerminal.Ansi(), c.said);
+    EXPECT_EQ(f.SentCount("\x1b[6n"), c.asks) << c.said;
+    EXPECT_EQ(DropLines(FormatTriBbs(f.door.caller, f.door.callerTerminal))[6], c.written);
   }
+  // A terminal that answers has ANSI, whatever the drop file said, and the file says so.
+  LineFixture f;
+  NothingSaid(f);
+  f.door.callerTerminal.TakeAnsi(false, FactSource::kDropFile);
+  f.link.AnswerProbeWith("\x1b[1;1R");
+  LearnCallerTerminal(f.door);
+  EXPECT_EQ(DropLines(FormatTriBbs(f.door.caller, f.door.callerTerminal))[6], "Y");
 }
 
-TEST(DetectAnsi, KeysTypedBeforeTheProbeAreDropped) {
+TEST(LearnCallerTerminal, KeysTypedBeforeTheProbeAreDropped) {
   LineFixture f;
   f.link.Type("early");
   f.link.AnswerProbeWith("\x1b[1;1R");
-  DetectAnsi(f.door);
+  LearnCallerTerminal(f.door);
   EXPECT_EQ(f.link.Unread(), 0u);
   EXPECT_GE(f.link.discards, 1);
 }
 
-TEST(DetectAnsi, ALocalSessionAlwaysHasAnsi) {
+TEST(LearnCallerTerminal, ALocalSessionIsTheSysopsConsoleWhateverTheBoardSaid) {
   LineFixture f;
   f.door.caller.localMode = true;
-  f.door.caller.ansiOn = false;
-  DetectAnsi(f.door);
-  EXPECT_TRUE(f.door.caller.ansiOn);
+  f.door.callerTerminal.TakeAnsi(false, FactSource::kDropFile);
+  f.door.callerTerminal.TakeCharset(CharacterSet::kUtf8, FactSource::kDropFile);
+  f.environment["DOOR_CHARSET"] = "utf8";
+  LearnCallerTerminal(f.door);
+  EXPECT_TRUE(f.door.callerTerminal.Ansi());
+  EXPECT_EQ(f.door.callerTerminal.AnsiSource(), FactSource::kLocal);
+  EXPECT_EQ(f.door.callerTerminal.Charset(), CharacterSet::kCp437);
+  EXPECT_EQ(f.door.callerTerminal.CharsetSource(), FactSource::kLocal);
   EXPECT_TRUE(f.link.sent.empty());
 }
 

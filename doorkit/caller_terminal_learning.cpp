@@ -1,4 +1,4 @@
-#include "doorkit/detect_ansi.h"
+#include "doorkit/caller_terminal_learning.h"
 
 #include <algorithm>
 #include <string>
@@ -8,6 +8,7 @@
 #include "doorkit/input.h"
 #include "doorkit/serial.h"
 #include "doorkit/status_line.h"
+#include "platform/text.h"
 
 namespace quill {
 namespace {
@@ -90,12 +91,12 @@ std::optional<CharacterSet> CharsetByColumn(int column) {
 // Asks what is still unknown and takes the answers; true when anything was drawn.
 bool ProbeTerminal(Door& door) {
   CallerTerminal& t = door.callerTerminal;
-  const bool askCharset = t.charsetSource == FactSource::kDefault && !door.linkSpeaksUtf8;
+  const bool askCharset = t.CharsetSource() == FactSource::kDefault;
   // A pseudo-terminal of exactly 80 x 25 may be a board's fixed one, not the caller's size
   // (WWIV gives every door such a one): the terminal's own answer wins over it.
-  const bool askSize = t.sizeSource == FactSource::kDefault ||
-                       (t.sizeSource == FactSource::kPseudoTerminal && t.columns == 80 &&
-                        t.rows == 25);
+  const bool askSize = t.SizeSource() == FactSource::kDefault ||
+                       (t.SizeSource() == FactSource::kPseudoTerminal && t.Columns() == 80 &&
+                        t.Rows() == 25);
   if (!askCharset && !askSize) return false;
   door.link->DiscardInput();
   AskCallerTerminal(door,
@@ -109,15 +110,11 @@ bool ProbeTerminal(Door& door) {
     if (!report) continue;
     if (!charsetAnswered) {
       charsetAnswered = true;
-      if (const std::optional<CharacterSet> charset = CharsetByColumn(report->column)) {
-        t.charset = *charset;
-        t.charsetSource = FactSource::kProbe;
-      }
+      if (const std::optional<CharacterSet> charset = CharsetByColumn(report->column))
+        t.TakeCharset(*charset, FactSource::kProbe);
       if (askSize) continue;
-    } else if (report->row > 0 && report->column > 0) {
-      t.columns = report->column;
-      t.rows = report->row;
-      t.sizeSource = FactSource::kProbe;
+    } else {
+      t.SizeChanged(report->column, report->row, FactSource::kProbe);
     }
     break;
   }
@@ -125,7 +122,17 @@ bool ProbeTerminal(Door& door) {
   return true;
 }
 
+
 }  // namespace
+
+void TakeSysopCharset(Door& door) {
+  const std::string setting = LowerCase(EnvironmentValue(door, "DOOR_CHARSET"));
+  // Before "auto" existed every value but utf8 meant code page 437, and still does.
+  if (setting == "utf8" || setting == "utf-8")
+    door.callerTerminal.TakeCharset(CharacterSet::kUtf8, FactSource::kSysop);
+  else if (!setting.empty() && setting != "auto")
+    door.callerTerminal.TakeCharset(CharacterSet::kCp437, FactSource::kSysop);
+}
 
 std::optional<CursorPosition> CursorReportReader::Take(int byte) {
   switch (state_) {
@@ -163,52 +170,31 @@ std::optional<CursorPosition> CursorReportReader::Take(int byte) {
   return std::nullopt;
 }
 
-void TakeTerminalSettings(Door& door) {
+void LearnCallerTerminal(Door& door) {
   CallerTerminal& t = door.callerTerminal;
-  std::string setting = EnvironmentValue(door, "DOOR_CHARSET");
-  for (char& ch : setting)
-    if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
-  // Before "auto" existed every value but utf8 meant code page 437, and still does.
-  if (setting == "utf8" || setting == "utf-8") {
-    t.charset = CharacterSet::kUtf8;
-    t.charsetSource = FactSource::kSysop;
-  } else if (!setting.empty() && setting != "auto") {
-    t.charset = CharacterSet::kCp437;
-    t.charsetSource = FactSource::kSysop;
-  }
-  if (door.caller.ansiOn || door.caller.colorOn) {
-    t.ansi = true;
-    t.ansiSource = FactSource::kDropFile;
-  }
-}
-
-void DetectAnsi(Door& door) {
-  CallerRecord& c = door.caller;
-  CallerTerminal& t = door.callerTerminal;
-  if (c.localMode || door.link == nullptr) {
-    if (c.localMode) c.ansiOn = true;
+  if (door.caller.localMode) {
+    // The sysop's own console: whatever a board said was said of a caller who is not there.
+    t.TakeCharset(CharacterSet::kCp437, FactSource::kLocal);
+    t.TakeAnsi(true, FactSource::kLocal);
     return;
   }
-  const bool vouched = t.ansi && t.ansiSource == FactSource::kDropFile;
+  TakeSysopCharset(door);
+  if (door.link == nullptr) return;
+  // The board vouches for ANSI with its ANSI flag or the caller's colour.
+  const bool vouched = t.Ansi() || door.caller.colorOn;
   const bool answered =
       vouched ? AskForAnsi(door, 1, kVouchedAnswerMillis) : AskForAnsi(door, kTries, kAnswerMillis);
-  if (answered) {
-    t.ansi = true;
-    t.ansiSource = FactSource::kProbe;
-  }
-  if (t.ansi) c.ansiOn = true;
+  if (answered)
+    t.TakeAnsi(true, FactSource::kProbe);
+  else if (vouched && !t.Ansi())
+    t.TakeAnsi(true, FactSource::kDropFile);
 
   const std::optional<LinkScreenSize> linkSize = door.link->ScreenSize();
-  if (linkSize) {
-    t.linkColumns = linkSize->columns;
-    t.linkRows = linkSize->rows;
-  }
-  if (t.sizeSource == FactSource::kDefault) {
-    if (const std::optional<LinkScreenSize>& size = linkSize) {
-      t.columns = size->columns;
-      t.rows = size->rows;
-      t.sizeSource = size->fromTelnet ? FactSource::kTelnet : FactSource::kPseudoTerminal;
-    }
+  if (linkSize) t.NoteLinkSize(linkSize->columns, linkSize->rows);
+  if (t.SizeSource() == FactSource::kDefault) {
+    if (const std::optional<LinkScreenSize>& size = linkSize)
+      t.SizeChanged(size->columns, size->rows,
+                    size->fromTelnet ? FactSource::kTelnet : FactSource::kPseudoTerminal);
   }
   // Only a terminal that answered is asked more: another would show the requests as text.
   if (answered && ProbeTerminal(door)) SendToCaller(door, "\x1b[2J\x1b[H");

@@ -1,0 +1,545 @@
+// The door server's event loop and the life of each connection (see door_server.h).
+#include "server/door_server.h"
+
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <list>
+
+#include "platform/network.h"
+#include "platform/pty_program.h"
+#include "platform/relay_signals.h"
+#include "server/connector_protocol.h"
+#include "server/node_handover.h"
+#include "server/rlogin_entry.h"
+
+namespace quill {
+namespace {
+
+using Millis = std::int64_t;
+
+constexpr Millis kOpeningMillis = 5000;       // an opening not done by then is dropped
+constexpr Millis kWindowWaitMillis = 1000;    // how long an rlogin caller's size is awaited
+constexpr Millis kDoorHangUpMillis = 10000;   // a hung-up door that lingers is killed
+constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read further beyond it
+constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
+constexpr size_t kChunk = 16384;
+constexpr Millis kClockMillis = 100;
+
+Millis Now() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+enum class Phase { kOpening, kAwaitingSize, kPlaying, kHangingUp, kFlushing, kDone };
+enum class Entry { kUnknown, kRlogin, kConnector };
+
+struct Connection {
+  int socket = -1;
+  std::string address;
+  Millis openedAt = 0;
+  Phase phase = Phase::kOpening;
+  Entry entry = Entry::kUnknown;
+  std::string in;
+  std::string out;
+  bool socketClosed = false;
+
+  RloginStream rlogin;
+  std::unique_ptr<ConnectorServerOpening> opening;
+  std::unique_ptr<SecureChannel> channel;
+  int connectorStep = 0;  // 0: magic, 1: 'H', 2: 'A', 3: 'I'
+  Millis lastHeard = 0;
+  Millis lastSent = 0;
+
+  const BoardEntry* board = nullptr;
+  NodeCall call;
+  bool holdsNode = false;  // from the checks' end until the door ends
+  Millis playingSince = 0;
+  Millis hangUpAt = 0;
+  PtyProgram door;
+  std::string toDoor;
+  bool doorEnded = false;
+  std::string howEnded;
+};
+
+class DoorServer {
+ public:
+  explicit DoorServer(DoorServerSettings settings) : s_(std::move(settings)) {}
+  int Run();
+
+ private:
+  void Accept(int listener);
+  void Serve(Connection& c, bool readable, bool doorReadable);
+  // The connection's deadlines and heartbeat, looked at every kClockMillis.
+  void CheckClock(Connection& c, Millis now);
+  void Opening(Connection& c);
+  void RloginOpening(Connection& c);
+  void ConnectorOpening(Connection& c);
+  bool ConnectorMessages(Connection& c);
+  // The checks every caller passes before a door is started; false when he was refused.
+  bool Admit(Connection& c, const std::string& tag);
+  bool ClaimNode(Connection& c);
+  void StartDoor(Connection& c);
+  void HangUp(Connection& c, const std::string& how);
+  void DoorEnded(Connection& c);
+  void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
+  void SendToCaller(Connection& c, std::string_view bytes);
+  void Log(const std::string& line) { s_.log(line); }
+  int NodesHeld() const;
+
+  DoorServerSettings s_;
+  std::list<Connection> connections_;
+};
+
+std::string CallName(const Connection& c) {
+  return c.board->tag + " " + c.call.handle + " node " + std::to_string(c.call.node);
+}
+
+int DoorServer::NodesHeld() const {
+  return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
+                                        [](const Connection& c) { return c.holdsNode; }));
+}
+
+void DoorServer::Accept(int listener) {
+  for (;;) {
+    Accepted accepted = AcceptConnection(listener);
+    if (accepted.descriptor < 0) return;
+    Connection& c = connections_.emplace_back();
+    c.socket = accepted.descriptor;
+    c.address = accepted.address;
+    c.openedAt = c.lastHeard = c.lastSent = Now();
+  }
+}
+
+void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std::string& logLine) {
+  Log("refused " + c.address + ": " + logLine);
+  if (c.channel && c.connectorStep == 3) {
+    c.out += c.channel->Seal('R', callerLine);  // the stream is encrypted by now
+  } else if (c.entry == Entry::kConnector) {
+    c.out += PlainFrameBytes('R', callerLine);
+  } else {
+    c.out += std::string(1, '\0') + callerLine + "\r\n";
+  }
+  c.phase = Phase::kFlushing;
+  c.holdsNode = false;
+}
+
+bool DoorServer::Admit(Connection& c, const std::string& tag) {
+  c.board = s_.config.FindBoard(tag);
+  if (c.board == nullptr) {
+    Refuse(c, "This server has no board " + tag + ".", "unknown board " + tag);
+    return false;
+  }
+  if (!c.board->allowed.empty() &&
+      std::none_of(c.board->allowed.begin(), c.board->allowed.end(),
+                   [&c](const AddressRule& rule) { return AddressMatches(rule, c.address); })) {
+    Refuse(c, "This address may not call " + c.board->tag + ".",
+           "address not allowed for " + c.board->tag);
+    return false;
+  }
+  return true;
+}
+
+// A caller holds his node from here (while his size is awaited, too) until his door ends.
+bool DoorServer::ClaimNode(Connection& c) {
+  if (NodesHeld() >= s_.config.maxCallers) {
+    Refuse(c, "All of the server's lines are busy; call again later.",
+           c.board->tag + " " + c.call.handle + ": the server is full");
+    return false;
+  }
+  std::vector<bool> taken(static_cast<size_t>(c.board->maxCallers) + 1, false);
+  for (const Connection& other : connections_) {
+    if (other.board == c.board && other.holdsNode && other.call.node <= c.board->maxCallers)
+      taken[static_cast<size_t>(other.call.node)] = true;
+  }
+  for (int node = 1; node <= c.board->maxCallers; ++node) {
+    if (!taken[static_cast<size_t>(node)]) {
+      c.call.node = node;
+      c.holdsNode = true;
+      return true;
+    }
+  }
+  Refuse(c, "All of " + c.board->tag + "'s lines are busy; call again later.",
+         c.board->tag + " " + c.call.handle + ": the board is full");
+  return false;
+}
+
+void DoorServer::RloginOpening(Connection& c) {
+  RloginHello hello;
+  size_t used = 0;
+  const HelloState state = ReadRloginHello(c.in, hello, used);
+  if (state == HelloState::kIncomplete) return;
+  const auto caller = state == HelloState::kDone ? ReadRloginCaller(hello) : std::nullopt;
+  if (!caller) {
+    Refuse(c, "Log in as [BOARD]handle.", "not an rlogin opening of [TAG]handle");
+    return;
+  }
+  c.in.erase(0, used);
+  c.call.handle = caller->handle;
+  if (!Admit(c, caller->tag)) return;
+  if (!c.board->secretHash || !SecretMatches(caller->secret, *c.board->secretHash)) {
+    Refuse(c, "The board's secret is wrong.", "wrong secret for " + c.board->tag);
+    return;
+  }
+  if (!ClaimNode(c)) return;
+  c.call.minutes = c.board->maxMinutes;
+  c.call.ansi = true;
+  // The NUL accepts the call; then urgent byte 0x80 asks the client for its window size, which
+  // it must not see before the NUL.
+  c.out += std::string(1, '\0');
+  WriteAvailable(c.socket, c.out);
+  SendUrgentByte(c.socket, 0x80);
+  c.phase = Phase::kAwaitingSize;
+  c.openedAt = Now();
+  std::string data;
+  if (c.rlogin.Feed(c.in, data)) {
+    c.call.columns = c.rlogin.Columns();
+    c.call.rows = c.rlogin.Rows();
+  }
+  c.in.clear();
+  c.toDoor += data;
+}
+
+void DoorServer::ConnectorOpening(Connection& c) {
+  if (c.connectorStep == 0) {
+    if (c.in.size() < kConnectorMagic.size()) return;
+    c.in.erase(0, kConnectorMagic.size());
+    c.connectorStep = 1;
+  }
+  if (c.connectorStep == 3) {
+    ConnectorMessages(c);
+    return;
+  }
+  PlainFrame frame;
+  const FrameState state = TakePlainFrame(c.in, frame);
+  if (state == FrameState::kIncomplete) return;
+  const char wanted = c.connectorStep == 1 ? 'H' : 'A';
+  if (state == FrameState::kBad || frame.type != wanted) {
+    Refuse(c, "The connector's opening is garbled.", "garbled connector opening");
+    return;
+  }
+  if (c.connectorStep == 1) {
+    const auto hello = ParseConnectorHello(frame.payload);
+    if (!hello) {
+      Refuse(c, "The connector's opening is garbled.", "garbled connector opening");
+      return;
+    }
+    if (!Admit(c, hello->tag)) return;
+    if (!c.board->connectorKey || !s_.serverKey) {
+      Refuse(c, c.board->tag + " does not call through the connector here.",
+             c.board->tag + " has no connector key");
+      return;
+    }
+    c.opening = std::make_unique<ConnectorServerOpening>();
+    c.out += PlainFrameBytes('S', c.opening->Reply(frame.payload, *hello, *s_.serverKey));
+    c.connectorStep = 2;
+    return;
+  }
+  c.channel = std::make_unique<SecureChannel>();
+  const auto accepted = c.opening->Finish(frame.payload, *c.board->connectorKey, *c.channel);
+  c.opening.reset();
+  if (!accepted) {
+    Refuse(c, "The board's connector key is wrong.", "wrong connector key for " + c.board->tag);
+    return;
+  }
+  c.out += *accepted;
+  c.connectorStep = 3;
+  ConnectorMessages(c);
+}
+
+// Reads the connector's messages; false when the stream is broken (the call is then ended).
+bool DoorServer::ConnectorMessages(Connection& c) {
+  for (;;) {
+    char type = 0;
+    std::string payload;
+    const SecureChannel::State state = c.channel->Open(c.in, type, payload);
+    if (state == SecureChannel::State::kIncomplete) return true;
+    if (state == SecureChannel::State::kBad) {
+      if (c.phase == Phase::kOpening) {
+        Refuse(c, "The connector's stream is garbled.", "garbled connector stream");
+      } else {
+        HangUp(c, "the connector's stream was garbled");
+      }
+      return false;
+    }
+    c.lastHeard = Now();
+    if (c.phase == Phase::kOpening) {
+      const auto info = type == 'I' ? ParseCallerInfo(payload) : std::nullopt;
+      if (!info || info->name.empty()) {
+        Refuse(c, "The connector did not say who is calling.", "no caller from the connector");
+        return false;
+      }
+      c.call.handle = info->name;
+      c.call.minutes = std::min(info->minutes, c.board->maxMinutes);
+      c.call.ansi = info->ansi;
+      c.call.charset = info->charset;
+      c.call.columns = info->columns;
+      c.call.rows = info->rows;
+      if (!ClaimNode(c)) return false;
+      StartDoor(c);
+      continue;
+    }
+    if (type == 'D') {
+      c.toDoor += payload;
+    } else if (type == 'W' && payload.size() == 4) {
+      c.call.columns = ReadWord(payload, 0);
+      c.call.rows = ReadWord(payload, 2);
+      if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
+    }
+  }
+}
+
+void DoorServer::Opening(Connection& c) {
+  if (c.entry == Entry::kUnknown && !c.in.empty()) {
+    if (c.in[0] == '\0') {
+      c.entry = Entry::kRlogin;
+    } else if (c.in[0] == kConnectorMagic[0]) {
+      c.entry = Entry::kConnector;
+    } else {
+      Refuse(c, "This is a door server: call through rlogin or qconnect.",
+             "not rlogin or the connector");
+      return;
+    }
+  }
+  if (c.entry == Entry::kRlogin) RloginOpening(c);
+  if (c.entry == Entry::kConnector) ConnectorOpening(c);
+}
+
+void DoorServer::StartDoor(Connection& c) {
+  DoorStart start;
+  const std::string problem = WriteNodeFiles(*c.board, c.call, start);
+  std::string error = problem;
+  if (problem.empty()) {
+    c.door = StartOnPseudoTerminal(s_.doorProgram, {start.configPath}, c.board->gameDirectory,
+                                   {{"DOOR_LINK", "stdio"}, {"BBSDEV_DRP", start.bbsDevPath}},
+                                   c.call.columns, c.call.rows, error);
+  }
+  if (c.door.pid < 0) {
+    Refuse(c, "The game cannot be started; the sysop has been told.",
+           CallName(c) + ": the door cannot be started: " + error);
+    return;
+  }
+  c.phase = Phase::kPlaying;
+  c.playingSince = Now();
+  Log(CallName(c) + ": " + (c.entry == Entry::kRlogin ? "rlogin" : "connector") + " from " +
+      c.address + ", " + std::to_string(c.call.minutes) + " minutes, " +
+      (c.call.columns > 0 ? std::to_string(c.call.columns) + "x" + std::to_string(c.call.rows)
+                          : std::string("size unknown")));
+}
+
+void DoorServer::HangUp(Connection& c, const std::string& how) {
+  if (c.phase != Phase::kPlaying) return;
+  c.howEnded = how;
+  c.phase = Phase::kHangingUp;
+  c.hangUpAt = Now();
+  // Closing the terminal's master side hangs the door up: it saves the case, writes its drop
+  // file back and ends.
+  CloseDescriptor(c.door.master);
+  c.door.master = -1;
+  SignalProgram(c.door.pid, SIGHUP);
+}
+
+void DoorServer::DoorEnded(Connection& c) {
+  c.doorEnded = true;
+  c.holdsNode = false;
+  if (c.howEnded.empty()) c.howEnded = "the door ended";
+  const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
+  const Millis played = (Now() - c.playingSince) / 60000;
+  Log(CallName(c) + ": " + std::to_string(played) + " minutes played, " +
+      (minutes ? std::to_string(*minutes) + " left" : std::string("minutes left unknown")) + ", " +
+      c.howEnded);
+  if (c.entry == Entry::kConnector && !c.socketClosed) {
+    c.out += c.channel->Seal('E', Word(minutes.value_or(0)));
+  }
+  c.phase = Phase::kFlushing;
+}
+
+void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
+  if (c.entry == Entry::kConnector) {
+    for (size_t at = 0; at < bytes.size(); at += kChunk)
+      c.out += c.channel->Seal('D', bytes.substr(at, kChunk));
+    c.lastSent = Now();
+  } else {
+    c.out.append(bytes);
+  }
+}
+
+void DoorServer::CheckClock(Connection& c, Millis now) {
+  if (c.phase == Phase::kOpening && now - c.openedAt > kOpeningMillis) {
+    Log("dropped " + c.address + ": the opening was not finished in " +
+        std::to_string(kOpeningMillis / 1000) + " seconds");
+    c.phase = Phase::kDone;
+  }
+  if (c.entry == Entry::kConnector && c.phase == Phase::kPlaying) {
+    if (now - c.lastHeard > kSilenceMillis) {
+      HangUp(c, "the connector fell silent");
+    } else if (now - c.lastSent > kHeartbeatMillis) {
+      c.out += c.channel->Seal('P', "");
+      c.lastSent = now;
+    }
+  }
+  if (c.phase == Phase::kPlaying &&
+      now - c.playingSince > static_cast<Millis>(c.call.minutes + 2) * 60000) {
+    HangUp(c, "the call's minutes ran out");
+  }
+  if (c.phase == Phase::kHangingUp && now - c.hangUpAt > kDoorHangUpMillis) {
+    SignalProgram(c.door.pid, SIGKILL);
+  }
+}
+
+void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
+  if (readable && !c.socketClosed) {
+    std::string got;
+    const ReadOutcome outcome = ReadAvailable(c.socket, got, kChunk);
+    if (outcome == ReadOutcome::kClosed) {
+      c.socketClosed = true;
+      if (c.phase == Phase::kPlaying) {
+        HangUp(c, "the caller hung up");
+      } else if (c.phase == Phase::kOpening || c.phase == Phase::kAwaitingSize) {
+        c.phase = Phase::kDone;
+        return;
+      }
+    } else if (outcome == ReadOutcome::kData) {
+      c.lastHeard = Now();
+      if (c.phase == Phase::kOpening ||
+          (c.entry == Entry::kConnector && c.phase == Phase::kPlaying)) {
+        c.in += got;
+        if (c.phase == Phase::kOpening) {
+          Opening(c);
+        } else {
+          ConnectorMessages(c);
+        }
+      } else if (c.phase == Phase::kPlaying || c.phase == Phase::kAwaitingSize) {
+        std::string data;
+        if (c.rlogin.Feed(got, data)) {
+          c.call.columns = c.rlogin.Columns();
+          c.call.rows = c.rlogin.Rows();
+          if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
+        }
+        c.toDoor += data;
+      }
+    }
+  }
+  if (c.phase == Phase::kAwaitingSize &&
+      (c.call.columns > 0 || Now() - c.openedAt >= kWindowWaitMillis)) {
+    StartDoor(c);
+  }
+  if (doorReadable && c.door.master >= 0) {
+    std::string got;
+    const ReadOutcome outcome = ReadAvailable(c.door.master, got, kChunk);
+    if (outcome == ReadOutcome::kData) {
+      SendToCaller(c, got);
+    } else if (outcome == ReadOutcome::kClosed) {
+      // The door closed its terminal; it is reaped below.
+      CloseDescriptor(c.door.master);
+      c.door.master = -1;
+    }
+  }
+  // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
+  // which waits for room.
+  if (c.door.master >= 0 && !c.toDoor.empty()) WriteAvailable(c.door.master, c.toDoor);
+  if (!c.out.empty() && !c.socketClosed && !WriteAvailable(c.socket, c.out)) {
+    c.socketClosed = true;
+    c.out.clear();
+    HangUp(c, "the caller's line broke");
+  }
+}
+
+int DoorServer::Run() {
+  InstallRelaySignals();
+  Log("serving " + std::to_string(s_.config.boards.size()) + " boards on " +
+      std::to_string(s_.listeners.size()) + " sockets, " + std::to_string(s_.config.maxCallers) +
+      " callers at most");
+  Millis stopAt = 0;
+  Millis nextClockCheck = 0;
+  for (;;) {
+    if (StopRequested() && stopAt == 0) {
+      Log("stopping: every door is hung up");
+      stopAt = Now() + kDoorHangUpMillis;
+      for (Connection& c : connections_) {
+        if (c.phase == Phase::kPlaying) HangUp(c, "the server stopped");
+        if (c.phase == Phase::kOpening || c.phase == Phase::kAwaitingSize) c.phase = Phase::kDone;
+      }
+    }
+    if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
+
+    const size_t openings = static_cast<size_t>(
+        std::count_if(connections_.begin(), connections_.end(),
+                      [](const Connection& c) { return c.phase == Phase::kOpening; }));
+    std::vector<PollEntry> entries;
+    if (stopAt == 0 && openings < kMostOpenings) {
+      for (int listener : s_.listeners) entries.push_back({listener, true, false});
+    }
+    // Each connection's socket, then its door's terminal while it has one.
+    entries.reserve(entries.size() + 2 * connections_.size());
+    const size_t firstConnection = entries.size();
+    for (Connection& c : connections_) {
+      const bool reading =
+          !c.socketClosed && c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered;
+      entries.push_back({c.socket, reading, !c.out.empty() && !c.socketClosed});
+      if (c.door.master >= 0) {
+        entries.push_back({c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty()});
+      }
+    }
+    PollDescriptors(entries, 100);
+
+    for (size_t i = 0; i < firstConnection; ++i) {
+      if (entries[i].readable) Accept(entries[i].descriptor);
+    }
+    size_t at = firstConnection;
+    const Millis now = Now();
+    const bool clockDue = now >= nextClockCheck;
+    if (clockDue) nextClockCheck = now + kClockMillis;
+    for (Connection& c : connections_) {
+      // Connections accepted in this pass have no entries: they wait for the next.
+      if (at < entries.size() && entries[at].descriptor == c.socket) {
+        const bool readable = entries[at++].readable;
+        const bool doorReadable = at < entries.size() && c.door.master >= 0 &&
+                                  entries[at].descriptor == c.door.master && entries[at++].readable;
+        // A connection with nothing new and nothing waiting costs the pass nothing more.
+        if (readable || doorReadable || !c.out.empty() || !c.toDoor.empty() ||
+            c.phase == Phase::kAwaitingSize)
+          Serve(c, readable, doorReadable);
+      }
+      if (clockDue) CheckClock(c, now);
+      if (c.phase == Phase::kFlushing && (c.out.empty() || c.socketClosed)) c.phase = Phase::kDone;
+    }
+    for (const EndedChild& ended : ReapEndedChildren()) {
+      for (Connection& c : connections_) {
+        if (c.door.pid == ended.pid && !c.doorEnded) {
+          // What the door sent last (its goodbye) still goes to the caller.
+          if (c.door.master >= 0) {
+            std::string rest;
+            while (ReadAvailable(c.door.master, rest, kChunk) == ReadOutcome::kData) {
+            }
+            SendToCaller(c, rest);
+            CloseDescriptor(c.door.master);
+            c.door.master = -1;
+          }
+          DoorEnded(c);
+          if (!c.out.empty() && !c.socketClosed) WriteAvailable(c.socket, c.out);
+          if (c.out.empty()) c.phase = Phase::kDone;
+        }
+      }
+    }
+    connections_.remove_if([](Connection& c) {
+      if (c.phase != Phase::kDone) return false;
+      CloseDescriptor(c.socket);
+      CloseDescriptor(c.door.master);
+      return true;
+    });
+  }
+  Log("stopped");
+  return 0;
+}
+
+}  // namespace
+
+int RunDoorServer(DoorServerSettings settings) {
+  DoorServer server(std::move(settings));
+  return server.Run();
+}
+
+}  // namespace quill

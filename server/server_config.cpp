@@ -1,0 +1,169 @@
+// Reading the door server's configuration (see server_config.h).
+#include "server/server_config.h"
+
+#include <sodium.h>
+
+#include <sstream>
+
+#include "platform/text.h"
+#include "server/connector_keys.h"
+
+namespace quill {
+namespace {
+
+bool IsTag(const std::string& tag) {
+  if (tag.empty() || tag.size() > 12) return false;
+  for (char ch : tag) {
+    const bool ok =
+        (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool ReadCount(const std::string& value, int low, int high, int& into) {
+  if (value.empty() || value.size() > 6 ||
+      value.find_first_not_of("0123456789") != std::string::npos)
+    return false;
+  const int number = std::stoi(value);
+  if (number < low || number > high) return false;
+  into = number;
+  return true;
+}
+
+// "host:port", "[v6]:port" or ":port" (loopback).
+bool ReadListen(const std::string& value, ListenAddress& into) {
+  const size_t colon = value.rfind(':');
+  if (colon == std::string::npos) return false;
+  std::string host = value.substr(0, colon);
+  if (host.size() >= 2 && host.front() == '[' && host.back() == ']')
+    host = host.substr(1, host.size() - 2);
+  into.host = host.empty() ? "127.0.0.1" : host;
+  return ReadCount(value.substr(colon + 1), 1, 65535, into.port);
+}
+
+std::string ReadBoardLine(const std::string& name, const std::string& value, BoardEntry& board) {
+  if (name == "name") {
+    board.name = value;
+  } else if (name == "sysop") {
+    const size_t blank = value.find(' ');
+    board.sysopFirstName = value.substr(0, blank);
+    board.sysopLastName =
+        blank == std::string::npos ? "" : std::string(Trimmed(value.substr(blank)));
+  } else if (name == "game") {
+    board.gameDirectory = value;
+  } else if (name == "secret hash") {
+    std::array<std::uint8_t, 32> hash;
+    size_t length = 0;
+    if (value.size() != 64 ||
+        sodium_hex2bin(hash.data(), hash.size(), value.c_str(), value.size(), nullptr, &length,
+                       nullptr) != 0 ||
+        length != 32)
+      return "a secret hash is 64 hexadecimal digits";
+    board.secretHash = hash;
+  } else if (name == "connector key") {
+    const auto key = DecodePublicKey(value);
+    if (!key) return "not a connector key (the base64 public key qconnect --new-key prints)";
+    board.connectorKey = *key;
+  } else if (name == "callers") {
+    if (!ReadCount(value, 1, 255, board.maxCallers)) return "callers must be 1 to 255";
+  } else if (name == "minutes") {
+    if (!ReadCount(value, 1, 1440, board.maxMinutes)) return "minutes must be 1 to 1440";
+  } else if (name == "allow") {
+    std::istringstream words(value);
+    std::string word;
+    while (words >> word) {
+      const auto rule = ParseAddressRule(word);
+      if (!rule) return "not an address or network: " + word;
+      board.allowed.push_back(*rule);
+    }
+  } else if (name == "note 1" || name == "note 2" || name == "note 3") {
+    board.notes[static_cast<size_t>(name.back() - '1')] = value;
+  } else if (name == "cases per day") {
+    if (!ReadCount(value, 1, 8, board.casesPerDay)) return "cases per day must be 1 to 8";
+  } else {
+    return "unknown setting \"" + name + "\"";
+  }
+  return "";
+}
+
+std::string ReadServerLine(const std::string& name, const std::string& value,
+                           ServerConfig& config) {
+  if (name == "listen") {
+    ListenAddress address;
+    if (!ReadListen(value, address)) return "listen takes address:port";
+    config.listen.push_back(address);
+  } else if (name == "door") {
+    config.door = value;
+  } else if (name == "key") {
+    config.keyFile = value;
+  } else if (name == "callers") {
+    if (!ReadCount(value, 1, 100000, config.maxCallers)) return "callers must be 1 to 100000";
+  } else {
+    return "unknown setting \"" + name + "\"";
+  }
+  return "";
+}
+
+}  // namespace
+
+const BoardEntry* ServerConfig::FindBoard(const std::string& tag) const {
+  const std::string wanted = UpperCase(tag);
+  for (const BoardEntry& board : boards) {
+    if (UpperCase(board.tag) == wanted) return &board;
+  }
+  return nullptr;
+}
+
+std::string ParseServerConfig(const std::string& text, ServerConfig& config) {
+  std::istringstream lines(text);
+  std::string raw;
+  int number = 0;
+  BoardEntry* board = nullptr;
+  while (std::getline(lines, raw)) {
+    ++number;
+    const std::string line(LineTrimmed(raw));
+    const std::string where = "line " + std::to_string(number) + ": ";
+    if (line.empty() || line[0] == '#') continue;
+    if (line.front() == '[') {
+      if (line.back() != ']' || !IsTag(line.substr(1, line.size() - 2)))
+        return where + "a board's tag is [TAG], letters and digits, at most 12";
+      const std::string tag = line.substr(1, line.size() - 2);
+      if (config.FindBoard(tag) != nullptr) return where + "board " + tag + " given twice";
+      config.boards.push_back({});
+      board = &config.boards.back();
+      board->tag = tag;
+      board->name = tag;
+      continue;
+    }
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos) return where + "expected name = value";
+    const std::string name = LowerCase(Trimmed(line.substr(0, equals)));
+    const std::string value(Trimmed(line.substr(equals + 1)));
+    const std::string problem =
+        board ? ReadBoardLine(name, value, *board) : ReadServerLine(name, value, config);
+    if (!problem.empty()) return where + problem;
+  }
+  if (config.listen.empty()) config.listen.push_back({"127.0.0.1", 5130});
+  for (const BoardEntry& b : config.boards) {
+    if (b.gameDirectory.empty()) return "board " + b.tag + ": no game directory";
+    if (!b.secretHash && !b.connectorKey)
+      return "board " + b.tag + ": neither a secret hash nor a connector key: nobody could call";
+  }
+  return "";
+}
+
+std::array<std::uint8_t, 32> HashSecret(const std::string& secret) {
+  std::array<std::uint8_t, 32> hash;
+  crypto_generichash(hash.data(), hash.size(),
+                     reinterpret_cast<const unsigned char*>(secret.data()), secret.size(), nullptr,
+                     0);
+  return hash;
+}
+
+bool SecretMatches(const std::string& secret, const std::array<std::uint8_t, 32>& hash) {
+  const auto given = HashSecret(secret);
+  return sodium_memcmp(given.data(), hash.data(), hash.size()) == 0;
+}
+
+}  // namespace quill

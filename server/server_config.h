@@ -1,0 +1,71 @@
+// The door server's configuration: where it listens, the door it starts, its own key, and the
+// boards it serves, each with its own game directory and limits.
+//
+//   # qserver.conf: "name = value" lines; '#' starts a comment line
+//   listen = 127.0.0.1:5130        (repeatable; IPv6 as [::1]:5130; unset: 127.0.0.1:5130)
+//   door = /usr/games/quillmoor    (unset: the quillmoor beside qserver)
+//   key = /etc/quillmoor/server.key (the server's Ed25519 key, for connectors)
+//   callers = 64                   (callers playing at once on the whole server)
+//   [MOOR]                         (a board: its tag, letters and digits, at most 12)
+//   name = Moor's End BBS
+//   sysop = Sally Sysop
+//   game = /var/games/quillmoor/moor   (made by qsetup)
+//   secret hash = 64 hex digits    (BLAKE2b of the board's rlogin secret; qserver --new-secret)
+//   connector key = base64         (the public half of the board's connector key)
+//   callers = 4                    (this board's callers at once)
+//   minutes = 60                   (the most minutes a call may last)
+//   allow = 127.0.0.1 10.0.0.0/8   (addresses the board's callers may come from; unset: any)
+//   cases per day = 3              (the door's game lines: note 1-3 and the cases per day)
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "server/address_rules.h"
+
+namespace quill {
+
+struct ListenAddress {
+  std::string host;
+  int port = 0;
+};
+
+struct BoardEntry {
+  std::string tag;
+  std::string name;
+  std::string sysopFirstName;
+  std::string sysopLastName;
+  std::string gameDirectory;
+  std::optional<std::array<std::uint8_t, 32>> secretHash;    ///< none: no rlogin for this board
+  std::optional<std::array<std::uint8_t, 32>> connectorKey;  ///< none: no connector
+  int maxCallers = 4;
+  int maxMinutes = 60;
+  std::vector<AddressRule> allowed;  ///< empty: any address
+  std::array<std::string, 3> notes;
+  int casesPerDay = 3;
+};
+
+struct ServerConfig {
+  std::vector<ListenAddress> listen;
+  std::string door;
+  std::string keyFile;
+  int maxCallers = 64;
+  std::vector<BoardEntry> boards;
+
+  /// The board with this tag (compared without regard to case), or nullptr.
+  const BoardEntry* FindBoard(const std::string& tag) const;
+};
+
+/// Reads the configuration's text. Returns "" or what is wrong, naming the line.
+std::string ParseServerConfig(const std::string& text, ServerConfig& config);
+
+/// The BLAKE2b hash of a board's secret, as the configuration keeps it.
+std::array<std::uint8_t, 32> HashSecret(const std::string& secret);
+
+/// Whether `secret` hashes to `hash` (compared in constant time).
+bool SecretMatches(const std::string& secret, const std::array<std::uint8_t, 32>& hash);
+
+}  // namespace quill

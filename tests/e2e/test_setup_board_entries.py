@@ -1,0 +1,194 @@
+"""qsetup --board: each board's entry is read back in the board's own format (ini, Hjson through
+Debian's hjson-cli, JSON, the wrapper scripts), names this game directory and this door by
+their real paths, explains each choice on a comment line, and, started the way the board starts
+it (its command line, environment and working directory, the node's drop file where that board
+writes it), brings a caller to the door's first question."""
+import configparser
+import json
+import os
+import shlex
+import subprocess
+import sys
+import tempfile
+import unittest
+
+sys.path.insert(0, os.path.dirname(__file__))
+import doorlib  # noqa: E402
+import gamelib  # noqa: E402
+
+QUILLMOOR = os.path.realpath(doorlib.program("quillmoor"))
+# Set for every start below: an entry that does not set the caller's link itself fails on it.
+NO_LINK = {"DOOR_LINK": "/dev/null/not-a-link"}
+
+
+def qsetup(game, board, *extra):
+    return subprocess.run([doorlib.program("qsetup"), "--board", board, *extra, game],
+                          capture_output=True, text=True, timeout=60)
+
+
+def lines(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
+
+
+class BoardEntryTest(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.TemporaryDirectory(prefix="quill-board-")
+        self.addCleanup(self.tmp.cleanup)
+        self.bbs = os.path.join(self.tmp.name, "bbs")
+        self.game = os.path.join(self.tmp.name, "game")
+        self.callers = []
+        self.addCleanup(lambda: [caller.close() for caller in self.callers])
+
+    def write(self, board, *extra):
+        result = qsetup(self.game, board, *extra)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        return result.stdout
+
+    def path(self, name):
+        return os.path.join(self.game, name)
+
+    def assert_first_line(self, configuration, expected):
+        self.assertEqual(lines(self.path(configuration))[0], expected)
+
+    def assert_explained(self, text_lines, keys, comment):
+        """Every line setting one of `keys` follows a comment line."""
+        for index, line in enumerate(text_lines):
+            if any(line.startswith(key) for key in keys):
+                self.assertTrue(text_lines[index - 1].lstrip().startswith(comment),
+                                "no comment before " + line)
+
+    def assert_caller_reaches_the_door(self, args, cwd, env, drop_file):
+        """Starts the door as the board would, for a caller whose DOOR.SYS is `drop_file`."""
+        os.makedirs(os.path.dirname(drop_file), exist_ok=True)
+        gamelib.write_door_sys(os.path.dirname(drop_file), "Ann Reader",
+                               name=os.path.basename(drop_file))
+        caller = doorlib.Caller(args, cwd=cwd, env=dict(NO_LINK, **env))
+        self.callers.append(caller)
+        gamelib.answer_ansi_probe(caller)
+        caller.wait_for("Do you wish to read the player's instructions?", timeout=60)
+        self.assertFalse(os.path.exists(self.path("VANTRY.ERR")))
+
+    def test_synchronet_install_xtrn_ini(self):
+        self.write("synchronet")
+        ini = configparser.ConfigParser(comment_prefixes=(";",), interpolation=None)
+        ini.read_string("[root]\n" + "\n".join(lines(self.path("install-xtrn.ini"))))
+        self.assertEqual(ini["root"]["Name"], "Quillmoor")
+        program = ini["prog:QUILLMOR"]
+        wrapper = os.path.join(os.path.realpath(self.game), "sbbs.sh")
+        self.assertEqual(program["cmd"], wrapper)
+        self.assertIn("exec %s sbbs.cfg" % QUILLMOOR, lines(wrapper))
+        self.assertLessEqual(len(program["cmd"]), 63, "Synchronet keeps 63 characters")
+        self.assertEqual({flag.strip() for flag in program["settings"].split("|")},
+                         {"XTRN_MULTIUSER", "XTRN_NATIVE", "XTRN_IO_INTS"})
+        self.assertEqual(program["type"], "XTRN_GAP")
+        self.assertEqual(program["startup_dir"], os.path.realpath(self.game))
+        self.assert_explained(lines(self.path("install-xtrn.ini")),
+                              ("cmd", "settings", "type", "startup_dir"), ";")
+        self.assert_first_line("sbbs.cfg", "%SBBSNODE%DOOR.SYS")
+        # Synchronet: no shell, the start-up directory, SBBSNODE the node's folder ending in /.
+        node = os.path.join(self.bbs, "node1") + "/"
+        self.assert_caller_reaches_the_door(program["cmd"].split(), program["startup_dir"],
+                                            {"SBBSNODE": node}, node + "DOOR.SYS")
+
+    def test_enigma_menu_entry(self):
+        self.write("enigma", "--bbs", self.bbs, "--nodes", "2")
+        text = lines(self.path("enigma.hjson"))
+        parsed = subprocess.run(["hjson-cli", "-j", self.path("enigma.hjson")],
+                                capture_output=True, text=True, timeout=30, check=True)
+        entry = json.loads(parsed.stdout)["doorQuillmoor"]
+        self.assertEqual(entry["module"], "abracadabra")
+        config = entry["config"]
+        self.assertEqual(config["cmd"], QUILLMOOR)
+        self.assertEqual(config["args"], ["node{node}.cfg"])
+        self.assertEqual(config["cwd"], os.path.realpath(self.game))
+        self.assertEqual(config["env"], {"DOOR_LINK": "stdio"})
+        self.assertEqual((config["io"], config["encoding"], config["dropFileType"]),
+                         ("stdio", "cp437", "DOOR"))
+        self.assert_explained(text, ("        dropFileType", "        args", "        cwd",
+                                     "        env", "        encoding"), "#")
+        for node in (1, 2):
+            self.assert_first_line("node%d.cfg" % node,
+                                   os.path.join(self.bbs, "drop/node%d/DOOR.SYS" % node))
+        self.assertFalse(os.path.exists(self.path("node3.cfg")))
+        # ENiGMA½ puts the node in {node}, sets env and starts the door in cwd.
+        args = [config["cmd"]] + [arg.replace("{node}", "2") for arg in config["args"]]
+        self.assert_caller_reaches_the_door(args, config["cwd"], config["env"],
+                                            os.path.join(self.bbs, "drop/node2/DOOR.SYS"))
+
+    def test_wwiv_chain_and_wrapper(self):
+        self.write("wwiv", "--bbs", self.bbs)
+        wrapper = os.path.join(os.path.realpath(self.game), "wwiv.sh")
+        self.assertTrue(os.access(wrapper, os.X_OK))
+        subprocess.run(["sh", "-n", wrapper], check=True)
+        chain = [line for line in lines(self.path("wwiv-chain.txt"))]
+        self.assertIn("Filename: " + wrapper, chain)
+        self.assertIn("#   Filename: %s %%H" % wrapper, chain)
+        self.assertIn("//CE", "\n".join(chain))
+        self.assert_explained(chain, ("Filename", "Multi User"), "#")
+        self.assert_first_line("wwiv.cfg",
+                               os.path.join(self.bbs, "e/%WWIV_INSTANCE%/temp/door.sys"))
+        # WWIV starts the chain in its own folder through bash, WWIV_INSTANCE the node.
+        os.makedirs(self.bbs, exist_ok=True)
+        self.assert_caller_reaches_the_door(["/bin/bash", "-c", wrapper], self.bbs,
+                                            {"WWIV_INSTANCE": "3"},
+                                            os.path.join(self.bbs, "e/3/temp/door.sys"))
+
+    def test_mystic_wrapper_and_menu_command(self):
+        self.write("mystic", "--bbs", self.bbs)
+        wrapper = os.path.join(os.path.realpath(self.game), "mystic.sh")
+        menu = lines(self.path("mystic-menu.txt"))
+        self.assertIn("Data: %s %%3" % wrapper, menu)
+        self.assert_explained(menu, ("Command", "Data"), "#")
+        self.assert_first_line("mystic.cfg", os.path.join(self.bbs, "temp%MYSTIC_NODE%/door.sys"))
+        # Mystic runs the command through /bin/sh with the node in place of %3.
+        os.makedirs(self.bbs, exist_ok=True)
+        self.assert_caller_reaches_the_door(["/bin/sh", "-c", wrapper + " 2"], self.bbs, {},
+                                            os.path.join(self.bbs, "temp2/door.sys"))
+
+    def test_binkterm_nativedoor_json(self):
+        self.write("binkterm")
+        with open(self.path("nativedoor.json"), encoding="utf-8") as f:
+            manifest = json.load(f)
+        self.assertEqual((manifest["type"], manifest["version"]), ("nativedoor", "1.0"))
+        door = manifest["door"]
+        wrapper = os.path.join(os.path.realpath(self.game), "binkterm.sh")
+        self.assertEqual(door["executable"], "binkterm.sh")
+        self.assertEqual(door["launch_command"], wrapper)
+        self.assertEqual((door["dropfile_format"], door["output_encoding"]), ("DOOR.SYS", "cp437"))
+        self.assertFalse(manifest["config"]["enabled"])
+        self.assert_first_line("binkterm.cfg", "%DOOR_DROPFILE%")
+        drop = os.path.join(self.bbs, "native-doors/drops/NODE1/DOOR.SYS")
+        os.makedirs(self.bbs, exist_ok=True)
+        self.assert_caller_reaches_the_door(shlex.split(door["launch_command"]), self.bbs,
+                                            {"DOOR_DROPFILE": drop, "DOOR_NODE": "1"}, drop)
+
+    def test_an_entry_is_written_once_and_kept(self):
+        self.write("binkterm")
+        with open(self.path("binkterm.sh"), "a") as f:
+            f.write("# edited by the sysop\n")
+        output = self.write("binkterm")
+        self.assertIn("kept    binkterm.sh", output)
+        self.assertIn("# edited by the sysop", lines(self.path("binkterm.sh")))
+
+    def test_entries_that_cannot_be_written(self):
+        cases = [
+            ("an unknown board", os.path.join(self.tmp.name, "game"), ["--board", "pcboard"],
+             "no entry is known for the board pcboard"),
+            ("a blank in the path", os.path.join(self.tmp.name, "my game"), ["--board", "wwiv"],
+             "cannot carry"),
+            ("a chain longer than WWIV keeps", os.path.join(self.tmp.name, "g" * 80),
+             ["--board", "wwiv"], "WWIV keeps 79 characters"),
+            ("no nodes", os.path.join(self.tmp.name, "game"), ["--board", "enigma", "--nodes", "0"],
+             "--nodes needs"),
+        ]
+        for what, game, arguments, message in cases:
+            with self.subTest(what):
+                result = subprocess.run([doorlib.program("qsetup"), *arguments, game],
+                                        capture_output=True, text=True, timeout=60)
+                self.assertNotEqual(result.returncode, 0)
+                self.assertIn(message, result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)

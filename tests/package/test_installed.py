@@ -1,0 +1,120 @@
+"""The Debian package as a board's machine gets it, unpacked into a throw-away root
+(QUILL_PACKAGE_ROOT): every program, helper, data file and manual page in its place, a game
+directory made by the unpacked qsetup, and one remote and one local visit played by the unpacked
+door, which finds its helpers daily and qscore in the package's helper folder."""
+import os
+import subprocess
+import sys
+import unittest
+
+ROOT = os.environ["QUILL_PACKAGE_ROOT"]
+GAMES = os.path.join(ROOT, "usr", "games")
+HELPERS = os.path.join(ROOT, "usr", "lib", "quillmoor")
+DATA = os.path.join(ROOT, "usr", "share", "quillmoor")
+MAN6 = os.path.join(ROOT, "usr", "share", "man", "man6")
+# The e2e libraries start programs from QUILL_BUILD: here the unpacked /usr/games.
+os.environ["QUILL_BUILD"] = GAMES
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+import doorlib  # noqa: E402
+import gamelib  # noqa: E402
+import tmuxlib  # noqa: E402
+
+PROGRAMS = ["quillmoor", "qsetup", "qsysop", "qleague"]
+HELPER_PROGRAMS = ["daily", "qscore"]
+DATA_FILES = ["murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg", "plan1.ans",
+              "plan2.ans", "open1.ans", "open2.ans", "alibi.ans", "player.ins", "shipped.sums"]
+
+
+class LayoutTest(unittest.TestCase):
+    def test_programs_helpers_data_and_manual_pages_are_in_place(self):
+        for name in PROGRAMS:
+            self.assertTrue(os.access(os.path.join(GAMES, name), os.X_OK), name)
+        for name in HELPER_PROGRAMS:
+            self.assertTrue(os.access(os.path.join(HELPERS, name), os.X_OK), name)
+            # Generic names stay off every user's PATH.
+            self.assertFalse(os.path.exists(os.path.join(GAMES, name)), name)
+        self.assertEqual(sorted(os.listdir(DATA)), sorted(DATA_FILES))
+        for name in PROGRAMS + HELPER_PROGRAMS:
+            page = os.path.join(MAN6, name + ".6.gz")
+            result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True,
+                                    text=True, env=dict(os.environ, MANWIDTH="80",
+                                                        LC_ALL="C.UTF-8"), timeout=60)
+            self.assertEqual(result.returncode, 0, name + ": " + result.stderr)
+            self.assertEqual(result.stderr, "", name)
+            for section in ("NAME", "SYNOPSIS", "DESCRIPTION", "EXIT STATUS", "EXAMPLES"):
+                self.assertIn("\n" + section + "\n", result.stdout, name)
+        self.assertTrue(os.path.exists(os.path.join(ROOT, "usr", "share", "doc", "quillmoor",
+                                                    "copyright")))
+
+
+class UnpackedQsetupTest(unittest.TestCase):
+    def test_finds_the_packaged_data_beside_itself(self):
+        directory = doorlib.game_directory()
+        self.addCleanup(directory.cleanup)
+        game = os.path.join(directory.name, "game")
+        result = subprocess.run([os.path.join(GAMES, "qsetup"), game], capture_output=True,
+                                text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        for name in DATA_FILES[:-1]:
+            self.assertEqual(gamelib.read_file(game, name), gamelib.read_file(DATA, name), name)
+        # --update needs the packaged record of shipped versions, and finds it.
+        result = subprocess.run([os.path.join(GAMES, "qsetup"), "--update", game],
+                                capture_output=True, text=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+class VisitsTest(gamelib.GameTestCase):
+    """The first visit of the day makes the door run daily, and its end runs qscore: neither is
+    in the game directory nor beside the door, so both come from the package's helper folder."""
+
+    def setUp(self):
+        super().setUp()
+        for slot, owner in enumerate(["Ann Reader", "SysOp"], start=1):
+            gamelib.put_record(self.game, slot, gamelib.detective_record(
+                owner, "Marple" if slot == 1 else "Holmes", last_played=gamelib.yesterday_text(),
+                points=" 5"))
+
+    def assert_day_and_hall_of_fame_were_made(self):
+        self.assertTrue(os.path.exists(os.path.join(self.game, "case1.mas")), "daily ran")
+        self.assertEqual(gamelib.read_file(self.game, "Daily.fil").decode().strip(),
+                         gamelib.today_text())
+        self.assertTrue(os.path.exists(os.path.join(self.game, "score.txt")), "qscore ran")
+        self.assertFalse(os.path.exists(os.path.join(self.game, "VANTRY.ERR")),
+                         "no error was logged")
+
+    def test_remote_visit_on_a_pseudo_terminal(self):
+        caller = self.start("Ann Reader", env={"DOOR_LINK": "stdio"})
+        gamelib.start_to_case(caller)
+        caller.send("q")
+        caller.wait_for("Top Scores", timeout=30)
+        caller.wait_for("Marple")
+        self.assertEqual(gamelib.enter_until_exit(caller), 0)
+        self.assert_day_and_hall_of_fame_were_made()
+
+    def test_local_visit_at_the_sysops_terminal(self):
+        with tmuxlib.Pane([doorlib.program("quillmoor"), "LOCAL"], self.game,
+                          env={"QUILLMOOR_CASES": "1"}, unset=["DOOR_LINK"]) as pane:
+            pane.wait_for("Do you wish to read the player's instructions?", timeout=30)
+            pane.send("Enter")
+            pane.wait_until(lambda: "Selection:" in pane.row(23) or
+                            "Press (ENTER) to Continue" in pane.text(), timeout=30,
+                            what="the case or a pause on the way")
+            while "Selection:" not in pane.row(23):
+                if pane.row(23).startswith("Do you question"):
+                    pane.send("N")
+                else:
+                    pane.send("Enter")
+                pane.wait_until(lambda: "Selection:" in pane.row(23) or
+                                "Press (ENTER) to Continue" in pane.text() or
+                                pane.row(23).startswith("Do you question"), timeout=30,
+                                what="the case")
+            pane.send("q")
+            pane.wait_for("Top Scores", timeout=30)
+            pane.wait_for("Holmes")
+            pane.send("F8")
+            pane.wait_until(pane.dead, timeout=30, what="the door's end")
+        self.assert_day_and_hall_of_fame_were_made()
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
