@@ -122,17 +122,7 @@ bool ProbeTerminal(Door& door) {
   return true;
 }
 
-
 }  // namespace
-
-void TakeSysopCharset(Door& door) {
-  const std::string setting = LowerCase(EnvironmentValue(door, "DOOR_CHARSET"));
-  // Before "auto" existed every value but utf8 meant code page 437, and still does.
-  if (setting == "utf8" || setting == "utf-8")
-    door.callerTerminal.TakeCharset(CharacterSet::kUtf8, FactSource::kSysop);
-  else if (!setting.empty() && setting != "auto")
-    door.callerTerminal.TakeCharset(CharacterSet::kCp437, FactSource::kSysop);
-}
 
 std::optional<CursorPosition> CursorReportReader::Take(int byte) {
   switch (state_) {
@@ -168,6 +158,15 @@ std::optional<CursorPosition> CursorReportReader::Take(int byte) {
     }
   }
   return std::nullopt;
+}
+
+void TakeSysopCharset(Door& door) {
+  const std::string setting = LowerCase(EnvironmentValue(door, "DOOR_CHARSET"));
+  // Before "auto" existed every value but utf8 meant code page 437, and still does.
+  if (setting == "utf8" || setting == "utf-8")
+    door.callerTerminal.TakeCharset(CharacterSet::kUtf8, FactSource::kSysop);
+  else if (!setting.empty() && setting != "auto")
+    door.callerTerminal.TakeCharset(CharacterSet::kCp437, FactSource::kSysop);
 }
 
 void LearnCallerTerminal(Door& door) {

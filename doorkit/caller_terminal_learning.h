@@ -27,8 +27,8 @@ struct Door;
 /// set decided, and the status line shows the result.
 void LearnCallerTerminal(Door& door);
 
-/// The sysop's DOOR_CHARSET into door.callerTerminal, where it wins over what the board said
-/// (the first step of LearnCallerTerminal, for a program that passes the facts on unprobed).
+/// The sysop's DOOR_CHARSET, which wins over what the board said (utf8 or utf-8; auto or unset
+/// says nothing; any other value is code page 437).
 void TakeSysopCharset(Door& door);
 
 /// A cursor-position report.

@@ -15,6 +15,7 @@
 #include "doorkit/caller_wire.h"
 #include "doorkit/configuration_file.h"
 #include "doorkit/dropfiles/read_context.h"
+#include "doorkit/time_warning.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/console_watchers.h"
@@ -93,6 +94,7 @@ struct Door {
   std::int64_t lastActivityMillis = 0;
   std::int32_t lastActivitySeen = 0;  ///< caller.lastActivity when the above was last taken
   std::int64_t waitEndedMillis = 0;   ///< monotonic time the last wait for keys ended; 0: none yet
+  TimeWarnings timeWarnings;          ///< the warnings before the time limits end the session
   CallerKeyDecoder callerKeys;        ///< the caller's escape sequence being read, if any
   /// What the door's lock waits save of the caller's progress ("" when they save nothing): such
   /// a wait is never given up while the caller is there (see lock_waiting.h).

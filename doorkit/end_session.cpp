@@ -82,6 +82,10 @@ void MakeRoomForLastLines(Door& door, int lineEnds) {
   Display(door, "", {.row = row, .col = col});
 }
 
+void ClearForLastWords(Door& door) {
+  if (door.callerTerminal.Ansi()) ClearScreen(door, Black);
+}
+
 int PlainCentringPad(const std::string& text) {
   const int length = static_cast<int>(std::min<size_t>(text.size(), 78));
   const int twice = 80 - length;  // the pad is twice/2
@@ -97,7 +101,9 @@ void EndSession(Door& door, Goodbye goodbye) {
   door.configuration.Close();
   if (door.localOption) {
     WriteLocal(door, "\r\nReturning you to DOS");
-    door.afterExitText = "Returning you to DOS";
+    // The sysop's shell gets why the session ended, as a watcher is told.
+    door.afterExitText = "Returning you to DOS" +
+                         (door.endReason.empty() ? "" : " (" + door.endReason + ")");
   } else {
     if (goodbye == Goodbye::Say) SayGoodbye(door);
     bool written = false;

@@ -28,6 +28,11 @@ inline constexpr int kGoodbyeLineEnds = 4;
 /// plain terminal does.
 void MakeRoomForLastLines(Door& door, int lineEnds);
 
+/// Before the last words of a session the caller did not end himself (why it ends, then the
+/// goodbye): an ANSI caller's screen is cleared, so they stand alone and never over what is left
+/// of the screen before. A caller without ANSI scrolls on as a plain terminal does.
+void ClearForLastWords(Door& door);
+
 /// Whether the session's end says goodbye to the caller first.
 enum class Goodbye { Skip, Say };
 

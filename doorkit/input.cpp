@@ -14,6 +14,7 @@
 #include "doorkit/sysop_keys.h"
 #include "doorkit/terminal_resize.h"
 #include "doorkit/time_check.h"
+#include "doorkit/time_warning.h"
 #include "platform/cp437.h"
 #include "platform/text.h"
 
@@ -282,6 +283,7 @@ std::string GetInput(Door& door, const InputOptions& options) {
   for (;;) {
     heartbeat.Beat(door);
     const PassKeys keys = ReadPassKeys(door, options);
+    if (keys.gotRemote || keys.local != 0) TakeWarningAway(door);
 
     if (IsBackspace(keys.remote) || IsBackspace(keys.localChar)) {
       Backspace(door, answer);

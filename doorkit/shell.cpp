@@ -16,11 +16,15 @@ namespace {
 
 // Shown on the top status row: it is the sysop's own message and never reaches the caller. A
 // watcher in a 24-row window condenses the two status rows into one that keeps this row's
-// start, so the message is seen there too.
+// start, so the message is seen there too. The whole row is taken, so nothing of the status
+// line stands after the message to be read as part of it; the next status refresh redraws it.
 void SayNoShell(Door& door, const std::string& text) {
   const auto attribute = static_cast<std::uint8_t>(MakeAttribute(White, Red));
-  int column = 1;
-  for (unsigned char ch : text) door.console.PutCell(24, column++, ch, attribute);
+  for (int column = 1; column <= 80; ++column) {
+    const size_t at = static_cast<size_t>(column - 1);
+    door.console.PutCell(24, column, at < text.size() ? static_cast<unsigned char>(text[at]) : ' ',
+                         attribute);
+  }
   PresentLocal(door);
 }
 

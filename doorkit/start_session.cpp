@@ -194,6 +194,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
     else if (word != "/FD")
       line.irqNumber = std::atoi(word.substr(1, 2).c_str());
   };
+  // The path is upper-cased as DOS did, where that finds the same file (names are matched
+  // whatever their case). A path that names no file stays as typed: its error names it, and a
+  // path in upper case that does not exist on Linux would send the sysop looking for the wrong
+  // file.
+  const auto pathOf = [&](const std::string& typed) {
+    return namesFile && namesFile(typed) ? UpperCase(typed) : typed;
+  };
   for (const std::string& argument : arguments) {
     const std::vector<WordSpan> words = Words(argument);
     const auto word = [&](size_t n) { return UpperCase(Span(argument, words[n], words[n])); };
@@ -203,7 +210,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       if (IsOption(word(0)))
         takeOption(word(0));
       else if (line.configurationPath.empty())
-        line.configurationPath = word(0);
+        line.configurationPath = pathOf(Span(argument, words[0], words[0]));
       continue;
     }
     // A board that passes its whole line as one argument. A configuration path may hold blanks,
@@ -225,7 +232,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments,
       if (allOptions) {
         for (size_t n = 0; n < words.size(); ++n) takeOption(word(n));
       } else if (line.configurationPath.empty()) {
-        line.configurationPath = UpperCase(Span(argument, words.front(), words.back()));
+        line.configurationPath = Span(argument, words.front(), words.back());
       }
       continue;
     }
@@ -294,6 +301,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.backspaceChar = "\b";
   c.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
   c.lastActivity = SecondsSinceMidnight(door);
+  door.timeWarnings.startSecond = c.lastActivity;
   c.cursorRow = 1;
   c.cursorCol = 1;
 

@@ -103,6 +103,10 @@ SysopKeyOutcome HandleSysopKey(Door& door, int keyCode) {
       break;
     case keys::kF8:
       door.endReason = "F8: the sysop sent the caller back to the board";
+      ClearForLastWords(door);
+      NewLines(door, 1);
+      Display(door, "The sysop has ended your visit.",
+              {.fore = LightRed, .newLine = true, .center = true});
       EndSession(door, Goodbye::Say);
     case keys::kF9:
       ToggleLocalDisplay(door);

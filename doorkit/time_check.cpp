@@ -8,6 +8,7 @@
 #include "doorkit/end_session.h"
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
+#include "doorkit/time_warning.h"
 
 namespace quill {
 namespace {
@@ -62,7 +63,7 @@ void CheckTime(Door& door) {
   if (c.keyboardTimeout < 60) c.keyboardTimeout = 300;
 
   if (idle > c.keyboardTimeout) {
-    MakeRoomForLastLines(door, 3 + kGoodbyeLineEnds);
+    ClearForLastWords(door);
     NewLines(door, 2);
     Display(door, KeyboardTimeoutText(c.keyboardTimeout),
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
@@ -71,13 +72,14 @@ void CheckTime(Door& door) {
     EndSession(door, Goodbye::Say);
   }
   if (c.timeLeft < 2) {
-    MakeRoomForLastLines(door, 2 + kGoodbyeLineEnds);
+    ClearForLastWords(door);
     NewLines(door, 1);
     Display(door, "Sorry, but your time has expired!",
             {.fore = LightRed, .beep = true, .newLine = true, .center = true});
     door.endReason = "time limit: the caller's time was used up";
     EndSession(door, Goodbye::Say);
   }
+  WarnBeforeLimits(door, idle);
   door.console.MoveCursor(c.cursorRow, c.cursorCol);
   // Re-opening revives a serial port that a modem or driver left in a bad state during a pause;
   // a link on standard input and output or an inherited descriptor has nothing to revive.

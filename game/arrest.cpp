@@ -33,12 +33,16 @@ void SolveCase(Game& game) {
           "You performed like " + IndefiniteArticle(title) + " {" + std::string(title) +
               "{ detective. (}Press any key})",
           {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});
-  GetInput(door, KeyOnMessageRow());
+  // The solve is on record, and on the panel, before the pause: a caller who hangs up there
+  // keeps it and starts his next case.
   DetectiveRecord& record = game.record;
   SetPointsTenths(record, PointsTenths(record) + casePoints);
   record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
   record.casesSolved = NumberField(FieldNumber(record.casesSolved) + 1, 4);
-  FinishCase(game);
+  RecordFinishedCase(game);
+  ShowPoints(game);
+  GetInput(door, KeyOnMessageRow());
+  OfferAnotherCase(game);
 }
 
 }  // namespace
@@ -123,11 +127,6 @@ void Penalize(Game& game, std::string_view reason) {
   // The penalty counts before the pause: hanging up there keeps it.
   game.movesMade += penalty;
   PressEnter(door);
-}
-
-void FinishCase(Game& game) {
-  RecordFinishedCase(game);
-  OfferAnotherCase(game);
 }
 
 void RecordFinishedCase(Game& game) {

@@ -33,14 +33,13 @@ void Arrest(Game& game);
 /// Shows the reason of a failed arrest and adds the penalty moves.
 void Penalize(Game& game, std::string_view reason);
 
-/// Closes a finished case: the record written, the day's limit tested, and another case offered.
-/// Returns with caseOver set when the caller wants another; otherwise ends in EndGame.
-void FinishCase(Game& game);
-
-/// The first half of FinishCase: the record written with the next case and the start square.
+/// Closes a finished case (solved, or the detective murdered): the record written with the next
+/// case and the start square. The caller reads the case's result after this, so a hang-up during
+/// its pause loses nothing.
 void RecordFinishedCase(Game& game);
 
-/// The second half of FinishCase: the day's limit tested and another case offered.
+/// After a finished case: the day's limit tested and another case offered. Returns with caseOver
+/// set when the caller wants another; otherwise ends in EndGame.
 void OfferAnotherCase(Game& game);
 
 }  // namespace quill

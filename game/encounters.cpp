@@ -126,8 +126,8 @@ void NoticeCell(Game& game, int dx, int dy) {
     if (data.suspectState[item] == SuspectState::Unseen) {
       Report(game, "You notice @" + std::string(SuspectName[item]) + "@ ({" + number +
                        "{) in the distance.");
-      PressEnter(door);
       data.suspectState[item] = SuspectState::Seen;
+      PressEnter(door);
       noticed = true;
     }
     if (adjacent && data.suspectState[item] == SuspectState::Seen) {
@@ -143,8 +143,8 @@ void NoticeCell(Game& game, int dx, int dy) {
       const std::string name = WeaponName[item];
       Report(game, "You notice " + IndefiniteArticle(name) + " @" + name + "@ (^" + number +
                        "^) lying on the floor in the distance.");
-      PressEnter(door);
       data.objectState[item] = ObjectState::Seen;
+      PressEnter(door);
       noticed = true;
     }
     if (dx == 0 && dy == 0 && data.objectState[item] == ObjectState::Seen) {

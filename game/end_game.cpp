@@ -2,7 +2,8 @@
 // caller, then the goodbye.
 //
 // Nodes that end visits together take turns running qscore (score_run.h); the caller then pages
-// through the page his run made, as read into memory, so he always sees one whole page.
+// through the page his run made, as read into memory, so he always sees one whole page, with a
+// line of his own under it when the top ten leave him out.
 //
 // On a board in a league ("league.cfg"), the caller is then offered the league's standings
 // ("league.txt", rewritten whole by the day's maintenance). It is an offer, answered No by
@@ -18,8 +19,14 @@
 #include "game/game_state.h"
 #include "game/message_rows.h"
 #include "game/score_run.h"
+#include "platform/cp437.h"
 #include "platform/files.h"
+#include "platform/number_text.h"
+#include "platform/ranks.h"
+#include "platform/register_file.h"
 #include "platform/replay_clock.h"
+#include "platform/text.h"
+#include "platform/top_ten.h"
 
 namespace quill {
 namespace {
@@ -46,6 +53,37 @@ std::string BuildHallOfFame(Game& game) {
   return run.page;
 }
 
+// Under the page, when the top ten leave the caller out: where his own detective stands, with
+// his ranking and points, centred like the page's closing lines. It takes the page's last, blank
+// line, so the page keeps its length and the goodbye still finds room under it. score.txt itself
+// stays the page every caller sees. Nothing is added when the register cannot be read now: the
+// page alone is still right.
+void AddOwnStanding(const Game& game, std::string& page) {
+  if (game.recordNumber < 1) return;
+  RegisterFile file;
+  std::string bytes;
+  if (file.Open(game.door.gameDirectory, LockMode::Shared) != 0 || file.ReadRecords(bytes) != 0)
+    return;
+  std::vector<DetectiveRecord> records;
+  for (size_t at = 0; at + kDetectiveRecordSize <= bytes.size(); at += kDetectiveRecordSize)
+    records.push_back(DecodeDetective(std::string_view(bytes).substr(at, kDetectiveRecordSize)));
+  const auto own = static_cast<size_t>(game.recordNumber - 1);
+  if (own >= records.size() || records[own].ownerName != game.record.ownerName) return;
+  const DetectiveRecord& record = records[own];
+  const double points = NumberValue(record.points);
+  const int standing = StandingOf(records, own);
+  if (standing <= kPlaces && points >= 0) return;
+  const std::string line =
+      ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) + " stands in place " +
+      std::to_string(standing) + ": " +
+      std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
+      std::string(BlanksTrimmed(record.points)) + " points.";
+  constexpr std::string_view kLastBlankLine = " \r\n";
+  if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
+  const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;
+  page += std::string(blanks, ' ') + line + "\r\n";
+}
+
 void OfferLeagueStandings(Game& game) {
   Door& door = game.door;
   if (!FileExistsNoCase(door.gameDirectory.LeagueSettings())) return;
@@ -63,7 +101,8 @@ void OfferLeagueStandings(Game& game) {
 
 void EndGame(Game& game) {
   Door& door = game.door;
-  const std::string page = BuildHallOfFame(game);
+  std::string page = BuildHallOfFame(game);
+  if (!page.empty()) AddOwnStanding(game, page);
   // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".
   if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);

@@ -55,8 +55,10 @@ void KillerTurn(Game& game) {
     record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
     record.timesMurdered = NumberField(FieldNumber(record.timesMurdered) + 1, 4);
     SetPointsTenths(record, PointsTenths(record) - kMurderPenaltyTenths);
-    // The penalty is on record before the pause: hanging up there changes nothing.
+    // The penalty is on record, and on the panel, before the pause: hanging up there changes
+    // nothing.
     RecordFinishedCase(game);
+    ShowPoints(game);
     PressEnter(door);
     OfferAnotherCase(game);
     return;

@@ -65,9 +65,10 @@ void QuestionSuspect(Game& game) {
                 AlibiPartnerName(game, suspect) + "^ in the @" +
                 std::string(RoomNameOf(game, room)) + "@.",
             {.row = kMessageRow, .col = 1, .markup = true});
+    // The answer and its move are kept before the pause, as a hang-up there keeps the case.
     data.suspectState[suspect] = SuspectState::SpokenTo;
-    PressEnter(door);
     ++game.movesMade;
+    PressEnter(door);
   }
   ClearMessageRow(door, kMessageRow);
 }

@@ -47,6 +47,23 @@ int Scan(const RegisterFile& file, const std::string& ownerKey, DetectiveSearch&
   return search.freeSlot == 0 && damaged ? error::kBadRecordNumber : 0;
 }
 
+// True when a taken slot of another owner holds a detective called `name`.
+int NameHeldByAnother(const RegisterFile& file, const std::string& ownerKey,
+                      const std::string& name, bool& held) {
+  held = false;
+  std::string records;
+  if (const int error = file.ReadRecords(records); error != 0) return error;
+  const std::string wanted = FoldedDetectiveName(name);
+  for (size_t offset = 0; offset + kDetectiveRecordSize <= records.size();
+       offset += kDetectiveRecordSize) {
+    const DetectiveRecord record =
+        DecodeDetective(std::string_view(records).substr(offset, kDetectiveRecordSize));
+    if (IsFreeSlot(record) || record.ownerName == ownerKey) continue;
+    if (FoldedDetectiveName(record.detectiveName) == wanted) held = true;
+  }
+  return 0;
+}
+
 int TakeFoundSlot(DetectiveSearch& search, int node, VisitLocks& visits) {
   bool taken = false;
   const int error = visits.TakeSlot(search.foundSlot, node, taken, search.otherNode);
@@ -58,8 +75,15 @@ int TakeFoundSlot(DetectiveSearch& search, int node, VisitLocks& visits) {
   ErrorTrap(game.door, kRegisterLocation, error, std::string("Register: ") + kRegisterFile);
 }
 
+// Tells the caller on the prompt row why his answer was not taken as a name.
+void RefuseName(Door& door, std::string_view why) {
+  ClearMessageRow(door, kPromptRow);
+  Display(door, why, {.fore = LightRed, .row = kPromptRow, .col = 1});
+}
+
 // Asks until the caller types a name; neither Enter alone, nor blanks alone (the panel would show
-// no name), nor the time-out answer is a name.
+// no name), nor the time-out answer is a name. Blanks before the name are dropped: they would
+// set it a column out of line on the panel and in the Hall of Fame.
 std::string AskDetectiveName(Door& door) {
   for (;;) {
     ClearMessageRow(door, kMessageRow, LightCyan);
@@ -69,7 +93,10 @@ std::string AskDetectiveName(Door& door) {
                                                .promptFore = Yellow,
                                                .row = kMessageRow,
                                                .col = 1});
-    if (!BlanksTrimmed(answer).empty() && answer != kTimedOutAnswer) return answer;
+    if (answer == kTimedOutAnswer) continue;
+    const std::string name(LeadingBlanksTrimmed(answer));
+    if (!BlanksTrimmed(name).empty()) return name;
+    RefuseName(door, "Your detective needs a name: type one, then press Enter.");
   }
 }
 
@@ -78,11 +105,12 @@ std::string AskDetectiveName(Door& door) {
   Door& door = game.door;
   const std::string where =
       otherNode > 0 ? "on node ^" + std::to_string(otherNode) + "^" : "on another node";
-  // One line above the goodbye, both below what the screen shows.
-  MakeRoomForLastLines(door, 2 + kGoodbyeLineEnds);
+  ClearForLastWords(door);
   NewLines(door, 1);
   Display(door, "Your detective is on a case " + where + ", please try again in a few minutes.",
           {.fore = LightCyan, .newLine = true, .markup = true});
+  door.endReason = "the caller's detective is on a case " +
+                   (otherNode > 0 ? "on node " + std::to_string(otherNode) : "on another node");
   Delay(door, 3);
   EndSession(door, Goodbye::Say);
 }
@@ -128,6 +156,10 @@ int ClaimDetective(const GameDirectory& directory, const std::string& ownerKey,
   if (const int error = Scan(file, ownerKey, claim); error != 0) return error;
   if (claim.foundSlot == 0) {
     if (claim.freeSlot == 0) return 0;
+    if (const int error =
+            NameHeldByAnother(file, ownerKey, newRecord.detectiveName, claim.nameTaken);
+        error != 0 || claim.nameTaken)
+      return error;
     if (const int error = file.Write(claim.freeSlot, newRecord); error != 0) return error;
     claim.foundSlot = claim.freeSlot;
   }
@@ -142,6 +174,15 @@ void WriteCurrentDetective(Game& game) {
     RegisterError(game, error);
 }
 
+void TurnAwayIfPlayedElsewhere(Game& game) {
+  DetectiveSearch search;
+  if (const int error = SearchRegister(game.door.gameDirectory, OwnerKey(game.door.caller.userName),
+                                       game.door.caller.nodeNumber, search, game.visits);
+      error != 0)
+    RegisterError(game, error);
+  if (search.playedElsewhere) PlayedElsewhere(game, search.otherNode);
+}
+
 void FindDetective(Game& game) {
   Door& door = game.door;
   const std::string key = OwnerKey(door.caller.userName);
@@ -150,16 +191,21 @@ void FindDetective(Game& game) {
   if (const int error = SearchRegister(game.door.gameDirectory, key, node, search, game.visits);
       error != 0)
     RegisterError(game, error);
-  if (search.foundSlot == 0) {
+  while (search.foundSlot == 0) {
     if (search.freeSlot == 0) RegisterFull(game);
     const std::string name = AskDetectiveName(door);
-    // Another node may have taken the free slot (or created this caller) while the name was
-    // typed: the claim searches again under the write lock.
+    // Another node may have taken the free slot (or created this caller, or a detective of this
+    // name) while the name was typed: the claim searches again under the write lock.
     if (const int error = ClaimDetective(game.door.gameDirectory, key, NewDetective(key, name),
                                          node, search, game.visits);
         error != 0)
       RegisterError(game, error);
-    if (search.foundSlot == 0) RegisterFull(game);
+    if (search.nameTaken) {
+      RefuseName(door, "\"" + std::string(TrailingBlanksTrimmed(name)) +
+                           "\" is another caller's detective: please choose another.");
+    } else if (search.foundSlot == 0) {
+      RegisterFull(game);
+    }
   }
   if (search.playedElsewhere) PlayedElsewhere(game, search.otherNode);
   const int slot = search.foundSlot;

@@ -31,6 +31,8 @@ struct DetectiveSearch {
   /// The caller's slot is being played by another door right now and was not taken.
   bool playedElsewhere = false;
   int otherNode = 0;  ///< that door's node, 0 when not known
+  /// The new detective's name is held by another caller's detective; nothing was written.
+  bool nameTaken = false;
 };
 
 /// Scans slots 1..50 for `ownerKey` (exact, all 20 characters) and takes the caller's slot, when
@@ -41,10 +43,11 @@ int SearchRegister(const GameDirectory& directory, const std::string& ownerKey, 
                    DetectiveSearch& search, VisitLocks& visits);
 
 /// Under one exclusive lock: finds the caller again (another node may have created him since
-/// the search), else writes `newRecord` into the lowest free slot. `claim.foundSlot` is the
-/// caller's slot, 0 when the register is full; the slot is taken for this visit on `node`
-/// (`visits`) unless another door plays it (`claim.playedElsewhere`). Returns 0 or an error
-/// number.
+/// the search), else writes `newRecord` into the lowest free slot, unless another caller's
+/// detective holds its name (FoldedDetectiveName; `claim.nameTaken`, nothing written).
+/// `claim.foundSlot` is the caller's slot, 0 when the register is full or the name taken; the
+/// slot is taken for this visit on `node` (`visits`) unless another door plays it
+/// (`claim.playedElsewhere`). Returns 0 or an error number.
 int ClaimDetective(const GameDirectory& directory, const std::string& ownerKey,
                    const DetectiveRecord& newRecord, int node, DetectiveSearch& claim,
                    VisitLocks& visits);
@@ -52,6 +55,11 @@ int ClaimDetective(const GameDirectory& directory, const std::string& ownerKey,
 /// Writes the current detective (game.record) to slot game.recordNumber; a failure ends the
 /// program through the error trap.
 void WriteCurrentDetective(Game& game);
+
+/// Turns the caller away (never returning) when his detective is on a case on another node,
+/// before he is shown or asked anything; otherwise takes his slot for this visit. A caller
+/// without a detective has nothing to check.
+void TurnAwayIfPlayedElsewhere(Game& game);
 
 /// Finds or creates the caller's detective, then goes on to the day's cases (or, with the
 /// register full, to the Hall of Fame). Never returns.

@@ -76,6 +76,8 @@ namespace {
               std::to_string(t.Rows()) + ".",
           {.row = 1, .col = 1, .newLine = true});
   Delay(door, 3);
+  door.endReason = "the caller's screen is smaller than " + std::to_string(kNeededColumns) +
+                   "x" + std::to_string(kNeededRows);
   // The goodbye is centred for 80 columns: on this screen it would only wrap.
   EndSession(door, Goodbye::Skip);
 }
@@ -132,6 +134,8 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   if (!door.callerTerminal.Ansi()) NoAnsi(door);
   if (door.callerTerminal.KnownSmallerThan(kNeededColumns, kNeededRows))
     ScreenTooSmall(door);
+  // A detective on a case on another node: the caller is told so before anything is shown.
+  TurnAwayIfPlayedElsewhere(game);
   ShowAnsiFile(door, TakeOpeningScreen(door), 0, 0);
   SeedGameRandom(game);
   DailyMaintenance(game);

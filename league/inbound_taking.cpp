@@ -119,13 +119,14 @@ class Taking {
     if (held != latest_.end() && held->second.day == packet.day &&
         held->second.revision == packet.revision)
       return TakeSameRevision(arrival, described);
-    if (const int error = HoldPacket(board_, packet, arrival.bytes); error != 0) {
+    if (const int error = HoldPacket(board_, packet, arrival.bytes, Durability::Scratch);
+        error != 0) {
       LogLine(board_, clock_,
               "cannot hold " + arrival.name + " (error " + std::to_string(error) +
                   "), left where it is");
       return;
     }
-    DeleteFile(arrival.path);
+    heldFrom_.push_back(arrival.path);
     ++count.taken;
     latest_[packet.board] = packet;
     taken_.push_back(packet);
@@ -261,10 +262,13 @@ class Taking {
       if (ra->packet.board != rb->packet.board) return ra->packet.board < rb->packet.board;
       return IsLater(rb->packet, ra->packet);
     });
+    bool stopped = false;
     for (const size_t i : order) {
-      if (LineSignalRaised()) return;
+      if ((stopped = LineSignalRaised())) break;
       TakePacket(arrivals[i], i < earlyCount);
     }
+    DeleteHeldArrivals();
+    if (stopped) return;
     ResendToLacking();
     PruneHeld(board_, latest_, leagueDay_);
   }
@@ -272,6 +276,21 @@ class Taking {
   TakenCount count;
 
  private:
+  // The packets taken were held as scratch: one flush puts them all on the disk (a flush per
+  // packet waited for the disk hundreds of times a day at a hub), and only then are the files
+  // they came from deleted. A crash before the flush loses nothing: those files are taken again
+  // ("already held" where the held copy survived).
+  void DeleteHeldArrivals() {
+    if (heldFrom_.empty()) return;
+    if (const int error = FlushFileSystemOf(board_.Path("league/held")); error != 0) {
+      LogLine(board_, clock_,
+              "the held packets cannot be flushed (error " + std::to_string(error) +
+                  "); their files are left where they were");
+      return;
+    }
+    for (const std::string& path : heldFrom_) DeleteFile(path);
+  }
+
   // Reads a file; a file that cannot be read is refused at once.
   std::optional<Arrival> Read(const std::string& folder, const std::string& name, size_t most) {
     Arrival arrival{InFolder(folder, name), name, {}, std::nullopt, {}};
@@ -293,6 +312,7 @@ class Taking {
   const Clock& clock_;
   std::map<FtnAddress, ScorePacket> latest_;
   std::vector<ScorePacket> taken_;
+  std::vector<std::string> heldFrom_;  // the files of the packets taken, deleted once flushed
 };
 
 }  // namespace

@@ -62,9 +62,11 @@ std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet) {
   return board.Path("league/held/" + PacketFileName(packet));
 }
 
-int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes) {
+int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes,
+               Durability durability) {
   if (const int error = MakeDirectories(board.Path("league/held")); error != 0) return error;
-  if (const int error = RewriteFile(HeldPath(board, packet), bytes); error != 0) return error;
+  if (const int error = RewriteFile(HeldPath(board, packet), bytes, durability); error != 0)
+    return error;
   AppendToFile(board.Path("league/arrivals"), PacketFileName(packet) + "\n");
   return 0;
 }

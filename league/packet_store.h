@@ -9,6 +9,7 @@
 
 #include "league/league_board.h"
 #include "league/score_packet.h"
+#include "platform/files.h"
 
 namespace quill::league {
 
@@ -25,9 +26,11 @@ std::map<FtnAddress, ScorePacket> LatestPackets(const std::vector<ScorePacket>& 
 /// Where a packet is held: "league/held/<its file name>".
 std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet);
 
-/// Keeps a packet's bytes in the store, flushed to the disk before this returns, and lists it
-/// last in league/arrivals. Returns 0 or an error number.
-int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes);
+/// Keeps a packet's bytes in the store and lists it last in league/arrivals. Returns 0 or an
+/// error number. Flushed, the bytes are on the disk before this returns; as scratch, the caller
+/// flushes many held packets at once (FlushFileSystemOf) before it deletes where they came from.
+int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes,
+               Durability durability = Durability::Flushed);
 
 /// Each held packet's file name with its place in the order of arrival (0 first).
 std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board);

@@ -115,6 +115,10 @@ bool IsFreeSlot(const DetectiveRecord& record) {
          record.ownerName.find_first_not_of(' ', 4) == std::string::npos;
 }
 
+std::string FoldedDetectiveName(std::string_view name) {
+  return LowerCase(TrailingBlanksTrimmed(name));
+}
+
 DetectiveRecord NewDetective(std::string_view ownerKey, std::string_view detectiveName) {
   DetectiveRecord record;
   record.ownerName = LeftAligned(ownerKey, 20);

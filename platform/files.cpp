@@ -243,6 +243,14 @@ int RewriteFile(std::string_view name, std::string_view contents, Durability dur
   return result;
 }
 
+int FlushFileSystemOf(std::string_view path) {
+  const int fd = ::open(ResolvePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return ErrorNumberFromErrno(errno);
+  int result = ::syncfs(fd) != 0 ? ErrorNumberFromErrno(errno) : 0;
+  if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);
+  return result;
+}
+
 int AppendToFile(std::string_view name, std::string_view bytes) {
   const std::string path = ResolvePath(name);
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);

@@ -70,6 +70,11 @@ enum class Durability { Flushed, Scratch };
 int RewriteFile(std::string_view name, std::string_view contents,
                 Durability durability = Durability::Flushed);
 
+/// Flushes everything written to the file system that holds `path` (its files' contents and its
+/// directories' names) to the disk: one wait for many files written as scratch, where a flush of
+/// each would wait once per file. Returns 0 or an error number.
+int FlushFileSystemOf(std::string_view path);
+
 /// Appends bytes with one write to a file opened for appending (created when missing), so lines
 /// from several processes never interleave. Returns 0 or an error number.
 int AppendToFile(std::string_view name, std::string_view bytes);

@@ -44,4 +44,18 @@ inline std::array<int, kPlaces> ChooseTopTen(const std::vector<DetectiveRecord>&
   return places;
 }
 
+/// Where record `index` stands in the order the Hall of Fame places detectives (most points
+/// first, among equal points the highest record number first), counting every taken slot:
+/// 1 for the leader. A detective with negative points stands after all who could be placed.
+inline int StandingOf(const std::vector<DetectiveRecord>& records, std::size_t index) {
+  const double own = NumberValue(records[index].points);
+  int standing = 1;
+  for (std::size_t r = 0; r < records.size(); ++r) {
+    if (r == index || IsFreeSlot(records[r])) continue;
+    const double points = NumberValue(records[r].points);
+    if (points > own || (points == own && r > index)) ++standing;
+  }
+  return standing;
+}
+
 }  // namespace quill

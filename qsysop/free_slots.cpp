@@ -57,10 +57,6 @@ bool IsSlotNumber(const std::string& text) {
          text.find_first_not_of("0123456789") == std::string::npos;
 }
 
-std::string Folded(std::string_view text) {
-  return LowerCase(TrailingBlanksTrimmed(text));
-}
-
 // The taken slots that `slotOrName` names; a free slot given by number is reported here.
 std::vector<SlotEntry> Named(const RegisterSnapshot& snapshot, const std::string& slotOrName,
                              std::ostream& err) {
@@ -78,9 +74,9 @@ std::vector<SlotEntry> Named(const RegisterSnapshot& snapshot, const std::string
     return named;
   }
   // Names are stored in code page 437; the sysop types them on a UTF-8 terminal ("José").
-  const std::string wanted = Folded(Utf8ToCp437(slotOrName).value_or(slotOrName));
+  const std::string wanted = FoldedDetectiveName(Utf8ToCp437(slotOrName).value_or(slotOrName));
   for (const SlotEntry& entry : snapshot.taken)
-    if (Folded(entry.record.detectiveName) == wanted) named.push_back(entry);
+    if (FoldedDetectiveName(entry.record.detectiveName) == wanted) named.push_back(entry);
   if (named.empty())
     err << "qsysop: no detective is named \"" << slotOrName << "\"; nothing was removed\n";
   return named;

@@ -81,7 +81,11 @@ std::vector<std::string> ReadBoardFiles(Door& door, const std::vector<std::strin
     ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall,
               "not a drop file the door knows: " + c.dropFilePath);
   }
+  // What the door's own learning takes before its probe: the sysop's character set, and ANSI
+  // vouched for by the caller's colour; the server's door probes the caller for itself.
   TakeSysopCharset(door);
+  if (door.caller.colorOn && !door.callerTerminal.Ansi())
+    door.callerTerminal.TakeAnsi(true, FactSource::kDropFile);
   UpdateTimeAccounting(door);
   std::vector<std::string> rest;
   while (auto line = door.configuration.NextLine()) rest.push_back(*line);
@@ -93,8 +97,7 @@ CallerInfo InfoOf(Door& door, Link& link) {
   const CallerTerminal& t = door.callerTerminal;
   CallerInfo info;
   info.minutes = std::clamp<int>(c.timeLeft, 0, 1440);
-  // The board vouches for ANSI with its ANSI flag or the caller's colour.
-  info.ansi = t.Ansi() || c.colorOn;
+  info.ansi = t.Ansi();
   if (t.CharsetSource() != FactSource::kDefault)
     info.charset = t.Charset() == CharacterSet::kUtf8 ? 2 : 1;
   if (t.SizeSource() != FactSource::kDefault) {

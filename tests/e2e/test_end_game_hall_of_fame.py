@@ -1,5 +1,5 @@
 """The end of a visit: the Hall of Fame made by qscore with the detective's current points,
-a clean goodbye when qscore fails or the board is stopped with Ctrl-C while it runs, and whole pages for two visits that end together."""
+the caller's own line under it when the top ten leave him out, a clean goodbye when qscore fails or the board is stopped with Ctrl-C while it runs, and whole pages for two visits that end together."""
 import os
 import signal
 import sys
@@ -33,6 +33,43 @@ class EndGameTest(gamelib.GameTestCase):
         self.assertIn(b"Thank you for using", caller.raw)
         self.assertFalse(os.path.exists(os.path.join(self.game, "swap.$")))
         self.assertEqual([name for name in os.listdir(self.game) if name.startswith("hof")], [])
+
+    def test_a_caller_outside_the_top_ten_sees_his_own_line_under_the_page(self):
+        # Eleven detectives ahead of Poirot (12.3 points, 13.3 with the day's bonus point);
+        # one of them ties him and stands ahead by its higher slot, one below him does not count.
+        for slot in range(3, 14):
+            points = " 13.3" if slot == 13 else " %d" % (100 + slot)
+            gamelib.put_record(self.game, slot, gamelib.detective_record(
+                "Reader %d" % slot, "Sleuth %d" % slot, last_played=gamelib.yesterday_text(),
+                points=points))
+        gamelib.put_record(self.game, 14, gamelib.detective_record(
+            "Low Reader", "Clouseau", last_played=gamelib.yesterday_text(), points=" 2"))
+        caller = self.start("Bob Reader")
+        gamelib.start_to_case(caller)
+        caller.send("q")
+        caller.wait_for("Top Scores", timeout=30)
+        caller.wait_for("Poirot stands in place 13: Beginner, 13.3 points.")
+        rows = caller.text().splitlines()
+        at = next(n for n, row in enumerate(rows) if "stands in place" in row)
+        # Centred under the page's closing lines, in place of its last blank line.
+        self.assertEqual(rows[at].strip(), "Poirot stands in place 13: Beginner, 13.3 points.")
+        self.assertIn("Best Score to date:", rows[at - 1])
+        self.assertNotIn("Poirot", "\n".join(rows[:at]))
+        # The page qscore wrote for every caller is left as it was.
+        self.assertNotIn(b"stands in place", gamelib.read_file(self.game, "score.txt"))
+        self.assertEqual(gamelib.enter_until_exit(caller), 0)
+        # The goodbye leaves the line in view.
+        self.assertIn("Poirot stands in place 13", caller.text())
+        self.assertIn("Thank you for using Quillmoor", caller.text())
+
+        # A caller in the top ten gets the page alone.
+        caller = self.start("Reader 12")
+        gamelib.start_to_case(caller)
+        mark = len(caller.raw)
+        caller.send("q")
+        caller.wait_for("Top Scores", timeout=30)
+        self.assertEqual(gamelib.enter_until_exit(caller), 0)
+        self.assertNotIn(b"stands in place", caller.raw[mark:])
 
     def test_failing_qscore_still_ends_the_visit_cleanly(self):
         for script in ("#!/bin/sh\nexit 3\n", "#!/nonexistent/interpreter\n"):

@@ -62,9 +62,15 @@ class FullDiskTest(gamelib.GameTestCase):
                 caller = doorlib.Caller(command, cwd=self.game, env=env)
                 gamelib.answer_ansi_probe(caller)
                 self.callers.append(caller)
-                # The opening screen's rotation could not be written: the start goes on.
-                caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
-                caller.send("\r")
+                # The opening screen's rotation could not be written: the start goes on. With
+                # no room at all, noting the node that plays the detective already fails, before
+                # the instructions question.
+                end = time.monotonic() + 30
+                while "instructions?" not in caller.text() and caller.process.poll() is None:
+                    self.assertLess(time.monotonic(), end, caller.text())
+                    caller.pump(0.1)
+                if "instructions?" in caller.text():
+                    caller.send("\r")
                 self.assertEqual(caller.wait_exit(timeout=30), 1)
                 caller.pump(0.3)
                 self.assertIn(DISK_FULL_LINE, caller.text())
@@ -83,7 +89,8 @@ class FullDiskTest(gamelib.GameTestCase):
         received = b""
         caller_end.settimeout(0.2)
         end = time.monotonic() + 30
-        while b"instructions?" not in received and time.monotonic() < end:
+        while (b"instructions?" not in received and b"disk is full" not in received and
+               time.monotonic() < end):
             try:
                 data = caller_end.recv(65536)
             except socket.timeout:
@@ -91,8 +98,9 @@ class FullDiskTest(gamelib.GameTestCase):
             if b"\x1b[6n" in data:
                 caller_end.send(b"\x1b[1;1R")
             received += data
-        self.assertIn(b"instructions?", received)
-        caller_end.send(b"\r")
+        self.assertTrue(b"instructions?" in received or b"disk is full" in received, received)
+        if b"instructions?" in received:
+            caller_end.send(b"\r")
         _, err = door.communicate(timeout=30)
         self.assertEqual(door.returncode, 1)
         self.assertIn(UNLOGGED, err.decode("latin-1"))

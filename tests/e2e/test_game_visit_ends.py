@@ -1,8 +1,9 @@
 """How a visit ends, through the real door and the caller's screen read with pyte: one detective
-played from two nodes at once (the second visit is refused and nothing of the first is lost), a
-hang-up in the middle of a case (the moves and the penalty are kept, the case resumes), and the
-ends the caller does not choose (time used up, the sysop's F8 from a watcher), whose last words
-fit under the game's screen without scrolling it."""
+played from two nodes at once (the second visit is refused before it is shown or asked anything,
+and nothing of the first is lost), a hang-up in the middle of a case (the moves and the penalty
+are kept, the case resumes), the ends the caller does not choose (time used up, the sysop's F8
+from a watcher), whose last words stand alone on a cleared screen and say why, and the warning a
+caller gets before his time runs out, taken away by his next key."""
 import os
 import sys
 import time
@@ -44,17 +45,10 @@ class VisitEnds(gamelib.GameTestCase):
                           self.case["victim"])
         return steps[:count]
 
-    def assert_goodbye_under(self, caller, kept_rows, before):
-        """The game's rows 1..kept_rows are where they were, the goodbye follows on rows of its
-        own below them, and nothing was left on the rows it took."""
-        after = rows_of(caller)
-        self.assertEqual(after[:kept_rows], before[:kept_rows], "\n".join(after))
-        below = [row.strip() for row in after[kept_rows:23]]
-        for text in GOODBYE:
-            self.assertIn(text, below, "\n".join(after))
-        for row in below:
-            self.assertTrue(row == "" or row in GOODBYE or row.startswith("Sorry, but your time"),
-                            "\n".join(after))
+    def assert_last_screen(self, caller, why):
+        """The caller's last screen holds nothing but why the visit ended and the goodbye."""
+        shown = [row.strip() for row in rows_of(caller) if row.strip()]
+        self.assertEqual(shown, [why] + GOODBYE, "\n".join(rows_of(caller)))
 
     def test_a_second_node_is_refused_and_the_first_loses_nothing(self):
         first, player = self.into_case(node=2)
@@ -64,14 +58,14 @@ class VisitEnds(gamelib.GameTestCase):
         self.assertGreaterEqual(moves, 1)
 
         second = self.start(USER, node=7)
-        second.wait_for("Do you wish to read the player's instructions?", timeout=30)
         drop = os.path.join(self.game, "node7", "DOOR.SYS")
         os.utime(drop, (1, 1))
-        second.send("\r")
-        second.wait_for("Your detective is on a case on node 2, please try again in a few "
-                        "minutes.", timeout=30)
-        self.assertEqual(second.wait_exit(), 0)
-        self.assertNotIn("Selection:", second.text())
+        self.assertEqual(second.wait_exit(timeout=30), 0)
+        second.pump(0.3)
+        # Told at once: no opening picture, no instructions question.
+        self.assertNotIn(b"instructions", second.raw)
+        self.assert_last_screen(second, "Your detective is on a case on node 2, please try again "
+                                        "in a few minutes.")
         self.assertGreater(os.stat(drop).st_mtime, 1)  # the drop file handed back to the board
 
         # The first visit goes on and its quit saves its own moves.
@@ -104,30 +98,44 @@ class VisitEnds(gamelib.GameTestCase):
         self.assertEqual(player.moves_made(), walked + 10)
         self.assertEqual(caller.row(here[1])[here[0] - 1], "*")
 
-    def test_time_used_up_leaves_the_screen_above_the_last_words(self):
-        # The same start with time to spare shows what the screen holds when the time runs out
-        # (the same opening screen: the next start is told to show it again).
-        opening = gamelib.read_file(self.game, "open.fil")
-        spare = self.start(USER, node=4)
-        spare.wait_for("Do you wish to read the player's instructions?", timeout=30)
-        spare.pump(0.5)
-        before = rows_of(spare)
-        spare.close()
-        gamelib.write_file(self.game, "open.fil", opening)
-
+    def test_time_used_up_ends_on_a_screen_of_its_own(self):
         caller = self.start(USER, node=5, minutes=1)
         self.assertEqual(caller.wait_exit(), 0)
         caller.pump(0.3)
-        self.assertIn("Sorry, but your time has expired!", caller.text())
-        self.assertEqual(rows_of(caller)[23:], [" " * 80] * 2)
-        self.assert_goodbye_under(caller, 23 - 6, before)
+        self.assert_last_screen(caller, "Sorry, but your time has expired!")
 
-    def test_sysop_f8_ends_the_case_under_its_screen_and_keeps_it(self):
+    def test_a_warning_comes_before_the_time_runs_out(self):
+        # The time ends the visit at the start of the minute in which fewer than two of the
+        # caller's minutes are left: 12:01:00 for 2 minutes from 12:00:30. For a limit of two
+        # minutes or less the warning comes half way, 15 seconds in. (The minute before a longer
+        # limit is a unit test's: it cannot come within a short test.)
+        env = {"QUILLMOOR_DATE": gamelib.testday.today().isoformat() + "T12:00:30"}
+        caller = self.start(USER, node=6, minutes=2, env=env)
+        begun = time.monotonic()
+        caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
+        caller.send("\r")
+        gamelib.wait_for_selection(caller)
+        message = caller.row(22)
+        self.assertNotIn("Your time", message)
+        caller.wait_for("Your time is nearly used up", timeout=30)
+        self.assertGreaterEqual(time.monotonic() - begun, 13)
+        self.assertRegex(caller.row(22), r"^Your time is nearly used up: your visit ends in "
+                                         r"1[45] seconds\.\s*$")
+        self.assertIn("\a", caller.raw[-200:].decode("cp437"))
+        # The next key gives the message row back; "x" is no command.
+        caller.send("x")
+        caller.pump(0.5)
+        self.assertEqual(caller.row(22), message)
+        self.assertIn("Selection:", caller.row(23))
+        self.assertEqual(caller.wait_exit(timeout=20), 0)
+        caller.pump(0.3)
+        self.assert_last_screen(caller, "Sorry, but your time has expired!")
+
+    def test_sysop_f8_ends_the_case_on_a_screen_of_its_own_and_keeps_it(self):
         caller, player = self.into_case(node=3)
         steps = self.first_steps(1)
         player.walk(steps)
         moves = player.moves_made()
-        before = rows_of(caller)
         pane = tmuxlib.Pane([doorlib.program("qsysop"), "watch", "3"], cwd=self.game)
         self.addCleanup(pane.close)
         end = time.monotonic() + 15
@@ -137,7 +145,7 @@ class VisitEnds(gamelib.GameTestCase):
         pane.send("F8")
         self.assertEqual(caller.wait_exit(), 0)
         caller.pump(0.3)
-        self.assert_goodbye_under(caller, 23 - 4, before)
+        self.assert_last_screen(caller, "The sysop has ended your visit.")
         self.assertEqual(int(gamelib.field(gamelib.record(self.game, 1), 70, 3)), moves)
 
 

@@ -50,6 +50,20 @@ class NoConfigurationTest(unittest.TestCase):
             self.assertEqual(os.listdir(directory), [])
 
 
+    def test_a_configuration_path_that_names_no_file_is_named_as_typed(self):
+        # A board that passes its whole line as one argument, naming a file that is not there.
+        with tempfile.TemporaryDirectory(prefix="quill-local-") as directory, \
+                tmuxlib.Pane([QUILLMOOR, "Gone Dir/wwiv.cfg /fd"],
+                             directory, shell=True, **NO_UTF8) as pane:
+            pane.wait_for("File not found", timeout=15)
+            pane.wait_until(lambda: pane.text().rstrip().endswith("qshell$"), timeout=15,
+                            what="the shell prompt")
+            text = pane.text()
+            self.assertIn("Gone Dir/wwiv.cfg", text)
+            self.assertNotIn("WWIV.CFG", text)
+            with open(os.path.join(directory, "VANTRY.ERR"), encoding="latin-1") as log:
+                self.assertIn("ERROR #  53 ", log.read())
+
     def test_caller_on_standard_streams_leaves_them_alone(self):
         # The console is then kept in memory only: nothing but the caller's link may write there.
         for link in ("STDIO", "fd:1"):
@@ -114,7 +128,9 @@ class LocalSessionTest(unittest.TestCase):
             pane.send("F8")
             pane.wait_until(lambda: pane.text().rstrip().endswith("qshell$"), timeout=15,
                             what="the shell prompt")
-            self.assertIn("Returning you to DOS", pane.text())
+            # Why the session ended, on the sysop's own terminal.
+            self.assertIn("Returning you to DOS (F8: the sysop sent the caller back to the board)",
+                          pane.text())
             self.assertFalse(pane.alternate_screen())
             pane.type_line("stty -a")
             pane.wait_for("icanon")

@@ -117,6 +117,11 @@ class WatchNodeTest(gamelib.GameTestCase):
         # F5 is refused from a watcher (the shell would run in the door's process).
         pane.send("F5")
         pump_until(caller, lambda: "F5 from a watcher" in pane.text(), what="the refused shell")
+        # The message takes the whole status row: nothing of the status line stands after it
+        # (the watcher's one status row keeps its own minutes and clock at the right).
+        refused = next(row for row in pane.text().splitlines() if "F5 from a watcher" in row)
+        self.assertRegex(refused, r"^ F5 from a watcher: the command shell is not available\s*"
+                                  r"(Left:\s*\d+ min\s+\d\d:\d\d)?\s*$")
 
         # F10: a chat; the sysop types in the watcher and the caller reads it.
         pane.send("F10")

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 
+#include "doorkit/caller_terminal.h"
 #include "doorkit/caller_wire.h"
 #include "platform/console_model.h"
 #include "platform/screen_patch.h"
@@ -141,7 +142,7 @@ class Chain {
 
   int rows_;
   Sequence sequence_ = Sequence::kNone;
-  CallerTerminal terminal_;  // the wire follows its size and ANSI
+  CallerTerminal terminal_;  // outlives the wire, which listens to it
   CallerWire wire_;
   ConsoleModel exact_;
   ConsoleModel lean_;

@@ -57,18 +57,19 @@ TEST(CommandLine, ReadsTheBoardsOptions) {
       {{"door.cfg"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "LOCAL"}, "DOOR.CFG", true, false, 0},
       {{"C:\\LOCALBBS\\DOOR.CFG"}, "C:\\LOCALBBS\\DOOR.CFG", false, false, 0},
-      {{"/usr/local/bbs/door.cfg"}, "/USR/LOCAL/BBS/DOOR.CFG", false, false, 0},
-      {{"/srv/fdoors/door.cfg", "/fd"}, "/SRV/FDOORS/DOOR.CFG", false, true, 0},
-      {{"/srv/fdoors/door.cfg"}, "/SRV/FDOORS/DOOR.CFG", false, false, 0},
+      // A path that names no file stays as typed (its error names it).
+      {{"/usr/local/bbs/door.cfg"}, "/usr/local/bbs/door.cfg", false, false, 0},
+      {{"/srv/fdoors/door.cfg", "/fd"}, "/srv/fdoors/door.cfg", false, true, 0},
+      {{"/srv/fdoors/door.cfg"}, "/srv/fdoors/door.cfg", false, false, 0},
       {{"door.cfg local"}, "DOOR.CFG", true, false, 0},
       // A whole line as one argument: the longest leading run that names a file is the path.
       {{"/q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 0},
       {{"/q - local copy/door.cfg /fd local"}, "/Q - LOCAL COPY/DOOR.CFG", true, true, 0},
       {{"/fd  /q - local copy/door.cfg"}, "/Q - LOCAL COPY/DOOR.CFG", false, true, 0},
       {{"/q - local copy/door.cfg", "/5"}, "/Q - LOCAL COPY/DOOR.CFG", false, false, 5},
-      // No run names a file: the whole line is the path, and no word of it an option.
-      {{"/gone - local copy/door.cfg"}, "/GONE - LOCAL COPY/DOOR.CFG", false, false, 0},
-      {{"local missing.cfg"}, "LOCAL MISSING.CFG", false, false, 0},
+      // No run names a file: the whole line is the path, as typed, and no word of it an option.
+      {{"/gone - local copy/door.cfg"}, "/gone - local copy/door.cfg", false, false, 0},
+      {{"local missing.cfg"}, "local missing.cfg", false, false, 0},
       {{"local /fd"}, "", true, true, 0},
       {{"door.cfg", "localx"}, "DOOR.CFG", false, false, 0},
       {{"door.cfg", "/5"}, "DOOR.CFG", false, false, 5},

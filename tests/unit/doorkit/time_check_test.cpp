@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <string>
+#include <vector>
 
 #include "doorkit/carrier.h"
+#include "doorkit/color_codes.h"
 #include "doorkit/display.h"
 #include "doorkit/input.h"
+#include "doorkit/time_warning.h"
 #include "line_fixture.h"
 #include "platform/signals.h"
 #include "support/table_cases.h"
@@ -86,21 +90,95 @@ TEST(CheckTime, AnIdleCallerIsLetGoFromTheInputLoop) {
   EXPECT_EQ(f.door.endReason, "inactivity: no key for 240 seconds");
 }
 
-TEST(CheckTime, TheLastWordsAtTheBottomRowLeaveTheScreenAboveUnscrolled) {
+// The non-blank rows of a screen, trimmed, top to bottom.
+std::vector<std::string> ShownRows(const ConsoleModel& screen) {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) {
+    const std::string text = screen.RowText(row);
+    const size_t first = text.find_first_not_of(' ');
+    if (first != std::string::npos) rows.push_back(text.substr(first, text.find_last_not_of(' ') - first + 1));
+  }
+  return rows;
+}
+
+TEST(CheckTime, TheLastWordsStandAloneOnAClearedScreen) {
   LineFixture f;
   f.door.caller.timeAllowed = 999;
   for (int row = 1; row <= 23; ++row)
     Display(f.door, "row " + std::to_string(row), {.row = row, .col = 1});
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 23, .col = 12}); }), 0);
+  EXPECT_EQ(ShownRows(f.CallerScreen()),
+            (std::vector<std::string>{"Keyboard timeout after 4.0 minutes . . .",
+                                      "Thank you for using",
+                                      "Please wait while Test Board reloads."}));
+}
+
+TEST(TimeWarning, ComesAMinuteBeforeOrHalfWayThroughAShortLimit) {
+  const struct {
+    std::int64_t length;
+    std::int64_t lead;
+  } cases[] = {{240, 60}, {121, 60}, {120, 60}, {90, 45}, {60, 30}, {13, 6}, {1, 0}};
+  for (const auto& k : cases) EXPECT_EQ(WarningLead(k.length), k.lead) << k.length;
+}
+
+TEST(TimeWarning, AnIdleCallerIsWarnedOnceAndHisKeyGivesTheRowBack) {
+  LineFixture f;
+  f.door.caller.timeAllowed = 999;
+  Display(f.door, "The killer is stalking you!", {.fore = LightRed, .row = kMessageRow, .col = 1});
+  const std::string message = f.door.console.RowText(kMessageRow);
+  // Nothing for three minutes and a half, then a key.
+  f.link.Type("x", 210000);
+  EXPECT_EQ(GetInput(f.door, {.maxLength = 1,
+                              .autoEnter = true,
+                              .row = kPromptRow,
+                              .col = 12,
+                              .newLine = false}),
+            "x");
+  EXPECT_EQ(f.SentCount("Are you still there? Without a key your visit ends in 60 seconds."), 1);
+  EXPECT_EQ(f.SentCount("\a"), 1);
   const ConsoleModel screen = f.CallerScreen();
-  // Two line ends, the time-out, then the goodbye: seven rows from 16 down to 23.
-  for (int row = 1; row <= 16; ++row)
-    EXPECT_EQ(screen.RowText(row).rfind("row " + std::to_string(row) + " ", 0), 0u) << row;
-  EXPECT_NE(screen.RowText(18).find("Keyboard timeout after 4.0 minutes . . ."), std::string::npos);
-  EXPECT_NE(screen.RowText(20).find("Thank you for using"), std::string::npos);
-  EXPECT_NE(screen.RowText(22).find("reloads."), std::string::npos);
-  for (int row : {17, 19, 21, 23, 24, 25})
-    EXPECT_EQ(screen.RowText(row), std::string(80, ' ')) << row;
+  EXPECT_EQ(screen.RowText(kMessageRow), message);
+  EXPECT_EQ(screen.CellAt(kMessageRow, 1).attribute, MakeAttribute(LightRed, Black));
+  EXPECT_EQ(screen.RowText(kPromptRow).substr(0, 12), std::string(11, ' ') + "x");
+  EXPECT_EQ(f.door.console.RowText(kMessageRow), message);
+}
+
+TEST(TimeWarning, TheTimeIsWarnedOfAMinuteBeforeItEndsTheVisit) {
+  // 3 minutes from 10:00:00: fewer than two are left from 10:02:00, so the warning comes at
+  // 10:01:00. A key every 50 seconds keeps the inactivity limit away.
+  LineFixture f;
+  f.door.caller.timeAllowed = 3;
+  f.door.caller.timeLeft = 3;
+  for (int at = 50; at < 300; at += 50) f.link.Type("x", at * 1000);
+  std::int64_t warnedAt = 0;
+  f.link.onSend = [&](std::string_view bytes) {
+    if (warnedAt == 0 && bytes.find("Your time is nearly used up") != std::string_view::npos)
+      warnedAt = f.clock.MonotonicMillis();
+  };
+  const std::int64_t begin = f.clock.MonotonicMillis();
+  EXPECT_EQ(f.ExpectEnd([&] {
+    for (;;) GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = kPromptRow, .col = 12});
+  }), 0);
+  EXPECT_EQ(f.SentCount("Your time is nearly used up: your visit ends in 60 seconds."), 1);
+  EXPECT_GE(warnedAt - begin, 60000);
+  EXPECT_LT(warnedAt - begin, 61000);
+  EXPECT_EQ(ShownRows(f.CallerScreen()).front(), "Sorry, but your time has expired!");
+}
+
+TEST(TimeWarning, TimeTheSysopGivesBackWarnsAgainLater) {
+  LineFixture f;
+  f.door.caller.timeAllowed = 3;
+  f.door.caller.timeLeft = 3;
+  f.clock.Advance(61000);
+  CheckTime(f.door);
+  EXPECT_EQ(f.SentCount("Your time is nearly used up"), 1);
+  CheckTime(f.door);
+  EXPECT_EQ(f.SentCount("Your time is nearly used up"), 1);
+  f.door.caller.timeAdjust = -5;  // the sysop's Up arrow: five minutes more
+  CheckTime(f.door);
+  f.door.caller.timeAdjust = 0;  // and taken away again
+  CheckTime(f.door);
+  EXPECT_EQ(f.SentCount("Your time is nearly used up"), 2);
 }
 
 TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {

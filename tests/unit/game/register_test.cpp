@@ -83,6 +83,43 @@ TEST(Register, ClaimWritesTheLowestFreeSlotOnly) {
   EXPECT_EQ(ReadText("user.qlr"), after);
 }
 
+TEST(Register, ANameAnotherCallersDetectiveHoldsIsNotClaimed) {
+  TemporaryGameDirectory directory;
+  VisitLocks visits{GameDirectory()};
+  WriteFreeRegister();
+  PutRecord(1, NewDetective(OwnerKey("Ann Reader"), "Jos\x82"));
+  const std::string before = ReadText("user.qlr");
+  const struct {
+    const char* name;
+    bool taken;
+  } cases[] = {
+      {"Jos\x82", true},   {"JOS\x82  ", true}, {"jos\x82", true},
+      {" Jos\x82", false},  // a blank before it is another name (the door drops such blanks)
+      {"Jos\x90", false},   // code page 437 letters keep their case: \x90 is upper-case E acute
+      {"Jose", false},
+  };
+  for (const auto& k : cases) {
+    DetectiveSearch claim;
+    ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("New Caller"), NewDetective(OwnerKey("New Caller"), k.name),
+                             1, claim, visits),
+              0);
+    EXPECT_EQ(claim.nameTaken, k.taken) << k.name;
+    EXPECT_EQ(claim.foundSlot, k.taken ? 0 : 2) << k.name;
+    if (k.taken) {
+      EXPECT_EQ(ReadText("user.qlr"), before) << k.name;
+    }
+    WriteFreeRegister();
+    PutRecord(1, NewDetective(OwnerKey("Ann Reader"), "Jos\x82"));
+  }
+  // The owner of the name claims nothing new: he is found.
+  DetectiveSearch claim;
+  ASSERT_EQ(ClaimDetective(GameDirectory(), OwnerKey("Ann Reader"), NewDetective(OwnerKey("Ann Reader"), "Jos\x82"),
+                           1, claim, visits),
+            0);
+  EXPECT_FALSE(claim.nameTaken);
+  EXPECT_EQ(claim.foundSlot, 1);
+}
+
 TEST(Register, FullRegisterClaimsNothing) {
   TemporaryGameDirectory directory;
   VisitLocks visits{GameDirectory()};
