@@ -16,9 +16,25 @@ constexpr int kClearedColour = 0x07 | ((kDefaultFore | kDefaultBack) << 8);
 constexpr Cell kUnknown{0, 0};
 // A difference this short is never beaten by clearing the screen and sending it whole.
 constexpr size_t kWorthTryingAClear = 400;
+// The row of the sent state after a question moved the caller's cursor where the model cannot
+// follow it (a move to 999;999 stops at his terminal's corner): unknown, and nothing has been
+// sent since.
+constexpr int kCursorWhereAsked = -1;
 
 size_t Index(int row, int column) {
   return static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
+}
+
+// A cell of the model (of the caller's rows and columns) that his screen does not show yet.
+bool AnyCellToSend(const ConsoleModel& model, const std::vector<Cell>& sent, int rows,
+                   int columns) {
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= columns; ++column) {
+      const Cell want = model.CellAt(row, column);
+      const Cell known = sent[Index(row, column)];
+      if (!(want == kUnknown) && (known == kUnknown || !LooksAlike(known, want))) return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -60,10 +76,19 @@ void CallerWire::SetSize(int columns, int rows) {
 
 void CallerWire::TerminalAsked(std::string_view bytes) {
   if (!lean_) return;
+  const ConsoleModel before = model_;
   model_.Write(bytes);
+  // What the question drew is the terminal's own (a test character is one glyph on one
+  // terminal, three on another), as it is on the exact line: those cells are left alone until
+  // the door writes them.
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (!(model_.CellAt(row, column) == before.CellAt(row, column)))
+        model_.PutCell(row, column, kUnknown.character, kUnknown.attribute);
   RecordSent();
   sent_.assign(sent_.size(), kUnknown);
   sentState_ = TerminalState{};
+  sentState_.row = kCursorWhereAsked;
 }
 
 void CallerWire::RecordSent() {
@@ -195,6 +220,9 @@ std::string CallerWire::Flush() {
         state = clearState;
       }
     }
+  } else if (state.row == kCursorWhereAsked && !AnyCellToSend(model_, sent_, rows_, columns_)) {
+    // Nothing to draw since the question: the cursor stays where the caller's terminal put it,
+    // as on the exact line.
   } else {
     bytes += Patch(Send::kDifference, state);
     if (mayClear && bytes.size() > kWorthTryingAClear) {

@@ -171,6 +171,36 @@ TEST(LeanWire, AfterTheTerminalSaysItsSizeChangedTheWholeScreenIsSentAgain) {
   EXPECT_EQ(session.Present(), "");
 }
 
+// The door's probe goes to the caller's terminal as it is: what it drew and where it left the
+// cursor are the terminal's own (a UTF-8 terminal draws nothing for the test character, a code
+// page 437 one three glyphs; a move to 999;999 stops at the terminal's own corner) and are left
+// so, as on the exact line: before the door's first screen nothing at all is sent for them.
+TEST(LeanWire, AQuestionsDrawingAndCursorAreLeftAsTheTerminalMadeThem) {
+  const std::string probe = "\r\xEF\xBB\xBF\x1b[6n\x1b[999;999H\x1b[6n";
+  for (const bool doorDrewFirst : {false, true}) {
+    Session session;
+    if (doorDrewFirst) {
+      session.Write("\x1b[0;37;40m\x1b[2J\x1b[HOn the screen");
+      session.Present();
+    }
+    session.wire.TerminalAsked(probe);
+    for (ConsoleModel* terminal : {&session.exact, &session.lean}) terminal->Write(probe);
+    const std::string afterQuestion = session.Present();
+    // (Over a screen the door drew, that screen is sent again and the cursor put where the
+    // door had it; this model of a terminal stops a move to 999;999 below its 24 rows.)
+    if (!doorDrewFirst) {
+      EXPECT_EQ(afterQuestion, "");
+      EXPECT_TRUE(SameScreens(session.exact, session.lean));
+    }
+    EXPECT_EQ(session.lean.RowText(1).substr(0, 3), "\xEF\xBB\xBF");
+    // The door's next screen is sent whole, over what the question drew.
+    session.Write("\x1b[0;37;40m\x1b[2J\x1b[1;1HNext screen");
+    EXPECT_NE(session.Present().find("Next screen"), std::string::npos);
+    EXPECT_TRUE(SameScreens(session.exact, session.lean));
+    EXPECT_EQ(session.lean.RowText(1).substr(0, 11), "Next screen");
+  }
+}
+
 // Before the door has cleared the screen, its lines may scroll cells it never wrote (what the
 // board left, or nothing known at all): the caller's screen scrolls with them, under the door's
 // own text sent before and after.
