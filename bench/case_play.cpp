@@ -1,16 +1,18 @@
-// Bytes a caller's line carries for one visit, on the exact and the lean line. The real game runs
-// in this process on a fresh game directory (qsetup, then daily with a fixed seed, dice fixed
-// by QUILLMOOR_SEED), its caller on one end of a socket pair: a scripted caller who reads
-// everything the door sends into a terminal of 24 rows whenever the door waits (for a key or a
-// delay) and answers what the screen asks. The visit covers every command: the instructions,
-// an arrest tried too early, the search type, the walk to the murder location, the weapon
-// (picked up) and the killer (questioned), a reprint, steps into walls, the alibis compared,
-// the killer selected and arrested, a second case quit with Q, and the Hall of Fame.
+// Bytes a caller's line carries for three visits, on the exact and the lean line. The real game
+// runs in this process on a fresh game directory (qsetup, then daily with a fixed seed, dice
+// fixed by QUILLMOOR_SEED), its caller on one end of a socket pair: a scripted caller who reads
+// everything the door sends into a terminal of 24 rows (whose own colours are kept apart from
+// grey on black) whenever the door waits (for a key or a delay) and answers what the screen
+// asks. The visit covers every command: the instructions, an arrest tried too early, the search
+// type, the walk to the murder location, the weapon (picked up) and the killer (questioned), a
+// reprint, steps into walls, the alibis compared, the killer selected and arrested, a second
+// case quit with Q, and the Hall of Fame. The second visit reads the instructions at the start;
+// the third types its walks ahead, up to six steps at once.
 //
-// Beside the two lines it reports a bound computed here, independently of the lean line's
-// encoder: for each wait, what the screen changes since the previous wait need at the least
-// (a cursor position per run of changed cells not following the previous run on its row, a
-// colour per run whose colour differs from the last, the run's characters, the final cursor).
+// Beside the two lines it reports a bound: at each wait, the least bytes of ANSI.SYS commands
+// that take the caller's screen from the last wait's to this one (after a reprint, the least
+// that repairs a garbled screen), found by an encoder of its own whose rules least_bytes.h
+// writes down, and replayed into a console model to prove they give the screen.
 //
 // Usage: bench_case_play [PROGRAM_DIR]  (where qsetup and daily are; default: beside this program)
 #include <sys/socket.h>
@@ -29,6 +31,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "doorkit/door.h"
@@ -39,16 +42,30 @@
 #include "platform/console_model.h"
 #include "platform/process.h"
 #include "platform/wait.h"
+#include "least_bytes.h"
 
 namespace quill {
 namespace {
 
 namespace fs = std::filesystem;
+using bench::LeastBytes;
+using bench::SeenAlike;
+using bench::SeenScreen;
 
 constexpr int kRows = 24;
 constexpr int kDailySeed = 7;
-constexpr const char* kGameSeed = "1234";
+
+// The three visits: the whole visit as the benchmark always played it, the same with the
+// instructions read at the start, and the first typed ahead (walks sent in bursts).
+struct VisitPlan {
+  const char* name;
+  bool instructionsFirst;
+  bool typeahead;
+};
+constexpr VisitPlan kVisits[] = {
+    {"whole", false, false}, {"instructions first", true, false}, {"typed ahead", false, true}};
 constexpr const char* kUser = "BENCH CALLER";
+constexpr const char* kGameSeed = "1234";
 
 std::string ReadText(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -216,18 +233,14 @@ std::vector<Command> Script(const CaseMap& map) {
   return script;
 }
 
-// What a caller sees of a cell: a blank shows its background, not its foreground.
-bool SeenAlike(Cell a, Cell b) {
-  const int mask = a.character == ' ' ? 0xF0 : 0xFF;
-  return a.character == b.character && (a.attribute & mask) == (b.attribute & mask);
-}
-
 using Screen = std::vector<Cell>;  // kRows × 80
 
 struct Snapshot {
   Screen cells;
   int row = 1;
   int column = 1;
+  bool cursorVisible = true;
+  int bells = 0;  // rung since the start
   std::string RowText(int row0) const {
     std::string text;
     for (int column0 = 0; column0 < 80; ++column0)
@@ -248,56 +261,20 @@ struct Snapshot {
   }
 };
 
-size_t Digits(int n) {
-  return std::to_string(n).size();
-}
-// ESC [ row ; column H
-size_t PositionBytes(int row, int column) {
-  return 4 + Digits(row) + Digits(column);
-}
-// ESC [ 0 [;1] [;5] [;3f] [;4b] m: the colour set from nothing.
-size_t ColourBytes(std::uint8_t attribute) {
-  return 4 + ((attribute & 0x08) ? 2 : 0) + ((attribute & 0x80) ? 2 : 0) +
-         ((attribute & 0x07) != 7 ? 3 : 0) + ((attribute & 0x70) != 0 ? 3 : 0);
-}
-
-// The least the changes from one wait's screen to the next need on the line.
-size_t ChangeBound(const Snapshot& before, const Snapshot& after) {
-  size_t bytes = 0;
-  int lastRow = 0;
-  int nextColumn = 0;  // the column after the previous run
-  int colour = -1;
-  for (int row = 1; row <= kRows; ++row) {
-    for (int column = 1; column <= 80; ++column) {
-      const size_t i = static_cast<size_t>((row - 1) * 80 + column - 1);
-      if (SeenAlike(before.cells[i], after.cells[i])) continue;
-      const bool runStart = column == 1 || SeenAlike(before.cells[i - 1], after.cells[i - 1]);
-      if (runStart && !(row == lastRow && column == nextColumn))
-        bytes += PositionBytes(row, column);
-      const Cell cell = after.cells[i];
-      const bool blankInColour =
-          cell.character == ' ' && colour >= 0 && ((colour ^ cell.attribute) & 0xF0) == 0;
-      if (cell.attribute != colour && !blankInColour) {
-        bytes += ColourBytes(cell.attribute);
-        colour = cell.attribute;
-      }
-      ++bytes;
-      lastRow = row;
-      nextColumn = column + 1;
-    }
-  }
-  if (bytes > 0 || before.row != after.row || before.column != after.column) {
-    if (!(after.row == lastRow && after.column == nextColumn))
-      bytes += PositionBytes(after.row, after.column);
-  }
-  return bytes;
-}
-
 // The scripted caller at the other end of the door's link.
 class BenchCaller {
  public:
-  BenchCaller(int socket, fs::path directory) : socket_(socket), directory_(std::move(directory)) {
-    terminal_.SetWindow(1, kRows);
+  BenchCaller(int socket, fs::path directory, const VisitPlan& plan)
+      : socket_(socket),
+        directory_(std::move(directory)),
+        typeahead_(plan.typeahead),
+        instructionsFirst_(plan.instructionsFirst) {
+    // A terminal that shows its own colours after ESC[0m, kept apart from grey on black.
+    for (ConsoleModel* model : {&terminal_, &replay_}) {
+      model->SetWindow(1, kRows);
+      model->KeepDefaultColours();
+      model->ClearAll();
+    }
   }
 
   // The door waits: everything it sent is in; the screen is what the caller sees now. Returns
@@ -305,14 +282,11 @@ class BenchCaller {
   bool DoorWaits(bool forKey) {
     const bool probed = Drain();
     Snapshot now = Look();
-    if (!snapshots_.empty())
-      bound_ += ChangeBound(snapshots_.back(), now);
-    else
-      bound_ += ChangeBound(Snapshot{Screen(kRows * 80, Cell{}), 1, 1}, now);
+    Bound(snapshots_.empty() ? Look(replay_) : snapshots_.back(), now);
     snapshots_.push_back(now);
-    if (std::getenv("BENCH_TRACE") != nullptr && !kind_.empty() == false)
-      std::fprintf(stderr, "wait %zu: %zu bytes so far; row 1: %.40s | row 23: %.60s\n",
-                   snapshots_.size(), total, Row(1).c_str(), Row(23).c_str());
+    if (std::getenv("BENCH_TRACE") != nullptr && kind_.empty())
+      std::fprintf(stderr, "wait %zu: %zu bytes so far, bound %zu; row 1: %.40s | row 23: %.60s\n",
+                   snapshots_.size(), total, bound_, Row(1).c_str(), Row(23).c_str());
     return forKey && (probed || Answer());
   }
 
@@ -321,10 +295,17 @@ class BenchCaller {
     EndCommand();
   }
 
+  struct CommandBytes {
+    std::string kind;
+    size_t bytes = 0;
+    size_t bound = 0;
+  };
   size_t total = 0;
-  std::vector<std::pair<std::string, size_t>> commands;  // kind, bytes
+  std::vector<CommandBytes> commands;
   size_t startToSelection = 0;
+  size_t startToSelectionBound = 0;
   size_t unrecognised = 0;
+  size_t boundFaults = 0;  // waits whose bound bytes, replayed, did not give the screen
   size_t Bound() const { return bound_; }
   const std::vector<Snapshot>& Snapshots() const { return snapshots_; }
 
@@ -353,14 +334,39 @@ class BenchCaller {
     return probed;
   }
 
-  Snapshot Look() const {
+  Snapshot Look() const { return Look(terminal_); }
+  static Snapshot Look(const ConsoleModel& model) {
     Snapshot snapshot;
     for (int row = 1; row <= kRows; ++row)
       for (int column = 1; column <= 80; ++column)
-        snapshot.cells.push_back(terminal_.CellAt(row, column));
-    snapshot.row = std::min(terminal_.CursorRow(), kRows);
-    snapshot.column = terminal_.CursorColumn();
+        snapshot.cells.push_back(model.CellAt(row, column));
+    snapshot.row = std::min(model.CursorRow(), kRows);
+    snapshot.column = model.CursorColumn();
+    snapshot.cursorVisible = model.CursorVisible();
+    snapshot.bells = model.BellCount();
     return snapshot;
+  }
+
+  // The least bytes from the screen at the last wait to this one (after a reprint, the least
+  // that repairs a garbled screen), replayed into a console model of their own to prove them.
+  void Bound(const Snapshot& before, const Snapshot& after) {
+    auto seen = [](const Snapshot& snapshot) {
+      return SeenScreen{kRows, snapshot.cells, snapshot.row, snapshot.column};
+    };
+    std::string bytes =
+        LeastBytes::Change(seen(before), seen(after), std::exchange(repairNext_, false),
+                           boundTerminal_);
+    // The cursor shown or hidden, and the bells rung, are the terminal's to be told too.
+    if (after.cursorVisible != before.cursorVisible)
+      bytes += after.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
+    bytes += std::string(static_cast<size_t>(std::max(after.bells - before.bells, 0)), '\a');
+    bound_ += bytes.size();
+    currentBound_ += bytes.size();
+    replay_.Write(bytes);
+    if (!(Look(replay_) == after)) {
+      ++boundFaults;
+      replay_ = terminal_;
+    }
   }
 
   std::string Row(int row) const { return terminal_.RowText(row); }
@@ -373,11 +379,14 @@ class BenchCaller {
   void Send(const std::string& keys) { (void)!write(socket_, keys.data(), keys.size()); }
 
   void EndCommand() {
-    if (!kind_.empty())
-      commands.emplace_back(kind_, current_);
-    else if (startToSelection == 0)
+    if (!kind_.empty()) {
+      commands.push_back({kind_, current_, currentBound_});
+    } else if (startToSelection == 0) {
       startToSelection = current_;
+      startToSelectionBound = currentBound_;
+    }
     current_ = 0;
+    currentBound_ = 0;
   }
 
   bool Answer() {
@@ -388,8 +397,16 @@ class BenchCaller {
         script_ = Script(map_);
       }
       EndCommand();
-      const Command command = next_ < script_.size() ? script_[next_++] : Command{"Q", "Q"};
+      Command command = next_ < script_.size() ? script_[next_++] : Command{"Q", "Q"};
+      // Typed ahead: a walk goes in bursts of up to six steps, sent at once.
+      if (typeahead_ && command.kind == "move") {
+        for (int more = 1; more < 6 && next_ < script_.size() && script_[next_].kind == "move";
+             ++more)
+          command.keys += script_[next_++].keys;
+        if (command.keys.size() > 1) command.kind = "moves typed ahead";
+      }
       kind_ = command.kind;
+      repairNext_ = command.keys == "R";
       Send(command.keys);
     } else if (asked.find("name of your Detective") != std::string::npos) {
       Send("Bench\r");
@@ -403,7 +420,9 @@ class BenchCaller {
     } else if (asked.find("Y/N") != std::string::npos) {
       // No instructions at the start (P reads them), yes to every other question: pick it up,
       // another case.
-      Send(asked.find("instructions") != std::string::npos ? "N" : "Y");
+      Send(asked.find("instructions") != std::string::npos && !std::exchange(instructionsFirst_, false)
+               ? "N"
+               : "Y");
     } else if (asked.find("any key") != std::string::npos) {
       Send("x");
     } else if (Blank()) {
@@ -428,9 +447,15 @@ class BenchCaller {
 
   int socket_;
   fs::path directory_;
+  bool typeahead_ = false;
+  bool instructionsFirst_ = false;
   ConsoleModel terminal_;
+  ConsoleModel replay_;  // the bound's bytes, replayed
+  LeastBytes::Terminal boundTerminal_;
+  bool repairNext_ = false;
   std::vector<Snapshot> snapshots_;
   size_t bound_ = 0;
+  size_t currentBound_ = 0;
   CaseMap map_;
   std::vector<Command> script_;
   size_t next_ = 0;
@@ -489,7 +514,7 @@ struct Visit {
 
 // One visit on the given line, in a copy of the prepared game directory.
 std::unique_ptr<Visit> PlayVisit(const fs::path& prepared, const fs::path& directory,
-                                 const std::string& wire) {
+                                 const std::string& wire, const VisitPlan& plan) {
   fs::copy(prepared, directory, fs::copy_options::recursive);
   fs::current_path(directory);
   WriteText("DOOR.SYS",
@@ -505,7 +530,8 @@ std::unique_ptr<Visit> PlayVisit(const fs::path& prepared, const fs::path& direc
   const int size = 1 << 20;
   setsockopt(sockets[0], SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
   setsockopt(sockets[1], SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
-  auto visit = std::make_unique<Visit>(Visit{BenchCaller(sockets[1], directory)});
+  auto visit =
+      std::make_unique<Visit>(Visit{BenchCaller(sockets[1], directory, plan)});
   BenchClock clock(Today());
   clock.caller = &visit->caller;
   BenchWait wait(visit->caller, clock);
@@ -539,7 +565,7 @@ struct Figures {
 
 std::map<std::string, Figures> ByKind(const BenchCaller& caller) {
   std::map<std::string, std::vector<size_t>> bytes;
-  for (const auto& [kind, count] : caller.commands) bytes[kind].push_back(count);
+  for (const auto& command : caller.commands) bytes[command.kind].push_back(command.bytes);
   std::map<std::string, Figures> figures;
   for (auto& [kind, list] : bytes) {
     std::sort(list.begin(), list.end());
@@ -550,6 +576,53 @@ std::map<std::string, Figures> ByKind(const BenchCaller& caller) {
 
 double SecondsAt2400(size_t bytes) {
   return static_cast<double>(bytes) * 10.0 / 2400.0;
+}
+
+double Ratio(size_t bytes, size_t bound) {
+  return bound > 0 ? static_cast<double>(bytes) / static_cast<double>(bound) : 0.0;
+}
+
+void ShowDifference(const Snapshot& a, const Snapshot& b) {
+  std::printf("cursor exact %d,%d lean %d,%d\n", a.row, a.column, b.row, b.column);
+  for (int row = 0; row < kRows; ++row) {
+    if (a.RowText(row) != b.RowText(row))
+      std::printf("row %d exact: %s\nrow %d lean:  %s\n", row + 1, a.RowText(row).c_str(),
+                  row + 1, b.RowText(row).c_str());
+  }
+  for (size_t i = 0; i < a.cells.size(); ++i) {
+    if (!SeenAlike(a.cells[i], b.cells[i])) {
+      std::printf("first differing cell: row %zu column %zu, exact %02x/%02x/%d lean %02x/%02x/%d\n",
+                  i / 80 + 1, i % 80 + 1, a.cells[i].character, a.cells[i].attribute,
+                  a.cells[i].defaults, b.cells[i].character, b.cells[i].attribute,
+                  b.cells[i].defaults);
+      break;
+    }
+  }
+}
+
+// Each kind of command: how many, the exact and lean bytes (median / largest), and the lean
+// line's bytes against the bound's for all of that kind.
+void PrintCommands(const BenchCaller& exact, const BenchCaller& lean) {
+  const auto exactKinds = ByKind(exact);
+  const auto leanKinds = ByKind(lean);
+  std::map<std::string, std::pair<size_t, size_t>> sums;  // lean, bound
+  for (const auto& command : lean.commands) {
+    sums[command.kind].first += command.bytes;
+    sums[command.kind].second += command.bound;
+  }
+  std::printf("%-26s %6s %16s %16s %10s\n", "bytes of a command", "count", "exact med/max",
+              "lean med/max", "lean/bound");
+  for (const auto& [kind, figures] : exactKinds) {
+    const Figures leanFigures = leanKinds.count(kind) ? leanKinds.at(kind) : Figures{};
+    const auto [leanSum, boundSum] = sums[kind];
+    std::printf("%-26s %6zu %7zu/%-8zu %7zu/%-8zu %10.2f\n", kind.c_str(), figures.count,
+                figures.median, figures.largest, leanFigures.median, leanFigures.largest,
+                Ratio(leanSum, boundSum));
+  }
+  std::printf("%-26s %6s %16zu %16zu %10.2f\n", "start to Selection:", "", exact.startToSelection,
+              lean.startToSelection, Ratio(lean.startToSelection, lean.startToSelectionBound));
+  std::printf("%-26s %6s %16zu %16zu %10.2f\n", "whole visit", "", exact.total, lean.total,
+              Ratio(lean.total, lean.Bound()));
 }
 
 }  // namespace
@@ -577,78 +650,75 @@ int main(int argc, char** argv) {
   }
   WriteText(prepared / "Daily.fil", TodayText(Today()) + "\r\n");
 
-  std::unique_ptr<Visit> exact = PlayVisit(prepared, work / "exact", "exact");
-  std::unique_ptr<Visit> lean = PlayVisit(prepared, work / "lean", "lean");
+  std::vector<std::unique_ptr<Visit>> exacts;
+  std::vector<std::unique_ptr<Visit>> leans;
+  for (const VisitPlan& plan : kVisits) {
+    const std::string folder = std::string(plan.name) + " ";
+    exacts.push_back(PlayVisit(prepared, work / (folder + "exact"), "exact", plan));
+    leans.push_back(PlayVisit(prepared, work / (folder + "lean"), "lean", plan));
+  }
   fs::current_path("/");
   fs::remove_all(work);
-  if (!exact || !lean) return 1;
 
   int faults = 0;
-  const auto& a = exact->caller.Snapshots();
-  const auto& b = lean->caller.Snapshots();
-  if (a.size() != b.size()) {
-    std::printf("fault: %zu waits on the exact line, %zu on the lean line\n", a.size(), b.size());
-    ++faults;
-  }
-  for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
-    if (!(a[i] == b[i])) {
-      std::printf("fault: the screens differ at wait %zu\n", i + 1);
-      if (std::getenv("BENCH_SHOW") != nullptr) {
-        std::printf("cursor exact %d,%d lean %d,%d\n", a[i].row, a[i].column, b[i].row,
-                    b[i].column);
-        for (int row = 0; row < kRows; ++row) {
-          std::string x, y;
-          for (int column = 0; column < 80; ++column) {
-            x += static_cast<char>(a[i].cells[row * 80 + column].character);
-            y += static_cast<char>(b[i].cells[row * 80 + column].character);
-          }
-          if (x != y)
-            std::printf("row %d exact: %s\nrow %d lean:  %s\n", row + 1, x.c_str(), row + 1,
-                        y.c_str());
-        }
-      }
+  size_t exactTotal = 0;
+  size_t leanTotal = 0;
+  size_t boundTotal = 0;
+  for (size_t v = 0; v < exacts.size(); ++v) {
+    if (!exacts[v] || !leans[v]) return 1;
+    const BenchCaller& exact = exacts[v]->caller;
+    const BenchCaller& lean = leans[v]->caller;
+    const char* name = kVisits[v].name;
+    const auto& a = exact.Snapshots();
+    const auto& b = lean.Snapshots();
+    if (a.size() != b.size()) {
+      std::printf("fault (%s): %zu waits on the exact line, %zu on the lean line\n", name,
+                  a.size(), b.size());
       ++faults;
-      break;
     }
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+      if (!(a[i] == b[i])) {
+        std::printf("fault (%s): the screens differ at wait %zu\n", name, i + 1);
+        if (std::getenv("BENCH_SHOW") != nullptr) ShowDifference(a[i], b[i]);
+        ++faults;
+        break;
+      }
+    }
+    if (exact.unrecognised + lean.unrecognised > 0) {
+      std::printf("fault (%s): %zu screens the caller did not recognise\n", name,
+                  exact.unrecognised + lean.unrecognised);
+      ++faults;
+    }
+    if (lean.boundFaults > 0) {
+      std::printf("fault (%s): the bound's bytes missed the screen at %zu waits\n", name,
+                  lean.boundFaults);
+      ++faults;
+    }
+    if (exacts[v]->exitStatus != 0 || leans[v]->exitStatus != 0) {
+      std::printf("fault (%s): the visits ended with %d and %d\n", name, exacts[v]->exitStatus,
+                  leans[v]->exitStatus);
+      ++faults;
+    }
+    std::printf("visit %s: %zu commands, %zu waits (daily seed %d, game seed %s)\n", name,
+                exact.commands.size(), a.size(), kDailySeed, kGameSeed);
+    PrintCommands(exact, lean);
+    exactTotal += exact.total;
+    leanTotal += lean.total;
+    boundTotal += lean.Bound();
   }
-  if (exact->caller.unrecognised + lean->caller.unrecognised > 0) {
-    std::printf("fault: %zu screens the caller did not recognise\n",
-                exact->caller.unrecognised + lean->caller.unrecognised);
-    ++faults;
-  }
-  if (exact->exitStatus != 0 || lean->exitStatus != 0) {
-    std::printf("fault: the visits ended with %d and %d\n", exact->exitStatus, lean->exitStatus);
-    ++faults;
-  }
-
-  const auto exactKinds = ByKind(exact->caller);
-  const auto leanKinds = ByKind(lean->caller);
-  std::printf("one visit, %zu commands, %zu waits (daily seed %d, game seed %s)\n",
-              exact->caller.commands.size(), a.size(), kDailySeed, kGameSeed);
-  std::printf("%-26s %6s %16s %16s\n", "bytes of a command", "count", "exact med/max",
-              "lean med/max");
-  for (const auto& [kind, figures] : exactKinds) {
-    const Figures leanFigures = leanKinds.count(kind) ? leanKinds.at(kind) : Figures{};
-    std::printf("%-26s %6zu %7zu/%-8zu %7zu/%-8zu\n", kind.c_str(), figures.count, figures.median,
-                figures.largest, leanFigures.median, leanFigures.largest);
-  }
-  std::printf("%-26s %6s %16zu %16zu\n", "start to Selection:", "", exact->caller.startToSelection,
-              lean->caller.startToSelection);
-  std::printf("%-26s %6s %16zu %16zu\n", "whole visit", "", exact->caller.total,
-              lean->caller.total);
-  std::printf("%-26s %6s %15.1fs %15.1fs\n", "at 2400 bit/s", "",
-              SecondsAt2400(exact->caller.total), SecondsAt2400(lean->caller.total));
-  std::printf("%-26s %6s %16s %15.1fs\n", "start to Selection: 2400", "", "",
-              SecondsAt2400(lean->caller.startToSelection));
-  std::printf("time taken (game directory and both visits): %.2f s; faults %d\n",
+  const BenchCaller& first = leans.front()->caller;
+  std::printf("%-26s %16zu %16zu\n", "three visits, exact/lean", exactTotal, leanTotal);
+  std::printf("%-26s %15.1fs %15.1fs\n", "at 2400 bit/s", SecondsAt2400(exactTotal),
+              SecondsAt2400(leanTotal));
+  std::printf("time taken (game directory and six visits): %.2f s; faults %d\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
               faults);
-  const size_t bound = lean->caller.Bound();
   std::printf(
       "wire: exact %zu bytes, lean %zu bytes, bound %zu bytes, lean/bound %.2f, "
-      "start-to-Selection %zu bytes lean\n",
-      exact->caller.total, lean->caller.total, bound,
-      bound > 0 ? static_cast<double>(lean->caller.total) / static_cast<double>(bound) : 0.0,
-      lean->caller.startToSelection);
+      "start-to-Selection %zu bytes lean, typed ahead: exact %zu lean %zu bound %zu\n",
+      exactTotal, leanTotal, boundTotal,
+      boundTotal > 0 ? static_cast<double>(leanTotal) / static_cast<double>(boundTotal) : 0.0,
+      first.startToSelection, exacts.back()->caller.total, leans.back()->caller.total,
+      leans.back()->caller.Bound());
   return faults == 0 ? 0 : 1;
 }

@@ -58,6 +58,13 @@ class CallerKeyDecoder {
   /// Forgets any sequence begun (the link's input was discarded).
   void Reset();
 
+  /// The door stopped waiting for its cursor-position request while the answer was still
+  /// arriving (after its Esc, or after "ESC ["): the rest is read as that answer and dropped
+  /// whatever it holds, each byte awaited up to kReportByteMillis, so a slow line's answer is
+  /// never typed into the first question.
+  void ContinueReport(bool afterBracket, std::int64_t nowMillis);
+  static constexpr std::int64_t kReportByteMillis = 1500;
+
  private:
   enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3 };
 
@@ -69,6 +76,7 @@ class CallerKeyDecoder {
   // ends at its final byte but names no key.
   std::string parameters_;
   bool overlong_ = false;
+  bool report_ = false;  // the sequence is the rest of a cursor-position report
 };
 
 }  // namespace quill

@@ -56,6 +56,20 @@ void CallerTerminal::ListenForSizeChanges(SizeListener listener) {
   sizeListeners_.push_back(std::move(listener));
 }
 
+void CallerTerminal::NoteLinkSize(int columns, int rows) {
+  linkColumns_ = columns;
+  linkRows_ = rows;
+}
+
+bool CallerTerminal::LinkSizeReported(int columns, int rows, FactSource source) {
+  if (columns == linkColumns_ && rows == linkRows_) return false;
+  NoteLinkSize(columns, rows);
+  const int columnsBefore = columns_;
+  const int rowsBefore = rows_;
+  SizeChanged(columns, rows, source);
+  return columns_ != columnsBefore || rows_ != rowsBefore;
+}
+
 std::string CharacterSetName(CharacterSet charset) {
   return charset == CharacterSet::kUtf8 ? "utf8" : "cp437";
 }

@@ -33,6 +33,10 @@ enum class FactSource {
   kLocal,           ///< a local session: the sysop's console, which speaks ANSI in code page 437
 };
 
+/// The smallest screen the door's screens fit.
+inline constexpr int kNeededColumns = 80;
+inline constexpr int kNeededRows = 24;
+
 class CallerTerminal {
  public:
   /// Called after each change of the screen's size, with the terminal as it now is.
@@ -59,6 +63,14 @@ class CallerTerminal {
   void SizeChanged(int columns, int rows, FactSource source);
   void ListenForSizeChanges(SizeListener listener);
 
+  /// The size the link itself reports (a pseudo-terminal's, telnet NAWS), remembered as the
+  /// learning found it, so that a later report is known for a change.
+  void NoteLinkSize(int columns, int rows);
+  /// The link now reports `columns` x `rows` (from `source`): one that differs from what it
+  /// reported before is the caller's terminal changing size during the call, and taken as
+  /// SizeChanged. True when the screen's size changed.
+  bool LinkSizeReported(int columns, int rows, FactSource source);
+
   /// The size was learned (not taken by default) and is smaller than columns x rows.
   bool KnownSmallerThan(int needColumns, int needRows) const {
     return sizeSource_ != FactSource::kDefault && (columns_ < needColumns || rows_ < needRows);
@@ -73,6 +85,9 @@ class CallerTerminal {
   FactSource sizeSource_ = FactSource::kDefault;
   bool ansi_ = false;
   FactSource ansiSource_ = FactSource::kDefault;
+  // The size the link last reported (0 while none).
+  int linkColumns_ = 0;
+  int linkRows_ = 0;
   std::vector<SizeListener> sizeListeners_;
 };
 

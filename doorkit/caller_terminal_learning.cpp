@@ -25,6 +25,8 @@ constexpr std::int64_t kReportTailMillis = 500;
 // long for all of them.
 constexpr std::int64_t kFollowUpMillis = 2000;
 constexpr int kPollMillis = 20;
+// What may wait unread when the probe stops waiting: its answers, and what a line left there.
+constexpr int kLeftoverBytes = 4096;
 // Numbers in a report beyond this are no screen position.
 constexpr int kLargestPosition = 99999;
 
@@ -45,6 +47,17 @@ bool AwaitByte(Door& door, std::int64_t deadline) {
   }
 }
 
+// The probe stops waiting: what already arrived is read as answers, and an answer still
+// arriving on a slow line is left to the caller's key decoder, which drops its rest, so that it
+// never reaches the first question as typed keys.
+void EndProbeWait(Door& door, CursorReportReader& reader) {
+  for (int i = 0; i < kLeftoverBytes && door.link->CharactersWaiting(); ++i)
+    reader.Take(door.link->ReadCharacter());
+  door.callerKeys.Reset();
+  if (reader.InsideReport())
+    door.callerKeys.ContinueReport(reader.PastBracket(), door.clock.MonotonicMillis());
+}
+
 // Sends the ANSI request and waits for the "[" of an answer (and then the rest of it).
 bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
   for (int attempt = 0; attempt < tries; ++attempt) {
@@ -60,9 +73,10 @@ bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
       const std::int64_t tail = door.clock.MonotonicMillis() + kReportTailMillis;
       while (AwaitByte(door, tail))
         if (reader.Take(door.link->ReadCharacter())) break;
-      door.link->DiscardInput();
+      EndProbeWait(door, reader);
       return true;
     }
+    EndProbeWait(door, reader);
   }
   return false;
 }
@@ -78,7 +92,11 @@ std::optional<CharacterSet> CharsetByColumn(int column) {
 bool ProbeTerminal(Door& door) {
   CallerTerminal& t = door.callerTerminal;
   const bool askCharset = t.CharsetSource() == FactSource::kDefault;
-  const bool askSize = t.SizeSource() == FactSource::kDefault;
+  // A pseudo-terminal of exactly 80 x 25 may be a board's fixed one, not the caller's size
+  // (WWIV gives every door such a one): the terminal's own answer wins over it.
+  const bool askSize = t.SizeSource() == FactSource::kDefault ||
+                       (t.SizeSource() == FactSource::kPseudoTerminal && t.Columns() == 80 &&
+                        t.Rows() == 25);
   if (!askCharset && !askSize) return false;
   door.link->DiscardInput();
   AskCallerTerminal(door,
@@ -100,8 +118,7 @@ bool ProbeTerminal(Door& door) {
     }
     break;
   }
-  door.link->DiscardInput();
-  door.callerKeys.Reset();
+  EndProbeWait(door, reader);
   return true;
 }
 
@@ -171,8 +188,10 @@ void LearnCallerTerminal(Door& door) {
   else if (vouched && !t.Ansi())
     t.TakeAnsi(true, FactSource::kDropFile);
 
+  const std::optional<LinkScreenSize> linkSize = door.link->ScreenSize();
+  if (linkSize) t.NoteLinkSize(linkSize->columns, linkSize->rows);
   if (t.SizeSource() == FactSource::kDefault) {
-    if (const std::optional<LinkScreenSize> size = door.link->ScreenSize())
+    if (const std::optional<LinkScreenSize>& size = linkSize)
       t.SizeChanged(size->columns, size->rows,
                     size->fromTelnet ? FactSource::kTelnet : FactSource::kPseudoTerminal);
   }

@@ -19,7 +19,8 @@ struct Door;
 /// the caller's colour) is asked once and waited for at most one second, and keeps ANSI when his
 /// terminal stays silent; any other caller gets two tries of two seconds (each ending as soon as
 /// the answer is in) and keeps the drop file's word. The link's own size (a pseudo-terminal's,
-/// telnet NAWS) comes before the probe's. A terminal that answered is then asked, in one burst,
+/// telnet NAWS) comes before the probe's, except a pseudo-terminal of exactly 80 x 25, which may
+/// be a board's fixed one. A terminal that answered is then asked, in one burst,
 /// what the door does not know yet: the character set (CR, the bytes EF BB BF, a cursor report:
 /// three columns moved is code page 437, none or one is UTF-8) and the size (a cursor report from
 /// the bottom right corner). What the probe drew is cleared. The link then speaks the character
@@ -43,6 +44,10 @@ class CursorReportReader {
   /// A whole report when `byte` ends one.
   std::optional<CursorPosition> Take(int byte);
   bool SawBracket() const { return sawBracket_; }
+  /// A report has begun (its Esc, or more) and not ended.
+  bool InsideReport() const { return state_ != State::kText; }
+  /// ... and its "ESC [" is in.
+  bool PastBracket() const { return state_ == State::kRow || state_ == State::kColumn; }
 
  private:
   enum class State { kText, kEscape, kRow, kColumn } state_ = State::kText;

@@ -1,6 +1,7 @@
 #include "doorkit/caller_wire.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -8,14 +9,32 @@ namespace quill {
 namespace {
 
 constexpr std::string_view kClearScreen = "\x1b[2J";
-constexpr std::uint8_t kNormal = 0x07;
+// The terminal's own colours (ESC[0m), the colour a screen is cleared in unless most of its
+// blanks are black.
+constexpr int kClearedColour = 0x07 | ((kDefaultFore | kDefaultBack) << 8);
 // A cell the door has never written: no write leaves the character 0 in a cell.
 constexpr Cell kUnknown{0, 0};
 // A difference this short is never beaten by clearing the screen and sending it whole.
 constexpr size_t kWorthTryingAClear = 400;
+// The row of the sent state after a question moved the caller's cursor where the model cannot
+// follow it (a move to 999;999 stops at his terminal's corner): unknown, and nothing has been
+// sent since.
+constexpr int kCursorWhereAsked = -1;
 
 size_t Index(int row, int column) {
   return static_cast<size_t>((row - 1) * kScreenColumns + column - 1);
+}
+
+// A cell of the model (of the caller's rows and columns) that his screen does not show yet.
+bool AnyCellToSend(const ConsoleModel& model, const std::vector<Cell>& sent, int rows,
+                   int columns) {
+  for (int row = 1; row <= rows; ++row)
+    for (int column = 1; column <= columns; ++column) {
+      const Cell want = model.CellAt(row, column);
+      const Cell known = sent[Index(row, column)];
+      if (!(want == kUnknown) && (known == kUnknown || !LooksAlike(known, want))) return true;
+    }
+  return false;
 }
 
 }  // namespace
@@ -24,11 +43,13 @@ void CallerWire::Start(bool lean, CallerTerminal& terminal) {
   started_ = true;
   lean_ = lean;
   terminal_ = &terminal;
-  terminal.ListenForSizeChanges([this](const CallerTerminal& changed) { SetRows(changed.Rows()); });
-  const int rows = terminal.Rows();
-  tooTall_ = rows > kScreenRows;
-  rows_ = std::clamp(rows, 1, kScreenRows);
+  terminal.ListenForSizeChanges(
+      [this](const CallerTerminal& changed) { SetSize(changed.Columns(), changed.Rows()); });
+  tooTall_ = terminal.Rows() > kScreenRows;
+  rows_ = std::clamp(terminal.Rows(), 1, kScreenRows);
+  columns_ = std::clamp(terminal.Columns(), 1, kScreenColumns);
   model_ = ConsoleModel();
+  model_.KeepDefaultColours();
   model_.SetWindow(1, rows_);
   for (int row = 1; row <= kScreenRows; ++row)
     for (int column = 1; column <= kScreenColumns; ++column)
@@ -39,11 +60,13 @@ void CallerWire::Start(bool lean, CallerTerminal& terminal) {
   forgotten_ = false;
 }
 
-void CallerWire::SetRows(int rows) {
+void CallerWire::SetSize(int columns, int rows) {
   tooTall_ = rows > kScreenRows;
   rows = std::clamp(rows, 1, kScreenRows);
-  if (rows == rows_) return;
+  columns = std::clamp(columns, 1, kScreenColumns);
+  if (rows == rows_ && columns == columns_) return;
   rows_ = rows;
+  columns_ = columns;
   model_.SetWindow(1, rows_);
   sent_.assign(static_cast<size_t>(rows_) * kScreenColumns, kUnknown);
   sentState_ = TerminalState{};
@@ -53,10 +76,19 @@ void CallerWire::SetRows(int rows) {
 
 void CallerWire::TerminalAsked(std::string_view bytes) {
   if (!lean_) return;
+  const ConsoleModel before = model_;
   model_.Write(bytes);
+  // What the question drew is the terminal's own (a test character is one glyph on one
+  // terminal, three on another), as it is on the exact line: those cells are left alone until
+  // the door writes them.
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (!(model_.CellAt(row, column) == before.CellAt(row, column)))
+        model_.PutCell(row, column, kUnknown.character, kUnknown.attribute);
   RecordSent();
   sent_.assign(sent_.size(), kUnknown);
   sentState_ = TerminalState{};
+  sentState_.row = kCursorWhereAsked;
 }
 
 void CallerWire::RecordSent() {
@@ -95,20 +127,47 @@ bool CallerWire::AnyCellUnknown() const {
   return false;
 }
 
+int CallerWire::ClearColour() const {
+  // The look most blanks have, when ESC[2J may leave it (the terminal's own background or a
+  // black one, without blink); the terminal's own colours otherwise.
+  std::map<int, int> counts;
+  for (int row = 1; row <= rows_; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column) {
+      const Cell cell = model_.CellAt(row, column);
+      const bool ownBack = (cell.defaults & kDefaultBack) != 0;
+      if (cell.character == ' ' && (cell.attribute & 0x80) == 0 &&
+          (ownBack || (cell.attribute & 0x70) == 0))
+        ++counts[ownBack ? kClearedColour : 0x07 | (kDefaultFore << 8)];
+    }
+  int best = kClearedColour;
+  int most = 0;
+  for (const auto& [colour, count] : counts)
+    if (count > most) {
+      best = colour;
+      most = count;
+    }
+  return best;
+}
+
 std::string CallerWire::Patch(Send send, TerminalState& state) const {
   std::string bytes;
+  Cell cleared;
   if (send == Send::kClearedScreen) {
-    bytes = AttributeChange(state.attribute, kNormal) + std::string(kClearScreen) + "\x1b[H";
-    state = TerminalState{1, 1, false, kNormal};
+    const int colour = ClearColour();
+    cleared = Cell{' ', static_cast<std::uint8_t>(colour & 0xFF),
+                   static_cast<std::uint8_t>(colour >> 8)};
+    bytes = AttributeChange(state.attribute, colour) + std::string(kClearScreen) + "\x1b[H";
+    state = TerminalState{1, 1, false, colour};
   }
   ScreenPatch patch(rows_, rows_);
   patch.AllowErase(true);
+  patch.AllowShortCuts(true);
   for (int row = 1; row <= rows_; ++row) {
     for (int column = 1; column <= kScreenColumns; ++column) {
-      if (const Cell want = model_.CellAt(row, column); !(want == kUnknown))
+      if (const Cell want = model_.CellAt(row, column); !(want == kUnknown) && column <= columns_)
         patch.Want(row, column, want);
       if (send == Send::kClearedScreen) {
-        patch.Know(row, column, Cell{' ', kNormal});
+        patch.Know(row, column, cleared);
       } else if (const Cell known = sent_[Index(row, column)];
                  send == Send::kDifference && !(known == kUnknown)) {
         patch.Know(row, column, known);
@@ -127,12 +186,15 @@ std::string CallerWire::Patch(Send send, TerminalState& state) const {
 // caller's screen is scrolled as often, from its last row, before the difference is sent.
 std::string CallerWire::ScrollCaller(int lines, TerminalState& state) {
   lines = std::min(lines, rows_);
-  std::string bytes = AttributeChange(state.attribute, kNormal) + "\x1b[" + std::to_string(rows_) +
-                      ";1H" + std::string(static_cast<size_t>(lines), '\n');
-  state = TerminalState{rows_, 1, false, kNormal};
+  // The lines scrolled in take the terminal's own colours.
+  std::string bytes = AttributeChange(state.attribute, kClearedColour) + "\x1b[" +
+                      std::to_string(rows_) + ";1H" + std::string(static_cast<size_t>(lines), '\n');
+  state = TerminalState{rows_, 1, false, kClearedColour};
   const auto shift = static_cast<std::ptrdiff_t>(lines) * kScreenColumns;
   std::move(sent_.begin() + shift, sent_.end(), sent_.begin());
-  std::fill(sent_.end() - shift, sent_.end(), Cell{' ', kNormal});
+  std::fill(sent_.end() - shift, sent_.end(),
+            Cell{' ', static_cast<std::uint8_t>(kClearedColour & 0xFF),
+                 static_cast<std::uint8_t>(kClearedColour >> 8)});
   return bytes;
 }
 
@@ -146,7 +208,21 @@ std::string CallerWire::Flush() {
   if (const int scrolls = model_.ScrollCount() - sentScrolls_; scrolls > 0 && !mayClear)
     bytes = ScrollCaller(scrolls, state);
   if (forgotten_) {
-    bytes += Patch(mayClear ? Send::kClearedScreen : Send::kEveryCell, state);
+    // A repair: nothing of the caller's terminal is trusted, not even its cursor and colour.
+    // Every cell, or a clear and every cell that is not its blank, whichever is shorter.
+    state = TerminalState{};
+    bytes += Patch(Send::kEveryCell, state);
+    if (mayClear) {
+      TerminalState clearState;
+      std::string cleared = Patch(Send::kClearedScreen, clearState);
+      if (cleared.size() < bytes.size()) {
+        bytes = std::move(cleared);
+        state = clearState;
+      }
+    }
+  } else if (state.row == kCursorWhereAsked && !AnyCellToSend(model_, sent_, rows_, columns_)) {
+    // Nothing to draw since the question: the cursor stays where the caller's terminal put it,
+    // as on the exact line.
   } else {
     bytes += Patch(Send::kDifference, state);
     if (mayClear && bytes.size() > kWorthTryingAClear) {

@@ -18,7 +18,7 @@ namespace quill {
 class CallerWire {
  public:
   /// Exact or lean for this session, on the caller's terminal: the wire reads its ANSI and
-  /// follows its size (rows 1-25 of 80 columns) from now on, changes included. The terminal
+  /// follows its size (rows 1-25, columns 1-80) from now on, changes included. The terminal
   /// must outlive the wire.
   void Start(bool lean, CallerTerminal& terminal);
   bool Lean() const { return lean_; }
@@ -42,11 +42,15 @@ class CallerWire {
 
  private:
   enum class Send { kDifference, kClearedScreen, kEveryCell };
-  /// The caller's screen has this many rows: from a change on, nothing of it is taken as known.
-  /// The model holds 25 rows at most; a taller screen scrolls elsewhere, so its line is exact.
-  void SetRows(int rows);
+  /// The caller's screen has this many columns and rows: from a change on, nothing of it is
+  /// taken as known. The model holds 25 rows at most; a taller screen scrolls elsewhere, so its
+  /// line is exact. On a screen narrower than 80 columns only its own columns are sent (the
+  /// game's screens then show in its top-left part).
+  void SetSize(int columns, int rows);
   bool CallerHasAnsi() const { return terminal_ != nullptr && terminal_->Ansi(); }
   std::string Patch(Send send, TerminalState& state) const;
+  /// The colour a clear screen is sent in (a PC attribute plus the terminal's own colours).
+  int ClearColour() const;
   std::string ScrollCaller(int lines, TerminalState& state);
   bool AnyCellUnknown() const;
   void RecordSent();
@@ -56,6 +60,7 @@ class CallerWire {
   const CallerTerminal* terminal_ = nullptr;
   bool tooTall_ = false;  // the caller's screen has more rows than the model: bytes as written
   int rows_ = 24;
+  int columns_ = kScreenColumns;
   bool forgotten_ = false;
   // What the door has written for the caller. Cells it has never written (before its first
   // clear screen) hold the character 0, which no write can leave: what the board left there is

@@ -123,6 +123,11 @@ MarkedText ApplyMarkup(std::string_view text, Color fore, Color back, bool blink
   return result;
 }
 
+int LocalTextBottom(const Door& door) {
+  if (door.caller.localMode) return kLastTextRow;
+  return std::clamp(door.callerTerminal.Rows(), kLastTextRow, kScreenRows);
+}
+
 void Display(Door& door, std::string_view text, const DisplayOptions& options) {
   CallerRecord& c = door.caller;
   const int row = options.row;

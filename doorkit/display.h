@@ -20,6 +20,12 @@ inline constexpr int kLastTextRow = 23;
 inline constexpr int kMessageRow = 22;
 inline constexpr int kPromptRow = 23;
 
+/// The last row text scrolls within on the local console: the last row of the caller's
+/// terminal (at most 25), since the sysop's view must scroll where the caller's screen scrolls
+/// and nowhere else (a line feed on row 23 moves a 25-row terminal's cursor down, it scrolls
+/// nothing); kLastTextRow in a local session.
+int LocalTextBottom(const Door& door);
+
 /// The coloured working text (with ANSI sequences) and the plain copy (markers removed).
 struct MarkedText {
   std::string coloured;

@@ -83,7 +83,8 @@ struct Door {
   // The caller's line (set up by OpenPort, watched by the input loop).
   std::unique_ptr<Link> ownedLink;  ///< owns `link` once the port is open
   /// What goes on the link: the door's bytes as written (exact) or the screen's differences
-  /// (lean, DOOR_WIRE=lean); set up by OpenPort, it follows callerTerminal's size and ANSI.
+  /// (lean, the default; DOOR_WIRE=exact for the other); set up by OpenPort, it follows
+  /// callerTerminal's size and ANSI.
   CallerWire wire;
   std::string linkName;             ///< what was opened: "stdio", "fd:N" or a device path
   bool linkIsDevice = false;        ///< a serial device: the only link worth re-opening

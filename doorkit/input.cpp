@@ -12,6 +12,7 @@
 #include "doorkit/session_clock.h"
 #include "doorkit/status_line.h"
 #include "doorkit/sysop_keys.h"
+#include "doorkit/terminal_resize.h"
 #include "doorkit/time_check.h"
 #include "doorkit/time_warning.h"
 #include "platform/cp437.h"
@@ -134,8 +135,14 @@ std::string Finish(Door& door, const Answer& answer, const InputOptions& options
   return answer.Whole();
 }
 
-// Shows the question and puts it on the caller's screen before its answer is read, typed ahead
-// or not.
+// A key of the caller's waits to be read.
+bool CallerTypedAhead(Door& door) {
+  return !door.caller.localMode && door.link != nullptr && door.link->CharactersWaiting();
+}
+
+// Shows the question. It goes on the caller's screen when the door comes to wait for its
+// answer: a key he typed ahead answers it at once, and on a lean line a screen the next waiting
+// key replaces at once is not worth its bytes (the latest screen is sent, not every one).
 void AskQuestion(Door& door, const InputOptions& options) {
   Display(door, options.prompt,
           {.fore = options.promptFore,
@@ -143,7 +150,7 @@ void AskQuestion(Door& door, const InputOptions& options) {
            .row = options.row,
            .col = options.col,
            .markup = true});
-  PresentCaller(door);
+  if (!CallerTypedAhead(door)) PresentCaller(door);
 }
 
 // The door's heartbeat on every pass: the time limits, and the status line refreshed once in
@@ -158,6 +165,7 @@ class Heartbeat {
 
   void Beat(Door& door) {
     CheckTime(door);
+    TakeScreenSizeChange(door);
     if (const int slot = SecondsSinceMidnight(door) / 30; slot != refreshedSlot_) {
       refreshedSlot_ = slot;
       StatusLine(door);
@@ -300,7 +308,7 @@ std::string GetInput(Door& door, const InputOptions& options) {
     if (options.timeoutSeconds != 0 && elapsed > limit) return std::string(kTimedOutAnswer);
 
     if (keys.gotRemote || keys.local != 0) continue;
-    if (!c.localMode && door.link != nullptr && door.link->CharactersWaiting()) continue;
+    if (CallerTypedAhead(door)) continue;
     WaitForNextPass(door, options, elapsed, limit);
   }
 }

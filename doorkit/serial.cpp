@@ -12,6 +12,7 @@
 #include "platform/link_fd.h"
 #include "platform/link_serial.h"
 #include "platform/link_wrapping.h"
+#include "platform/signals.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -37,6 +38,8 @@ std::unique_ptr<Link> OpenNamed(Door& door, const std::string& name, int& errnoV
   if (LowerCase(name) == "stdio") {
     // Nothing else may write on the caller's screen.
     KeepStandardErrorOffTheLine();
+    // The board's pseudo-terminal is the door's own terminal: its size changes come as SIGWINCH.
+    InstallWindowSignal();
     return OpenStdioLink();
   }
   if (LowerCase(name.substr(0, 3)) == "fd:") {
@@ -69,15 +72,15 @@ TelnetMode TelnetWanted(const Door& door) {
 }
 
 void SpeakCallerCharset(Door& door) {
-  if (door.callerTerminal.Charset() != CharacterSet::kUtf8 || door.ownedLink == nullptr ||
-      door.link != door.ownedLink.get())
-    return;
-  door.ownedLink = WrapCallerLink(std::move(door.ownedLink), TelnetMode::kOff, /*utf8=*/true);
+  if (door.ownedLink == nullptr || door.link != door.ownedLink.get()) return;
+  // Code page 437 too: the caller's keys are read in either character set.
+  door.ownedLink = WrapCharset(std::move(door.ownedLink),
+                               door.callerTerminal.Charset() == CharacterSet::kUtf8);
   door.link = door.ownedLink.get();
 }
 
 bool LeanWireWanted(const Door& door) {
-  return LowerCase(EnvironmentValue(door, "DOOR_WIRE")) == "lean";
+  return LowerCase(EnvironmentValue(door, "DOOR_WIRE")) != "exact";
 }
 
 void OpenPort(Door& door) {
@@ -96,7 +99,7 @@ void OpenPort(Door& door) {
   link->SetWriteStallLimit(static_cast<std::int64_t>(timeout) * 1000);
   door.linkName = name;
   // The probe talks to the link as it is, telnet decoded; the character set goes on after it.
-  door.ownedLink = WrapCallerLink(std::move(link), TelnetWanted(door), /*utf8=*/false);
+  door.ownedLink = WrapTelnet(std::move(link), TelnetWanted(door));
   door.link = door.ownedLink.get();
   door.carrierLost = false;
   // A port opened again (in the idle windows) keeps the model of the caller's screen.

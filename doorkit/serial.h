@@ -33,14 +33,14 @@ std::string CallerLinkName(const Door& door);
 TelnetMode TelnetWanted(const Door& door);
 
 /// Makes the link just opened speak the caller's character set, as door.callerTerminal decided
-/// it: the UTF-8 layer for a UTF-8 terminal, nothing for code page 437. The one place the link
-/// is wrapped for a character set, once for each link opened, after the terminal is learned.
+/// it: code page 437 or UTF-8 to the terminal, the caller's keys read in either. The one place the
+/// link is wrapped for a character set, once for each link opened, after the terminal is learned.
 /// Links the door does not own (tests' fakes) are left as they are.
 void SpeakCallerCharset(Door& door);
 
-/// Whether the caller's line is lean (DOOR_WIRE=lean: only what changed on the caller's screen
-/// is sent, at the moments the caller must see it) rather than exact (the default: the door's
-/// bytes as written).
+/// Whether the caller's line is lean (the default: only what changed on the caller's screen is
+/// sent, at the moments the caller must see it) rather than exact (DOOR_WIRE=exact: the door's
+/// bytes as written). A caller without ANSI gets the bytes as written on either.
 bool LeanWireWanted(const Door& door);
 
 }  // namespace quill

@@ -67,7 +67,7 @@ bool RunShell(Door& door) {
   }
   door.terminal->Resume();
   door.console.ClearAll();
-  door.console.SetWindow(1, kLastTextRow);
+  door.console.SetWindow(1, LocalTextBottom(door));
 
   NoteActivity(door);
   ClearScreen(door, Black);

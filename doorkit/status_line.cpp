@@ -37,7 +37,7 @@ void BeginRows(Door& door) {
 void EndRows(Door& door) {
   // With the local display off nothing scrolls or is typed above the rows: no cursor is shown.
   if (door.caller.localDisplay) {
-    door.console.SetWindow(1, kLastTextRow);
+    door.console.SetWindow(1, LocalTextBottom(door));
     door.console.SetAttribute(static_cast<std::uint8_t>(MakeAttribute(White, Black)));
     door.console.MoveCursor(door.caller.cursorRow, door.caller.cursorCol);
     door.console.SetCursorVisible(true);

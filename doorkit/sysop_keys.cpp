@@ -54,7 +54,7 @@ void ToggleLocalDisplay(Door& door) {
         console.PutCell(row, column, ' ',
                         static_cast<std::uint8_t>(MakeAttribute(Black, LightGray)));
     console.SetAttribute(0x07);
-    console.SetWindow(1, kLastTextRow);
+    console.SetWindow(1, LocalTextBottom(door));
     console.MoveCursor(1, 1);
     console.SetCursorVisible(true);
     StatusLine(door);

@@ -139,7 +139,7 @@ void ShowAnsiFile(Door& door, const std::string& fileName, int /*afterMode*/, in
     if (!c.localMode) SendToCaller(door, piece);
     AfterLinkCall(door);
   }
-  door.console.SetWindow(1, kLastTextRow);
+  door.console.SetWindow(1, LocalTextBottom(door));
   PresentLocal(door);
 }
 

@@ -29,9 +29,6 @@ namespace {
 
 constexpr int kStartLocation = 400;
 constexpr int kDefaultLocalCases = 3;
-// The game screen: 80 columns, rows 1-23 for the game and a prompt line.
-constexpr int kScreenColumnsNeeded = 80;
-constexpr int kScreenRowsNeeded = 24;
 
 }  // namespace
 
@@ -74,13 +71,13 @@ namespace {
   const CallerTerminal& t = door.callerTerminal;
   ClearScreen(door, Black);
   Display(door,
-          "Quillmoor needs " + std::to_string(kScreenColumnsNeeded) + "x" +
-              std::to_string(kScreenRowsNeeded) + "; yours is " + std::to_string(t.Columns()) +
-              "x" + std::to_string(t.Rows()) + ".",
+          "Quillmoor needs " + std::to_string(kNeededColumns) + "x" +
+              std::to_string(kNeededRows) + "; yours is " + std::to_string(t.Columns()) + "x" +
+              std::to_string(t.Rows()) + ".",
           {.row = 1, .col = 1, .newLine = true});
   Delay(door, 3);
-  door.endReason = "the caller's screen is smaller than " + std::to_string(kScreenColumnsNeeded) +
-                   "x" + std::to_string(kScreenRowsNeeded);
+  door.endReason = "the caller's screen is smaller than " + std::to_string(kNeededColumns) +
+                   "x" + std::to_string(kNeededRows);
   // The goodbye is centred for 80 columns: on this screen it would only wrap.
   EndSession(door, Goodbye::Skip);
 }
@@ -135,7 +132,7 @@ void StartGame(Door& door, const std::vector<std::string>& arguments) {
   game.casesPerDay = ReadCasesPerDay(door);
   door.configuration.Close();
   if (!door.callerTerminal.Ansi()) NoAnsi(door);
-  if (door.callerTerminal.KnownSmallerThan(kScreenColumnsNeeded, kScreenRowsNeeded))
+  if (door.callerTerminal.KnownSmallerThan(kNeededColumns, kNeededRows))
     ScreenTooSmall(door);
   // A detective on a case on another node: the caller is told so before anything is shown.
   TurnAwayIfPlayedElsewhere(game);

@@ -22,7 +22,7 @@ void ConsoleModel::PutCell(int row, int column, std::uint8_t character, std::uin
 
 void ConsoleModel::ClearWindow() {
   for (int row = windowTop_; row <= windowBottom_; ++row)
-    for (int column = 1; column <= kScreenColumns; ++column) At(row, column) = Cell{' ', attribute_};
+    for (int column = 1; column <= kScreenColumns; ++column) At(row, column) = Blank();
   cursorRow_ = windowTop_;
   cursorColumn_ = 1;
   pendingWrap_ = false;
@@ -30,7 +30,7 @@ void ConsoleModel::ClearWindow() {
 }
 
 void ConsoleModel::ClearAll() {
-  cells_.fill(Cell{' ', attribute_});
+  cells_.fill(Blank());
   cursorRow_ = 1;
   cursorColumn_ = 1;
   pendingWrap_ = false;
@@ -74,7 +74,7 @@ void ConsoleModel::DrawCharacter(std::uint8_t character) {
     cursorColumn_ = 1;
     LineFeed();
   }
-  At(cursorRow_, cursorColumn_) = Cell{character, attribute_};
+  At(cursorRow_, cursorColumn_) = Cell{character, attribute_, defaults_};
   if (cursorColumn_ == kScreenColumns)
     pendingWrap_ = true;
   else
@@ -105,7 +105,7 @@ void ConsoleModel::CursorForward(int n) { MoveCursor(cursorRow_, cursorColumn_ +
 void ConsoleModel::CursorBack(int n) { MoveCursor(cursorRow_, cursorColumn_ - n); }
 
 void ConsoleModel::EraseDisplay(int mode) {
-  const Cell blank{' ', attribute_};
+  const Cell blank = Blank();
   if (mode == 2) {
     ClearWindow();  // ANSI.SYS homes the cursor on ESC [2J
     return;
@@ -120,7 +120,7 @@ void ConsoleModel::EraseDisplay(int mode) {
 }
 
 void ConsoleModel::EraseLine(int mode) {
-  const Cell blank{' ', attribute_};
+  const Cell blank = Blank();
   const int from = mode == 0 ? cursorColumn_ : 1;
   const int to = mode == 1 ? cursorColumn_ : kScreenColumns;
   for (int column = from; column <= to; ++column) At(cursorRow_, column) = blank;
@@ -130,6 +130,7 @@ void ConsoleModel::EraseLine(int mode) {
 void ConsoleModel::SelectGraphicRendition(int parameter) {
   if (parameter == 0) {
     attribute_ = 0x07;
+    if (keepDefaults_) defaults_ = kDefaultFore | kDefaultBack;
   } else if (parameter == 1) {
     attribute_ |= 0x08;
   } else if (parameter == 5) {
@@ -137,10 +138,13 @@ void ConsoleModel::SelectGraphicRendition(int parameter) {
   } else if (parameter == 7) {
     attribute_ = static_cast<std::uint8_t>((attribute_ & 0x88) | ((attribute_ & 0x07) << 4) |
                                            ((attribute_ >> 4) & 0x07));
+    defaults_ = 0;
   } else if (parameter >= 30 && parameter <= 37) {
     attribute_ = static_cast<std::uint8_t>((attribute_ & 0xF8) | kAnsiToPc[parameter - 30]);
+    defaults_ &= static_cast<std::uint8_t>(~kDefaultFore);
   } else if (parameter >= 40 && parameter <= 47) {
     attribute_ = static_cast<std::uint8_t>((attribute_ & 0x8F) | (kAnsiToPc[parameter - 40] << 4));
+    defaults_ &= static_cast<std::uint8_t>(~kDefaultBack);
   }
 }
 
@@ -148,7 +152,7 @@ void ConsoleModel::ScrollWindowUp() {
   ++scrolls_;
   for (int row = windowTop_; row < windowBottom_; ++row)
     for (int column = 1; column <= kScreenColumns; ++column) At(row, column) = At(row + 1, column);
-  for (int column = 1; column <= kScreenColumns; ++column) At(windowBottom_, column) = Cell{' ', attribute_};
+  for (int column = 1; column <= kScreenColumns; ++column) At(windowBottom_, column) = Blank();
 }
 
 }  // namespace quill

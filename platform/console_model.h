@@ -16,10 +16,16 @@ namespace quill {
 inline constexpr int kScreenColumns = 80;
 inline constexpr int kScreenRows = 25;
 
+/// Which colours of a cell are the terminal's own default ones (after ESC[0m) rather than the
+/// attribute's: only a model that keeps them apart (KeepDefaultColours) sets them.
+inline constexpr std::uint8_t kDefaultFore = 1;
+inline constexpr std::uint8_t kDefaultBack = 2;
+
 /// One screen cell: code page 437 character and PC attribute (back × 16 + fore, +128 blink).
 struct Cell {
   std::uint8_t character = ' ';
   std::uint8_t attribute = 0x07;
+  std::uint8_t defaults = 0;  ///< kDefaultFore, kDefaultBack
   bool operator==(const Cell&) const = default;
 };
 
@@ -50,8 +56,19 @@ class ConsoleModel {
   void SetWindow(int top, int bottom);
   int WindowTop() const { return windowTop_; }
   int WindowBottom() const { return windowBottom_; }
-  void SetAttribute(std::uint8_t attribute) { attribute_ = attribute; }
+  void SetAttribute(std::uint8_t attribute) {
+    attribute_ = attribute;
+    defaults_ = 0;
+  }
   std::uint8_t Attribute() const { return attribute_; }
+
+  /// From now on "the terminal's default colours" (ESC[0m, and every colour before the first
+  /// colour sequence) are kept apart from grey on black, as a terminal whose own colours are
+  /// others shows them: a model of a caller's screen needs this, the local console does not.
+  void KeepDefaultColours() {
+    keepDefaults_ = true;
+    defaults_ = kDefaultFore | kDefaultBack;
+  }
 
   // --- Reading back --------------------------------------------------------------------------
   Cell CellAt(int row, int column) const;  ///< 1-based; outside the screen: a blank cell
@@ -84,6 +101,7 @@ class ConsoleModel {
  private:
   void ScrollWindowUp();
   void Touch() { ++revision_; }
+  Cell Blank() const { return Cell{' ', attribute_, defaults_}; }
   Cell& At(int row, int column) { return cells_[(row - 1) * kScreenColumns + (column - 1)]; }
 
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};
@@ -97,6 +115,8 @@ class ConsoleModel {
   bool cursorVisible_ = true;
   bool pendingWrap_ = false;
   std::uint8_t attribute_ = 0x07;
+  std::uint8_t defaults_ = 0;
+  bool keepDefaults_ = false;
   int bells_ = 0;
   int scrolls_ = 0;
   std::uint64_t revision_ = 0;

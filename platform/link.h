@@ -30,7 +30,8 @@ class Link {
   virtual void DiscardInput() = 0;
   /// True when the caller is gone (carrier detect off, end of input, hang-up, failed write).
   virtual bool CarrierMissing() = 0;
-  /// Releases the link (the line itself is not hung up).
+  /// Releases the link (the line itself is not hung up). With the caller still there, his side
+  /// first gets up to about two seconds to take what was sent.
   virtual void ClosePort() = 0;
   /// A descriptor that becomes readable when a byte arrives, for poll(); -1 when none.
   virtual int Descriptor() const = 0;

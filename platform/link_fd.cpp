@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,6 +20,28 @@ namespace {
 constexpr size_t kWritePiece = 512;
 // How long one wait for room on the line lasts before the carrier is looked at again.
 constexpr int kWriteWaitMillis = 200;
+// Before the door lets go of a caller who is still there, the caller's side gets this long at
+// most to take what was sent, and this long to take anything more before it counts as stuck.
+constexpr std::int64_t kTakeAllMillis = 2000;
+constexpr std::int64_t kTakeMoreMillis = 500;
+// A pseudo-terminal does not tell how much its board has not read yet: the board gets this
+// long, which a board that reads while its door runs needs at the most.
+constexpr std::int64_t kPseudoTerminalTakeMillis = 250;
+constexpr int kTakeLookMillis = 20;
+
+// Unix 98 pseudo-terminal slaves (/dev/pts/N) have majors 136-143.
+bool IsPseudoTerminalSlave(int fd) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode)) return false;
+  const unsigned int kind = major(st.st_rdev);
+  return kind >= 136 && kind <= 143;
+}
+
+std::int64_t MonotonicMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
 
 }  // namespace
 
@@ -128,6 +151,7 @@ bool FdLink::SendText(std::string_view bytes) {
     }
     const ssize_t n = ::write(output_, bytes.data(), std::min(bytes.size(), kWritePiece));
     if (n > 0) {
+      sentAny_ = true;
       bytes.remove_prefix(static_cast<size_t>(n));
       lastProgress = std::chrono::steady_clock::now();
     } else if (n < 0 && errno != EINTR && errno != EAGAIN) {
@@ -143,8 +167,33 @@ bool FdLink::CarrierMissing() {
   return Lost();
 }
 
+void FdLink::AwaitCallerTook() {
+  if (!sentAny_ || Lost()) return;
+  const std::int64_t start = MonotonicMillis();
+  if (IsPseudoTerminalSlave(output_)) {
+    while (!Lost() && MonotonicMillis() - start < kPseudoTerminalTakeMillis)
+      ::poll(nullptr, 0, kTakeLookMillis);
+    return;
+  }
+  // TIOCOUTQ on a serial line, SIOCOUTQ (the same request) on a socket: bytes sent and not yet
+  // taken by the other side.
+  int queued = 0;
+  if (::ioctl(output_, TIOCOUTQ, &queued) != 0) return;
+  std::int64_t lastShrink = start;
+  while (queued > 0 && !Lost()) {
+    const std::int64_t now = MonotonicMillis();
+    if (now - start >= kTakeAllMillis || now - lastShrink >= kTakeMoreMillis) return;
+    ::poll(nullptr, 0, kTakeLookMillis);
+    int left = 0;
+    if (::ioctl(output_, TIOCOUTQ, &left) != 0) return;
+    if (left < queued) lastShrink = MonotonicMillis();
+    queued = left;
+  }
+}
+
 void FdLink::ClosePort() {
   if (!open_) return;
+  AwaitCallerTook();
   open_ = false;
   if (restoreTerminal_) ::tcsetattr(input_, TCSANOW, &savedTerminal_);
   restoreTerminal_ = false;

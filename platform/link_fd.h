@@ -47,6 +47,10 @@ class FdLink : public Link {
  private:
   bool Lost();
   void Fill();
+  /// With the caller still there, waits until his side has taken what was sent (a board may
+  /// stop reading the moment its door ends): at most about two seconds, and no longer once
+  /// nothing more is taken.
+  void AwaitCallerTook();
 
   int input_;
   int output_;
@@ -58,6 +62,7 @@ class FdLink : public Link {
   std::string received_;
   size_t readPosition_ = 0;
   std::int64_t stallLimitMillis_ = 0;
+  bool sentAny_ = false;
 };
 
 /// The caller on standard input and output.

@@ -14,8 +14,13 @@ enum class TelnetMode {
   kOffer,   ///< as kAnswer, and offers WILL ECHO and WILL SUPPRESS-GO-AHEAD at once
 };
 
-/// Wraps `link` in a telnet decoder unless `telnet` is kOff (innermost, next to the socket) and
-/// in a UTF-8 translator when `utf8` is set; returns `link` itself when neither is.
+/// Wraps `link` in a telnet decoder unless `telnet` is kOff; it goes next to the socket, as the
+/// port is opened.
+std::unique_ptr<Link> WrapTelnet(std::unique_ptr<Link> link, TelnetMode telnet);
+/// Wraps `link` in the caller's character set (UTF-8 when `utf8` is set, else code page 437);
+/// it goes outermost, once the caller's terminal is learned.
+std::unique_ptr<Link> WrapCharset(std::unique_ptr<Link> link, bool utf8);
+/// Both layers in their order: telnet next to the socket, the character set outside it.
 std::unique_ptr<Link> WrapCallerLink(std::unique_ptr<Link> link, TelnetMode telnet, bool utf8);
 
 }  // namespace quill

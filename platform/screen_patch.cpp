@@ -8,6 +8,17 @@ constexpr int kAnsiOfPc[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 constexpr std::uint8_t kBright = 0x08;
 constexpr std::uint8_t kBlink = 0x80;
+// A colour as the encoder tracks it: the PC attribute, and above it the cell's defaults.
+constexpr int kDefaultForeColour = kDefaultFore << 8;
+constexpr int kDefaultBackColour = kDefaultBack << 8;
+
+int Colour(Cell cell) {
+  return cell.attribute | (cell.defaults << 8);
+}
+
+Cell Blank(int colour) {
+  return Cell{' ', static_cast<std::uint8_t>(colour & 0xFF), static_cast<std::uint8_t>(colour >> 8)};
+}
 
 int Fore(int attribute) {
   return attribute & 0x07;
@@ -16,14 +27,15 @@ int Back(int attribute) {
   return (attribute >> 4) & 0x07;
 }
 
-// The attribute ESC[K may erase with: a black background without blink looks the same on
-// terminals that erase with the colour set and on those that erase with the normal one.
-bool ErasesCleanly(int attribute) {
-  return Back(attribute) == 0 && (attribute & kBlink) == 0;
+// The colour ESC[K may erase with: the terminal's own background, or a black one, without
+// blink, looks the same on terminals that erase with the colour set and on those that erase
+// with the normal one.
+bool ErasesCleanly(int colour) {
+  return ((colour & kDefaultBackColour) != 0 || Back(colour) == 0) && (colour & kBlink) == 0;
 }
 
-bool IsBlankOnBlack(const std::optional<Cell>& cell) {
-  return cell && cell->character == ' ' && ErasesCleanly(cell->attribute);
+bool IsErasableBlank(const std::optional<Cell>& cell) {
+  return cell && cell->character == ' ' && ErasesCleanly(Colour(*cell));
 }
 
 std::string Sequence(const std::string& parameters, char final) {
@@ -40,33 +52,42 @@ bool LooksAlike(Cell a, Cell b) {
   if (a.character != b.character) return false;
   if (a.character == ' ')
     return Back(a.attribute) == Back(b.attribute) &&
-           (a.attribute & kBlink) == (b.attribute & kBlink);
-  return a.attribute == b.attribute;
+           (a.attribute & kBlink) == (b.attribute & kBlink) &&
+           (a.defaults & kDefaultBack) == (b.defaults & kDefaultBack);
+  return a.attribute == b.attribute && a.defaults == b.defaults;
 }
 
-std::string AttributeChange(int from, std::uint8_t to) {
+std::string AttributeChange(int from, int to) {
   if (from == to) return "";
   const bool bright = (to & kBright) != 0;
   const bool blink = (to & kBlink) != 0;
-  // From a known attribute that keeps brightness and blink, only what differs is set.
+  const bool defaultFore = (to & kDefaultForeColour) != 0;
+  const bool defaultBack = (to & kDefaultBackColour) != 0;
+  // From a known colour that keeps brightness, blink and the terminal's own colours (only a
+  // reset brings those back), only what differs is set.
   std::string delta;
-  const bool canAdd = from >= 0 && (!(from & kBright) || bright) && (!(from & kBlink) || blink);
+  const bool canAdd = from >= 0 && (!(from & kBright) || bright) && (!(from & kBlink) || blink) &&
+                      (!defaultFore || (from & kDefaultForeColour) != 0) &&
+                      (!defaultBack || (from & kDefaultBackColour) != 0);
   auto add = [](std::string& list, const std::string& value) {
     list += (list.empty() ? "" : ";") + value;
   };
   if (canAdd) {
     if (bright && !(from & kBright)) add(delta, "1");
     if (blink && !(from & kBlink)) add(delta, "5");
-    if (Fore(from) != Fore(to)) add(delta, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
-    if (Back(from) != Back(to)) add(delta, "4" + std::to_string(kAnsiOfPc[Back(to)]));
+    if (!defaultFore && (Fore(from) != Fore(to) || (from & kDefaultForeColour) != 0))
+      add(delta, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
+    if (!defaultBack && (Back(from) != Back(to) || (from & kDefaultBackColour) != 0))
+      add(delta, "4" + std::to_string(kAnsiOfPc[Back(to)]));
   }
-  // Otherwise (or when shorter) a reset first. Both colours are named: after a reset a terminal
-  // shows its own default colours, which are not white on black on every terminal.
+  // Otherwise (or when shorter) a reset first. Both colours are named unless the terminal's own
+  // are wanted: after a reset a terminal shows its own, which are not white on black on every
+  // terminal.
   std::string reset = "0";
   if (bright) add(reset, "1");
   if (blink) add(reset, "5");
-  add(reset, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
-  add(reset, "4" + std::to_string(kAnsiOfPc[Back(to)]));
+  if (!defaultFore) add(reset, "3" + std::to_string(kAnsiOfPc[Fore(to)]));
+  if (!defaultBack) add(reset, "4" + std::to_string(kAnsiOfPc[Back(to)]));
   if (!canAdd || reset.size() < delta.size()) return Sequence(reset, 'm');
   return Sequence(delta, 'm');
 }
@@ -95,26 +116,66 @@ std::string ScreenPatch::MoveTo(const TerminalState& state, int row, int column)
   }
   if (state.row <= 0 || state.wrapPending) return best;
   if (state.row == row && state.column == column) return "";
-  std::string relative;
-  if (row == state.row + 1 && column == 1 && state.row < lastSafeRow_) {
-    relative = "\r\n";
-  } else {
-    if (row > state.row) relative = Sequence(Count(row - state.row), 'B');
-    if (row < state.row) relative = Sequence(Count(state.row - row), 'A');
-    if (column > state.column) relative += Sequence(Count(column - state.column), 'C');
-    if (column < state.column) relative += Sequence(Count(state.column - column), 'D');
+  // Down by line feeds (a line feed from a row before the last safe one never scrolls), up by
+  // ESC[A; across by ESC[C, ESC[D, backspaces, or a carriage return and ESC[C.
+  if (!shortCuts_) {
+    std::string relative;
+    if (row == state.row + 1 && column == 1 && state.row < lastSafeRow_) {
+      relative = "\r\n";
+    } else {
+      if (row > state.row) relative = Sequence(Count(row - state.row), 'B');
+      if (row < state.row) relative = Sequence(Count(state.row - row), 'A');
+      if (column > state.column) relative += Sequence(Count(column - state.column), 'C');
+      if (column < state.column) relative += Sequence(Count(state.column - column), 'D');
+    }
+    return relative.size() < best.size() ? relative : best;
   }
+  std::string vertical;
+  if (row > state.row) {
+    vertical = Sequence(Count(row - state.row), 'B');
+    if (row <= lastSafeRow_ + 1 && row - state.row < static_cast<int>(vertical.size()))
+      vertical = std::string(static_cast<size_t>(row - state.row), '\n');
+  } else if (row < state.row) {
+    vertical = Sequence(Count(state.row - row), 'A');
+  }
+  std::string across;
+  if (column > state.column) {
+    across = Sequence(Count(column - state.column), 'C');
+  } else if (column < state.column) {
+    across = Sequence(Count(state.column - column), 'D');
+    if (state.column - column < static_cast<int>(across.size()))
+      across = std::string(static_cast<size_t>(state.column - column), '\b');
+    const std::string fromFirst = "\r" + (column > 1 ? Sequence(Count(column - 1), 'C') : "");
+    if (fromFirst.size() < across.size()) across = fromFirst;
+  }
+  const std::string relative = vertical + across;
   return relative.size() < best.size() ? relative : best;
 }
 
 std::string ScreenPatch::WriteCell(TerminalState& state, Cell cell) const {
   std::string bytes;
-  const bool blankInColour =
-      cell.character == ' ' && state.attribute >= 0 &&
-      LooksAlike(Cell{' ', static_cast<std::uint8_t>(state.attribute)}, cell);
-  if (!blankInColour) {
-    bytes = AttributeChange(state.attribute, cell.attribute);
-    state.attribute = cell.attribute;
+  if (cell.character != ' ') {
+    bytes = AttributeChange(state.attribute, Colour(cell));
+    state.attribute = Colour(cell);
+  } else if (!(state.attribute >= 0 && LooksAlike(Blank(state.attribute), cell)) &&
+             !shortCuts_) {
+    bytes = AttributeChange(state.attribute, Colour(cell));
+    state.attribute = Colour(cell);
+  } else if (!(state.attribute >= 0 && LooksAlike(Blank(state.attribute), cell))) {
+    // A blank shows no foreground: the cheapest colour that gives its background.
+    const int look = Colour(cell) & (0xF0 | kDefaultBackColour);
+    int best = Colour(cell);
+    bytes = AttributeChange(state.attribute, best);
+    for (const int colour : {look | 0x07 | kDefaultForeColour,
+                             look | (state.attribute & (0x0F | kDefaultForeColour))}) {
+      if (state.attribute < 0 && colour != (look | 0x07 | kDefaultForeColour)) continue;
+      std::string change = AttributeChange(state.attribute, colour);
+      if (change.size() < bytes.size()) {
+        bytes = std::move(change);
+        best = colour;
+      }
+    }
+    state.attribute = best;
   }
   bytes += static_cast<char>(cell.character);
   if (state.column >= 80) {
@@ -134,12 +195,16 @@ std::string ScreenPatch::EncodeRow(TerminalState& state, int row, Line line, int
     state.wrapPending = false;
   };
   if (eraseFrom > 0) {
-    const auto erase = static_cast<std::uint8_t>(
-        state.attribute >= 0 && ErasesCleanly(state.attribute) ? state.attribute : 0x07);
+    // In the colour set when that erases to the wanted blank, else in the blank's own colour
+    // (grey on black for a blank in another black-background colour).
+    const Cell first = *line[eraseFrom - 1].want;
+    const bool stateWill = state.attribute >= 0 && ErasesCleanly(state.attribute) &&
+                           LooksAlike(Blank(state.attribute), first);
+    const int erase = stateWill ? state.attribute : first.defaults != 0 ? Colour(first) : 0x07;
     moveTo(eraseFrom);
     bytes += AttributeChange(state.attribute, erase) + Sequence("", 'K');
     state.attribute = erase;
-    for (int column = eraseFrom; column <= 80; ++column) line[column - 1].known = Cell{' ', erase};
+    for (int column = eraseFrom; column <= 80; ++column) line[column - 1].known = Blank(erase);
   }
   for (int column = 1; column <= 80; ++column) {
     const Slot& slot = line[column - 1];
@@ -187,8 +252,8 @@ std::string ScreenPatch::Encode(TerminalState& state, int row, int column, bool 
       int firstWanted = 81;
       while (firstWanted > 1 && line[firstWanted - 2].want) --firstWanted;
       for (int from = firstWanted; from <= 80; ++from) {
-        if (!IsBlankOnBlack(line[from - 1].want)) continue;
-        if (from > firstWanted && IsBlankOnBlack(line[from - 2].want)) continue;
+        if (!IsErasableBlank(line[from - 1].want)) continue;
+        if (from > firstWanted && IsErasableBlank(line[from - 2].want)) continue;
         TerminalState trial = state;
         std::string erased = EncodeRow(trial, r, line, from);
         if (erased.size() < best.size()) {

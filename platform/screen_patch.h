@@ -20,16 +20,18 @@ struct TerminalState {
   /// Column 80 was just written: terminals differ on where the cursor stands, so the next
   /// move is absolute.
   bool wrapPending = false;
-  int attribute = -1;  ///< the PC attribute set; -1 while unknown
+  /// The colour set: the PC attribute, plus the cell's `defaults` × 256 for the terminal's own
+  /// colours; -1 while unknown.
+  int attribute = -1;
 };
 
 /// True when a caller cannot tell the two cells apart: the same character, background and blink,
 /// and the same foreground unless the character is a blank (which shows no foreground).
 bool LooksAlike(Cell a, Cell b);
 
-/// The shortest SGR sequence that turns attribute `from` (-1: unknown) into `to`; "" when
-/// nothing changes.
-std::string AttributeChange(int from, std::uint8_t to);
+/// The shortest SGR sequence that turns colour `from` (-1: unknown) into `to` (a PC attribute,
+/// plus the terminal's own colours as in TerminalState); "" when nothing changes.
+std::string AttributeChange(int from, int to);
 
 /// A set of cells to bring onto a terminal of `rows` rows and 80 columns. Cells not wanted are
 /// left alone; cells known are what the terminal shows now (the rest may hold anything).
@@ -40,9 +42,14 @@ class ScreenPatch {
 
   void Want(int row, int column, Cell cell);
   void Know(int row, int column, Cell cell);
-  /// May ESC[K erase a line's end? Only with a black background and no blink in effect, so
-  /// terminals that clear with the normal background agree.
+  /// May ESC[K erase a line's end? Only with a black background or the terminal's own, and no
+  /// blink, in effect, so terminals that clear with the normal background agree.
   void AllowErase(bool allow) { allowErase_ = allow; }
+
+  /// May moves use line feeds, backspaces and carriage returns alone (as ANSI.SYS knows them),
+  /// and a blank any colour that shows its background? (A caller's screen; the pictures keep
+  /// their encoding.)
+  void AllowShortCuts(bool allow) { shortCuts_ = allow; }
 
   /// The bytes that write every wanted cell that differs from what is known, then put the cursor
   /// at row, column (with `wrapPending`: the cell at row, 80 is written last, leaving the cursor
@@ -63,6 +70,7 @@ class ScreenPatch {
   int rows_;
   int lastSafeRow_;
   bool allowErase_ = false;
+  bool shortCuts_ = false;
   std::vector<Line> lines_;
 };
 

@@ -9,20 +9,35 @@ namespace quill {
 namespace {
 
 volatile std::sig_atomic_t lineSignal = 0;
+volatile std::sig_atomic_t windowSignal = 0;
 
 void RaiseFlag(int) {
   lineSignal = 1;
 }
 
-void Handle(int number) {
+void RaiseWindowFlag(int) {
+  windowSignal = 1;
+}
+
+void Handle(int number, void (*handler)(int) = RaiseFlag) {
   struct sigaction action {};
-  action.sa_handler = RaiseFlag;
+  action.sa_handler = handler;
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a blocked write or poll returns with EINTR
   ::sigaction(number, &action, nullptr);
 }
 
 }  // namespace
+
+void InstallWindowSignal() {
+  Handle(SIGWINCH, RaiseWindowFlag);
+}
+
+bool TakeWindowSignal() {
+  if (windowSignal == 0) return false;
+  windowSignal = 0;
+  return true;
+}
 
 void InstallLineSignals() {
   Handle(SIGHUP);

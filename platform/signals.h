@@ -16,6 +16,14 @@ bool LineSignalRaised();
 /// Forgets a raised signal (used when a test raises one on purpose).
 void ClearLineSignal();
 
+/// Installs a handler for SIGWINCH, which a board sends when it changes the size of the door's
+/// pseudo-terminal to the caller's new one: it only raises a flag, and interrupts the door's
+/// wait for keys so that the new size is taken at once.
+void InstallWindowSignal();
+
+/// True once SIGWINCH has arrived since the last call (which forgets it).
+bool TakeWindowSignal();
+
 /// While alive, the keyboard's interrupt and quit keys (SIGINT, SIGQUIT) do not reach the door:
 /// they belong to the program the sysop runs in the foreground (the shell of the F5 key). The
 /// handlers before it come back when it ends.

@@ -62,6 +62,8 @@ pid_t Start(const std::vector<std::string>& arguments, const fs::path& directory
   for (int fd = 3; fd < 1024; ++fd)
     if (fd != keep) ::close(fd);
   if (!terminal.empty()) ::setenv("DOOR_LINK", "stdio", 1);
+  // The soak's byte figures are the door's own bytes: the exact line.
+  ::setenv("DOOR_WIRE", "exact", 1);
   ::unsetenv("QUILLMOOR_SEED");
   std::vector<std::string> copies = arguments;
   std::vector<char*> argv;

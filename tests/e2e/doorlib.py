@@ -159,6 +159,17 @@ class Caller(CallerScreen):
             self.master = None
 
 
+def door_waits_for_keys(process):
+    """The door sleeps in poll(), as its input loop does while it waits for a key: on the lean
+    line everything it had to send is then sent."""
+    try:
+        with open("/proc/%d/wchan" % process.pid) as f:
+            wchan = f.read()
+    except OSError:
+        return False
+    return "poll" in wchan or "select" in wchan
+
+
 def game_directory():
     """A fresh temporary directory (removed by the caller's TemporaryDirectory)."""
     return tempfile.TemporaryDirectory(prefix="quill-e2e-")

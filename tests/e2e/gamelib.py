@@ -242,7 +242,12 @@ class GameTestCase(unittest.TestCase):
         for caller in self.callers:
             caller.close()
 
+    # A test that compares the door's bytes (not the caller's screen) pins the exact line.
+    WIRE = None
+
     def start(self, user_name, node=1, minutes=60, env=None):
+        if self.WIRE:
+            env = dict(env or {}, DOOR_WIRE=self.WIRE)
         caller = start_caller(self.game, user_name, node=node, minutes=minutes, env=env)
         self.callers.append(caller)
         return caller

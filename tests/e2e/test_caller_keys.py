@@ -18,6 +18,9 @@ PAGE_UP, END = b"\x1b[5~", b"\x1b[4~"
 
 
 class CallerKeysTest(gamelib.GameTestCase):
+    # The command's echo stands only until the map is redrawn: it is read in the door's bytes.
+    WIRE = "exact"
+
     def setUp(self):
         super().setUp()
         gamelib.run_daily(self.game, seed=5)

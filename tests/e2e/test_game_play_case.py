@@ -107,7 +107,8 @@ class Player:
             if raw.rfind(b"Selection:") > last_prompt and self.caller.row(23).strip() == \
                     "Selection:":
                 self.caller.pump(0.1)
-                if len(self.caller.raw) == len(raw):
+                if len(self.caller.raw) == len(raw) and doorlib.door_waits_for_keys(
+                        self.caller.process):
                     return
         raise AssertionError("the case did not come back to its prompt:\n" + self.caller.text())
 

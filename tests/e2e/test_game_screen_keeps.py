@@ -16,6 +16,9 @@ USER = "JOHN CALLER"
 
 
 class ScreenKeeps(gamelib.GameTestCase):
+    # Its waits follow the prompts in the door's own bytes (each "ENTER" sent again).
+    WIRE = "exact"
+
     def setUp(self):
         super().setUp()
         gamelib.run_daily(self.game, seed=7, cases=3)

@@ -9,6 +9,8 @@ import gamelib  # noqa: E402
 
 
 class RegisterVisitTest(gamelib.GameTestCase):
+    WIRE = "exact"  # the door's own bytes: pictures as sent, prompts sent again
+
     def setUp(self):
         super().setUp()
         gamelib.run_daily(self.game, seed=5)

@@ -13,6 +13,8 @@ NAME_PROMPT = "Enter the name of your Detective:"
 
 
 class StartScreensTest(gamelib.GameTestCase):
+    WIRE = "exact"  # the door's own bytes: pictures as sent, prompts sent again
+
     def setUp(self):
         super().setUp()
         gamelib.install_logging_daily(self.game, seed=3)

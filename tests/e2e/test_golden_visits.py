@@ -82,7 +82,9 @@ class GoldenCase(unittest.TestCase):
 
 class RemoteVisits(GoldenCase):
     def start(self, user):
-        caller = gamelib.start_caller(self.dir, user, env={"QUILLMOOR_SEED": GAME_SEED})
+        # The goldens keep the door's own bytes: the exact line.
+        caller = gamelib.start_caller(self.dir, user,
+                                      env={"QUILLMOOR_SEED": GAME_SEED, "DOOR_WIRE": "exact"})
         self.addCleanup(caller.close)
         return caller
 

@@ -1,8 +1,9 @@
-"""The lean line (DOOR_WIRE=lean) shows the caller what the exact line shows: one seeded visit
-played twice, once on each, through a pseudo-terminal and a pyte screen of 24 rows. Whenever the
-door waits for the caller's key (every pause, question and prompt) the two screens are the same,
-cell for cell with their colours (a blank's foreground aside, which nothing shows), with the
-cursor in the same place; and the lean line carried fewer bytes.
+"""The lean line (the default; DOOR_WIRE=exact gives the other) shows the caller what the exact
+line shows: one seeded visit played twice, once on each, through a pseudo-terminal and a pyte
+screen of 24 rows. Whenever the door waits for the caller's key (every pause, question and
+prompt) the two screens are the same, cell for cell with their colours (a blank's foreground
+aside, which nothing shows), with the cursor in the same place; and the lean line carried fewer
+bytes.
 
 The visit: the instructions, an arrest tried too early, the walk to the murder location, the
 weapon and the killer, a reprint, the search type changed, a step into a wall, the alibis

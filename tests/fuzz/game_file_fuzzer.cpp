@@ -25,8 +25,8 @@
 #include "platform/console_model.h"
 #include "platform/detective_record.h"
 #include "platform/link.h"
+#include "platform/charset_link.h"
 #include "platform/top_record.h"
-#include "platform/utf8_link.h"
 #include "qscore/score_file.h"
 #include "qscore/score_page.h"
 
@@ -121,7 +121,7 @@ class SwallowingLink final : public Link {
 void FuzzAnsiPicture(std::string_view bytes) {
   bytes = bytes.substr(0, bytes.find('\x1a'));
   ConsoleModel console;
-  Utf8Link caller(std::make_unique<SwallowingLink>());
+  CharsetLink caller(std::make_unique<SwallowingLink>(), true);
   for (std::size_t at = 0; at < bytes.size(); at += 256) {
     const std::string_view piece = bytes.substr(at, 256);
     console.Write(piece);

@@ -23,7 +23,7 @@
 #include "platform/key_decoder.h"
 #include "platform/link.h"
 #include "platform/telnet_link.h"
-#include "platform/utf8_link.h"
+#include "platform/charset_link.h"
 
 namespace quill {
 namespace {
@@ -58,7 +58,7 @@ void FuzzLink(bool telnet, std::string_view bytes) {
   if (telnet) {
     link = std::make_unique<TelnetLink>(std::make_unique<BytesLink>(arriving), true);
   } else {
-    link = std::make_unique<Utf8Link>(std::make_unique<BytesLink>(arriving));
+    link = std::make_unique<CharsetLink>(std::make_unique<BytesLink>(arriving), true);
   }
   std::size_t at = 0;
   while (at < bytes.size()) {

@@ -117,6 +117,43 @@ TEST(CallerKeyDecoder, WaitsAQuarterSecondAfterTheLastByte) {
   EXPECT_FALSE(decoder.Pending());
 }
 
+// The probe stopped waiting in the middle of its answer: the rest, dripping in a byte every
+// 600 ms, is dropped whatever it holds, and the keys after it count.
+TEST(CallerKeyDecoder, TheRestOfACursorReportTheProbeLeftIsNoKey) {
+  const struct {
+    const char* name;
+    bool afterBracket;
+    std::string rest;
+    std::string typed;
+  } cases[] = {
+      {"after its bracket", true, "5;80R", "Ada\r"},
+      {"after its Esc", false, "[25;80R", "Ada\r"},
+      {"a row alone", true, "25R", "x"},
+  };
+  for (const auto& c : cases) {
+    CallerKeyDecoder decoder;
+    std::int64_t now = 1000;
+    decoder.ContinueReport(c.afterBracket, now);
+    std::vector<CallerKey> keys;
+    for (const char byte : c.rest) {
+      now += 600;
+      EXPECT_EQ(decoder.GiveUp(now), std::nullopt) << c.name;
+      if (auto key = decoder.Take(static_cast<std::uint8_t>(byte), now)) keys.push_back(*key);
+    }
+    for (const char byte : c.typed)
+      if (auto key = decoder.Take(static_cast<std::uint8_t>(byte), now)) keys.push_back(*key);
+    EXPECT_EQ(keys, Typed(c.typed)) << c.name;
+  }
+  // A rest that never comes is given up without a key, and the next sequence is a key again.
+  CallerKeyDecoder decoder;
+  decoder.ContinueReport(true, 1000);
+  EXPECT_EQ(decoder.GiveUp(1000 + CallerKeyDecoder::kReportByteMillis), std::nullopt);
+  EXPECT_FALSE(decoder.Pending());
+  decoder.Take(27, 5000);
+  decoder.Take('[', 5000);
+  EXPECT_EQ(decoder.Take('A', 5000), SequenceKey(keys::kUp));
+}
+
 TEST(CallerKeyDecoder, KeypadDigitsFollowTheNumericKeyPad) {
   const struct {
     int code;

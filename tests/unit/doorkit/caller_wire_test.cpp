@@ -18,18 +18,23 @@ namespace quill {
 namespace {
 
 // What a caller sees of a cell: its character, background and blink, and its foreground unless
-// the character is a blank (a blank shows no foreground).
+// the character is a blank (a blank shows no foreground); the terminal's own colours apart from
+// grey on black.
 bool SeenAlike(Cell a, Cell b) {
-  const int mask = a.character == ' ' ? 0xF0 : 0xFF;
-  return a.character == b.character && (a.attribute & mask) == (b.attribute & mask);
+  if (a.character == ' ')
+    return b.character == ' ' && (a.attribute & 0xF0) == (b.attribute & 0xF0) &&
+           (a.defaults & kDefaultBack) == (b.defaults & kDefaultBack);
+  return a == b;
 }
 
 constexpr int kRows = 24;
 
-// A caller's terminal of 24 rows.
+// A caller's terminal of 24 rows whose own colours are not grey on black.
 ConsoleModel Terminal() {
   ConsoleModel terminal;
   terminal.SetWindow(1, kRows);
+  terminal.KeepDefaultColours();
+  terminal.ClearAll();
   return terminal;
 }
 
@@ -42,7 +47,8 @@ ConsoleModel Terminal() {
       if (!SeenAlike(a, b))
         return ::testing::AssertionFailure()
                << "row " << row << " column " << column << ": " << int(a.character) << "/"
-               << int(a.attribute) << " against " << int(b.character) << "/" << int(b.attribute);
+               << int(a.attribute) << "/" << int(a.defaults) << " against " << int(b.character)
+               << "/" << int(b.attribute) << "/" << int(b.defaults);
     }
   }
   if (exact.CursorRow() != lean.CursorRow() || exact.CursorColumn() != lean.CursorColumn())
@@ -165,6 +171,36 @@ TEST(LeanWire, AfterTheTerminalSaysItsSizeChangedTheWholeScreenIsSentAgain) {
   EXPECT_EQ(session.Present(), "");
 }
 
+// The door's probe goes to the caller's terminal as it is: what it drew and where it left the
+// cursor are the terminal's own (a UTF-8 terminal draws nothing for the test character, a code
+// page 437 one three glyphs; a move to 999;999 stops at the terminal's own corner) and are left
+// so, as on the exact line: before the door's first screen nothing at all is sent for them.
+TEST(LeanWire, AQuestionsDrawingAndCursorAreLeftAsTheTerminalMadeThem) {
+  const std::string probe = "\r\xEF\xBB\xBF\x1b[6n\x1b[999;999H\x1b[6n";
+  for (const bool doorDrewFirst : {false, true}) {
+    Session session;
+    if (doorDrewFirst) {
+      session.Write("\x1b[0;37;40m\x1b[2J\x1b[HOn the screen");
+      session.Present();
+    }
+    session.wire.TerminalAsked(probe);
+    for (ConsoleModel* terminal : {&session.exact, &session.lean}) terminal->Write(probe);
+    const std::string afterQuestion = session.Present();
+    // (Over a screen the door drew, that screen is sent again and the cursor put where the
+    // door had it; this model of a terminal stops a move to 999;999 below its 24 rows.)
+    if (!doorDrewFirst) {
+      EXPECT_EQ(afterQuestion, "");
+      EXPECT_TRUE(SameScreens(session.exact, session.lean));
+    }
+    EXPECT_EQ(session.lean.RowText(1).substr(0, 3), "\xEF\xBB\xBF");
+    // The door's next screen is sent whole, over what the question drew.
+    session.Write("\x1b[0;37;40m\x1b[2J\x1b[1;1HNext screen");
+    EXPECT_NE(session.Present().find("Next screen"), std::string::npos);
+    EXPECT_TRUE(SameScreens(session.exact, session.lean));
+    EXPECT_EQ(session.lean.RowText(1).substr(0, 11), "Next screen");
+  }
+}
+
 // Before the door has cleared the screen, its lines may scroll cells it never wrote (what the
 // board left, or nothing known at all): the caller's screen scrolls with them, under the door's
 // own text sent before and after.
@@ -239,10 +275,13 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
       const int kind = static_cast<int>(random() % 8);
       const int row = 1 + static_cast<int>(random() % kRows);
       const int column = 1 + static_cast<int>(random() % 80);
-      const std::string colour = "\x1b[" + std::string(random() % 2 ? "0;" : "1;") +
-                                 (random() % 5 == 0 ? "5;" : "") + "3" +
-                                 std::to_string(random() % 8) + ";4" +
-                                 std::to_string(random() % 3 == 0 ? random() % 8 : 0) + "m";
+      // Now and then the terminal's own colours (ESC[0m), alone or under a foreground.
+      const std::string colour =
+          random() % 6 == 0   ? std::string(random() % 2 ? "\x1b[0m" : "\x1b[0;1;36m")
+                              : "\x1b[" + std::string(random() % 2 ? "0;" : "1;") +
+                                    (random() % 5 == 0 ? "5;" : "") + "3" +
+                                    std::to_string(random() % 8) + ";4" +
+                                    std::to_string(random() % 3 == 0 ? random() % 8 : 0) + "m";
       switch (kind) {
         case 0:
         case 1:

@@ -212,6 +212,14 @@ TEST(LinkLayers, TelnetSettings) {
     EXPECT_EQ(TelnetWanted(f.door), k.telnet)
         << k.telnetEnvironment << static_cast<int>(k.telnetSaid);
   }
+  // The lean line unless the sysop asks for the exact one: no setting gives the exact line.
+  for (const auto& [setting, lean] : std::vector<std::pair<const char*, bool>>{
+           {nullptr, true}, {"", true}, {"lean", true}, {"LEAN", true}, {"exact", false},
+           {"Exact", false}}) {
+    LineFixture line;
+    if (setting != nullptr) line.environment["DOOR_WIRE"] = setting;
+    EXPECT_EQ(LeanWireWanted(line.door), lean) << (setting ? setting : "unset");
+  }
 }
 
 class OpenPortTest : public testing::Test {

@@ -75,7 +75,8 @@ TEST(StatusLine, DrawsTheCallersDetailsOnRows24And25) {
   EXPECT_EQ(screen.RowText(25, 60, 68), "HOME=Help");
   EXPECT_EQ(screen.RowText(25, 71, 73), " 35");  // 45 - 10 minutes in the door
   EXPECT_EQ(screen.RowText(25, 75, 79), "10:30");
-  EXPECT_EQ(screen.WindowBottom(), 23);
+  // Text scrolls where the caller's 24-row screen scrolls.
+  EXPECT_EQ(screen.WindowBottom(), 24);
 }
 
 TEST(StatusLine, ShowsTheCallersTerminalWhereTheTitleLeavesRoom) {

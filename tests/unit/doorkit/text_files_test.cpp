@@ -142,7 +142,7 @@ TEST_F(TextFiles, AnAnsiPictureIsSentWholeUpToTheEndOfFileMark) {
   const std::string path = Write("pic.ans", picture + '\x1a' + "SAUCE00 title and author");
   ShowAnsiFile(f.door, path, 0, 1);
   EXPECT_EQ(f.link.sent, picture);
-  EXPECT_EQ(f.door.console.WindowBottom(), 23);
+  EXPECT_EQ(f.door.console.WindowBottom(), 24);  // the caller's last row
 }
 
 TEST_F(TextFiles, AnAnsiPictureWithoutAMarkIsSentToItsLastByte) {

@@ -1,6 +1,7 @@
-// The UTF-8 layer over a fake link: code page 437 out as UTF-8, typed UTF-8 back as code page
-// 437 keys, and the order of the layers when both telnet and UTF-8 are on.
-#include "platform/utf8_link.h"
+// The character-set layer over a fake link: code page 437 out as UTF-8 to a UTF-8 terminal,
+// typed characters back as code page 437 keys from either character set, and the order of the
+// layers when both telnet and UTF-8 are on.
+#include "platform/charset_link.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,16 @@
 namespace quill {
 namespace {
 
-using Terminal = LayeredLink<Utf8Link>;
+using Terminal = LayeredLink<CharsetLink>;
 
-TEST(Utf8Link, SendsCodePage437AsUnicode) {
+struct Utf8Terminal : Terminal {
+  Utf8Terminal() : Terminal(true) {}
+};
+struct Cp437Terminal : Terminal {
+  Cp437Terminal() : Terminal(false) {}
+};
+
+TEST(CharsetLink, SendsCodePage437AsUnicode) {
   struct {
     std::string text;
     std::string wire;
@@ -33,13 +41,13 @@ TEST(Utf8Link, SendsCodePage437AsUnicode) {
       {"\x1b[10;20H\xdb\x1b[s\x1b[K", "\x1b[10;20H█\x1b[s\x1b[K"},
   };
   for (const auto& c : cases) {
-    Terminal terminal;
+    Utf8Terminal terminal;
     EXPECT_TRUE(terminal.link->SendText(c.text));
     EXPECT_EQ(terminal.raw->sent, c.wire) << c.text;
   }
 }
 
-TEST(Utf8Link, SendsTheCursorHomeAfterAClearScreen) {
+TEST(CharsetLink, SendsTheCursorHomeAfterAClearScreen) {
   // Board terminals home the cursor on a clear screen, as ANSI.SYS did; UTF-8 terminals do not.
   struct {
     std::vector<std::string> pieces;
@@ -53,16 +61,16 @@ TEST(Utf8Link, SendsTheCursorHomeAfterAClearScreen) {
       {{"[2J\x1b", "2J\x1b[\xcd", "2J"}, std::string("[2J\x1b") + "2J\x1b[═2J"},
   };
   for (const auto& c : cases) {
-    Terminal terminal;
+    Utf8Terminal terminal;
     for (const std::string& piece : c.pieces) EXPECT_TRUE(terminal.link->SendText(piece));
     EXPECT_EQ(terminal.raw->sent, c.wire) << c.pieces.front();
   }
 }
 
-TEST(Utf8Link, EveryHighByteComesBackAsTheSameKey) {
+TEST(CharsetLink, EveryHighByteComesBackAsTheSameKey) {
   // What the door sends, typed back by the caller's terminal, is the same byte again; and the
   // bytes on the wire never contain 255, so the telnet layer below never has to escape them.
-  Terminal terminal;
+  Utf8Terminal terminal;
   std::string all;
   for (int code = 128; code < 256; ++code) all += static_cast<char>(code);
   ASSERT_TRUE(terminal.link->SendText(all));
@@ -70,7 +78,7 @@ TEST(Utf8Link, EveryHighByteComesBackAsTheSameKey) {
   EXPECT_EQ(terminal.ReadAll({terminal.raw->sent}), all);
 }
 
-TEST(Utf8Link, ReadsTypedCharactersAsSingleKeys) {
+TEST(CharsetLink, ReadsTypedCharactersAsSingleKeys) {
   struct {
     const char* what;
     std::vector<std::string> pieces;
@@ -89,21 +97,54 @@ TEST(Utf8Link, ReadsTypedCharactersAsSingleKeys) {
        "b"},
       {"four-byte character", {"x😀y"}, "x\x1ay"},
       {"pictures of control codes are not keys", {"☺♪◘x"}, "\x1a\x1a\x1ax"},
-      {"stray continuation byte", {"\x80\xbf", "a"}, "a"},
-      {"unfinished character", {"\xe2\x96", "a"}, "a"},
-      {"unfinished then a new one", {"\xe2\xc3\xa9"}, "\x82"},
-      {"overlong forms", {"\xc0\xaf\xe0\x80\xaf\xc1\x81", "z"}, "z"},
-      {"surrogate half", {"\xed\xa0\x80", "z"}, "z"},
-      {"bytes that start nothing", {"\xf8\xfe\xff", "z"}, "z"},
+      // A byte that starts no valid UTF-8 character is the code page 437 character it is: a
+      // board that converts the door's output may pass the caller's keys through as they are.
+      {"code page 437 letters typed through", {"Jos\x82 Mu\xa4oz"}, "Jos\x82 Mu\xa4oz"},
+      {"stray continuation bytes", {"\x80\xbf", "a"}, "\x80\xbf" "a"},
+      {"unfinished character", {"\xe2\x96", "a"}, "\xe2\x96" "a"},
+      {"unfinished then a new one", {"\xe2\xc3\xa9"}, "\xe2\x82"},
+      {"code page 437 sharp s before a letter", {"\xe1t"}, "\xe1t"},
+      {"overlong forms", {"\xc0\xaf\xe0\x80\xaf", "z"}, "\xc0\xaf\xe0\x80\xaf" "z"},
+      {"surrogate half", {"\xed\xa0\x80", "z"}, "\xed\xa0\x80" "z"},
+      {"bytes that start nothing", {"\xf8\xfe\xff", "z"}, "\xf8\xfe\xff" "z"},
   };
   for (const auto& c : cases) {
-    Terminal terminal;
+    Utf8Terminal terminal;
     EXPECT_EQ(terminal.ReadAll(c.pieces), c.keys) << c.what;
   }
 }
 
-TEST(Utf8Link, HalfACharacterIsNotAKeyYet) {
-  Terminal terminal;
+TEST(CharsetLink, ACodePage437TerminalTypesUtf8LettersToo) {
+  struct {
+    const char* what;
+    std::vector<std::string> pieces;
+    std::string keys;
+  } const cases[] = {
+      {"code page 437 bytes", {"Jos\x82 \xe1\x82\x82"}, "Jos\x82 \xe1\x82\x82"},
+      {"a UTF-8 letter the code page has", {"Jos\xc3\xa9"}, "Jos\x82"},
+      {"split over reads", {"Mu\xc3", "\xb1oz"}, "Mu\xa4oz"},
+      {"sharp s in UTF-8", {"\xc3\x9f"}, "\xe1"},
+      // Valid UTF-8 (U+1082) but no letter of the code page: three code page 437 characters.
+      {"E1 82 82 is sharp s and two e acute", {"\xe1\x82\x82"}, "\xe1\x82\x82"},
+      {"a UTF-8 box piece stays bytes", {"\xe2\x95\x94"}, "\xe2\x95\x94"},
+      {"a letter outside the code page stays bytes", {"\xc5\x82"}, "\xc5\x82"},
+      {"broken off", {"\xc3x"}, "\xc3x"},
+  };
+  for (const auto& c : cases) {
+    Cp437Terminal terminal;
+    EXPECT_EQ(terminal.ReadAll(c.pieces), c.keys) << c.what;
+  }
+  // Output goes as it is to a code page 437 terminal, as UTF-8 to a UTF-8 one.
+  Cp437Terminal cp437;
+  EXPECT_TRUE(cp437.link->SendText("\xc9\x82"));
+  EXPECT_EQ(cp437.raw->sent, "\xc9\x82");
+  Utf8Terminal utf8;
+  EXPECT_TRUE(utf8.link->SendText("\xc9\x82"));
+  EXPECT_EQ(utf8.raw->sent, "╔é");
+}
+
+TEST(CharsetLink, HalfACharacterIsNotAKeyYet) {
+  Utf8Terminal terminal;
   terminal.raw->Type("\xe2\x95");
   EXPECT_FALSE(terminal.link->CharactersWaiting());
   EXPECT_EQ(terminal.link->ReadCharacter(), -1);
@@ -112,12 +153,13 @@ TEST(Utf8Link, HalfACharacterIsNotAKeyYet) {
   EXPECT_EQ(terminal.link->ReadCharacter(), 0xc9);
 }
 
-TEST(Utf8Link, DiscardingInputForgetsAHalfCharacter) {
-  Terminal terminal;
+TEST(CharsetLink, DiscardingInputForgetsAHalfCharacter) {
+  Utf8Terminal terminal;
   terminal.raw->Type("ab\xe2\x95");
   EXPECT_TRUE(terminal.link->CharactersWaiting());
   terminal.link->DiscardInput();
-  EXPECT_EQ(terminal.ReadAll({"\x94", "c"}), "c");
+  // The rest of the character begun is a byte that starts none: a code page 437 one.
+  EXPECT_EQ(terminal.ReadAll({"\x94", "c"}), "\x94" "c");
 }
 
 TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
@@ -136,11 +178,11 @@ TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
     std::string text;
     std::string wire;
   } const cases[] = {
-      {"neither", kOff, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\xc3\xa9\r\n", "\xff",
+      {"neither", kOff, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xff\xfd\x01\x82\r\n", "\xff",
        "\xff"},
-      {"telnet", kAnswer, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff",
+      {"telnet", kAnswer, false, "", "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff",
        "\xdb\xff\xff"},
-      {"telnet offered", kOffer, false, offer, "\xff\xfd\x01\xc3\xa9\r\n", "\xc3\xa9\r", "\xdb\xff",
+      {"telnet offered", kOffer, false, offer, "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff",
        "\xdb\xff\xff"},
       {"UTF-8", kOff, true, "", "\xc3\xa9\r\n", "\x82\r\n", "\xdb\xff", "█\u00a0"},
       {"both", kAnswer, true, "", "\xff\xfd\x01\xc3\xa9\r\n", "\x82\r", "\xdb\xff", "█\u00a0"},
@@ -150,9 +192,6 @@ TEST(WrapCallerLink, PutsTelnetNextToTheSocketAndUtf8OutsideIt) {
     auto fake = std::make_unique<FakeLink>(clock);
     FakeLink* raw = fake.get();
     std::unique_ptr<Link> link = WrapCallerLink(std::move(fake), c.telnet, c.utf8);
-    if (c.telnet == kOff && !c.utf8) {
-      EXPECT_EQ(link.get(), raw) << "nothing in between";
-    }
     EXPECT_EQ(raw->sent, c.atStart) << c.what;
     raw->sent.clear();
     raw->Type(c.received);
