@@ -52,6 +52,7 @@ std::string Base64(const unsigned char* bytes, size_t size) {
 const char* StatusText(int status) {
   switch (status) {
     case 200: return "OK";
+    case 301: return "Moved Permanently";
     case 400: return "Bad Request";
     case 403: return "Forbidden";
     case 404: return "Not Found";
