@@ -113,7 +113,10 @@
     button.textContent = button.dataset.key;
     letters.appendChild(button);
   }
-  document.getElementById("pad").addEventListener("click", (event) => {
+  const pad = document.getElementById("pad");
+  // A tap leaves the keyboard's focus on the terminal, so typed keys still reach the game.
+  pad.addEventListener("mousedown", (event) => event.preventDefault());
+  pad.addEventListener("click", (event) => {
     const button = event.target.closest("button");
     if (!button) return;
     if (button.id === "show-letters") {
