@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <ctime>
 #include <list>
 
@@ -429,17 +428,12 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
   c.call.minutes = std::min(token->minutes, c.board->maxMinutes);
   c.call.ansi = true;
   c.call.charset = 2;  // the browser's terminal reads UTF-8
-  // The page says its size in the link; it is never below 80x24.
-  const auto size = [&request](const char* name, int low, int high) {
-    const std::string value = QueryValue(request.query, name).value_or("");
-    const int number = value.empty() || value.size() > 3 ||
-                               value.find_first_not_of("0123456789") != std::string::npos
-                           ? 0
-                           : std::stoi(value);
-    return std::clamp(number, low, high);
-  };
-  c.call.columns = size("cols", 80, 255);
-  c.call.rows = size("rows", 24, 255);
+  // The page says its size in the link; it shows at least 80x24.
+  c.call.columns = 80;
+  c.call.rows = 24;
+  ReadSizeMessage("size " + QueryValue(request.query, "cols").value_or("") + " " +
+                      QueryValue(request.query, "rows").value_or(""),
+                  c.call.columns, c.call.rows);
   StartDoor(c);
 }
 
@@ -460,9 +454,9 @@ void DoorServer::WebMessages(Connection& c) {
       c.toDoor += message.payload;
     } else if (message.opcode == WebOpcode::kText) {
       int columns = 0, rows = 0;
-      if (std::sscanf(message.payload.c_str(), "size %d %d", &columns, &rows) == 2) {
-        c.call.columns = std::clamp(columns, 80, 255);
-        c.call.rows = std::clamp(rows, 24, 255);
+      if (ReadSizeMessage(message.payload, columns, rows)) {
+        c.call.columns = columns;
+        c.call.rows = rows;
         if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
       }
     } else if (message.opcode == WebOpcode::kPing) {

@@ -65,6 +65,25 @@ const char* StatusText(int status) {
 
 }  // namespace
 
+bool ReadSizeMessage(std::string_view text, int& columns, int& rows) {
+  if (!text.starts_with("size ")) return false;
+  text.remove_prefix(5);
+  const size_t blank = text.find(' ');
+  if (blank == std::string_view::npos) return false;
+  const auto number = [](std::string_view digits, int low, int high) {
+    if (digits.empty() || digits.size() > 5 ||
+        digits.find_first_not_of("0123456789") != std::string_view::npos)
+      return -1;
+    return std::clamp(std::stoi(std::string(digits)), low, high);
+  };
+  const int c = number(text.substr(0, blank), 80, 255);
+  const int r = number(text.substr(blank + 1), 24, 255);
+  if (c < 0 || r < 0) return false;
+  columns = c;
+  rows = r;
+  return true;
+}
+
 std::string HttpRequest::Header(std::string_view lowerName) const {
   std::string value;
   for (const auto& [name, text] : headers) {

@@ -14,6 +14,10 @@
 
 namespace quill {
 
+/// Reads the page's "size COLUMNS ROWS" message; a size below 80x24 (the least the page shows) or
+/// beyond 255 is taken as the nearest it allows, and a garbled one leaves the size as it was.
+bool ReadSizeMessage(std::string_view text, int& columns, int& rows);
+
 /// The most bytes of a request's line and headers: a page's request is far shorter.
 inline constexpr size_t kMostRequestBytes = 8192;
 

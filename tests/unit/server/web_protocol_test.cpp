@@ -187,6 +187,23 @@ TEST(WebSocketReader, RefusesBrokenAndOversizedFrames) {
   }
 }
 
+TEST(WebSizeMessage, TakesTheNearestSizeThePageAllowsAndLeavesGarbledOnesAlone) {
+  struct Case {
+    const char* text;
+    int columns, rows;  // 0: left as it was
+  };
+  const Case cases[] = {{"size 100 30", 100, 30}, {"size 20 5", 80, 24},
+                        {"size 99999 99999", 255, 255}, {"size -1 30", 0, 0},
+                        {"size 100", 0, 0},     {"resize 100 30", 0, 0},
+                        {"size 100 30x", 0, 0}, {"size 123456 30", 0, 0}};
+  for (const Case& c : cases) {
+    int columns = 0, rows = 0;
+    EXPECT_EQ(ReadSizeMessage(c.text, columns, rows), c.columns != 0) << c.text;
+    EXPECT_EQ(columns, c.columns) << c.text;
+    EXPECT_EQ(rows, c.rows) << c.text;
+  }
+}
+
 TEST(WebSocketFrames, ServerFramesCarryTheirLengthInTheShortestForm) {
   EXPECT_EQ(WebSocketFrame(WebOpcode::kBinary, "hi"), "\x82\x02hi");
   EXPECT_EQ(WebSocketFrame(WebOpcode::kBinary, std::string(200, 'x')).substr(0, 4), "\x82\x7e\x00\xc8"s);
