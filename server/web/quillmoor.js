@@ -49,8 +49,15 @@
     if (socket && socket.readyState === WebSocket.OPEN) socket.send(encoder.encode(data));
   }
 
-  // Screen readers hear the lines that change (the game's messages and prompts), not the map:
-  // a line is read when it holds words.
+  // Screen readers hear the text that changes, not the walls: a row without box lines or blocks
+  // (the game's message and prompt rows) is read whole; of a row drawn with them, only runs of
+  // three words or more (a picture's caption, a panel's line) are read.
+  const LINES = /[\u2500-\u259f]+/;
+  function spokenParts(text) {
+    if (!LINES.test(text)) return /[A-Za-z]{2,}/.test(text) ? [text] : [];
+    return text.split(LINES).map((part) => part.trim())
+               .filter((part) => part.split(/\s+/).length >= 3 && /[A-Za-z]{2,}/.test(part));
+  }
   let shown = [];
   let speakTimer = 0;
   function speakChanges() {
@@ -62,7 +69,7 @@
       const line = buffer.getLine(buffer.viewportY + y);
       const text = line ? line.translateToString(true).trim() : "";
       now.push(text);
-      if (text !== shown[y] && /[A-Za-z]{2,}/.test(text)) fresh.push(text);
+      if (text !== shown[y]) fresh.push(...spokenParts(text));
     }
     shown = now;
     if (fresh.length) spoken.textContent = fresh.join("\n");

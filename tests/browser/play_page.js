@@ -99,6 +99,8 @@ async function main() {
     await page.keyboard.press("Enter");
     let rows = await toSelection(page);
     seen.caseScreen = rows;
+    await sleep(500);
+    seen.spoken = await page.$eval("#spoken", (element) => element.textContent);
 
     // Moves: the keyboard's 8 and arrow, then the pad's buttons tapped.
     const moves = [];

@@ -68,6 +68,11 @@ class PlayInBrowserTest(unittest.TestCase):
                              % (columns, rows))
         # The house's walls arrive as UTF-8 box lines and are drawn as such.
         self.assertTrue(any("═" in row for row in seen["caseScreen"]), seen["caseScreen"])
+        # A screen reader hears the case's message and prompt, not the walls.
+        self.assertIn("Selection:", seen["spoken"])
+        self.assertIn("Your assignment: Solve the Murder.", seen["spoken"])
+        self.assertNotIn("═", seen["spoken"])
+        self.assertNotIn("Billiard", seen["spoken"])
         self.assertTrue(all(changed for _, changed in seen["moves"]), seen["moves"])
         self.assertEqual(seen["movesMade"], "4")
         self.assertIn("Plan of the house", "\n".join(seen["afterP"]))
