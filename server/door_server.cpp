@@ -367,9 +367,9 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
     c.phase = Phase::kFlushing;
     return;
   }
-  const bool viaProxy = std::any_of(
-      s_.config.trustedProxies.begin(), s_.config.trustedProxies.end(),
-      [&c](const AddressRule& rule) { return AddressMatches(rule, c.address); });
+  const bool viaProxy =
+      std::any_of(s_.config.trustedProxies.begin(), s_.config.trustedProxies.end(),
+                  [&c](const AddressRule& rule) { return AddressMatches(rule, c.address); });
   if (!viaProxy && !IsLoopback(c.address) && !s_.config.plainWeb) {
     Refuse(c, "This server takes browsers only through its TLS proxy (wss://).",
            "plain ws:// from beyond loopback");
@@ -415,8 +415,8 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
              "a forged or garbled token for " + c.board->tag);
       return;
   }
-  const auto fromAddress = std::count_if(
-      connections_.begin(), connections_.end(), [&c](const Connection& other) {
+  const auto fromAddress =
+      std::count_if(connections_.begin(), connections_.end(), [&c](const Connection& other) {
         return other.entry == Entry::kWeb && other.holdsNode && other.address == c.address;
       });
   if (fromAddress >= s_.config.webCallersPerAddress) {
@@ -447,7 +447,7 @@ void DoorServer::WebMessages(Connection& c) {
       c.out += WebSocketClose(result == FrameResult::kTooBig ? 1009 : 1002, "");
       c.in.clear();
       HangUp(c, result == FrameResult::kTooBig ? "the browser sent too much at once"
-                                                : "the browser's frames were garbled");
+                                               : "the browser's frames were garbled");
       return;
     }
     if (message.opcode == WebOpcode::kBinary) {
@@ -486,11 +486,11 @@ void DoorServer::StartDoor(Connection& c) {
   }
   c.phase = Phase::kPlaying;
   c.playingSince = Now();
-  const char* entry = c.entry == Entry::kRlogin   ? "rlogin"
-                      : c.entry == Entry::kWeb ? "browser"
-                                               : "connector";
-  Log(CallName(c) + ": " + entry + " from " +
-      c.address + ", " + std::to_string(c.call.minutes) + " minutes, " +
+  const char* entry = c.entry == Entry::kRlogin ? "rlogin"
+                      : c.entry == Entry::kWeb  ? "browser"
+                                                : "connector";
+  Log(CallName(c) + ": " + entry + " from " + c.address + ", " + std::to_string(c.call.minutes) +
+      " minutes, " +
       (c.call.columns > 0 ? std::to_string(c.call.columns) + "x" + std::to_string(c.call.rows)
                           : std::string("size unknown")));
 }
@@ -575,9 +575,8 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
       }
     } else if (outcome == ReadOutcome::kData) {
       c.lastHeard = Now();
-      if (c.phase == Phase::kOpening ||
-          ((c.entry == Entry::kConnector || c.entry == Entry::kWeb) &&
-           c.phase == Phase::kPlaying)) {
+      if (c.phase == Phase::kOpening || ((c.entry == Entry::kConnector || c.entry == Entry::kWeb) &&
+                                         c.phase == Phase::kPlaying)) {
         c.in += got;
         if (c.phase == Phase::kOpening) {
           Opening(c);

@@ -64,7 +64,8 @@ std::array<std::uint8_t, 20> Sha1(std::string_view bytes) {
   for (size_t i = 0; i < tail.size(); i += 64)
     Block(h, reinterpret_cast<const unsigned char*>(tail.data() + i));
   std::array<std::uint8_t, 20> digest{};
-  for (size_t i = 0; i < 20; ++i) digest[i] = static_cast<std::uint8_t>(h[i / 4] >> (24 - 8 * (i % 4)));
+  for (size_t i = 0; i < 20; ++i)
+    digest[i] = static_cast<std::uint8_t>(h[i / 4] >> (24 - 8 * (i % 4)));
   return digest;
 }
 

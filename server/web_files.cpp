@@ -33,8 +33,8 @@ std::string ErrorPage(int status, const std::string& text) {
 }
 
 std::string Serve(const HttpRequest& request, const WebFile& file, const std::string& headers) {
-  const bool gzip = !file.gzipped.empty() &&
-                    request.Header("accept-encoding").find("gzip") != std::string::npos;
+  const bool gzip =
+      !file.gzipped.empty() && request.Header("accept-encoding").find("gzip") != std::string::npos;
   std::string extra = headers + "Vary: Accept-Encoding\r\n";
   if (gzip) extra += "Content-Encoding: gzip\r\n";
   return HttpResponse(200, file.type, gzip ? file.gzipped : file.body, extra);
@@ -64,7 +64,9 @@ const WebFile* WebFiles::Find(const std::string& name) const {
   return it == files_.end() ? nullptr : &it->second;
 }
 
-bool TakesWebCallers(const BoardEntry& board) { return board.connectorKey.has_value(); }
+bool TakesWebCallers(const BoardEntry& board) {
+  return board.connectorKey.has_value();
+}
 
 std::string SocketBoardTag(const std::string& path) {
   constexpr std::string_view kSocket = "/socket";
@@ -95,8 +97,9 @@ std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
       (slash != std::string::npos && slash + 1 != path.size()))
     return ErrorPage(404, "Not found.");
   if (slash == std::string::npos) {
-    return HttpResponse(301, "text/plain; charset=utf-8", "",
-                        "Location: " + tag + "/" + (request.query.empty() ? "" : "?" + request.query) + "\r\n");
+    return HttpResponse(
+        301, "text/plain; charset=utf-8", "",
+        "Location: " + tag + "/" + (request.query.empty() ? "" : "?" + request.query) + "\r\n");
   }
   const WebFile* page = files.Find("index.html");
   if (page == nullptr) return ErrorPage(404, "Not found.");

@@ -13,7 +13,7 @@
 namespace quill {
 
 struct WebFile {
-  std::string type;     ///< its Content-Type
+  std::string type;  ///< its Content-Type
   std::string body;
   std::string gzipped;  ///< the same, compressed, when a NAME.gz lies beside it ("" if not)
 };

@@ -84,7 +84,8 @@ std::optional<WebToken> ReadWebToken(const std::string& text) {
   token.tag = fields[1];
   token.user = fields[2];
   token.nonce = fields[5];
-  if (token.tag.empty() || token.user.empty() || token.user.size() > kLongestUser) return std::nullopt;
+  if (token.tag.empty() || token.user.empty() || token.user.size() > kLongestUser)
+    return std::nullopt;
   for (unsigned char ch : token.user) {
     if (ch < 0x20 || ch == 0x7f) return std::nullopt;
   }

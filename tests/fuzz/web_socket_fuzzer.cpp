@@ -58,7 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, size_t size) {
   // Read in pieces, the stream may stop earlier only by waiting; what was read must agree.
   if (whole == FrameResult::kIncomplete || pieces == FrameResult::kIncomplete) {
     const size_t n = std::min(atOnce.size(), cut.size());
-    if (!std::equal(atOnce.begin(), atOnce.begin() + static_cast<long>(n), cut.begin())) std::abort();
+    if (!std::equal(atOnce.begin(), atOnce.begin() + static_cast<long>(n), cut.begin()))
+      std::abort();
   } else if (atOnce != cut || whole != pieces) {
     std::abort();
   }

@@ -30,7 +30,8 @@ TEST(Sha1, MatchesThePublishedVectors) {
             "84983e441c3bd26ebaae4aa1f95129e5e54670f1");
   EXPECT_EQ(Hex(Sha1(std::string(1000000, 'a'))), "34aa973cd4c4daa4f61eeb2bdbad27316534016f");
   std::string repeated;
-  for (int i = 0; i < 10; ++i) repeated += "0123456701234567012345670123456701234567012345670123456701234567";
+  for (int i = 0; i < 10; ++i)
+    repeated += "0123456701234567012345670123456701234567012345670123456701234567";
   EXPECT_EQ(Hex(Sha1(repeated)), "dea356a2cddd90c7a7ecedc5ebb563934f460452");
   EXPECT_EQ(Hex(Sha1("")), "da39a3ee5e6b4b0d3255bfef95601890afd80709");
 }
@@ -94,9 +95,9 @@ TEST(WebOpening, RefusesBadRequestsAndBadOpenings) {
   // Headers that never end are refused once they pass the limit, not awaited for ever.
   HttpRequest request;
   size_t used = 0;
-  EXPECT_EQ(ReadHttpRequest("GET / HTTP/1.1\r\n" + std::string(kMostRequestBytes, 'x'), request,
-                            used),
-            RequestState::kBad);
+  EXPECT_EQ(
+      ReadHttpRequest("GET / HTTP/1.1\r\n" + std::string(kMostRequestBytes, 'x'), request, used),
+      RequestState::kBad);
 }
 
 // A client's frame: masked with a fixed key unless told otherwise.
@@ -126,11 +127,18 @@ TEST(WebSocketReader, ReadsMessagesWhereverTheBytesAreCut) {
   const std::string stream = ClientFrame(0x82, "8") + ClientFrame(0x81, "size 100 30") +
                              ClientFrame(0x02, "he") + ClientFrame(0x89, "hi") +
                              ClientFrame(0x80, "llo") + ClientFrame(0x82, std::string(300, 'x')) +
-                             ClientFrame(0x88, "\x03\xe8" "bye");
+                             ClientFrame(0x88,
+                                         "\x03\xe8"
+                                         "bye");
   const std::vector<std::pair<WebOpcode, std::string>> expected = {
-      {WebOpcode::kBinary, "8"},  {WebOpcode::kText, "size 100 30"},
-      {WebOpcode::kPing, "hi"},   {WebOpcode::kBinary, "hello"},
-      {WebOpcode::kBinary, std::string(300, 'x')}, {WebOpcode::kClose, "\x03\xe8" "bye"}};
+      {WebOpcode::kBinary, "8"},
+      {WebOpcode::kText, "size 100 30"},
+      {WebOpcode::kPing, "hi"},
+      {WebOpcode::kBinary, "hello"},
+      {WebOpcode::kBinary, std::string(300, 'x')},
+      {WebOpcode::kClose,
+       "\x03\xe8"
+       "bye"}};
   for (size_t step : {size_t{1}, size_t{3}, size_t{7}, stream.size()}) {
     WebSocketReader reader;
     std::string buffer;
@@ -160,16 +168,16 @@ TEST(WebSocketReader, RefusesBrokenAndOversizedFrames) {
     FrameResult result;
   };
   const Case cases[] = {
-      {ClientFrame(0x82, "8", false), FrameResult::kBad},                       // not masked
-      {ClientFrame(0xc2, "8"), FrameResult::kBad},                              // reserved bit
-      {ClientFrame(0x83, "8"), FrameResult::kBad},                              // unknown opcode
-      {ClientFrame(0x80, "8"), FrameResult::kBad},                              // lone continuation
-      {ClientFrame(0x02, "a") + ClientFrame(0x82, "b"), FrameResult::kBad},     // message in one
-      {ClientFrame(0x09, "a"), FrameResult::kBad},                              // fragmented ping
-      {ClientFrame(0x89, std::string(126, 'p')), FrameResult::kBad},            // long ping
-      {ClientFrame(0x82, std::string(1025, 'x')), FrameResult::kTooBig},        // one frame
+      {ClientFrame(0x82, "8", false), FrameResult::kBad},                    // not masked
+      {ClientFrame(0xc2, "8"), FrameResult::kBad},                           // reserved bit
+      {ClientFrame(0x83, "8"), FrameResult::kBad},                           // unknown opcode
+      {ClientFrame(0x80, "8"), FrameResult::kBad},                           // lone continuation
+      {ClientFrame(0x02, "a") + ClientFrame(0x82, "b"), FrameResult::kBad},  // message in one
+      {ClientFrame(0x09, "a"), FrameResult::kBad},                           // fragmented ping
+      {ClientFrame(0x89, std::string(126, 'p')), FrameResult::kBad},         // long ping
+      {ClientFrame(0x82, std::string(1025, 'x')), FrameResult::kTooBig},     // one frame
       {ClientFrame(0x02, std::string(600, 'x')) + ClientFrame(0x80, std::string(600, 'x')),
-       FrameResult::kTooBig},                                                   // joined
+       FrameResult::kTooBig},  // joined
       // A length of 2^63 is refused from its header alone, before any payload arrives.
       {"\x82\xff\x80\0\0\0\0\0\0\0"s, FrameResult::kTooBig},
   };
@@ -192,10 +200,10 @@ TEST(WebSizeMessage, TakesTheNearestSizeThePageAllowsAndLeavesGarbledOnesAlone) 
     const char* text;
     int columns, rows;  // 0: left as it was
   };
-  const Case cases[] = {{"size 100 30", 100, 30}, {"size 20 5", 80, 24},
-                        {"size 99999 99999", 255, 255}, {"size -1 30", 0, 0},
-                        {"size 100", 0, 0},     {"resize 100 30", 0, 0},
-                        {"size 100 30x", 0, 0}, {"size 123456 30", 0, 0}};
+  const Case cases[] = {
+      {"size 100 30", 100, 30}, {"size 20 5", 80, 24},   {"size 99999 99999", 255, 255},
+      {"size -1 30", 0, 0},     {"size 100", 0, 0},      {"resize 100 30", 0, 0},
+      {"size 100 30x", 0, 0},   {"size 123456 30", 0, 0}};
   for (const Case& c : cases) {
     int columns = 0, rows = 0;
     EXPECT_EQ(ReadSizeMessage(c.text, columns, rows), c.columns != 0) << c.text;
@@ -206,7 +214,8 @@ TEST(WebSizeMessage, TakesTheNearestSizeThePageAllowsAndLeavesGarbledOnesAlone) 
 
 TEST(WebSocketFrames, ServerFramesCarryTheirLengthInTheShortestForm) {
   EXPECT_EQ(WebSocketFrame(WebOpcode::kBinary, "hi"), "\x82\x02hi");
-  EXPECT_EQ(WebSocketFrame(WebOpcode::kBinary, std::string(200, 'x')).substr(0, 4), "\x82\x7e\x00\xc8"s);
+  EXPECT_EQ(WebSocketFrame(WebOpcode::kBinary, std::string(200, 'x')).substr(0, 4),
+            "\x82\x7e\x00\xc8"s);
   EXPECT_EQ(WebSocketFrame(WebOpcode::kBinary, std::string(70000, 'x')).substr(0, 10),
             "\x82\x7f\0\0\0\0\0\x01\x11\x70"s);
   const std::string close = WebSocketClose(4001, std::string(200, 'r'));
