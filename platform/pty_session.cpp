@@ -1,18 +1,40 @@
+// A program on a pseudo-terminal, driven as a caller's line (see pty_session.h). The program is
+// started as the door server starts its doors (pty_program.h).
 #include "platform/pty_session.h"
 
 #include <poll.h>
-#include <pty.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <thread>
 
+#include "platform/pty_program.h"
+
 namespace quill {
+namespace {
+
+// Where a program named without a folder is found: the first executable of that name in PATH's
+// folders, as a shell finds it. A name with a folder is taken as it is.
+std::string ProgramPath(const std::string& name) {
+  if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
+  const char* path = getenv("PATH");
+  const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  for (size_t start = 0; start <= folders.size();) {
+    size_t end = folders.find(':', start);
+    if (end == std::string::npos) end = folders.size();
+    const std::string folder = end == start ? "." : folders.substr(start, end - start);
+    const std::string candidate = folder + "/" + name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    start = end + 1;
+  }
+  return "";
+}
+
+}  // namespace
 
 PtySession::~PtySession() {
   if (processId_ > 0 && !ended_) HangUp(0);
@@ -20,24 +42,15 @@ PtySession::~PtySession() {
 }
 
 std::string PtySession::Start(const std::vector<std::string>& arguments, int columns, int rows) {
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(columns);
-  size.ws_row = static_cast<unsigned short>(rows);
-  std::vector<char*> argv;
-  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-  argv.push_back(nullptr);
-  int master = -1;
-  const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
-  if (child < 0) return std::string("no pseudo-terminal: ") + std::strerror(errno);
-  if (child == 0) {
-    ::execvp(argv[0], argv.data());
-    // The terminal is the check's caller: the reason reaches it as the program's output.
-    const std::string why = "cannot start " + arguments[0] + ": " + std::strerror(errno) + "\r\n";
-    (void)!::write(STDERR_FILENO, why.data(), why.size());
-    ::_exit(127);
-  }
-  master_ = master;
-  processId_ = child;
+  const std::string program = ProgramPath(arguments[0]);
+  if (program.empty()) return "cannot start " + arguments[0] + ": not found, or not executable";
+  std::string error;
+  const PtyProgram started =
+      StartOnPseudoTerminal(program, {arguments.begin() + 1, arguments.end()}, "", {}, columns,
+                            rows, error);
+  if (started.master < 0) return error;
+  master_ = started.master;
+  processId_ = started.pid;
   return "";
 }
 
@@ -53,13 +66,19 @@ bool PtySession::Read(std::string& bytes, int milliseconds) {
     return true;
   }
   // EIO: every descriptor of the terminal's other side is closed.
-  return n < 0 && errno == EINTR;
+  return n < 0 && (errno == EINTR || errno == EAGAIN);
 }
 
 void PtySession::Write(std::string_view bytes) {
   for (size_t done = 0; master_ >= 0 && done < bytes.size();) {
     const ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) {
+      // The terminal's buffer is full (the master does not block): wait for the program to read.
+      pollfd watched{master_, POLLOUT, 0};
+      if (::poll(&watched, 1, 1000) <= 0) return;
+      continue;
+    }
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }

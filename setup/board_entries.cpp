@@ -229,6 +229,54 @@ std::string BinktermEntry(const BoardSetting& setting, std::vector<NewFile>& fil
   return "";
 }
 
+// The door server's tag for this game directory's board: its folder's letters and digits, as
+// the server's sections are named (at most 12).
+std::string ServerTag(const std::string& gameDirectory) {
+  std::string folder = gameDirectory;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::string tag;
+  for (char c : folder.substr(folder.rfind('/') + 1)) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    if (((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) && tag.size() < 12) tag += c;
+  }
+  return tag.empty() ? "BOARD" : tag;
+}
+
+// Not a board's own entry but a board's section in the door server's configuration: the game
+// directory is one board's at the server, whose callers come through rlogin or qconnect.
+std::string ServerEntry(const BoardSetting& setting, std::vector<NewFile>& files) {
+  files.push_back(
+      {"qserver-board.conf",
+       "# This game directory as one board's entry at the Quillmoor door server: add it to the\n"
+       "# server's configuration (/etc/quillmoor/qserver.conf), fill in how the board proves\n"
+       "# who it is, and run \"qserver --check\". The server runs the door as its own user, who\n"
+       "# must own this directory.\n"
+       "# The board's tag, which its callers' rlogin names and its connector carry.\n"
+       "[" + ServerTag(setting.gameDirectory) + "]\n"
+       "# The board's name and sysop, as the door shows them.\n"
+       "name = " + ServerTag(setting.gameDirectory) + "\n"
+       "sysop = Sysop\n"
+       "# This game directory: the board's own register, Hall of Fame and daily cases; the\n"
+       "# server hands each caller a node folder under its server/ folder.\n"
+       "game = " + setting.gameDirectory + "\n"
+       "# rlogin: the hash of the board's secret; \"qserver --new-secret\" prints the secret for\n"
+       "# the board's sysop and this line.\n"
+       "# secret hash =\n"
+       "# qconnect: the public half of the board's connector key; \"qconnect --new-key FILE\"\n"
+       "# on the board prints this line.\n"
+       "# connector key =\n"
+       "# Its callers at once, each on a node of this game directory.\n"
+       "callers = " + std::to_string(setting.nodes) + "\n"
+       "# The most minutes a call may last; a caller gets the lesser of this and his board's.\n"
+       "minutes = 60\n"
+       "# The addresses the board's callers come from (loopback until the board's are known).\n"
+       "allow = 127.0.0.1 ::1\n"
+       "# The cases a detective may play a day on this board.\n"
+       "cases per day = 3\n",
+       "the board's entry for the door server's configuration"});
+  return "";
+}
+
 struct Board {
   const char* name;
   std::string (*write)(const BoardSetting&, std::vector<NewFile>&);
@@ -238,7 +286,8 @@ const Board kBoards[] = {{"synchronet", SynchronetEntry},
                          {"enigma", EnigmaEntry},
                          {"wwiv", WwivEntry},
                          {"mystic", MysticEntry},
-                         {"binkterm", BinktermEntry}};
+                         {"binkterm", BinktermEntry},
+                         {"qserver", ServerEntry}};
 
 }  // namespace
 

@@ -3,7 +3,8 @@
 // chain and Mystic's menu command), the wrapper a board needs to start the door in the game
 // directory with the caller's link, and the door configuration whose first line finds the node's
 // drop file where that board writes it. Every choice is explained on a comment line where the
-// format has comments.
+// format has comments. For a game directory on a door server the entry is the board's section of
+// the server's configuration instead.
 #pragma once
 
 #include <string>

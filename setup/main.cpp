@@ -31,8 +31,8 @@
 namespace {
 constexpr char kUsage[] =
     "usage: qsetup [--data DIR] [--update] GAMEDIR\n"
-    "       qsetup [--data DIR] --board synchronet|enigma|wwiv|mystic|binkterm [--bbs DIR]\n"
-    "              [--nodes N] GAMEDIR\n"
+    "       qsetup [--data DIR] --board synchronet|enigma|wwiv|mystic|binkterm|qserver\n"
+    "              [--bbs DIR] [--nodes N] GAMEDIR\n"
     "       qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]\n";
 constexpr int kMostNodes = 250;
 

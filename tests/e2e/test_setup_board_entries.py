@@ -15,6 +15,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
+import serverlib  # noqa: E402
 
 QUILLMOOR = os.path.realpath(doorlib.program("quillmoor"))
 # Set for every start below: an entry that does not set the caller's link itself fails on it.
@@ -29,6 +30,17 @@ def qsetup(game, board, *extra):
 def lines(path):
     with open(path, encoding="utf-8") as f:
         return f.read().splitlines()
+
+
+class SectionOfQsetup:
+    """A board at the server (serverlib.Server) whose entry is the section qsetup wrote, with
+    the line the sysop fills in."""
+
+    def __init__(self, section, filled):
+        self.text = "\n".join(section + [filled]) + "\n"
+
+    def entry(self):
+        return self.text
 
 
 class BoardEntryTest(unittest.TestCase):
@@ -162,6 +174,30 @@ class BoardEntryTest(unittest.TestCase):
         os.makedirs(self.bbs, exist_ok=True)
         self.assert_caller_reaches_the_door(shlex.split(door["launch_command"]), self.bbs,
                                             {"DOOR_DROPFILE": drop, "DOOR_NODE": "1"}, drop)
+
+    def test_door_server_board_section(self):
+        """The section is read by the server's own configuration reader once the sysop fills
+        in the board's secret, and a caller of the board reaches the door through the server."""
+        self.game = os.path.join(self.tmp.name, "moor")
+        self.write("qserver", "--nodes", "2")
+        section = lines(self.path("qserver-board.conf"))
+        self.assertIn("[MOOR]", section)
+        self.assertIn("game = " + os.path.realpath(self.game), section)
+        self.assertIn("callers = 2", section)
+        self.assert_explained(section, ("[", "name", "game", "callers", "minutes", "allow",
+                                        "cases"), "#")
+        secret, secret_hash = serverlib.new_secret()
+        board = SectionOfQsetup(section, "secret hash = " + secret_hash)
+        checked = subprocess.run([doorlib.program("qserver"), "--check", "/dev/stdin"],
+                                 input="".join(board.entry()), capture_output=True, text=True,
+                                 timeout=30)
+        self.assertEqual(checked.returncode, 0, checked.stderr)
+        server = serverlib.Server(self.tmp.name, [board])
+        self.addCleanup(server.stop)
+        caller = serverlib.rlogin_caller(server, "[MOOR:%s]Ann Reader" % secret)
+        self.callers.append(caller)
+        caller.wait_for("Do you wish to read the player's instructions?", timeout=60)
+        server.wait_log("MOOR Ann Reader node 1: rlogin from 127.0.0.1, 60 minutes")
 
     def test_an_entry_is_written_once_and_kept(self):
         self.write("binkterm")

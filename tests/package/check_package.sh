@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a copy of this tree as Debian's tools build it, checks it with
-# lintian, unpacks it into a throw-away root and plays from the unpacked programs
-# (test_installed.py). Needs debhelper and lintian (scripts/install-deps.sh test); run by
+# lintian, unpacks it into a throw-away root and plays from the unpacked programs, the door server
+# and its connector among them (test_installed.py). Needs debhelper and lintian (scripts/install-deps.sh test); run by
 # scripts/test.sh after the suite, so the package build itself runs no tests.
 set -euo pipefail
 source_tree="$(cd "$(dirname "$0")/../.." && pwd)"
@@ -28,4 +28,4 @@ lintian --fail-on error --info "${changes[0]}"
 
 echo "package: unpacked into a throw-away root"
 dpkg-deb -x "${deb[0]}" "$work/root"
-QUILL_PACKAGE_ROOT="$work/root" /usr/bin/python3 "$source_tree/tests/package/test_installed.py"
+QUILL_PACKAGE_ROOT="$work/root" QUILL_PACKAGE_DEB="${deb[0]}" /usr/bin/python3 "$source_tree/tests/package/test_installed.py"

@@ -1,25 +1,32 @@
 """The Debian package as a board's machine gets it, unpacked into a throw-away root
 (QUILL_PACKAGE_ROOT): every program, helper, data file and manual page in its place, a game
 directory made by the unpacked qsetup, and one remote and one local visit played by the unpacked
-door, which finds its helpers daily and qscore in the package's helper folder."""
+door, which finds its helpers daily and qscore in the package's helper folder; then the door
+server: its configuration, unit and socket in place, and a caller carried by the unpacked
+connector to the unpacked server, which starts the unpacked door."""
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 ROOT = os.environ["QUILL_PACKAGE_ROOT"]
+DEB = os.environ["QUILL_PACKAGE_DEB"]
 GAMES = os.path.join(ROOT, "usr", "games")
 HELPERS = os.path.join(ROOT, "usr", "lib", "quillmoor")
 DATA = os.path.join(ROOT, "usr", "share", "quillmoor")
 MAN6 = os.path.join(ROOT, "usr", "share", "man", "man6")
+SOURCE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 # The e2e libraries start programs from QUILL_BUILD: here the unpacked /usr/games.
 os.environ["QUILL_BUILD"] = GAMES
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
+import serverlib  # noqa: E402
 import tmuxlib  # noqa: E402
 
-PROGRAMS = ["quillmoor", "qsetup", "qsysop", "qleague"]
+PROGRAMS = ["quillmoor", "qsetup", "qsysop", "qleague", "qserver", "qconnect"]
 HELPER_PROGRAMS = ["daily", "qscore"]
 DATA_FILES = ["murder1.ans", "murder1.leg", "murder2.ans", "murder2.leg", "plan1.ans",
               "plan2.ans", "open1.ans", "open2.ans", "alibi.ans", "player.ins", "shipped.sums"]
@@ -119,6 +126,74 @@ class VisitsTest(gamelib.GameTestCase):
             pane.send("F8")
             pane.wait_until(pane.dead, timeout=30, what="the door's end")
         self.assert_day_and_hall_of_fame_were_made()
+
+
+class DoorServerTest(unittest.TestCase):
+    def test_configuration_unit_and_socket_are_in_place(self):
+        config = os.path.join(ROOT, "etc", "quillmoor", "qserver.conf")
+        # The sample configuration is a conffile (a sysop's edits survive an upgrade), and the
+        # unpacked server reads it.
+        conffiles = subprocess.run(["dpkg-deb", "--info", DEB, "conffiles"], capture_output=True,
+                                   text=True, timeout=30)
+        self.assertEqual(conffiles.stdout.split(), ["/etc/quillmoor/qserver.conf"])
+        result = subprocess.run([os.path.join(GAMES, "qserver"), "--check", config],
+                                capture_output=True, text=True, timeout=30)
+        self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("1 boards, door /usr/games/quillmoor", result.stdout)
+        units = os.path.join(ROOT, "lib", "systemd", "system")
+        checked = tempfile.TemporaryDirectory(prefix="quill-units-")
+        self.addCleanup(checked.cleanup)
+        for name in ("qserver.service", "qserver.socket"):
+            with open(os.path.join(units, name)) as installed, \
+                    open(os.path.join(SOURCE, "server", name)) as shipped:
+                text = installed.read()
+                self.assertEqual(text, shipped.read(), name)
+            # systemd checks the program a unit starts: here the unpacked one.
+            with open(os.path.join(checked.name, name), "w") as f:
+                f.write(text.replace("=/usr/games/", "=" + GAMES + "/"))
+        if shutil.which("systemd-analyze"):
+            # Its manual page (Documentation=man:qserver(6)) is looked up too: the unpacked one.
+            result = subprocess.run(
+                ["systemd-analyze", "verify", os.path.join(checked.name, "qserver.socket"),
+                 os.path.join(checked.name, "qserver.service")], capture_output=True, text=True,
+                env=dict(os.environ, MANPATH=os.path.join(ROOT, "usr", "share", "man")),
+                timeout=60)
+            self.assertEqual((result.returncode, result.stderr), (0, ""), result.stdout)
+
+    def test_a_caller_through_the_connector_plays_on_the_server(self):
+        directory = doorlib.game_directory()
+        self.addCleanup(directory.cleanup)
+        board = PackagedBoard(directory.name, "MOOR")
+        server = serverlib.Server(directory.name, [board])
+        self.addCleanup(server.stop)
+        caller = serverlib.connector_caller(server, board, "Ann Reader", minutes=45)
+        self.addCleanup(caller.close)
+        gamelib.start_to_name_prompt(caller)
+        caller.send("Marple\r")
+        gamelib.wait_for_selection(caller, timeout=60)
+        self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
+        server.wait_log("MOOR Ann Reader node 1: connector from 127.0.0.1, 30 minutes")
+        server.wait_log("the door ended")
+        # The door's first visit of the day ran daily and its end qscore, from the helper folder.
+        self.assertTrue(os.path.exists(os.path.join(board.game, "case1.mas")), "daily ran")
+        self.assertIn(b"Marple", gamelib.read_file(board.game, "score.txt"))
+        self.assertIn(serverlib.drop_file_line(caller.drop_file, 19), ("30", "29"))
+
+
+class PackagedBoard(serverlib.Board):
+    """A board's entry at the server whose game directory the unpacked qsetup made and whose
+    first visit of the day the door prepares itself (with the packaged daily)."""
+
+    def __init__(self, root, tag):
+        self.tag = tag
+        self.game = os.path.join(root, tag.lower())
+        gamelib.make_game_directory(self.game)
+        self.secret, self.hash = serverlib.new_secret()
+        self.home = os.path.join(root, tag.lower() + "-board")
+        os.makedirs(self.home)
+        self.key_file = os.path.join(self.home, "connector.key")
+        self.connector_key = serverlib.new_key("qconnect", self.key_file)
+        self.callers, self.minutes, self.allow, self.cases = 1, 30, "", 3
 
 
 if __name__ == "__main__":
