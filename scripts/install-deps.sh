@@ -10,6 +10,9 @@ if [[ "${1:-}" == "test" ]]; then
   # The Debian package is built, checked and unpacked (debhelper, dpkg-dev, lintian); hjson-cli
   # reads back ENiGMA's menu entry that qsetup writes; man reads the manual pages back.
   packages+=(debhelper dpkg-dev lintian hjson-go man-db)
+  # The play page is tried in Debian's chromium, driven by puppeteer-core from npm (tests/browser,
+  # pinned by its lock file); the page's font is DejaVu Sans Mono.
+  packages+=(chromium nodejs npm fonts-dejavu-core)
 fi
 missing=()
 for package in "${packages[@]}"; do

@@ -5,14 +5,18 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <list>
 
 #include "platform/network.h"
 #include "platform/pty_program.h"
 #include "platform/relay_signals.h"
+#include "platform/text.h"
 #include "server/connector_protocol.h"
 #include "server/node_handover.h"
 #include "server/rlogin_entry.h"
+#include "server/web_protocol.h"
+#include "server/web_token.h"
 
 namespace quill {
 namespace {
@@ -34,7 +38,7 @@ Millis Now() {
 }
 
 enum class Phase { kOpening, kAwaitingSize, kPlaying, kHangingUp, kFlushing, kDone };
-enum class Entry { kUnknown, kRlogin, kConnector };
+enum class Entry { kUnknown, kRlogin, kConnector, kPage, kWeb };
 
 struct Connection {
   int socket = -1;
@@ -52,6 +56,7 @@ struct Connection {
   int connectorStep = 0;  // 0: magic, 1: 'H', 2: 'A', 3: 'I'
   Millis lastHeard = 0;
   Millis lastSent = 0;
+  std::unique_ptr<WebSocketReader> web;  // a browser's frames, once its socket is open
 
   const BoardEntry* board = nullptr;
   NodeCall call;
@@ -78,6 +83,9 @@ class DoorServer {
   void RloginOpening(Connection& c);
   void ConnectorOpening(Connection& c);
   bool ConnectorMessages(Connection& c);
+  void PageOpening(Connection& c);
+  void WebCall(Connection& c, const HttpRequest& request);
+  void WebMessages(Connection& c);
   // The checks every caller passes before a door is started; false when he was refused.
   bool Admit(Connection& c, const std::string& tag);
   bool ClaimNode(Connection& c);
@@ -91,6 +99,7 @@ class DoorServer {
 
   DoorServerSettings s_;
   std::list<Connection> connections_;
+  UsedNonces usedNonces_;
 };
 
 std::string CallName(const Connection& c) {
@@ -119,6 +128,12 @@ void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std:
     c.out += c.channel->Seal('R', callerLine);  // the stream is encrypted by now
   } else if (c.entry == Entry::kConnector) {
     c.out += PlainFrameBytes('R', callerLine);
+  } else if (c.entry == Entry::kWeb) {
+    // The line on the terminal, and again as the close's reason for the page to show.
+    c.out += WebSocketFrame(WebOpcode::kBinary, callerLine + "\r\n");
+    c.out += WebSocketClose(4000, callerLine);
+  } else if (c.entry == Entry::kPage) {
+    c.out += HttpResponse(403, "text/plain; charset=utf-8", callerLine + "\n");
   } else {
     c.out += std::string(1, '\0') + callerLine + "\r\n";
   }
@@ -297,6 +312,8 @@ void DoorServer::Opening(Connection& c) {
       c.entry = Entry::kRlogin;
     } else if (c.in[0] == kConnectorMagic[0]) {
       c.entry = Entry::kConnector;
+    } else if (c.in[0] >= 'A' && c.in[0] <= 'Z') {
+      c.entry = Entry::kPage;  // a browser's request: its method in capitals
     } else {
       Refuse(c, "This is a door server: call through rlogin or qconnect.",
              "not rlogin or the connector");
@@ -305,6 +322,152 @@ void DoorServer::Opening(Connection& c) {
   }
   if (c.entry == Entry::kRlogin) RloginOpening(c);
   if (c.entry == Entry::kConnector) ConnectorOpening(c);
+  if (c.entry == Entry::kPage) PageOpening(c);
+}
+
+// A browser asks for the page or one of its files, or opens a board's socket.
+void DoorServer::PageOpening(Connection& c) {
+  HttpRequest request;
+  size_t used = 0;
+  const RequestState state = ReadHttpRequest(c.in, request, used);
+  if (state == RequestState::kIncomplete) return;
+  if (state == RequestState::kBad) {
+    c.out += HttpResponse(400, "text/plain; charset=utf-8", "Bad request.\n");
+    c.phase = Phase::kFlushing;
+    return;
+  }
+  c.in.erase(0, used);
+  const std::string tag = SocketBoardTag(request.path);
+  if (tag.empty()) {
+    c.out += AnswerPageRequest(request, s_.web, s_.config);
+    c.phase = Phase::kFlushing;
+    return;
+  }
+  WebCall(c, request);
+}
+
+// The caller's address behind a proxy the configuration trusts: the last address its
+// X-Forwarded-For names (what the proxy itself saw), since the caller may have sent earlier ones.
+std::string ForwardedAddress(const std::string& forwarded) {
+  const size_t comma = forwarded.rfind(',');
+  std::string last = forwarded.substr(comma == std::string::npos ? 0 : comma + 1);
+  const size_t start = last.find_first_not_of(' ');
+  const size_t end = last.find_last_not_of(' ');
+  return start == std::string::npos ? "" : last.substr(start, end - start + 1);
+}
+
+bool IsLoopback(const std::string& address) {
+  return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
+}
+
+void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
+  const auto key = WebSocketKey(request);
+  if (!key) {
+    c.out += HttpResponse(400, "text/plain; charset=utf-8", "This is the game's socket.\n");
+    c.phase = Phase::kFlushing;
+    return;
+  }
+  const bool viaProxy =
+      std::any_of(s_.config.trustedProxies.begin(), s_.config.trustedProxies.end(),
+                  [&c](const AddressRule& rule) { return AddressMatches(rule, c.address); });
+  if (!viaProxy && !IsLoopback(c.address) && !s_.config.plainWeb) {
+    Refuse(c, "This server takes browsers only through its TLS proxy (wss://).",
+           "plain ws:// from beyond loopback");
+    return;
+  }
+  const std::string forwarded = request.Header("x-forwarded-for");
+  if (viaProxy && !forwarded.empty()) c.address = ForwardedAddress(forwarded);
+  c.out += WebSocketAcceptance(*key);
+  c.entry = Entry::kWeb;
+  c.web = std::make_unique<WebSocketReader>();
+
+  const std::string tag = SocketBoardTag(request.path);
+  const std::string text = QueryValue(request.query, "token").value_or("");
+  const auto token = ReadWebToken(text);
+  c.board = s_.config.FindBoard(tag);
+  if (c.board == nullptr || !TakesWebCallers(*c.board) || s_.config.webDirectory.empty()) {
+    Refuse(c, "This server has no board " + tag + " for the browser.", "unknown board " + tag);
+    return;
+  }
+  if (!token || UpperCase(token->tag) != UpperCase(c.board->tag)) {
+    Refuse(c, "This link is not a good one; ask your board for a new one.",
+           "a garbled token for " + c.board->tag);
+    return;
+  }
+  c.call.handle = token->user;
+  switch (CheckWebToken(text, *c.board->connectorKey, std::time(nullptr), usedNonces_)) {
+    case TokenVerdict::kGood:
+      break;
+    case TokenVerdict::kExpired:
+      Refuse(c, "This link has expired; ask your board for a new one.",
+             c.board->tag + " " + token->user + ": an expired token");
+      return;
+    case TokenVerdict::kUsed:
+      Refuse(c, "This link has been used already; ask your board for a new one.",
+             c.board->tag + " " + token->user + ": a token used again");
+      return;
+    case TokenVerdict::kTooLong:
+      Refuse(c, "This link lives too long; ask your board for a new one.",
+             c.board->tag + " " + token->user + ": a token too long-lived");
+      return;
+    default:
+      Refuse(c, "This link is not a good one; ask your board for a new one.",
+             "a forged or garbled token for " + c.board->tag);
+      return;
+  }
+  const auto fromAddress =
+      std::count_if(connections_.begin(), connections_.end(), [&c](const Connection& other) {
+        return other.entry == Entry::kWeb && other.holdsNode && other.address == c.address;
+      });
+  if (fromAddress >= s_.config.webCallersPerAddress) {
+    Refuse(c, "Too many games are open from your address.",
+           c.board->tag + " " + token->user + ": too many browser callers from the address");
+    return;
+  }
+  if (!ClaimNode(c)) return;
+  c.call.minutes = std::min(token->minutes, c.board->maxMinutes);
+  c.call.ansi = true;
+  c.call.charset = 2;  // the browser's terminal reads UTF-8
+  // The page says its size in the link; it shows at least 80x24.
+  c.call.columns = 80;
+  c.call.rows = 24;
+  ReadSizeMessage("size " + QueryValue(request.query, "cols").value_or("") + " " +
+                      QueryValue(request.query, "rows").value_or(""),
+                  c.call.columns, c.call.rows);
+  StartDoor(c);
+}
+
+// Reads the browser's messages: keys for the door, size changes, pings and the close.
+void DoorServer::WebMessages(Connection& c) {
+  for (;;) {
+    WebMessage message;
+    const FrameResult result = c.web->Next(c.in, message);
+    if (result == FrameResult::kIncomplete) return;
+    if (result != FrameResult::kMessage) {
+      c.out += WebSocketClose(result == FrameResult::kTooBig ? 1009 : 1002, "");
+      c.in.clear();
+      HangUp(c, result == FrameResult::kTooBig ? "the browser sent too much at once"
+                                               : "the browser's frames were garbled");
+      return;
+    }
+    if (message.opcode == WebOpcode::kBinary) {
+      c.toDoor += message.payload;
+    } else if (message.opcode == WebOpcode::kText) {
+      int columns = 0, rows = 0;
+      if (ReadSizeMessage(message.payload, columns, rows)) {
+        c.call.columns = columns;
+        c.call.rows = rows;
+        if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
+      }
+    } else if (message.opcode == WebOpcode::kPing) {
+      c.out += WebSocketFrame(WebOpcode::kPong, message.payload);
+    } else if (message.opcode == WebOpcode::kClose) {
+      c.out += WebSocketClose(1000, "");
+      c.in.clear();
+      HangUp(c, "the caller hung up");
+      return;
+    }
+  }
 }
 
 void DoorServer::StartDoor(Connection& c) {
@@ -323,8 +486,11 @@ void DoorServer::StartDoor(Connection& c) {
   }
   c.phase = Phase::kPlaying;
   c.playingSince = Now();
-  Log(CallName(c) + ": " + (c.entry == Entry::kRlogin ? "rlogin" : "connector") + " from " +
-      c.address + ", " + std::to_string(c.call.minutes) + " minutes, " +
+  const char* entry = c.entry == Entry::kRlogin ? "rlogin"
+                      : c.entry == Entry::kWeb  ? "browser"
+                                                : "connector";
+  Log(CallName(c) + ": " + entry + " from " + c.address + ", " + std::to_string(c.call.minutes) +
+      " minutes, " +
       (c.call.columns > 0 ? std::to_string(c.call.columns) + "x" + std::to_string(c.call.rows)
                           : std::string("size unknown")));
 }
@@ -353,6 +519,9 @@ void DoorServer::DoorEnded(Connection& c) {
   if (c.entry == Entry::kConnector && !c.socketClosed) {
     c.out += c.channel->Seal('E', Word(minutes.value_or(0)));
   }
+  if (c.entry == Entry::kWeb && !c.socketClosed) {
+    c.out += WebSocketClose(1000, "The game has ended.");
+  }
   c.phase = Phase::kFlushing;
 }
 
@@ -361,6 +530,9 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
     for (size_t at = 0; at < bytes.size(); at += kChunk)
       c.out += c.channel->Seal('D', bytes.substr(at, kChunk));
     c.lastSent = Now();
+  } else if (c.entry == Entry::kWeb) {
+    for (size_t at = 0; at < bytes.size(); at += kChunk)
+      c.out += WebSocketFrame(WebOpcode::kBinary, bytes.substr(at, kChunk));
   } else {
     c.out.append(bytes);
   }
@@ -403,11 +575,13 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
       }
     } else if (outcome == ReadOutcome::kData) {
       c.lastHeard = Now();
-      if (c.phase == Phase::kOpening ||
-          (c.entry == Entry::kConnector && c.phase == Phase::kPlaying)) {
+      if (c.phase == Phase::kOpening || ((c.entry == Entry::kConnector || c.entry == Entry::kWeb) &&
+                                         c.phase == Phase::kPlaying)) {
         c.in += got;
         if (c.phase == Phase::kOpening) {
           Opening(c);
+        } else if (c.entry == Entry::kWeb) {
+          WebMessages(c);
         } else {
           ConnectorMessages(c);
         }

@@ -11,6 +11,7 @@
 
 #include "server/connector_keys.h"
 #include "server/server_config.h"
+#include "server/web_files.h"
 
 namespace quill {
 
@@ -19,6 +20,7 @@ struct DoorServerSettings {
   std::optional<SecretKey> serverKey;  ///< needed when a board takes the connector
   std::string doorProgram;
   std::vector<int> listeners;
+  WebFiles web;  ///< the play page's files, for boards that take browser callers
   std::function<void(const std::string&)> log;  ///< one line per event
 };
 

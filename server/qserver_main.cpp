@@ -5,6 +5,9 @@
 //   qserver --check [CONFIG]    read the configuration and say what is wrong
 //   qserver --new-key FILE      make the server's key; prints its public half for the boards
 //   qserver --new-secret        a board's rlogin secret and the line of its hash
+//   qserver --token KEYFILE TAG USER MINUTES [SECONDS]
+//                               a token for a browser caller's link, signed with the board's
+//                               connector key, good for SECONDS (unset: 300)
 #include <sodium.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include "platform/network.h"
 #include "server/connector_keys.h"
 #include "server/door_server.h"
+#include "server/web_token.h"
 
 namespace {
 
@@ -34,7 +38,8 @@ void LogLine(const std::string& line) {
 }
 
 int Usage() {
-  std::cerr << "usage: qserver [--check] [CONFIG] | --new-key FILE | --new-secret\n";
+  std::cerr << "usage: qserver [--check] [CONFIG] | --new-key FILE | --new-secret |\n"
+               "       --token KEYFILE TAG USER MINUTES [SECONDS]\n";
   return 2;
 }
 
@@ -50,6 +55,47 @@ bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
     return false;
   }
   return true;
+}
+
+bool ReadNumber(const std::string& text, long long low, long long high, long long& into) {
+  try {
+    size_t used = 0;
+    into = std::stoll(text, &used);
+    return used == text.size() && into >= low && into <= high;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+// Prints a browser caller's token (what a board's web page makes for each link).
+int MakeToken(const std::vector<std::string>& args) {
+  if (args.size() != 5 && args.size() != 6) return Usage();
+  std::string error;
+  const auto key = quill::LoadKeyFile(args[1], error);
+  if (!key) {
+    std::cerr << "qserver: " << error << "\n";
+    return 1;
+  }
+  long long minutes = 0, seconds = 300;
+  // A negative life makes a dead token, for trying out a board's page.
+  if (!ReadNumber(args[4], 1, 1440, minutes) ||
+      (args.size() == 6 && !ReadNumber(args[5], -86400, quill::kTokenLongestLife, seconds))) {
+    std::cerr << "qserver: MINUTES is 1 to 1440; SECONDS at most " << quill::kTokenLongestLife
+              << "\n";
+    return 2;
+  }
+  unsigned char random[16];
+  randombytes_buf(random, sizeof random);
+  char nonce[33];
+  sodium_bin2hex(nonce, sizeof nonce, random, sizeof random);
+  const quill::WebToken token{args[2], args[3], static_cast<int>(minutes),
+                              static_cast<std::int64_t>(std::time(nullptr)) + seconds, nonce};
+  if (!quill::ReadWebToken(quill::SignWebToken(token, *key))) {
+    std::cerr << "qserver: the tag or the user's name cannot go in a token\n";
+    return 2;
+  }
+  std::cout << quill::SignWebToken(token, *key) << "\n";
+  return 0;
 }
 
 }  // namespace
@@ -78,6 +124,7 @@ int main(int argc, char** argv) {
               << "\nthe line for the board's entry: secret hash = " << hex << "\n";
     return 0;
   }
+  if (!args.empty() && args[0] == "--token") return MakeToken(args);
   const bool checkOnly = !args.empty() && args[0] == "--check";
   const size_t rest = checkOnly ? 1 : 0;
   if (args.size() > rest + 1 || (args.size() == rest + 1 && args[rest].rfind("--", 0) == 0))
@@ -102,6 +149,14 @@ int main(int argc, char** argv) {
   settings.doorProgram = settings.config.door.empty()
                              ? quill::RunningProgramDirectory() + "/quillmoor"
                              : settings.config.door;
+  if (!settings.config.webDirectory.empty()) {
+    const std::string problem =
+        settings.web.Load(settings.config.webDirectory, settings.config.fontFile);
+    if (!problem.empty()) {
+      std::cerr << "qserver: the play page's files: " << problem << "\n";
+      return 1;
+    }
+  }
   if (checkOnly) {
     std::cout << configPath << ": " << settings.config.boards.size() << " boards, door "
               << settings.doorProgram << "\n";

@@ -42,6 +42,17 @@ bool ReadListen(const std::string& value, ListenAddress& into) {
   return ReadCount(value.substr(colon + 1), 1, 65535, into.port);
 }
 
+std::string ReadRules(const std::string& value, std::vector<AddressRule>& into) {
+  std::istringstream words(value);
+  std::string word;
+  while (words >> word) {
+    const auto rule = ParseAddressRule(word);
+    if (!rule) return "not an address or network: " + word;
+    into.push_back(*rule);
+  }
+  return "";
+}
+
 std::string ReadBoardLine(const std::string& name, const std::string& value, BoardEntry& board) {
   if (name == "name") {
     board.name = value;
@@ -70,13 +81,7 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
   } else if (name == "minutes") {
     if (!ReadCount(value, 1, 1440, board.maxMinutes)) return "minutes must be 1 to 1440";
   } else if (name == "allow") {
-    std::istringstream words(value);
-    std::string word;
-    while (words >> word) {
-      const auto rule = ParseAddressRule(word);
-      if (!rule) return "not an address or network: " + word;
-      board.allowed.push_back(*rule);
-    }
+    return ReadRules(value, board.allowed);
   } else if (name == "note 1" || name == "note 2" || name == "note 3") {
     board.notes[static_cast<size_t>(name.back() - '1')] = value;
   } else if (name == "cases per day") {
@@ -99,6 +104,18 @@ std::string ReadServerLine(const std::string& name, const std::string& value,
     config.keyFile = value;
   } else if (name == "callers") {
     if (!ReadCount(value, 1, 100000, config.maxCallers)) return "callers must be 1 to 100000";
+  } else if (name == "web") {
+    config.webDirectory = value;
+  } else if (name == "font") {
+    config.fontFile = value;
+  } else if (name == "trusted proxies") {
+    return ReadRules(value, config.trustedProxies);
+  } else if (name == "plain web") {
+    if (value != "yes" && value != "no") return "plain web is yes or no";
+    config.plainWeb = value == "yes";
+  } else if (name == "web callers per address") {
+    if (!ReadCount(value, 1, 1000, config.webCallersPerAddress))
+      return "web callers per address must be 1 to 1000";
   } else {
     return "unknown setting \"" + name + "\"";
   }

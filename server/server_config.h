@@ -6,6 +6,11 @@
 //   door = /usr/games/quillmoor    (unset: the quillmoor beside qserver)
 //   key = /etc/quillmoor/server.key (the server's Ed25519 key, for connectors)
 //   callers = 64                   (callers playing at once on the whole server)
+//   web = /usr/share/quillmoor/web (the play page's files; unset: no browser callers)
+//   font = /usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf  (the page's terminal font)
+//   trusted proxies = 127.0.0.1    (reverse proxies whose X-Forwarded-For names the caller)
+//   plain web = no                 (yes: browsers may call without TLS from beyond loopback)
+//   web callers per address = 4    (browser callers from one address at once)
 //   [MOOR]                         (a board: its tag, letters and digits, at most 12)
 //   name = Moor's End BBS
 //   sysop = Sally Sysop
@@ -53,6 +58,11 @@ struct ServerConfig {
   std::string door;
   std::string keyFile;
   int maxCallers = 64;
+  std::string webDirectory;
+  std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  std::vector<AddressRule> trustedProxies;
+  bool plainWeb = false;
+  int webCallersPerAddress = 4;
   std::vector<BoardEntry> boards;
 
   /// The board with this tag (compared without regard to case), or nullptr.

@@ -67,7 +67,7 @@ class Board:
 class Server:
     """qserver with `boards`, listening on a free loopback port; its log in `log_path`."""
 
-    def __init__(self, root, boards, callers=64):
+    def __init__(self, root, boards, callers=64, extra=""):
         self.root = root
         self.port = free_port()
         self.key_file = os.path.join(root, "server.key")
@@ -77,6 +77,7 @@ class Server:
         with open(self.config, "w") as f:
             f.write("listen = 127.0.0.1:%d\nkey = %s\ncallers = %d\n" %
                     (self.port, self.key_file, callers))
+            f.write(extra)
             for board in boards:
                 f.write(board.entry())
         self.log_path = os.path.join(root, "qserver.log")

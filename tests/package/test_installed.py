@@ -40,7 +40,12 @@ class LayoutTest(unittest.TestCase):
             self.assertTrue(os.access(os.path.join(HELPERS, name), os.X_OK), name)
             # Generic names stay off every user's PATH.
             self.assertFalse(os.path.exists(os.path.join(GAMES, name)), name)
-        self.assertEqual(sorted(os.listdir(DATA)), sorted(DATA_FILES))
+        # Beside the game's data, the door server's play page with its terminal component.
+        self.assertEqual(sorted(os.listdir(DATA)), sorted(DATA_FILES + ["web"]))
+        for name in ["index.html", "quillmoor.js", "quillmoor.css", "vendor/xterm.js",
+                     "vendor/xterm.js.gz", "vendor/xterm.css", "vendor/addon-fit.js",
+                     "vendor/LICENSE.xterm"]:
+            self.assertTrue(os.path.isfile(os.path.join(DATA, "web", name)), name)
         for name in PROGRAMS + HELPER_PROGRAMS:
             page = os.path.join(MAN6, name + ".6.gz")
             result = subprocess.run(["man", "--warnings", "-l", page], capture_output=True,

@@ -1,0 +1,109 @@
+// Serving the play page (see web_files.h).
+#include "server/web_files.h"
+
+#include "platform/files.h"
+
+namespace quill {
+namespace {
+
+struct Served {
+  const char* name;  ///< under /web/ (and in the page's folder)
+  const char* type;
+};
+
+constexpr Served kServed[] = {
+    {"index.html", "text/html; charset=utf-8"},
+    {"quillmoor.js", "text/javascript; charset=utf-8"},
+    {"quillmoor.css", "text/css; charset=utf-8"},
+    {"vendor/xterm.js", "text/javascript; charset=utf-8"},
+    {"vendor/xterm.css", "text/css; charset=utf-8"},
+    {"vendor/addon-fit.js", "text/javascript; charset=utf-8"},
+};
+constexpr const char* kFontName = "DejaVuSansMono.ttf";
+
+// The page: its own scripts only, its socket on the same server; the link's token never leaves
+// in a Referer.
+constexpr const char* kPageHeaders =
+    "Content-Security-Policy: default-src 'self'; style-src 'self' 'unsafe-inline'; "
+    "connect-src 'self' ws: wss:; frame-ancestors 'none'\r\n"
+    "Referrer-Policy: no-referrer\r\nCache-Control: no-store\r\n";
+
+std::string ErrorPage(int status, const std::string& text) {
+  return HttpResponse(status, "text/plain; charset=utf-8", text + "\n");
+}
+
+std::string Serve(const HttpRequest& request, const WebFile& file, const std::string& headers) {
+  const bool gzip =
+      !file.gzipped.empty() && request.Header("accept-encoding").find("gzip") != std::string::npos;
+  std::string extra = headers + "Vary: Accept-Encoding\r\n";
+  if (gzip) extra += "Content-Encoding: gzip\r\n";
+  return HttpResponse(200, file.type, gzip ? file.gzipped : file.body, extra);
+}
+
+}  // namespace
+
+std::string WebFiles::Load(const std::string& directory, const std::string& fontFile) {
+  for (const Served& served : kServed) {
+    WebFile file;
+    file.type = served.type;
+    const std::string path = directory + "/" + served.name;
+    if (ReadWholeFile(path, file.body) != 0) return path + " cannot be read";
+    if (ReadWholeFile(path + ".gz", file.gzipped) != 0) file.gzipped.clear();
+    files_[served.name] = std::move(file);
+  }
+  WebFile font;
+  font.type = "font/ttf";
+  if (ReadWholeFile(fontFile, font.body) != 0) return fontFile + " cannot be read";
+  if (ReadWholeFile(fontFile + ".gz", font.gzipped) != 0) font.gzipped.clear();
+  files_[kFontName] = std::move(font);
+  return "";
+}
+
+const WebFile* WebFiles::Find(const std::string& name) const {
+  const auto it = files_.find(name);
+  return it == files_.end() ? nullptr : &it->second;
+}
+
+bool TakesWebCallers(const BoardEntry& board) {
+  return board.connectorKey.has_value();
+}
+
+std::string SocketBoardTag(const std::string& path) {
+  constexpr std::string_view kSocket = "/socket";
+  if (path.size() < 2 + kSocket.size() || !path.ends_with(kSocket)) return "";
+  const std::string tag = path.substr(1, path.size() - 1 - kSocket.size());
+  return tag.find('/') == std::string::npos ? tag : "";
+}
+
+std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
+                              const ServerConfig& config) {
+  if (request.method != "GET") {
+    return HttpResponse(405, "text/plain; charset=utf-8", "Only GET is served here.\n",
+                        "Allow: GET\r\n");
+  }
+  const std::string& path = request.path;
+  if (path.starts_with("/web/")) {
+    const std::string name = path.substr(5);
+    // index.html is served only as a board's page.
+    const WebFile* file = name == "index.html" ? nullptr : files.Find(name);
+    if (file == nullptr) return ErrorPage(404, "Not found.");
+    return Serve(request, *file, "Cache-Control: max-age=86400\r\n");
+  }
+  // "/TAG/" is the board's page; "/TAG" leads there.
+  const size_t slash = path.find('/', 1);
+  const std::string tag = path.substr(1, slash == std::string::npos ? slash : slash - 1);
+  const BoardEntry* board = tag.empty() ? nullptr : config.FindBoard(tag);
+  if (board == nullptr || !TakesWebCallers(*board) ||
+      (slash != std::string::npos && slash + 1 != path.size()))
+    return ErrorPage(404, "Not found.");
+  if (slash == std::string::npos) {
+    return HttpResponse(
+        301, "text/plain; charset=utf-8", "",
+        "Location: " + tag + "/" + (request.query.empty() ? "" : "?" + request.query) + "\r\n");
+  }
+  const WebFile* page = files.Find("index.html");
+  if (page == nullptr) return ErrorPage(404, "Not found.");
+  return Serve(request, *page, kPageHeaders);
+}
+
+}  // namespace quill

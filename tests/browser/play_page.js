@@ -1,0 +1,170 @@
+// Drives Debian's chromium (headless, puppeteer-core) through the door server's play page, as a
+// caller on a phone: the opening picture read from the terminal's buffer, a detective's name
+// typed, moves made with the keyboard and with the on-screen pad (touch), P and Q pressed, the
+// Hall of Fame seen; a screenshot into the build folder; then the same link again and a dead
+// link, each refused with a message on the page. Prints one JSON line of what it saw.
+//
+//   node play_page.js SETTINGS_JSON
+//   settings: {chromium, url, expiredUrl, screenshot}
+"use strict";
+const puppeteer = require("puppeteer-core");
+
+const settings = JSON.parse(process.argv[2]);
+const seen = {};
+
+function sleep(ms) {
+  return new Promise((resolve) => setTimeout(resolve, ms));
+}
+
+async function screenRows(page) {
+  return page.evaluate(() => {
+    if (!window.quillmoor) return [];
+    const term = window.quillmoor.term;
+    const buffer = term.buffer.active;
+    const rows = [];
+    for (let y = 0; y < term.rows; y++) {
+      const line = buffer.getLine(buffer.viewportY + y);
+      rows.push(line ? line.translateToString(true) : "");
+    }
+    return rows;
+  });
+}
+
+async function waitFor(page, test, what, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let rows = [];
+  while (Date.now() < end) {
+    rows = await screenRows(page);
+    if (test(rows)) return rows;
+    await sleep(100);
+  }
+  throw new Error("waited in vain for " + what + "; screen:\n" + rows.join("\n"));
+}
+
+const hasText = (needle) => (rows) => rows.join("\n").includes(needle);
+
+async function statusText(page, needle, timeout = 15000) {
+  const end = Date.now() + timeout;
+  let text = "";
+  while (Date.now() < end) {
+    text = await page.$eval("#status", (element) => element.textContent);
+    if (text.includes(needle)) return text;
+    await sleep(100);
+  }
+  throw new Error("the page's status never said " + JSON.stringify(needle) + ": " + text);
+}
+
+// Passes the pauses on the way into the case until its "Selection:" prompt.
+async function toSelection(page) {
+  const end = Date.now() + 60000;
+  while (Date.now() < end) {
+    const rows = await screenRows(page);
+    const text = rows.join("\n");
+    if (rows.some((row) => row.includes("Selection:"))) return rows;
+    if (rows.some((row) => row.startsWith("Do you question"))) {
+      await page.keyboard.type("N");
+      await sleep(300);
+    } else if (text.includes("Press (ENTER) to Continue")) {
+      await page.keyboard.press("Enter");
+      await sleep(300);
+    }
+    await sleep(100);
+  }
+  throw new Error("no Selection: prompt:\n" + (await screenRows(page)).join("\n"));
+}
+
+async function main() {
+  const browser = await puppeteer.launch({
+    executablePath: settings.chromium,
+    headless: true,
+    args: ["--no-sandbox", "--disable-gpu", "--disable-dev-shm-usage"],
+  });
+  try {
+    const page = await browser.newPage();
+    // A phone held upright: small, touch, and the terminal must still show 80x24.
+    await page.setViewport({ width: 412, height: 760, isMobile: true, hasTouch: true,
+                             deviceScaleFactor: 1 });
+    const started = Date.now();
+    await page.goto(settings.url);
+    await waitFor(page, hasText("Do you wish to read the player's instructions?"),
+                  "the opening question");
+    seen.firstScreenMillis = Date.now() - started;
+    seen.size = await page.evaluate(() => [window.quillmoor.term.cols, window.quillmoor.term.rows]);
+    seen.status = await statusText(page, "Connected");
+    seen.padShown = await page.$eval("#pad", (pad) => getComputedStyle(pad).display !== "none");
+
+    await page.keyboard.press("Enter");
+    await waitFor(page, hasText("Enter the name of your Detective:"), "the name prompt");
+    await page.keyboard.type("Holmes");
+    await page.keyboard.press("Enter");
+    let rows = await toSelection(page);
+    seen.caseScreen = rows;
+    await sleep(500);
+    seen.spoken = await page.$eval("#spoken", (element) => element.textContent);
+
+    // Moves: the keyboard's 8 and arrow, then the pad's buttons tapped.
+    const moves = [];
+    const step = async (how, act) => {
+      const before = (await screenRows(page)).join("\n");
+      await act();
+      const after = await waitFor(page, (now) => now.join("\n") !== before, how, 5000)
+                              .catch(() => null);
+      moves.push([how, after !== null]);
+      await sleep(200);
+      await toSelection(page);
+    };
+    // From the front door the corridor leads north: up twice, down twice.
+    await step("key 8", () => page.keyboard.type("8"));
+    await step("arrow up", () => page.keyboard.press("ArrowUp"));
+    await step("pad 2", () => page.tap('#pad button[data-key="2"]'));
+    await step("pad 2", () => page.tap('#pad button[data-key="2"]'));
+    seen.moves = moves;
+    seen.movesMade = (await screenRows(page)).join("\n").match(/Moves made: *(\d+)/)[1];
+
+    await page.keyboard.type("P");
+    await sleep(1000);
+    seen.afterP = await screenRows(page);
+    await toSelection(page);
+    await page.keyboard.type("Q");
+    const end = Date.now() + 60000;
+    for (;;) {
+      rows = await screenRows(page);
+      if (rows.join("\n").includes("Top Scores")) break;
+      if (Date.now() > end) throw new Error("no Hall of Fame:\n" + rows.join("\n"));
+      if (rows.join("\n").includes("Press (ENTER) to Continue")) await page.keyboard.press("Enter");
+      await sleep(300);
+    }
+    seen.hallOfFame = rows;
+    await page.screenshot({ path: settings.screenshot });
+    // Through the rest of the Hall of Fame to the end of the visit.
+    const ends = Date.now() + 60000;
+    for (;;) {
+      const status = await page.$eval("#status", (element) => element.textContent);
+      if (!status.startsWith("Connected")) {
+        seen.endStatus = status;
+        break;
+      }
+      if (Date.now() > ends) throw new Error("the visit did not end");
+      if ((await screenRows(page)).join("\n").includes("Press (ENTER) to Continue"))
+        await page.keyboard.press("Enter");
+      await sleep(300);
+    }
+
+    // The same link again, and a dead one.
+    const again = await browser.newPage();
+    await again.goto(settings.url);
+    seen.reused = await statusText(again, "used already");
+    const dead = await browser.newPage();
+    await dead.goto(settings.expiredUrl);
+    seen.expired = await statusText(dead, "expired");
+  } finally {
+    await browser.close();
+  }
+}
+
+main().then(
+  () => console.log(JSON.stringify(seen)),
+  (error) => {
+    console.log(JSON.stringify(Object.assign(seen, { error: String(error.stack || error) })));
+    process.exitCode = 1;
+  });
