@@ -12,7 +12,10 @@ if [[ "${1:-}" == "test" ]]; then
   packages+=(debhelper dpkg-dev lintian hjson-go man-db)
   # The play page is tried in Debian's chromium, driven by puppeteer-core from npm (tests/browser,
   # pinned by its lock file); the page's font is DejaVu Sans Mono.
-  packages+=(chromium nodejs npm fonts-dejavu-core)
+  packages+=(chromium fonts-dejavu-core)
+  # Node.js and npm from Debian, unless the machine has them already (from NodeSource, say,
+  # whose nodejs package holds npm and refuses Debian's).
+  command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
 fi
 missing=()
 for package in "${packages[@]}"; do
