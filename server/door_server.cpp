@@ -13,6 +13,7 @@
 #include "platform/relay_signals.h"
 #include "platform/text.h"
 #include "server/connector_protocol.h"
+#include "server/guest_book.h"
 #include "server/node_handover.h"
 #include "server/rlogin_entry.h"
 #include "server/web_protocol.h"
@@ -85,6 +86,8 @@ class DoorServer {
   bool ConnectorMessages(Connection& c);
   void PageOpening(Connection& c);
   void WebCall(Connection& c, const HttpRequest& request);
+  void GuestOpening(Connection& c);
+  void StartWebDoor(Connection& c, int minutes);
   void WebMessages(Connection& c);
   // The checks every caller passes before a door is started; false when he was refused.
   bool Admit(Connection& c, const std::string& tag);
@@ -100,6 +103,7 @@ class DoorServer {
   DoorServerSettings s_;
   std::list<Connection> connections_;
   UsedNonces usedNonces_;
+  GuestBackOff guestBackOff_;
 };
 
 std::string CallName(const Connection& c) {
@@ -323,6 +327,7 @@ void DoorServer::Opening(Connection& c) {
   if (c.entry == Entry::kRlogin) RloginOpening(c);
   if (c.entry == Entry::kConnector) ConnectorOpening(c);
   if (c.entry == Entry::kPage) PageOpening(c);
+  if (c.entry == Entry::kWeb && c.phase == Phase::kOpening) GuestOpening(c);
 }
 
 // A browser asks for the page or one of its files, or opens a board's socket.
@@ -389,7 +394,15 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
     Refuse(c, "This server has no board " + tag + " for the browser.", "unknown board " + tag);
     return;
   }
-  if (!token || UpperCase(token->tag) != UpperCase(c.board->tag)) {
+  // The page says its size in the link; it shows at least 80x24.
+  c.call.columns = 80;
+  c.call.rows = 24;
+  ReadSizeMessage("size " + QueryValue(request.query, "cols").value_or("") + " " +
+                      QueryValue(request.query, "rows").value_or(""),
+                  c.call.columns, c.call.rows);
+  // Without a token, a guest board's caller sends his name and PIN as the socket's first message.
+  if (text.empty() && !c.board->guestBook.empty()) return;
+  if (!token || !c.board->connectorKey || UpperCase(token->tag) != UpperCase(c.board->tag)) {
     Refuse(c, "This link is not a good one; ask your board for a new one.",
            "a garbled token for " + c.board->tag);
     return;
@@ -415,25 +428,75 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
              "a forged or garbled token for " + c.board->tag);
       return;
   }
+  StartWebDoor(c, token->minutes);
+}
+
+// A guest's first message, "guest NAME" LF PIN: his name is let in, or written in the board's
+// guest book, when the PIN is right. The PIN is never logged.
+void DoorServer::GuestOpening(Connection& c) {
+  WebMessage message;
+  const FrameResult result = c.web->Next(c.in, message);
+  if (result == FrameResult::kIncomplete) return;
+  const std::string& payload = message.payload;
+  const size_t newline = payload.find('\n');
+  if (result != FrameResult::kMessage || message.opcode != WebOpcode::kText ||
+      !payload.starts_with("guest ") || newline == std::string::npos) {
+    Refuse(c, "This board's guests give a name and a PIN.", "a guest's garbled opening");
+    return;
+  }
+  const std::string name(Trimmed(payload.substr(6, newline - 6)));
+  const std::string pin = payload.substr(newline + 1);
+  const std::string who = c.board->tag + " guest " + name;
+  const std::int64_t now = std::time(nullptr);
+  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, now); wait > 0) {
+    Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
+           who + ": a try too soon after a wrong PIN");
+    return;
+  }
+  switch (EnterGuest(c.board->guestBook, name, pin)) {
+    case GuestVerdict::kRegistered:
+      Log(who + ": a new guest, written in the guest book");
+      [[fallthrough]];
+    case GuestVerdict::kWelcome:
+      guestBackOff_.Succeeded(c.address);
+      c.call.handle = name;
+      StartWebDoor(c, c.board->maxMinutes);
+      return;
+    case GuestVerdict::kWrongPin:
+      guestBackOff_.Failed(c.address, now);
+      Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
+      return;
+    case GuestVerdict::kBadName:
+      Refuse(c, "A guest's name is 1 to 40 letters, without control keys.", who + ": a bad name");
+      return;
+    case GuestVerdict::kBadPin:
+      Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
+      return;
+    case GuestVerdict::kFull:
+      Refuse(c, "This board's guest book is full.", who + ": the guest book is full");
+      return;
+    case GuestVerdict::kNotSaved:
+      Refuse(c, "The guest book cannot be opened just now; try again later.",
+             who + ": the guest book " + c.board->guestBook + " cannot be read or written");
+      return;
+  }
+}
+
+// The checks every browser caller passes (his address's games, a node), then his door.
+void DoorServer::StartWebDoor(Connection& c, int minutes) {
   const auto fromAddress =
       std::count_if(connections_.begin(), connections_.end(), [&c](const Connection& other) {
         return other.entry == Entry::kWeb && other.holdsNode && other.address == c.address;
       });
   if (fromAddress >= s_.config.webCallersPerAddress) {
     Refuse(c, "Too many games are open from your address.",
-           c.board->tag + " " + token->user + ": too many browser callers from the address");
+           c.board->tag + " " + c.call.handle + ": too many browser callers from the address");
     return;
   }
   if (!ClaimNode(c)) return;
-  c.call.minutes = std::min(token->minutes, c.board->maxMinutes);
+  c.call.minutes = std::min(minutes, c.board->maxMinutes);
   c.call.ansi = true;
   c.call.charset = 2;  // the browser's terminal reads UTF-8
-  // The page says its size in the link; it shows at least 80x24.
-  c.call.columns = 80;
-  c.call.rows = 24;
-  ReadSizeMessage("size " + QueryValue(request.query, "cols").value_or("") + " " +
-                      QueryValue(request.query, "rows").value_or(""),
-                  c.call.columns, c.call.rows);
   StartDoor(c);
 }
 

@@ -76,6 +76,8 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
     const auto key = DecodePublicKey(value);
     if (!key) return "not a connector key (the base64 public key qconnect --new-key prints)";
     board.connectorKey = *key;
+  } else if (name == "guests") {
+    board.guestBook = value;
   } else if (name == "callers") {
     if (!ReadCount(value, 1, 255, board.maxCallers)) return "callers must be 1 to 255";
   } else if (name == "minutes") {
@@ -164,8 +166,9 @@ std::string ParseServerConfig(const std::string& text, ServerConfig& config) {
   if (config.listen.empty()) config.listen.push_back({"127.0.0.1", 5130});
   for (const BoardEntry& b : config.boards) {
     if (b.gameDirectory.empty()) return "board " + b.tag + ": no game directory";
-    if (!b.secretHash && !b.connectorKey)
-      return "board " + b.tag + ": neither a secret hash nor a connector key: nobody could call";
+    if (!b.secretHash && !b.connectorKey && b.guestBook.empty())
+      return "board " + b.tag +
+             ": no secret hash, connector key or guest book: nobody could call";
   }
   return "";
 }

@@ -21,6 +21,8 @@
 //   minutes = 60                   (the most minutes a call may last)
 //   allow = 127.0.0.1 10.0.0.0/8   (addresses the board's callers may come from; unset: any)
 //   cases per day = 3              (the door's game lines: note 1-3 and the cases per day)
+//   guests = /var/lib/quillmoor/MOOR.guests  (a guest board: anyone may play in the browser
+//                                  with a name and PIN, kept in this file; unset: no guests)
 #pragma once
 
 #include <array>
@@ -46,6 +48,7 @@ struct BoardEntry {
   std::string gameDirectory;
   std::optional<std::array<std::uint8_t, 32>> secretHash;    ///< none: no rlogin for this board
   std::optional<std::array<std::uint8_t, 32>> connectorKey;  ///< none: no connector
+  std::string guestBook;  ///< "": no guests; else the file of their names and PIN hashes
   int maxCallers = 4;
   int maxMinutes = 60;
   std::vector<AddressRule> allowed;  ///< empty: any address

@@ -65,7 +65,7 @@ const WebFile* WebFiles::Find(const std::string& name) const {
 }
 
 bool TakesWebCallers(const BoardEntry& board) {
-  return board.connectorKey.has_value();
+  return board.connectorKey.has_value() || !board.guestBook.empty();
 }
 
 std::string SocketBoardTag(const std::string& path) {
@@ -93,9 +93,15 @@ std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
   const size_t slash = path.find('/', 1);
   const std::string tag = path.substr(1, slash == std::string::npos ? slash : slash - 1);
   const BoardEntry* board = tag.empty() ? nullptr : config.FindBoard(tag);
-  if (board == nullptr || !TakesWebCallers(*board) ||
-      (slash != std::string::npos && slash + 1 != path.size()))
+  const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
+  if (board == nullptr || !TakesWebCallers(*board) || (!rest.empty() && rest != "guests"))
     return ErrorPage(404, "Not found.");
+  // The page asks whether the board takes guests before it offers its guest form.
+  if (rest == "guests") {
+    if (board->guestBook.empty()) return ErrorPage(404, "This board takes no guests.");
+    return HttpResponse(200, "text/plain; charset=utf-8", "Guests are welcome.\n",
+                        "Cache-Control: no-store\r\n");
+  }
   if (slash == std::string::npos) {
     return HttpResponse(
         301, "text/plain; charset=utf-8", "",

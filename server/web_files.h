@@ -40,7 +40,7 @@ std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
 std::string SocketBoardTag(const std::string& path);
 
 /// Whether the board takes callers from the browser: they come with tokens signed by its
-/// connector key.
+/// connector key, or as guests with a name and PIN when it keeps a guest book.
 bool TakesWebCallers(const BoardEntry& board);
 
 }  // namespace quill

@@ -81,7 +81,7 @@ TEST(ServerConfig, NamesTheFaultyLine) {
       {"listen = 5130\n", "line 1: listen takes address:port"},
       {"[A]\nsecret hash = 35287cdafca4d6d786a0bfaf93bed350a31e10b76368ef50acf094e179bfb4bf\n",
        "board A: no game directory"},
-      {"[A]\ngame = /g\n", "board A: neither a secret hash nor a connector key: nobody could call"},
+      {"[A]\ngame = /g\n", "board A: no secret hash, connector key or guest book: nobody could call"},
   };
   for (const Case& c : cases) {
     ServerConfig config;

@@ -1,0 +1,53 @@
+// A guest board's book of guests: a board whose sysop lets people play without a link from the
+// board keeps each guest's name with a hash of his PIN (libsodium's password hash, Argon2id at
+// its interactive limits), never the PIN itself. A name's first visit writes it in the book;
+// later visits must bring the same PIN.
+//
+//   # the file: one guest a line, his name, a tab and the hash crypto_pwhash_str made
+//   Ada Lovelace<TAB>$argon2id$v=19$m=65536,t=2,p=1$...
+//
+// Names are compared without regard to case. The book is replaced whole at each new guest (a
+// temporary file renamed over it), so a crash leaves the old book or the new one.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+namespace quill {
+
+enum class GuestVerdict {
+  kWelcome,     ///< the name's PIN matched
+  kRegistered,  ///< a new name, now in the book with its PIN's hash
+  kWrongPin,
+  kBadName,  ///< empty, longer than 40 bytes, or with control characters
+  kBadPin,   ///< not 4 to 12 digits
+  kFull,     ///< the book holds kMostGuests names
+  kNotSaved  ///< the book could not be read or written
+};
+
+inline constexpr size_t kMostGuests = 10000;
+
+/// Lets the guest in (or writes him in the book) when his PIN is right. `name` is trimmed.
+GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
+                        const std::string& pin);
+
+/// Slows down guessing: an address that gave a wrong PIN waits 2, 4, 8 ... seconds (at most
+/// kLongestWait) before its next try; a right PIN forgets its failures.
+class GuestBackOff {
+ public:
+  static constexpr std::int64_t kLongestWait = 300;
+  /// The seconds the address must still wait (0: it may try now).
+  std::int64_t WaitFor(const std::string& address, std::int64_t now) const;
+  void Failed(const std::string& address, std::int64_t now);
+  void Succeeded(const std::string& address) { failures_.erase(address); }
+
+ private:
+  struct Failures {
+    int count = 0;
+    std::int64_t until = 0;
+  };
+  std::map<std::string, Failures> failures_;
+};
+
+}  // namespace quill

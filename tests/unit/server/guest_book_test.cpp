@@ -1,0 +1,116 @@
+// A guest board's book: a new name written with its PIN's hash (never the PIN), the same PIN let
+// in again, a wrong one refused, bad names and PINs refused, the book replaced whole; and the
+// back-off that slows down guessing.
+#include "server/guest_book.h"
+
+#include <gtest/gtest.h>
+#include <sodium.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace quill {
+namespace {
+
+struct Book {
+  std::filesystem::path folder;
+  std::string file;
+  Book() {
+    if (sodium_init() < 0) std::abort();
+    folder = std::filesystem::temp_directory_path() /
+             ("guest_book_test_" + std::to_string(::getpid()) + "_" +
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    file = (folder / "MOOR.guests").string();
+  }
+  ~Book() { std::filesystem::remove_all(folder); }
+  std::string Text() const {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+};
+
+TEST(GuestBook, AFirstVisitRegistersTheNameAndLaterOnesNeedItsPin) {
+  const Book book;
+  EXPECT_EQ(EnterGuest(book.file, "  Ada Lovelace ", "271828"), GuestVerdict::kRegistered);
+  const std::string text = book.Text();
+  EXPECT_NE(text.find("Ada Lovelace\t$argon2id$"), std::string::npos) << text;
+  EXPECT_EQ(text.find("271828"), std::string::npos) << "the PIN is kept only as a hash";
+
+  EXPECT_EQ(EnterGuest(book.file, "Ada Lovelace", "271828"), GuestVerdict::kWelcome);
+  EXPECT_EQ(EnterGuest(book.file, "ADA LOVELACE", "271828"), GuestVerdict::kWelcome);
+  EXPECT_EQ(EnterGuest(book.file, "ada lovelace", "314159"), GuestVerdict::kWrongPin);
+  EXPECT_EQ(book.Text(), text) << "a visit or a wrong PIN leaves the book as it was";
+
+  // A second guest joins the first; the first still needs his own PIN.
+  EXPECT_EQ(EnterGuest(book.file, "Charles", "1234"), GuestVerdict::kRegistered);
+  EXPECT_EQ(EnterGuest(book.file, "Charles", "1234"), GuestVerdict::kWelcome);
+  EXPECT_EQ(EnterGuest(book.file, "Ada Lovelace", "1234"), GuestVerdict::kWrongPin);
+  EXPECT_TRUE(book.Text().starts_with(text));
+  // The book was replaced whole: no temporary file is left beside it.
+  size_t files = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(book.folder))
+    ++files;
+  EXPECT_EQ(files, 1u);
+}
+
+TEST(GuestBook, RefusesBadNamesAndPinsWithoutWritingThem) {
+  const Book book;
+  const struct {
+    const char* name;
+    const char* pin;
+    GuestVerdict verdict;
+  } kCases[] = {
+      {"", "1234", GuestVerdict::kBadName},
+      {"   ", "1234", GuestVerdict::kBadName},
+      {"Tab\tName", "1234", GuestVerdict::kBadName},
+      {"Line\nName", "1234", GuestVerdict::kBadName},
+      {"A name longer than forty bytes, which is t", "1234", GuestVerdict::kBadName},
+      {"Ada", "123", GuestVerdict::kBadPin},
+      {"Ada", "1234567890123", GuestVerdict::kBadPin},
+      {"Ada", "12a4", GuestVerdict::kBadPin},
+      {"Ada", "", GuestVerdict::kBadPin},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(EnterGuest(book.file, c.name, c.pin), c.verdict) << c.name << " / " << c.pin;
+  }
+  EXPECT_FALSE(std::filesystem::exists(book.file));
+  EXPECT_EQ(EnterGuest((book.folder / "no such folder" / "book").string(), "Ada", "1234"),
+            GuestVerdict::kNotSaved);
+}
+
+TEST(GuestBook, ReadsABookWithItsHeadingAndForeignLines) {
+  const Book book;
+  ASSERT_EQ(EnterGuest(book.file, "Ada", "1234"), GuestVerdict::kRegistered);
+  {
+    std::ofstream out(book.file, std::ios::app);
+    out << "\n# a sysop's note\na line without a tab\n";
+  }
+  EXPECT_EQ(EnterGuest(book.file, "Ada", "1234"), GuestVerdict::kWelcome);
+  EXPECT_EQ(EnterGuest(book.file, "a line without a tab", "1234"), GuestVerdict::kRegistered);
+  EXPECT_EQ(EnterGuest(book.file, "a line without a tab", "1234"), GuestVerdict::kWelcome);
+}
+
+TEST(GuestBackOff, EachWrongPinDoublesTheWaitUpToItsLongestAndARightOneClearsIt) {
+  GuestBackOff backOff;
+  constexpr std::int64_t kNow = 1'800'000'000;
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow), 0);
+  backOff.Failed("10.0.0.5", kNow);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow), 2);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.6", kNow), 0) << "another address is not slowed";
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 2), 0);
+  backOff.Failed("10.0.0.5", kNow + 2);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 2), 4);
+  for (int i = 0; i < 20; ++i) backOff.Failed("10.0.0.5", kNow + 10);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 10), GuestBackOff::kLongestWait);
+  backOff.Succeeded("10.0.0.5");
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 10), 0);
+}
+
+}  // namespace
+}  // namespace quill
