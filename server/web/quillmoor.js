@@ -2,7 +2,9 @@
 //
 // The link is /TAG/?token=...; the socket is /TAG/socket?token=...&cols=C&rows=R. Keys go out as
 // binary messages (UTF-8), a new size as the text message "size C R"; the door's bytes come back
-// as binary messages. The terminal is never smaller than 80x24: the font shrinks to fit.
+// as binary messages. On a guest board (the server answers /TAG/guests) the page without a token
+// asks for a name and PIN, and the socket, opened without a token, sends them first as the text
+// message "guest NAME" LF PIN (never in the link, which proxies may log). The terminal is never smaller than 80x24: the font shrinks to fit.
 "use strict";
 (function () {
   const MIN_COLS = 80, MIN_ROWS = 24;
@@ -75,13 +77,18 @@
     if (fresh.length) spoken.textContent = fresh.join("\n");
   }
 
-  function connect() {
+  const guestForm = document.getElementById("guest");
+  function connect(guest) {
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
-    const url = scheme + "//" + location.host + location.pathname + "socket?token=" +
-        encodeURIComponent(token) + "&cols=" + term.cols + "&rows=" + term.rows;
+    const url = scheme + "//" + location.host + location.pathname + "socket?" +
+        (guest ? "" : "token=" + encodeURIComponent(token) + "&") +
+        "cols=" + term.cols + "&rows=" + term.rows;
     socket = new WebSocket(url);
     socket.binaryType = "arraybuffer";
-    socket.onopen = () => say("Connected: " + term.cols + "x" + term.rows);
+    socket.onopen = () => {
+      if (guest) socket.send("guest " + guest.name + "\n" + guest.pin);
+      say("Connected: " + term.cols + "x" + term.rows);
+    };
     socket.onmessage = (event) => {
       term.write(new Uint8Array(event.data), () => {
         if (!speakTimer) speakTimer = setTimeout(speakChanges, 250);
@@ -92,10 +99,25 @@
         say(event.reason || "The game has ended.");
       } else {
         say(event.reason || "The line to the game was lost.", true);
+        // A refused guest (a wrong PIN, say) may try again.
+        if (guest && event.code === 4000) {
+          guestForm.hidden = false;
+          fitScreen();
+        }
       }
       spoken.textContent = status.textContent;
     };
   }
+
+  guestForm.addEventListener("submit", (event) => {
+    event.preventDefault();
+    const pin = document.getElementById("guest-pin");
+    guestForm.hidden = true;
+    fitScreen();
+    connect({ name: document.getElementById("guest-name").value.trim(), pin: pin.value });
+    pin.value = "";
+    term.focus();
+  });
 
   let resizeTimer = 0;
   window.addEventListener("resize", () => {
@@ -149,10 +171,16 @@
     term.onData(send);
     term.focus();
     window.quillmoor = { term: term };  // for the page's own test
-    if (!token) {
-      say("This page is opened through a link from your board.", true);
+    if (token) {
+      connect(null);
       return;
     }
-    connect();
+    fetch("guests", { cache: "no-store" }).then((answer) => {
+      if (!answer.ok) throw new Error();
+      say("Welcome, guest.");
+      guestForm.hidden = false;
+      fitScreen();
+      document.getElementById("guest-name").focus();
+    }).catch(() => say("This page is opened through a link from your board.", true));
   });
 })();

@@ -39,7 +39,7 @@ class Board:
     """A board's entry at the server: its tag, game directory, secret and connector key, and a
     folder of its own (the board's machine) holding its connector configuration."""
 
-    def __init__(self, root, tag, callers=2, minutes=30, allow="", cases=3):
+    def __init__(self, root, tag, callers=2, minutes=30, allow="", cases=3, guests=""):
         self.tag = tag
         self.game = os.path.join(root, tag.lower())
         gamelib.make_game_directory(self.game)
@@ -53,6 +53,7 @@ class Board:
         self.minutes = minutes
         self.allow = allow
         self.cases = cases
+        self.guests = guests  # the guest book's file: a guest board
 
     def entry(self):
         lines = ["[%s]" % self.tag, "name = %s BBS" % self.tag, "sysop = Sally Sysop",
@@ -61,6 +62,8 @@ class Board:
                  "minutes = %d" % self.minutes, "cases per day = %d" % self.cases]
         if self.allow:
             lines.append("allow = " + self.allow)
+        if self.guests:
+            lines.append("guests = " + self.guests)
         return "\n".join(lines) + "\n"
 
 

@@ -3,7 +3,8 @@
 ones refused or dropped; a caller with a board's token plays through the WebSocket, his resize
 reaches the door's terminal, and frames too large or unmasked end his call; the caller's address
 taken from X-Forwarded-For only behind a trusted proxy, with the limit of callers per address;
-plain ws:// refused from beyond loopback."""
+plain ws:// refused from beyond loopback; a guest board's caller comes in by name and PIN (the
+PIN kept only as a hash), a wrong PIN refused and its address made to wait."""
 import base64
 import codecs
 import gzip
@@ -149,12 +150,14 @@ class DoorServerWebTest(unittest.TestCase):
         cls.tmp = tempfile.TemporaryDirectory(prefix="quill-web-")
         root = cls.tmp.name
         cls.moor = serverlib.Board(root, "MOOR", callers=3, minutes=30)
+        cls.guest_book = os.path.join(root, "fens.guests")
+        cls.fens = serverlib.Board(root, "FENS", callers=2, minutes=25, guests=cls.guest_book)
         cls.address = own_address()
         cls.outer_port = serverlib.free_port()
         extra = web_settings() + "trusted proxies = 127.0.0.2\nweb callers per address = 1\n"
         if cls.address:
             extra += "listen = %s:%d\n" % (cls.address, cls.outer_port)
-        cls.server = serverlib.Server(root, [cls.moor], extra=extra)
+        cls.server = serverlib.Server(root, [cls.moor, cls.fens], extra=extra)
 
     @classmethod
     def tearDownClass(cls):
@@ -260,6 +263,44 @@ class DoorServerWebTest(unittest.TestCase):
         direct = self.caller(self.link("Cy"), extra=proxied)
         direct.wait_for("Do you wish to read the player's instructions?")
         self.server.wait_log("MOOR Cy node 2: browser from 127.0.0.1")
+
+    def test_a_guest_board_takes_a_name_with_its_pin(self):
+        port = self.server.port
+        self.assertEqual(get(port, "/FENS/guests")[0], 200)
+        self.assertEqual(get(port, "/MOOR/guests")[0], 404)  # a board without guests
+
+        def guest(name, pin, source):
+            caller = self.caller("/FENS/socket?cols=100&rows=30", source=source)
+            self.assertEqual(caller.status, 101)
+            caller.send(1, ("guest %s\n%s" % (name, pin)).encode())
+            return caller
+
+        # The first visit writes the name in the book with its PIN's hash, and plays.
+        ada = guest("Ada", "2718", "127.0.0.3")
+        ada.wait_for("Do you wish to read the player's instructions?")
+        self.server.wait_log("FENS guest Ada: a new guest")
+        self.server.wait_log("FENS Ada node 1: browser from 127.0.0.3")
+        ada.close()
+        self.server.wait_log("FENS Ada node 1: 0 minutes played")
+        with open(self.guest_book) as f:
+            book = f.read()
+        self.assertIn("Ada\t$argon2id$", book)
+        # A wrong PIN is refused, and its address must wait before the next try.
+        wrong = guest("ada", "1234", "127.0.0.4")
+        code, reason = wrong.wait_closed()
+        self.assertEqual((code, reason), (4000, "That is not the PIN of ada."))
+        soon = guest("Ada", "2718", "127.0.0.4")
+        self.assertIn("Too many wrong PINs; try again in", soon.wait_closed()[1])
+        for bad, line in [(("Ada", "12"), "4 to 12 digits"), (("", "2718"), "1 to 40")]:
+            self.assertIn(line, guest(*bad, "127.0.0.5").wait_closed()[1])
+        # The right PIN lets her in again under her name; the book is as it was.
+        again = guest("Ada", "2718", "127.0.0.3")
+        again.wait_for("Do you wish to read the player's instructions?")
+        self.server.wait_log("FENS Ada node 1: browser from 127.0.0.3")
+        with open(self.guest_book) as f:
+            self.assertEqual(f.read(), book)
+        self.assertNotIn("2718", self.server.log_text())
+        self.assertNotIn("2718", book)
 
     @unittest.skipUnless(own_address(), "no address beyond loopback")
     def test_plain_ws_from_beyond_loopback_is_refused(self):
