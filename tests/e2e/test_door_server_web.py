@@ -9,8 +9,11 @@ import base64
 import codecs
 import gzip
 import os
+import re
+import shutil
 import socket
 import struct
+import subprocess
 import sys
 import tempfile
 import time
@@ -301,6 +304,18 @@ class DoorServerWebTest(unittest.TestCase):
             self.assertEqual(f.read(), book)
         self.assertNotIn("2718", self.server.log_text())
         self.assertNotIn("2718", book)
+
+    @unittest.skipUnless(shutil.which("node"), "no Node.js")
+    def test_the_readmes_node_sample_makes_a_token_the_server_takes(self):
+        with open(os.path.join(SOURCE, "README.md")) as f:
+            sample = re.search(r"```js\n(.*?)```", f.read(), re.S).group(1)
+        sample = sample.replace("/bbs/doors/quillmoor/connector.key", self.moor.key_file)
+        made = subprocess.run(["node", "-e", sample + "console.log(quillmoorToken('Nell', 20));"],
+                              capture_output=True, text=True, timeout=30, check=True)
+        nell = self.caller("/MOOR/socket?token=%s&cols=100&rows=30" % made.stdout.strip(),
+                           source="127.0.0.6")
+        nell.wait_for("Do you wish to read the player's instructions?")
+        self.server.wait_log("MOOR Nell node")
 
     @unittest.skipUnless(own_address(), "no address beyond loopback")
     def test_plain_ws_from_beyond_loopback_is_refused(self):
