@@ -2,10 +2,12 @@
 // caller on a phone: the opening picture read from the terminal's buffer, a detective's name
 // typed, moves made with the keyboard and with the on-screen pad (touch), P and Q pressed, the
 // Hall of Fame seen; a screenshot into the build folder; then the same link again and a dead
-// link, each refused with a message on the page. Prints one JSON line of what it saw.
+// link, each refused with a message on the page; on the board's guest page (no token) a guest's
+// name and PIN let her play, and a wrong PIN is refused and the form offered again. Prints one
+// JSON line of what it saw.
 //
 //   node play_page.js SETTINGS_JSON
-//   settings: {chromium, url, expiredUrl, screenshot}
+//   settings: {chromium, url, expiredUrl, guestUrl, screenshot}
 "use strict";
 const puppeteer = require("puppeteer-core");
 
@@ -157,6 +159,24 @@ async function main() {
     const dead = await browser.newPage();
     await dead.goto(settings.expiredUrl);
     seen.expired = await statusText(dead, "expired");
+
+    // The guest page: a name and PIN, then the game; the same name with a wrong PIN refused.
+    const asGuest = async (pin) => {
+      const guest = await browser.newPage();
+      await guest.goto(settings.guestUrl);
+      await statusText(guest, "Welcome, guest");
+      await guest.type("#guest-name", "Ada Lovelace");
+      await guest.type("#guest-pin", pin);
+      await guest.click('#guest button[type="submit"]');
+      return guest;
+    };
+    const ada = await asGuest("271828");
+    await waitFor(ada, hasText("Do you wish to read the player's instructions?"),
+                  "the guest's opening question");
+    await ada.close();
+    const wrong = await asGuest("1111");
+    seen.wrongPin = await statusText(wrong, "not the PIN");
+    seen.formAgain = await wrong.$eval("#guest", (form) => !form.hidden);
   } finally {
     await browser.close();
   }

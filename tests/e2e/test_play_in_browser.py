@@ -2,7 +2,8 @@
 (tests/browser/play_page.js) through the door server's page for a board, with a link the board
 signed (qserver --token). The caller on a phone-sized touch screen plays to the Hall of Fame;
 the server hands the door his name, minutes, UTF-8 and the 80x24 or more the page shows; the
-link works once, and a dead link is refused with a message on the page."""
+link works once, and a dead link is refused with a message on the page. On the board's guest
+page a guest plays with her name and PIN, and a wrong PIN is refused there."""
 import json
 import os
 import shutil
@@ -44,16 +45,20 @@ class PlayInBrowserTest(unittest.TestCase):
         ensure_puppeteer()
         self.tmp = tempfile.TemporaryDirectory(prefix="quill-browser-")
         self.addCleanup(self.tmp.cleanup)
-        self.moor = serverlib.Board(self.tmp.name, "MOOR", callers=2, minutes=30)
+        self.guest_book = os.path.join(self.tmp.name, "moor.guests")
+        self.moor = serverlib.Board(self.tmp.name, "MOOR", callers=2, minutes=30,
+                                    guests=self.guest_book)
         self.server = serverlib.Server(self.tmp.name, [self.moor], extra=web_settings())
         self.addCleanup(self.server.stop)
 
     def test_a_caller_plays_to_the_hall_of_fame_and_links_work_once(self):
-        base = "http://127.0.0.1:%d/MOOR/?token=" % self.server.port
+        page = "http://127.0.0.1:%d/MOOR/" % self.server.port
+        base = page + "?token="
         screenshot = os.path.join(doorlib.BUILD, "play_in_browser.png")
         settings = {"chromium": self.chromium, "screenshot": screenshot,
                     "url": base + token(self.moor, "Walt Weber", 45),
-                    "expiredUrl": base + token(self.moor, "Walt Weber", 45, seconds=-120)}
+                    "expiredUrl": base + token(self.moor, "Walt Weber", 45, seconds=-120),
+                    "guestUrl": page}
         run = subprocess.run(["node", os.path.join(BROWSER_TESTS, "play_page.js"),
                               json.dumps(settings)], capture_output=True, text=True, timeout=240)
         seen = json.loads(run.stdout.strip().splitlines()[-1]) if run.stdout.strip() else {}
@@ -84,6 +89,15 @@ class PlayInBrowserTest(unittest.TestCase):
         self.assertIn("expired", seen["expired"])
         self.server.wait_log("a token used again")
         self.server.wait_log("an expired token")
+        # The guest board's page: Ada played under her name, then a wrong PIN was refused and the
+        # form offered again; her PIN is in the guest book only as a hash.
+        self.server.wait_log("MOOR Ada Lovelace node 1: browser from 127.0.0.1")
+        self.assertIn("That is not the PIN of Ada Lovelace.", seen["wrongPin"])
+        self.assertTrue(seen["formAgain"])
+        with open(self.guest_book) as f:
+            book = f.read()
+        self.assertIn("Ada Lovelace\t$argon2id$", book)
+        self.assertNotIn("271828", book + self.server.log_text())
 
 
 if __name__ == "__main__":
