@@ -18,9 +18,8 @@ constexpr const char* kBookHeading =
 
 bool GoodName(const std::string& name) {
   return !name.empty() && name.size() <= kMostNameBytes &&
-         std::none_of(name.begin(), name.end(), [](char ch) {
-           return static_cast<unsigned char>(ch) < 32 || ch == 127;
-         });
+         std::none_of(name.begin(), name.end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
 }
 
 bool GoodPin(const std::string& pin) {

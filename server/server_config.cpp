@@ -167,8 +167,7 @@ std::string ParseServerConfig(const std::string& text, ServerConfig& config) {
   for (const BoardEntry& b : config.boards) {
     if (b.gameDirectory.empty()) return "board " + b.tag + ": no game directory";
     if (!b.secretHash && !b.connectorKey && b.guestBook.empty())
-      return "board " + b.tag +
-             ": no secret hash, connector key or guest book: nobody could call";
+      return "board " + b.tag + ": no secret hash, connector key or guest book: nobody could call";
   }
   return "";
 }

@@ -52,6 +52,16 @@ TEST(ServerConfig, ReadsTheServerAndEachBoard) {
   EXPECT_TRUE(fens->connectorKey.has_value());
   EXPECT_TRUE(fens->allowed.empty());
   EXPECT_EQ(config.FindBoard("NOPE"), nullptr);
+  EXPECT_EQ(moor->guestBook, "");
+}
+
+TEST(ServerConfig, AGuestBoardNeedsNoSecretOrKey) {
+  ServerConfig config;
+  ASSERT_EQ(ParseServerConfig("[GUEST]\ngame = /g\nguests = /var/lib/q/guest.guests\n", config),
+            "");
+  ASSERT_EQ(config.boards.size(), 1u);
+  EXPECT_EQ(config.boards[0].guestBook, "/var/lib/q/guest.guests");
+  EXPECT_FALSE(config.boards[0].secretHash || config.boards[0].connectorKey);
 }
 
 TEST(ServerConfig, ListensOnLoopbackUnlessTold) {
@@ -81,7 +91,8 @@ TEST(ServerConfig, NamesTheFaultyLine) {
       {"listen = 5130\n", "line 1: listen takes address:port"},
       {"[A]\nsecret hash = 35287cdafca4d6d786a0bfaf93bed350a31e10b76368ef50acf094e179bfb4bf\n",
        "board A: no game directory"},
-      {"[A]\ngame = /g\n", "board A: no secret hash, connector key or guest book: nobody could call"},
+      {"[A]\ngame = /g\n",
+       "board A: no secret hash, connector key or guest book: nobody could call"},
   };
   for (const Case& c : cases) {
     ServerConfig config;
