@@ -446,6 +446,11 @@ void DoorServer::GuestOpening(Connection& c) {
   }
   const std::string name(Trimmed(payload.substr(6, newline - 6)));
   const std::string pin = payload.substr(newline + 1);
+  if (!GoodGuestName(name)) {  // refused before it is logged: it may be anything
+    Refuse(c, "A guest's name is 1 to 40 letters, without control keys.",
+           c.board->tag + ": a guest's name out of shape");
+    return;
+  }
   const std::string who = c.board->tag + " guest " + name;
   const std::int64_t now = std::time(nullptr);
   if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, now); wait > 0) {
@@ -466,9 +471,7 @@ void DoorServer::GuestOpening(Connection& c) {
       guestBackOff_.Failed(c.address, now);
       Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
       return;
-    case GuestVerdict::kBadName:
-      Refuse(c, "A guest's name is 1 to 40 letters, without control keys.", who + ": a bad name");
-      return;
+    case GuestVerdict::kBadName:  // checked above
     case GuestVerdict::kBadPin:
       Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
       return;

@@ -16,12 +16,6 @@ constexpr size_t kMostBookBytes = 4 * 1024 * 1024;
 constexpr const char* kBookHeading =
     "# Quillmoor's guests: name, a tab, and the hash of the guest's PIN\n";
 
-bool GoodName(const std::string& name) {
-  return !name.empty() && name.size() <= kMostNameBytes &&
-         std::none_of(name.begin(), name.end(),
-                      [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
-}
-
 bool GoodPin(const std::string& pin) {
   return pin.size() >= 4 && pin.size() <= 12 &&
          std::all_of(pin.begin(), pin.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
@@ -29,10 +23,16 @@ bool GoodPin(const std::string& pin) {
 
 }  // namespace
 
+bool GoodGuestName(const std::string& name) {
+  return !name.empty() && name.size() <= kMostNameBytes &&
+         std::none_of(name.begin(), name.end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
+}
+
 GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
                         const std::string& pin) {
   const std::string trimmed(Trimmed(name));
-  if (!GoodName(trimmed)) return GuestVerdict::kBadName;
+  if (!GoodGuestName(trimmed)) return GuestVerdict::kBadName;
   if (!GoodPin(pin)) return GuestVerdict::kBadPin;
   std::string book;
   const int error = ReadTextFile(bookFile, book, kMostBookBytes);

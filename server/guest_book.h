@@ -28,6 +28,9 @@ enum class GuestVerdict {
 
 inline constexpr size_t kMostGuests = 10000;
 
+/// Whether the name may be a guest's: 1 to 40 bytes, no control characters.
+bool GoodGuestName(const std::string& name);
+
 /// Lets the guest in (or writes him in the book) when his PIN is right. `name` is trimmed.
 GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
                         const std::string& pin);
