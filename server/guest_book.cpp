@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
@@ -37,7 +38,10 @@ GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
   std::string book;
   const int error = ReadTextFile(bookFile, book, kMostBookBytes);
   if (error == error::kFileNotFound) {
+    // A new book is its owner's alone (a 4-digit PIN's hash falls to a guesser who can read
+    // it); each rewrite keeps the mode.
     book = kBookHeading;
+    if (CreateNewFile(bookFile, book, 0600) != 0) return GuestVerdict::kNotSaved;
   } else if (error != 0) {
     return GuestVerdict::kNotSaved;
   }

@@ -41,6 +41,8 @@ TEST(GuestBook, AFirstVisitRegistersTheNameAndLaterOnesNeedItsPin) {
   const std::string text = book.Text();
   EXPECT_NE(text.find("Ada Lovelace\t$argon2id$"), std::string::npos) << text;
   EXPECT_EQ(text.find("271828"), std::string::npos) << "the PIN is kept only as a hash";
+  EXPECT_EQ(std::filesystem::status(book.file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 
   EXPECT_EQ(EnterGuest(book.file, "Ada Lovelace", "271828"), GuestVerdict::kWelcome);
   EXPECT_EQ(EnterGuest(book.file, "ADA LOVELACE", "271828"), GuestVerdict::kWelcome);
@@ -52,6 +54,9 @@ TEST(GuestBook, AFirstVisitRegistersTheNameAndLaterOnesNeedItsPin) {
   EXPECT_EQ(EnterGuest(book.file, "Charles", "1234"), GuestVerdict::kWelcome);
   EXPECT_EQ(EnterGuest(book.file, "Ada Lovelace", "1234"), GuestVerdict::kWrongPin);
   EXPECT_TRUE(book.Text().starts_with(text));
+  EXPECT_EQ(std::filesystem::status(book.file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)
+      << "a rewrite keeps the book its owner's alone";
   // The book was replaced whole: no temporary file is left beside it.
   size_t files = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(book.folder))
