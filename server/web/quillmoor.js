@@ -4,7 +4,8 @@
 // binary messages (UTF-8), a new size as the text message "size C R"; the door's bytes come back
 // as binary messages. On a guest board (the server answers /TAG/guests) the page without a token
 // asks for a name and PIN, and the socket, opened without a token, sends them first as the text
-// message "guest NAME" LF PIN (never in the link, which proxies may log). The terminal is never smaller than 80x24: the font shrinks to fit.
+// message "guest NAME" LF PIN (never in the link, which proxies may log). The terminal is never
+// smaller than 80x24: the font shrinks to fit.
 "use strict";
 (function () {
   const MIN_COLS = 80, MIN_ROWS = 24;
