@@ -32,7 +32,7 @@ class SysopToolArguments(gamelib.GameTestCase):
             (["qsetup", "a", "b"], "qsetup: one game directory only, not also b"),
             (["qsetup", "--data"], "qsetup: --data needs the folder of the installation data"),
             (["qsetup", "--board", "pcboard", "a"], "qsetup: no entry is known for the board "
-             "pcboard (known: synchronet, enigma, wwiv, mystic, binkterm)"),
+             "pcboard (known: synchronet, enigma, wwiv, mystic, binkterm, qserver)"),
             (["qsetup", "--board", "wwiv", "--nodes", "0", "a"],
              "qsetup: --nodes needs a number of nodes from 1 to 250"),
             (["qsetup", "--check", "--size", "80", "door.cfg"],
