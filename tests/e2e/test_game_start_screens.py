@@ -41,6 +41,8 @@ class StartScreensTest(gamelib.GameTestCase):
             with self.subTest(answer=answer):
                 caller = self.start("Caller %d" % number)
                 caller.wait_for("Do you wish to read the player's instructions? (Y/N)", timeout=30)
+                # The question and the line under it may arrive in separate reads.
+                caller.wait_for("It is recommended that you use your numeric key pad", timeout=10)
                 self.assertTrue(caller.row(22).startswith(
                     "Do you wish to read the player's instructions? (Y/N)"))
                 self.assertTrue(caller.row(23).startswith(
