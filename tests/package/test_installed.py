@@ -194,6 +194,7 @@ class PackagedBoard(serverlib.Board):
         self.key_file = os.path.join(self.home, "connector.key")
         self.connector_key = serverlib.new_key("qconnect", self.key_file)
         self.callers, self.minutes, self.allow, self.cases = 1, 30, "", 3
+        self.guests = ""  # no guest book: callers come through the connector only
 
 
 if __name__ == "__main__":
