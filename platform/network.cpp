@@ -10,6 +10,7 @@
 #include <poll.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/epoll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -208,6 +209,44 @@ void PollDescriptors(std::vector<PollEntry>& entries, int millis) {
         (got & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0 && entries[i].wantRead;
     entries[i].writable = (got & (POLLOUT | POLLERR | POLLHUP)) != 0 && entries[i].wantWrite;
   }
+}
+
+DescriptorWatch::DescriptorWatch() : epoll_(epoll_create1(EPOLL_CLOEXEC)) {}
+
+DescriptorWatch::~DescriptorWatch() {
+  if (epoll_ >= 0) close(epoll_);
+}
+
+void DescriptorWatch::Watch(int fd, bool wantRead, bool wantWrite) {
+  const std::uint32_t events = (wantRead ? EPOLLIN : 0u) | (wantWrite ? EPOLLOUT : 0u);
+  const auto known = wanted_.find(fd);
+  if (known != wanted_.end() && known->second == events) return;
+  epoll_event event{};
+  event.events = events;
+  event.data.fd = fd;
+  epoll_ctl(epoll_, known == wanted_.end() ? EPOLL_CTL_ADD : EPOLL_CTL_MOD, fd, &event);
+  wanted_[fd] = events;
+}
+
+void DescriptorWatch::Forget(int fd) {
+  if (wanted_.erase(fd) == 0) return;
+  epoll_ctl(epoll_, EPOLL_CTL_DEL, fd, nullptr);
+}
+
+std::vector<DescriptorWatch::Ready> DescriptorWatch::Wait(int millis) {
+  epoll_event events[256];
+  const int count = epoll_wait(epoll_, events, 256, millis);
+  std::vector<Ready> ready;
+  for (int i = 0; i < count; ++i) {
+    const int fd = events[i].data.fd;
+    const std::uint32_t got = events[i].events;
+    const std::uint32_t wanted = wanted_[fd];
+    // A hang-up or an error is seen by the next read, so it counts as readable; it is reported
+    // whatever was asked, and left for when reading is wanted again.
+    ready.push_back({fd, (got & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0 && (wanted & EPOLLIN) != 0,
+                     (got & (EPOLLOUT | EPOLLERR | EPOLLHUP)) != 0 && (wanted & EPOLLOUT) != 0});
+  }
+  return ready;
 }
 
 }  // namespace quill

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quill {
@@ -62,5 +63,34 @@ struct PollEntry {
 /// Waits until one of the entries is ready, a signal arrives or `millis` pass; fills each
 /// entry's outcome.
 void PollDescriptors(std::vector<PollEntry>& entries, int millis);
+
+/// Many descriptors waited on at once (epoll): each is told once what is wanted of it, and a
+/// wait hands back only those that are ready, so a thousand idle connections cost a busy one
+/// nothing.
+class DescriptorWatch {
+ public:
+  DescriptorWatch();
+  ~DescriptorWatch();
+  DescriptorWatch(const DescriptorWatch&) = delete;
+  DescriptorWatch& operator=(const DescriptorWatch&) = delete;
+
+  /// Watches `fd` for what is wanted, or changes what is wanted of it; a call that changes
+  /// nothing costs nothing.
+  void Watch(int fd, bool wantRead, bool wantWrite);
+  /// Stops watching `fd`; call it before the descriptor is closed.
+  void Forget(int fd);
+
+  struct Ready {
+    int descriptor = -1;
+    bool readable = false;  ///< data, end of stream or an error waits (when reading is wanted)
+    bool writable = false;
+  };
+  /// Waits until a watched descriptor is ready, a signal arrives or `millis` pass.
+  std::vector<Ready> Wait(int millis);
+
+ private:
+  int epoll_ = -1;
+  std::unordered_map<int, std::uint32_t> wanted_;  // the events each descriptor is watched for
+};
 
 }  // namespace quill

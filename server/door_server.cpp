@@ -7,7 +7,9 @@
 #include <chrono>
 #include <ctime>
 #include <list>
+#include <unordered_map>
 
+#include "platform/background_worker.h"
 #include "platform/network.h"
 #include "platform/pty_program.h"
 #include "platform/relay_signals.h"
@@ -31,6 +33,7 @@ constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read f
 constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
 constexpr size_t kChunk = 16384;
 constexpr Millis kClockMillis = 100;
+constexpr size_t kMostGuestChecks = 8;        // guests' PINs waiting to be checked, at most
 
 Millis Now() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -42,6 +45,7 @@ enum class Phase { kOpening, kAwaitingSize, kPlaying, kHangingUp, kFlushing, kDo
 enum class Entry { kUnknown, kRlogin, kConnector, kPage, kWeb };
 
 struct Connection {
+  std::uint64_t serial = 0;  // names the connection to work done away from the loop
   int socket = -1;
   std::string address;
   Millis openedAt = 0;
@@ -58,6 +62,7 @@ struct Connection {
   Millis lastHeard = 0;
   Millis lastSent = 0;
   std::unique_ptr<WebSocketReader> web;  // a browser's frames, once its socket is open
+  bool guestBeingChecked = false;         // his PIN is being checked away from the loop
 
   const BoardEntry* board = nullptr;
   NodeCall call;
@@ -68,6 +73,11 @@ struct Connection {
   std::string toDoor;
   bool doorEnded = false;
   std::string howEnded;
+
+  // What the last wait found ready, until the connection has had its turn.
+  bool inTurn = false;
+  bool socketReadable = false;
+  bool doorReadable = false;
 };
 
 class DoorServer {
@@ -87,6 +97,7 @@ class DoorServer {
   void PageOpening(Connection& c);
   void WebCall(Connection& c, const HttpRequest& request);
   void GuestOpening(Connection& c);
+  void GuestChecked(std::uint64_t serial, const std::string& name, GuestVerdict verdict);
   void StartWebDoor(Connection& c, int minutes);
   void WebMessages(Connection& c);
   // The checks every caller passes before a door is started; false when he was refused.
@@ -97,11 +108,24 @@ class DoorServer {
   void DoorEnded(Connection& c);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
+  void CloseDoorTerminal(Connection& c);
+  // Tells the watch what the connection's socket and door terminal wait for now.
+  void UpdateWatch(Connection& c);
+  // After a connection's turn: a flushed one is done, and what it waits for is brought up to date.
+  void Settle(Connection& c);
+  void RemoveDone();
   void Log(const std::string& line) { s_.log(line); }
   int NodesHeld() const;
 
   DoorServerSettings s_;
   std::list<Connection> connections_;
+  DescriptorWatch watch_;
+  std::unordered_map<int, Connection*> owners_;  // each socket and door terminal's connection
+  size_t openings_ = 0;                          // connections still opening, near enough
+  std::uint64_t lastSerial_ = 0;
+  bool anyDone_ = false;
+  // Guests' PINs are hashed here: a hash takes long enough to hold every other caller.
+  BackgroundWorker guestDesk_;
   UsedNonces usedNonces_;
   GuestBackOff guestBackOff_;
 };
@@ -120,9 +144,13 @@ void DoorServer::Accept(int listener) {
     Accepted accepted = AcceptConnection(listener);
     if (accepted.descriptor < 0) return;
     Connection& c = connections_.emplace_back();
+    c.serial = ++lastSerial_;
     c.socket = accepted.descriptor;
     c.address = accepted.address;
     c.openedAt = c.lastHeard = c.lastSent = Now();
+    owners_[c.socket] = &c;
+    UpdateWatch(c);
+    ++openings_;
   }
 }
 
@@ -434,6 +462,7 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
 // A guest's first message, "guest NAME" LF PIN: his name is let in, or written in the board's
 // guest book, when the PIN is right. The PIN is never logged.
 void DoorServer::GuestOpening(Connection& c) {
+  if (c.guestBeingChecked) return;
   WebMessage message;
   const FrameResult result = c.web->Next(c.in, message);
   if (result == FrameResult::kIncomplete) return;
@@ -458,7 +487,34 @@ void DoorServer::GuestOpening(Connection& c) {
            who + ": a try too soon after a wrong PIN");
     return;
   }
-  switch (EnterGuest(c.board->guestBook, name, pin)) {
+  // One try at a time from an address, so that the back-off after a wrong PIN holds.
+  const bool alreadyTrying =
+      std::any_of(connections_.begin(), connections_.end(), [&c](const Connection& other) {
+        return other.guestBeingChecked && other.address == c.address;
+      });
+  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks) {
+    Refuse(c, "Too many guests are calling at once; try again in a minute.",
+           who + ": too many guests' PINs waiting to be checked");
+    return;
+  }
+  c.guestBeingChecked = true;
+  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin] {
+    const GuestVerdict verdict = EnterGuest(book, name, pin);
+    return [this, serial, name, verdict] { GuestChecked(serial, name, verdict); };
+  });
+}
+
+// The guest desk's verdict on a guest's PIN, for his connection if he is still there.
+void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
+                              GuestVerdict verdict) {
+  const auto caller = std::find_if(connections_.begin(), connections_.end(),
+                                   [serial](const Connection& c) { return c.serial == serial; });
+  if (caller == connections_.end()) return;
+  Connection& c = *caller;
+  c.guestBeingChecked = false;
+  if (c.phase != Phase::kOpening) return;
+  const std::string who = c.board->tag + " guest " + name;
+  switch (verdict) {
     case GuestVerdict::kRegistered:
       Log(who + ": a new guest, written in the guest book");
       [[fallthrough]];
@@ -466,23 +522,24 @@ void DoorServer::GuestOpening(Connection& c) {
       guestBackOff_.Succeeded(c.address);
       c.call.handle = name;
       StartWebDoor(c, c.board->maxMinutes);
-      return;
+      break;
     case GuestVerdict::kWrongPin:
-      guestBackOff_.Failed(c.address, now);
+      guestBackOff_.Failed(c.address, std::time(nullptr));
       Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
-      return;
-    case GuestVerdict::kBadName:  // checked above
+      break;
+    case GuestVerdict::kBadName:  // checked before
     case GuestVerdict::kBadPin:
       Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
-      return;
+      break;
     case GuestVerdict::kFull:
       Refuse(c, "This board's guest book is full.", who + ": the guest book is full");
-      return;
+      break;
     case GuestVerdict::kNotSaved:
       Refuse(c, "The guest book cannot be opened just now; try again later.",
              who + ": the guest book " + c.board->guestBook + " cannot be read or written");
-      return;
+      break;
   }
+  Settle(c);
 }
 
 // The checks every browser caller passes (his address's games, a node), then his door.
@@ -552,6 +609,7 @@ void DoorServer::StartDoor(Connection& c) {
   }
   c.phase = Phase::kPlaying;
   c.playingSince = Now();
+  owners_[c.door.master] = &c;
   const char* entry = c.entry == Entry::kRlogin ? "rlogin"
                       : c.entry == Entry::kWeb  ? "browser"
                                                 : "connector";
@@ -568,8 +626,7 @@ void DoorServer::HangUp(Connection& c, const std::string& how) {
   c.hangUpAt = Now();
   // Closing the terminal's master side hangs the door up: it saves the case, writes its drop
   // file back and ends.
-  CloseDescriptor(c.door.master);
-  c.door.master = -1;
+  CloseDoorTerminal(c);
   SignalProgram(c.door.pid, SIGHUP);
 }
 
@@ -605,7 +662,7 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
 }
 
 void DoorServer::CheckClock(Connection& c, Millis now) {
-  if (c.phase == Phase::kOpening && now - c.openedAt > kOpeningMillis) {
+  if (c.phase == Phase::kOpening && !c.guestBeingChecked && now - c.openedAt > kOpeningMillis) {
     Log("dropped " + c.address + ": the opening was not finished in " +
         std::to_string(kOpeningMillis / 1000) + " seconds");
     c.phase = Phase::kDone;
@@ -673,8 +730,7 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
       SendToCaller(c, got);
     } else if (outcome == ReadOutcome::kClosed) {
       // The door closed its terminal; it is reaped below.
-      CloseDescriptor(c.door.master);
-      c.door.master = -1;
+      CloseDoorTerminal(c);
     }
   }
   // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
@@ -687,6 +743,45 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   }
 }
 
+void DoorServer::CloseDoorTerminal(Connection& c) {
+  if (c.door.master < 0) return;
+  watch_.Forget(c.door.master);
+  owners_.erase(c.door.master);
+  CloseDescriptor(c.door.master);
+  c.door.master = -1;
+}
+
+void DoorServer::UpdateWatch(Connection& c) {
+  if (c.socketClosed || c.phase == Phase::kDone) {
+    watch_.Forget(c.socket);
+  } else {
+    watch_.Watch(c.socket, c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered,
+                 !c.out.empty());
+  }
+  if (c.door.master >= 0) {
+    watch_.Watch(c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty());
+  }
+}
+
+void DoorServer::Settle(Connection& c) {
+  if (c.phase == Phase::kFlushing && (c.out.empty() || c.socketClosed)) c.phase = Phase::kDone;
+  if (c.phase == Phase::kDone) anyDone_ = true;
+  UpdateWatch(c);
+}
+
+void DoorServer::RemoveDone() {
+  if (!anyDone_) return;
+  anyDone_ = false;
+  connections_.remove_if([this](Connection& c) {
+    if (c.phase != Phase::kDone) return false;
+    watch_.Forget(c.socket);
+    owners_.erase(c.socket);
+    CloseDescriptor(c.socket);
+    CloseDoorTerminal(c);
+    return true;
+  });
+}
+
 int DoorServer::Run() {
   InstallRelaySignals();
   Log("serving " + std::to_string(s_.config.boards.size()) + " boards on " +
@@ -694,6 +789,7 @@ int DoorServer::Run() {
       " callers at most");
   Millis stopAt = 0;
   Millis nextClockCheck = 0;
+  std::vector<Connection*> turns;
   for (;;) {
     if (StopRequested() && stopAt == 0) {
       Log("stopping: every door is hung up");
@@ -701,50 +797,57 @@ int DoorServer::Run() {
       for (Connection& c : connections_) {
         if (c.phase == Phase::kPlaying) HangUp(c, "the server stopped");
         if (c.phase == Phase::kOpening || c.phase == Phase::kAwaitingSize) c.phase = Phase::kDone;
+        Settle(c);
       }
     }
     if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
 
-    const size_t openings = static_cast<size_t>(
-        std::count_if(connections_.begin(), connections_.end(),
-                      [](const Connection& c) { return c.phase == Phase::kOpening; }));
-    std::vector<PollEntry> entries;
-    if (stopAt == 0 && openings < kMostOpenings) {
-      for (int listener : s_.listeners) entries.push_back({listener, true, false});
-    }
-    // Each connection's socket, then its door's terminal while it has one.
-    entries.reserve(entries.size() + 2 * connections_.size());
-    const size_t firstConnection = entries.size();
-    for (Connection& c : connections_) {
-      const bool reading =
-          !c.socketClosed && c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered;
-      entries.push_back({c.socket, reading, !c.out.empty() && !c.socketClosed});
-      if (c.door.master >= 0) {
-        entries.push_back({c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty()});
-      }
-    }
-    PollDescriptors(entries, 100);
+    const bool listening = stopAt == 0 && openings_ < kMostOpenings;
+    for (int listener : s_.listeners) watch_.Watch(listener, listening, false);
+    watch_.Watch(guestDesk_.Descriptor(), true, false);
+    const Millis untilClock = std::clamp<Millis>(nextClockCheck - Now(), 0, kClockMillis);
+    const std::vector<DescriptorWatch::Ready> ready = watch_.Wait(static_cast<int>(untilClock));
 
-    for (size_t i = 0; i < firstConnection; ++i) {
-      if (entries[i].readable) Accept(entries[i].descriptor);
-    }
-    size_t at = firstConnection;
-    const Millis now = Now();
-    const bool clockDue = now >= nextClockCheck;
-    if (clockDue) nextClockCheck = now + kClockMillis;
-    for (Connection& c : connections_) {
-      // Connections accepted in this pass have no entries: they wait for the next.
-      if (at < entries.size() && entries[at].descriptor == c.socket) {
-        const bool readable = entries[at++].readable;
-        const bool doorReadable = at < entries.size() && c.door.master >= 0 &&
-                                  entries[at].descriptor == c.door.master && entries[at++].readable;
-        // A connection with nothing new and nothing waiting costs the pass nothing more.
-        if (readable || doorReadable || !c.out.empty() || !c.toDoor.empty() ||
-            c.phase == Phase::kAwaitingSize)
-          Serve(c, readable, doorReadable);
+    // Only the connections something happened to have a turn; the rest cost nothing.
+    bool acceptDue = false;
+    turns.clear();
+    for (const DescriptorWatch::Ready& r : ready) {
+      if (r.descriptor == guestDesk_.Descriptor()) {
+        guestDesk_.RunFinished();
+        continue;
       }
-      if (clockDue) CheckClock(c, now);
-      if (c.phase == Phase::kFlushing && (c.out.empty() || c.socketClosed)) c.phase = Phase::kDone;
+      const auto owner = owners_.find(r.descriptor);
+      if (owner == owners_.end()) {
+        acceptDue = acceptDue || r.readable;  // a listener
+        continue;
+      }
+      Connection& c = *owner->second;
+      if (r.descriptor == c.socket) c.socketReadable = r.readable;
+      if (r.descriptor == c.door.master) c.doorReadable = r.readable;
+      if (!c.inTurn) turns.push_back(&c);
+      c.inTurn = true;
+    }
+    for (Connection* c : turns) {
+      Serve(*c, c->socketReadable, c->doorReadable);
+      c->inTurn = c->socketReadable = c->doorReadable = false;
+      Settle(*c);
+    }
+    // New callers come after the turns, so that a descriptor number a turn closed and an
+    // accept reused cannot be taken for the old one.
+    if (acceptDue) {
+      for (int listener : s_.listeners) Accept(listener);
+    }
+
+    const Millis now = Now();
+    if (now >= nextClockCheck) {
+      nextClockCheck = now + kClockMillis;
+      openings_ = 0;
+      for (Connection& c : connections_) {
+        if (c.phase == Phase::kAwaitingSize) Serve(c, false, false);
+        CheckClock(c, now);
+        if (c.phase == Phase::kOpening) ++openings_;
+        Settle(c);
+      }
     }
     for (const EndedChild& ended : ReapEndedChildren()) {
       for (Connection& c : connections_) {
@@ -755,21 +858,16 @@ int DoorServer::Run() {
             while (ReadAvailable(c.door.master, rest, kChunk) == ReadOutcome::kData) {
             }
             SendToCaller(c, rest);
-            CloseDescriptor(c.door.master);
-            c.door.master = -1;
+            CloseDoorTerminal(c);
           }
           DoorEnded(c);
           if (!c.out.empty() && !c.socketClosed) WriteAvailable(c.socket, c.out);
           if (c.out.empty()) c.phase = Phase::kDone;
+          Settle(c);
         }
       }
     }
-    connections_.remove_if([](Connection& c) {
-      if (c.phase != Phase::kDone) return false;
-      CloseDescriptor(c.socket);
-      CloseDescriptor(c.door.master);
-      return true;
-    });
+    RemoveDone();
   }
   Log("stopped");
   return 0;
