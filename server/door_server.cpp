@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "platform/background_worker.h"
+#include "platform/cp437.h"
 #include "platform/network.h"
 #include "platform/pty_program.h"
 #include "platform/relay_signals.h"
@@ -130,8 +131,17 @@ class DoorServer {
   GuestBackOff guestBackOff_;
 };
 
+// The caller's name as the log shows it: the door's drop files hold names in code page 437.
+std::string LoggedHandle(const Connection& c) { return Cp437ToUtf8(c.call.handle); }
+
 std::string CallName(const Connection& c) {
-  return c.board->tag + " " + c.call.handle + " node " + std::to_string(c.call.node);
+  return c.board->tag + " " + LoggedHandle(c) + " node " + std::to_string(c.call.node);
+}
+
+// A browser caller's name (UTF-8, from the board's token or the guest's own typing) as the
+// door's drop files hold names: in code page 437, a letter it lacks as "?".
+std::string DropFileName(const std::string& utf8) {
+  return Utf8ToCp437(utf8, '?').value_or(utf8);
 }
 
 int DoorServer::NodesHeld() const {
@@ -193,7 +203,7 @@ bool DoorServer::Admit(Connection& c, const std::string& tag) {
 bool DoorServer::ClaimNode(Connection& c) {
   if (NodesHeld() >= s_.config.maxCallers) {
     Refuse(c, "All of the server's lines are busy; call again later.",
-           c.board->tag + " " + c.call.handle + ": the server is full");
+           c.board->tag + " " + LoggedHandle(c) + ": the server is full");
     return false;
   }
   std::vector<bool> taken(static_cast<size_t>(c.board->maxCallers) + 1, false);
@@ -209,7 +219,7 @@ bool DoorServer::ClaimNode(Connection& c) {
     }
   }
   Refuse(c, "All of " + c.board->tag + "'s lines are busy; call again later.",
-         c.board->tag + " " + c.call.handle + ": the board is full");
+         c.board->tag + " " + LoggedHandle(c) + ": the board is full");
   return false;
 }
 
@@ -435,7 +445,7 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
            "a garbled token for " + c.board->tag);
     return;
   }
-  c.call.handle = token->user;
+  c.call.handle = DropFileName(token->user);
   switch (CheckWebToken(text, *c.board->connectorKey, std::time(nullptr), usedNonces_)) {
     case TokenVerdict::kGood:
       break;
@@ -520,7 +530,7 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
       [[fallthrough]];
     case GuestVerdict::kWelcome:
       guestBackOff_.Succeeded(c.address);
-      c.call.handle = name;
+      c.call.handle = DropFileName(name);
       StartWebDoor(c, c.board->maxMinutes);
       break;
     case GuestVerdict::kWrongPin:
@@ -550,7 +560,7 @@ void DoorServer::StartWebDoor(Connection& c, int minutes) {
       });
   if (fromAddress >= s_.config.webCallersPerAddress) {
     Refuse(c, "Too many games are open from your address.",
-           c.board->tag + " " + c.call.handle + ": too many browser callers from the address");
+           c.board->tag + " " + LoggedHandle(c) + ": too many browser callers from the address");
     return;
   }
   if (!ClaimNode(c)) return;

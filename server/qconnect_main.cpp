@@ -12,11 +12,26 @@
 #include "server/connector_keys.h"
 #include "server/connector_session.h"
 
+namespace {
+
+constexpr const char* kHelp =
+    "usage: qconnect CONFIG           carry the caller in the drop file CONFIG names to the\n"
+    "                                 door server (the board starts it like the door)\n"
+    "       qconnect --new-key FILE   make this board's connector key; prints its public\n"
+    "                                 half for the server's sysop\n"
+    "See qconnect(6).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kHelp;
+    return 0;
+  }
   if (!args.empty() && args[0] == "--new-key") {
     if (args.size() != 2) {
-      std::cerr << "usage: qconnect --new-key FILE\n";
+      std::cerr << kHelp;
       return 2;
     }
     std::string error;

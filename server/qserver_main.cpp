@@ -37,9 +37,20 @@ void LogLine(const std::string& line) {
   std::fflush(stderr);
 }
 
+constexpr const char* kHelp =
+    "usage: qserver [CONFIG]            serve the boards CONFIG lists\n"
+    "                                   (/etc/quillmoor/qserver.conf unless given)\n"
+    "       qserver --check [CONFIG]    read the configuration and say what is wrong\n"
+    "       qserver --new-key FILE      make the server's key; prints its public half\n"
+    "                                   for the boards' connectors\n"
+    "       qserver --new-secret        a board's rlogin secret and the line of its hash\n"
+    "       qserver --token KEYFILE TAG USER MINUTES [SECONDS]\n"
+    "                                   a browser caller's token, signed with the board's\n"
+    "                                   connector key, good for SECONDS (300 unless given)\n"
+    "See qserver(6).\n";
+
 int Usage() {
-  std::cerr << "usage: qserver [--check] [CONFIG] | --new-key FILE | --new-secret |\n"
-               "       --token KEYFILE TAG USER MINUTES [SECONDS]\n";
+  std::cerr << kHelp;
   return 2;
 }
 
@@ -102,6 +113,10 @@ int MakeToken(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
+  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
+    std::cout << kHelp;
+    return 0;
+  }
   if (sodium_init() < 0) return 1;
   if (!args.empty() && args[0] == "--new-key") {
     if (args.size() != 2) return Usage();

@@ -243,6 +243,13 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual(hugo.wait_closed()[0], 1002)
         self.server.wait_log("the browser's frames were garbled")
 
+        # A browser's name is UTF-8; the door's DOOR.SYS holds it in code page 437, as a board's.
+        zoe = self.caller(self.link("Zoë Ñandú"))
+        zoe.wait_for("Do you wish to read the player's instructions?")
+        self.server.wait_log("MOOR Zoë Ñandú node 1: browser from 127.0.0.1")
+        with open(os.path.join(self.moor.game, "server", "node1", "DOOR.SYS"), "rb") as f:
+            self.assertIn(b"\r\nZo\x89 \xa5and\xa3\r\n", f.read())
+
     def test_refusals_and_the_address_behind_a_trusted_proxy(self):
         for path, line in [("/MOOR/socket?token=garbage", "not a good one"),
                            ("/NOPE/socket?token=x", "no board NOPE"),

@@ -151,6 +151,19 @@ class DoorServerTest(unittest.TestCase):
             # systemd checks the program a unit starts: here the unpacked one.
             with open(os.path.join(checked.name, name), "w") as f:
                 f.write(text.replace("=/usr/games/", "=" + GAMES + "/"))
+        # The unit's user and the folder it may write are made by the package itself.
+        with open(os.path.join(units, "qserver.service")) as f:
+            unit = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+        with open(os.path.join(ROOT, "usr", "lib", "sysusers.d", "quillmoor.conf")) as f:
+            users = [line.split() for line in f if line.startswith("u ")]
+        self.assertIn(unit["User"], [fields[1] for fields in users])
+        with open(os.path.join(ROOT, "usr", "lib", "tmpfiles.d", "quillmoor.conf")) as f:
+            folders = [line.split() for line in f if line.startswith("d ")]
+        self.assertIn([unit["ReadWritePaths"], unit["User"], unit["Group"]],
+                      [[fields[1], fields[3], fields[4]] for fields in folders])
+        postinst = subprocess.run(["dpkg-deb", "--info", DEB, "postinst"], capture_output=True,
+                                  text=True, timeout=30).stdout
+        self.assertIn("systemd-sysusers", postinst)
         if shutil.which("systemd-analyze"):
             # Its manual page (Documentation=man:qserver(6)) is looked up too: the unpacked one.
             result = subprocess.run(
