@@ -1,8 +1,9 @@
 // What the door server costs a caller: N callers (64 unless given) through qserver on loopback
 // (the rlogin entry) beside N doors started directly on pseudo-terminals, handed the same files
 // the same way. Each caller waits at the detective-name prompt; then every caller in turn types
-// a key and the time to its echo is taken, 20 keys each. Printed: the setup of a call through
-// the server (connect to the first byte of the opening screen), the echo medians both ways, the
+// a key and the time to its echo is taken, 20 keys each, a caller through the server and one
+// direct taking turns. Printed: the setup of a call through
+// the server (connect to the first byte of the opening picture), the echo medians both ways, the
 // echo through the server while 500 half-open connections stand, and the memory of the server
 // and its doors per caller. Needs qserver, quillmoor, qsetup and daily beside it.
 //
@@ -13,6 +14,7 @@
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -94,22 +96,37 @@ bool ToNamePrompt(Line& line) {
   return line.WaitFor("Detective:", 60);
 }
 
-// Every caller in turn types a letter, then erases it; each key is timed to its first echoed byte.
-std::vector<double> Echoes(std::vector<Line>& lines) {
-  std::vector<double> echoes;
+// Types a letter (or, every other time, erases it) and takes the time to its first echoed byte.
+double EchoMillis(Line& line, int key) {
+  line.seen.clear();
+  line.Pump(0);
+  line.seen.clear();
+  const auto sent = Clock::now();
+  line.Send(key % 2 == 0 ? "a" : "\x7f");
+  while (line.seen.empty() && MillisSince(sent) < 5000 && line.Pump(50)) {
+  }
+  return MillisSince(sent);
+}
+
+// Every caller in turn types a key, 20 keys each; the two groups of callers take turns key by
+// key, so that both meet the same moments of a busy machine.
+std::vector<std::vector<double>> Echoes(const std::vector<std::vector<Line>*>& groups) {
+  std::vector<std::vector<double>> echoes(groups.size());
   for (int key = 0; key < kKeysEach; ++key) {
-    for (Line& line : lines) {
-      line.seen.clear();
-      line.Pump(0);
-      line.seen.clear();
-      const auto sent = Clock::now();
-      line.Send(key % 2 == 0 ? "a" : "\x7f");
-      while (line.seen.empty() && MillisSince(sent) < 5000 && line.Pump(50)) {
-      }
-      echoes.push_back(MillisSince(sent));
+    for (size_t i = 0; i < groups[0]->size(); ++i) {
+      for (size_t group = 0; group < groups.size(); ++group)
+        echoes[group].push_back(EchoMillis((*groups[group])[i], key));
     }
   }
   return echoes;
+}
+
+// The processor time a process has used so far, in milliseconds.
+double ProcessorMillis(pid_t pid) {
+  clockid_t clock;
+  timespec used{};
+  if (clock_getcpuclockid(pid, &clock) != 0 || clock_gettime(clock, &used) != 0) return 0;
+  return used.tv_sec * 1000.0 + used.tv_nsec / 1e6;
 }
 
 long ResidentKilobytes(pid_t pid) {
@@ -200,7 +217,9 @@ int main(int argc, char** argv) {
     line.Send(std::string("\0", 1) + secret + std::string("\0[BENCH]Caller", 14) +
               std::to_string(i) + std::string("\0ansi/38400\0", 12) +
               std::string("\xff\xffss\0\x19\0\x50\0\0\0\0", 12));
-    if (!line.WaitFor("\x1b[2J", 120)) {
+    // The opening picture's frame begins with its top left corner, in code page 437 (the
+    // caller named no other character set).
+    if (!line.WaitFor("\xc9\xcd", 120)) {
       std::fprintf(stderr, "caller %d: no opening screen\n", i);
       return 1;
     }
@@ -237,8 +256,14 @@ int main(int argc, char** argv) {
     }
   }
   const long serverTree = TreeKilobytes(server);
-  const double servedEcho = Median(Echoes(served));
-  const double directEcho = Median(Echoes(direct));
+  const double serverBefore = ProcessorMillis(server);
+  const auto echoes = Echoes({&served, &direct});
+  // The server's own work for each key and its echo: what is left of the difference is the
+  // waking of one more process twice.
+  const double serverPerKey =
+      (ProcessorMillis(server) - serverBefore) * 1000.0 / static_cast<double>(echoes[0].size());
+  const double servedEcho = Median(echoes[0]);
+  const double directEcho = Median(echoes[1]);
 
   std::vector<int> halfOpen;
   for (int i = 0; i < kHalfOpen; ++i) {
@@ -247,7 +272,7 @@ int main(int argc, char** argv) {
     quill::WriteAvailable(halfOpen.back(), start);
   }
   usleep(1000000);  // the server has taken them all in: they stand
-  const double strainedEcho = Median(Echoes(served));
+  const double strainedEcho = Median(Echoes({&served})[0]);
   for (int fd : halfOpen) close(fd);
 
   for (Line& line : served) close(line.fd);
@@ -261,6 +286,7 @@ int main(int argc, char** argv) {
   std::printf("setup through the server, median: %.1f ms\n", Median(setups));
   std::printf("echo through the server %.2f ms, direct %.2f ms (ratio %.2f)\n", servedEcho,
               directEcho, directEcho > 0 ? servedEcho / directEcho : 0.0);
+  std::printf("the server's processor time per key and its echo: %.0f us\n", serverPerKey);
   std::printf("echo through the server with %d half-open connections standing: %.2f ms\n",
               kHalfOpen, strainedEcho);
   std::printf("server alone %.1f MB; server and its doors %.1f MB\n", serverIdle / 1024.0,

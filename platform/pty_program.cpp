@@ -91,6 +91,15 @@ std::pair<int, int> TerminalSize(int fd) {
   return {size.ws_col, size.ws_row};
 }
 
+bool WriteToProgram(int master, std::string& from) {
+  while (!from.empty()) {
+    const ssize_t written = write(master, from.data(), from.size());
+    if (written < 0) return errno == EAGAIN || errno == EINTR;
+    from.erase(0, static_cast<size_t>(written));
+  }
+  return true;
+}
+
 std::vector<EndedChild> ReapEndedChildren() {
   std::vector<EndedChild> ended;
   int status = 0;

@@ -37,6 +37,10 @@ struct EndedChild {
   int status = -1;  ///< the exit status, or -1 for a signal
 };
 
+/// Writes as much of `from` as the program's terminal (its master side) takes now and removes it
+/// from `from`; false when the terminal is gone.
+bool WriteToProgram(int master, std::string& from);
+
 /// The children that have ended since the last call, without waiting.
 std::vector<EndedChild> ReapEndedChildren();
 

@@ -10,6 +10,7 @@ namespace {
 
 volatile std::sig_atomic_t stopFlag = 0;
 volatile std::sig_atomic_t windowFlag = 0;
+volatile std::sig_atomic_t childFlag = 0;
 
 void RaiseStop(int) {
   stopFlag = 1;
@@ -17,6 +18,10 @@ void RaiseStop(int) {
 
 void RaiseWindow(int) {
   windowFlag = 1;
+}
+
+void RaiseChild(int) {
+  childFlag = 1;
 }
 
 void Handle(int number, void (*handler)(int)) {
@@ -33,6 +38,7 @@ void InstallRelaySignals() {
   Handle(SIGINT, RaiseStop);
   Handle(SIGHUP, RaiseStop);
   Handle(SIGWINCH, RaiseWindow);
+  Handle(SIGCHLD, RaiseChild);
   Handle(SIGPIPE, SIG_IGN);
 }
 
@@ -44,6 +50,12 @@ bool TakeWindowChange() {
   const bool changed = windowFlag != 0;
   windowFlag = 0;
   return changed;
+}
+
+bool TakeChildEnded() {
+  const bool ended = childFlag != 0;
+  childFlag = 0;
+  return ended;
 }
 
 }  // namespace quill

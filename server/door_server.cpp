@@ -745,7 +745,7 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   }
   // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
   // which waits for room.
-  if (c.door.master >= 0 && !c.toDoor.empty()) WriteAvailable(c.door.master, c.toDoor);
+  if (c.door.master >= 0 && !c.toDoor.empty()) WriteToProgram(c.door.master, c.toDoor);
   if (!c.out.empty() && !c.socketClosed && !WriteAvailable(c.socket, c.out)) {
     c.socketClosed = true;
     c.out.clear();
@@ -859,7 +859,9 @@ int DoorServer::Run() {
         Settle(c);
       }
     }
-    for (const EndedChild& ended : ReapEndedChildren()) {
+    // Children are looked for only after one ended: the search walks every door.
+    for (const EndedChild& ended : TakeChildEnded() ? ReapEndedChildren()
+                                                     : std::vector<EndedChild>{}) {
       for (Connection& c : connections_) {
         if (c.door.pid == ended.pid && !c.doorEnded) {
           // What the door sent last (its goodbye) still goes to the caller.
