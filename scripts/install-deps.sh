@@ -11,8 +11,8 @@ if [[ "${1:-}" == "test" ]]; then
   # reads back ENiGMA's menu entry that qsetup writes; man reads the manual pages back.
   packages+=(debhelper dpkg-dev lintian hjson-go man-db)
   # The play page is tried in Debian's chromium, driven by puppeteer-core from npm (tests/browser,
-  # pinned by its lock file); the page's font is DejaVu Sans Mono.
-  packages+=(chromium fonts-dejavu-core)
+  # pinned by its lock file); the page's font is DejaVu Sans Mono, served as WOFF2.
+  packages+=(chromium fonts-dejavu-core fonts-dejavu-web)
   # Node.js and npm from Debian, unless the machine has them already (from NodeSource, say,
   # whose nodejs package holds npm and refuses Debian's).
   command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)

@@ -166,7 +166,9 @@ int main(int argc, char** argv) {
                              : settings.config.door;
   if (!settings.config.webDirectory.empty()) {
     const std::string problem =
-        settings.web.Load(settings.config.webDirectory, settings.config.fontFile);
+        settings.web.Load(settings.config.webDirectory, settings.config.fontFile.empty()
+                                                            ? quill::DefaultFontFile()
+                                                            : settings.config.fontFile);
     if (!problem.empty()) {
       std::cerr << "qserver: the play page's files: " << problem << "\n";
       return 1;

@@ -62,7 +62,7 @@ struct ServerConfig {
   std::string keyFile;
   int maxCallers = 64;
   std::string webDirectory;
-  std::string fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  std::string fontFile;  ///< "": Debian's DejaVu Sans Mono (see DefaultFontFile)
   std::vector<AddressRule> trustedProxies;
   bool plainWeb = false;
   int webCallersPerAddress = 4;

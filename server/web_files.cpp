@@ -19,7 +19,15 @@ constexpr Served kServed[] = {
     {"vendor/xterm.css", "text/css; charset=utf-8"},
     {"vendor/addon-fit.js", "text/javascript; charset=utf-8"},
 };
-constexpr const char* kFontName = "DejaVuSansMono.ttf";
+constexpr const char* kFontName = "font";
+
+// A font's Content-Type by its file name's ending (browsers read all four).
+const char* FontType(const std::string& path) {
+  if (path.ends_with(".woff2")) return "font/woff2";
+  if (path.ends_with(".woff")) return "font/woff";
+  if (path.ends_with(".otf")) return "font/otf";
+  return "font/ttf";
+}
 
 // The page: its own scripts only, its socket on the same server; the link's token never leaves
 // in a Referer.
@@ -42,6 +50,12 @@ std::string Serve(const HttpRequest& request, const WebFile& file, const std::st
 
 }  // namespace
 
+std::string DefaultFontFile() {
+  const std::string woff2 = "/usr/share/fonts/woff2/dejavu/DejaVuSansMono.woff2";
+  const std::string trueType = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+  return CheckRegularFile(woff2) == 0 ? woff2 : trueType;
+}
+
 std::string WebFiles::Load(const std::string& directory, const std::string& fontFile) {
   for (const Served& served : kServed) {
     WebFile file;
@@ -52,7 +66,7 @@ std::string WebFiles::Load(const std::string& directory, const std::string& font
     files_[served.name] = std::move(file);
   }
   WebFile font;
-  font.type = "font/ttf";
+  font.type = FontType(fontFile);
   if (ReadWholeFile(fontFile, font.body) != 0) return fontFile + " cannot be read";
   if (ReadWholeFile(fontFile + ".gz", font.gzipped) != 0) font.gzipped.clear();
   files_[kFontName] = std::move(font);

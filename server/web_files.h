@@ -1,6 +1,7 @@
 // The play page's files, read once when the server starts and served from memory: the page
 // (the same for every board, at /TAG/), its script and style, the terminal component (xterm.js,
-// kept in the tree) and the terminal's font, under /web/. Nothing else is served: no listing,
+// kept in the tree) and the terminal's font, under /web/ (the font as /web/font, whatever its
+// kind, so that the page need not know which the server was given). Nothing else is served: no listing,
 // no name from the request ever becomes a path.
 #pragma once
 
@@ -18,9 +19,15 @@ struct WebFile {
   std::string gzipped;  ///< the same, compressed, when a NAME.gz lies beside it ("" if not)
 };
 
+/// The terminal's font when the configuration names none: Debian's DejaVu Sans Mono as WOFF2
+/// (fonts-dejavu-web), less than half the bytes of the TrueType file, when it is installed;
+/// else the TrueType file (fonts-dejavu-core).
+std::string DefaultFontFile();
+
 class WebFiles {
  public:
-  /// Reads the page's files from `directory` and the font from `fontFile`; "" or what is missing.
+  /// Reads the page's files from `directory` and the font (TrueType, OpenType, WOFF or WOFF2,
+  /// by its name's ending) from `fontFile`, served as /web/font; "" or what is missing.
   std::string Load(const std::string& directory, const std::string& fontFile);
   /// The file served as /web/`name`, or nullptr.
   const WebFile* Find(const std::string& name) const;

@@ -18,11 +18,11 @@ import serverlib  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BROWSER_TESTS = os.path.join(SOURCE, "tests", "browser")
-FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"
 
 
 def web_settings():
-    return "web = %s\nfont = %s\n" % (os.path.join(SOURCE, "server", "web"), FONT)
+    # The font is the server's default: Debian's DejaVu Sans Mono, as WOFF2 where installed.
+    return "web = %s\n" % os.path.join(SOURCE, "server", "web")
 
 
 def token(board, user, minutes, seconds=300):
