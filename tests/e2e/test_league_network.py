@@ -6,9 +6,10 @@ mailers poll their neighbours, each board takes what arrived, and after each day
 standings are the same on all seven, byte for byte.
 
 On day one the zone hub 1:100/10 alters board 1:100/11's packet on its way up (the copy waiting
-in its outgoing folder): the league hub refuses it, and the true packet reaches everyone through
-the resend that follows the league hub's evening packet, which shows it lacks it while holding
-what the zone hub passed up after it. On day two the
+in its outgoing folder, replaced by an altered file): the league hub refuses it, and the true
+packet reaches everyone through the resend that follows the league hub's evening packet, which
+shows it lacks it while holding what the zone hub passed up after it (1:100/12's evening packet,
+sent first so that it arrives after the altered one whatever order the day's polls took). On day two the
 zone hub 1:100/20's mailer is down until the evening; its members catch up after. At the end no
 league file is left in any inbound, outbound or outgoing folder.
 """
@@ -236,7 +237,8 @@ class LeagueNetworkTest(unittest.TestCase):
 
     def alter_on_its_way_up(self):
         """The zone hub 1:100/10 raises board 1:100/11's points in the copy of its latest packet
-        it sends up."""
+        it sends up: a new file put in the copy's place (the copies toward its other neighbours
+        may be the same file under other names, and they stay true)."""
         folder = os.path.join(self.boards[10].game, "league", "outgoing", "1-100-1-0")
         names = os.listdir(folder) if os.path.isdir(folder) else []
         names.sort(key=lambda name: int(name.split("-")[-1].split(".")[0]), reverse=True)
@@ -245,8 +247,9 @@ class LeagueNetworkTest(unittest.TestCase):
                 path = os.path.join(folder, name)
                 with open(path, "rb") as f:
                     data = f.read()
-                with open(path, "wb") as f:
+                with open(path + ".new", "wb") as f:
                     f.write(data.replace(b"detective 33|", b"detective 933|", 1))
+                os.replace(path + ".new", path)
                 self.altered = name
 
     def test_two_days_through_hubs(self):
@@ -263,10 +266,13 @@ class LeagueNetworkTest(unittest.TestCase):
         self.assertEqual(self.altered, "qm-1-100-11-0-20261220-2.qsp")
         self.assertIn("refused qm-1-100-11-0-20261220-2.qsp: the signature is not 1:100/11's",
                       hub.log())
-        # The evening send of every board but 1:100/11: the league hub's packet shows it lacks
-        # 1:100/11's, and the boards on the way send the true one again.
+        # The evening send of every board but 1:100/11, 1:100/12's first: the league hub's packet
+        # shows it lacks 1:100/11's while holding 1:100/12's, which the zone hub passed up after
+        # it, so the boards on the way send the true one again.
+        self.boards[12].qleague("send", day=DAY_ONE)
+        self.mail_rounds(boards, DAY_ONE)
         for board in boards:
-            if board.node != 11:
+            if board.node not in (11, 12):
                 board.qleague("send", day=DAY_ONE)
         self.mail_rounds(boards, DAY_ONE)
         self.assertIn("resent qm-1-100-11-0-20261220-2.qsp toward 1:100/1, whose packet lacks it",
