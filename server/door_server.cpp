@@ -765,8 +765,10 @@ void DoorServer::UpdateWatch(Connection& c) {
   if (c.socketClosed || c.phase == Phase::kDone) {
     watch_.Forget(c.socket);
   } else {
-    watch_.Watch(c.socket, c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered,
-                 !c.out.empty());
+    // Nothing more is read from a guest while his PIN is checked: it would only pile up.
+    const bool reading = c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered &&
+                         !c.guestBeingChecked;
+    watch_.Watch(c.socket, reading, !c.out.empty());
   }
   if (c.door.master >= 0) {
     watch_.Watch(c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty());
