@@ -2,10 +2,10 @@
 // (the rlogin entry) beside N doors started directly on pseudo-terminals, handed the same files
 // the same way. Each caller waits at the detective-name prompt; then every caller in turn types
 // a key and the time to its echo is taken, 20 keys each, a caller through the server and one
-// direct taking turns. Printed: the setup of a call through
-// the server (connect to the first byte of the opening picture), the echo medians both ways, the
-// echo through the server while 500 half-open connections stand, and the memory of the server
-// and its doors per caller. Needs qserver, quillmoor, qsetup and daily beside it.
+// direct taking turns. Printed: the setup of a call through the server (connect to the first
+// byte of the opening picture), the echo medians both ways, the server's processor time per key,
+// the echo through the server while 500 half-open connections stand, and the memory of the
+// server and its doors per caller. Needs qserver, quillmoor, qsetup and daily beside it.
 //
 //   bench_server_callers [N]
 #include <fcntl.h>
