@@ -9,9 +9,9 @@ On day one the zone hub 1:100/10 alters board 1:100/11's packet on its way up (t
 in its outgoing folder, replaced by an altered file): the league hub refuses it, and the true
 packet reaches everyone through the resend that follows the league hub's evening packet, which
 shows it lacks it while holding what the zone hub passed up after it (1:100/12's evening packet,
-sent first so that it arrives after the altered one whatever order the day's polls took). On day two the
-zone hub 1:100/20's mailer is down until the evening; its members catch up after. At the end no
-league file is left in any inbound, outbound or outgoing folder.
+sent first so that it arrives after the altered one whatever order the day's polls took). On day
+two the zone hub 1:100/20's mailer is down until the evening; its members catch up after. At the
+end no league file is left in any inbound, outbound or outgoing folder.
 """
 import concurrent.futures
 import os
