@@ -1,5 +1,5 @@
-// Slow work (a password hash that takes a fifth of a second and 64 MB) done away from an event
-// loop, so that the loop's other connections are never held while it runs. One thread takes the
+// Slow work (a password hash that takes a tenth of a second or more and 64 MB) done away from
+// an event loop, so that the loop's other connections are never held while it runs. One thread takes the
 // work in the order it was posted; each piece hands back what the loop does with its result, and
 // a descriptor the loop watches becomes readable when such a result waits. The thread never
 // takes the process's signals: they stay with the loop, whose waits they interrupt.
