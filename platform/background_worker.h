@@ -1,8 +1,8 @@
 // Slow work (a password hash that takes a tenth of a second or more and 64 MB) done away from
-// an event loop, so that the loop's other connections are never held while it runs. One thread takes the
-// work in the order it was posted; each piece hands back what the loop does with its result, and
-// a descriptor the loop watches becomes readable when such a result waits. The thread never
-// takes the process's signals: they stay with the loop, whose waits they interrupt.
+// an event loop, so that the loop's other connections are never held while it runs. One thread
+// takes the work in the order it was posted; each piece hands back what the loop does with its
+// result, and a descriptor the loop watches becomes readable when such a result waits. The
+// thread never takes the process's signals: they stay with the loop, whose waits they interrupt.
 #pragma once
 
 #include <condition_variable>
