@@ -180,22 +180,20 @@ class TelnetCaller(doorlib.CallerScreen):
 
 def enter_until(caller, needle, timeout=60.0):
     """Answers what the case asks on arrival (Enter at a pause, "N" to a yes/no question such
-    as whether to question a suspect close by), each prompt once, until `needle` is the prompt
-    on row 23 and nothing was asked after it."""
-    mark = len(caller.data)
-    handled = {b"ENTER": 0, b"Y/N": 0}
+    as whether to question a suspect close by), as the screen shows it, until `needle` is the
+    prompt on row 23. The screen, not the bytes: a pause drawn where the last one stood may
+    arrive without its words, which the line leaves on the screen unchanged."""
     end = time.monotonic() + timeout
     while time.monotonic() < end and caller.process.poll() is None:
         caller.pump(0.15)
-        sent = bytes(caller.data[mark:])
-        for prompt, answer in ((b"ENTER", "\r"), (b"Y/N", "N")):
-            while handled[prompt] < sent.count(prompt):
-                handled[prompt] += 1
-                caller.send(answer)
-        last_question = max(sent.rfind(b"ENTER"), sent.rfind(b"Y/N"))
-        if sent.rfind(needle.encode()) > last_question and \
-                caller.row(23).strip().startswith(needle):
+        if caller.row(23).strip().startswith(needle):
             return
+        if "Press (ENTER) to Continue" in caller.text():
+            caller.send("\r")
+            caller.pump(0.3)
+        elif "(Y/N)" in caller.row(23):
+            caller.send("N")
+            caller.pump(0.3)
     raise AssertionError("%r not shown; screen:\n%s" % (needle, caller.text()))
 
 
