@@ -28,7 +28,7 @@
 
 #include "platform/directories.h"
 #include "platform/network.h"
-#include "platform/pty_program.h"
+#include "platform/child_program.h"
 #include "server/node_handover.h"
 #include "server/server_config.h"
 
@@ -237,14 +237,14 @@ int main(int argc, char** argv) {
                          .rows = 25};
     quill::DoorStart start;
     std::string error = quill::WriteNodeFiles(board, call, start);
-    const quill::PtyProgram door = quill::StartOnPseudoTerminal(
+    const quill::ChildProgram door = quill::StartOnPseudoTerminal(
         bin + "/quillmoor", {start.configPath}, board.gameDirectory,
         {{"DOOR_LINK", "stdio"}, {"BBSDEV_DRP", start.bbsDevPath}}, 80, 25, error);
     if (door.pid < 0) {
       std::fprintf(stderr, "%s\n", error.c_str());
       return 1;
     }
-    direct[static_cast<size_t>(i)].fd = door.master;
+    direct[static_cast<size_t>(i)].fd = door.link;
     directDoors.push_back(door.pid);
   }
   for (std::vector<Line>* group : {&served, &direct}) {

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <thread>
 
-#include "platform/pty_program.h"
+#include "platform/child_program.h"
 
 namespace quill {
 namespace {
@@ -45,11 +45,11 @@ std::string PtySession::Start(const std::vector<std::string>& arguments, int col
   const std::string program = ProgramPath(arguments[0]);
   if (program.empty()) return "cannot start " + arguments[0] + ": not found, or not executable";
   std::string error;
-  const PtyProgram started =
+  const ChildProgram started =
       StartOnPseudoTerminal(program, {arguments.begin() + 1, arguments.end()}, "", {}, columns,
                             rows, error);
-  if (started.master < 0) return error;
-  master_ = started.master;
+  if (started.link < 0) return error;
+  master_ = started.link;
   processId_ = started.pid;
   return "";
 }

@@ -10,12 +10,13 @@
 #include <unordered_map>
 
 #include "platform/background_worker.h"
+#include "platform/child_program.h"
 #include "platform/cp437.h"
 #include "platform/network.h"
-#include "platform/pty_program.h"
 #include "platform/relay_signals.h"
 #include "platform/text.h"
 #include "server/connector_protocol.h"
+#include "server/door_telnet.h"
 #include "server/guest_book.h"
 #include "server/node_handover.h"
 #include "server/rlogin_entry.h"
@@ -70,7 +71,8 @@ struct Connection {
   bool holdsNode = false;  // from the checks' end until the door ends
   Millis playingSince = 0;
   Millis hangUpAt = 0;
-  PtyProgram door;
+  ChildProgram door;
+  std::unique_ptr<DoorTelnet> doorTelnet;  // the door's side of the link speaks telnet
   std::string toDoor;
   bool doorEnded = false;
   std::string howEnded;
@@ -109,8 +111,8 @@ class DoorServer {
   void DoorEnded(Connection& c);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
-  void CloseDoorTerminal(Connection& c);
-  // Tells the watch what the connection's socket and door terminal wait for now.
+  void CloseDoorLink(Connection& c);
+  // Tells the watch what the connection's socket and door link wait for now.
   void UpdateWatch(Connection& c);
   // After a connection's turn: a flushed one is done, and what it waits for is brought up to date.
   void Settle(Connection& c);
@@ -121,7 +123,7 @@ class DoorServer {
   DoorServerSettings s_;
   std::list<Connection> connections_;
   DescriptorWatch watch_;
-  std::unordered_map<int, Connection*> owners_;  // each socket and door terminal's connection
+  std::unordered_map<int, Connection*> owners_;  // each socket and door link's connection
   size_t openings_ = 0;                          // connections still opening, near enough
   std::uint64_t lastSerial_ = 0;
   bool anyDone_ = false;
@@ -133,6 +135,29 @@ class DoorServer {
 
 // The caller's name as the log shows it: the door's drop files hold names in code page 437.
 std::string LoggedHandle(const Connection& c) { return Cp437ToUtf8(c.call.handle); }
+
+DoorTelnet& TelnetTo(Connection& c) {
+  if (!c.doorTelnet) c.doorTelnet = std::make_unique<DoorTelnet>(c.toDoor);
+  return *c.doorTelnet;
+}
+
+// The caller's keys go to the door as telnet data, even those typed before it started.
+void KeysToDoor(Connection& c, std::string_view keys) {
+  TelnetTo(c).Keys(keys, c.toDoor);
+}
+
+// A running door hears of the caller's size as a telnet client reports his window's.
+void TellDoorSize(Connection& c) {
+  if (c.door.link >= 0 && c.call.columns > 0 && c.call.rows > 0)
+    TelnetTo(c).WindowSize(c.call.columns, c.call.rows, c.toDoor);
+}
+
+// What the door sent, decoded, goes to the caller; the door's negotiation is answered.
+std::string ScreenFromDoor(Connection& c, std::string_view bytes) {
+  std::string screen;
+  TelnetTo(c).FromDoor(bytes, screen, c.toDoor);
+  return screen;
+}
 
 std::string CallName(const Connection& c) {
   return c.board->tag + " " + LoggedHandle(c) + " node " + std::to_string(c.call.node);
@@ -256,7 +281,7 @@ void DoorServer::RloginOpening(Connection& c) {
     c.call.rows = c.rlogin.Rows();
   }
   c.in.clear();
-  c.toDoor += data;
+  KeysToDoor(c, data);
 }
 
 void DoorServer::ConnectorOpening(Connection& c) {
@@ -339,11 +364,11 @@ bool DoorServer::ConnectorMessages(Connection& c) {
       continue;
     }
     if (type == 'D') {
-      c.toDoor += payload;
+      KeysToDoor(c, payload);
     } else if (type == 'W' && payload.size() == 4) {
       c.call.columns = ReadWord(payload, 0);
       c.call.rows = ReadWord(payload, 2);
-      if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
+      TellDoorSize(c);
     }
   }
 }
@@ -584,13 +609,13 @@ void DoorServer::WebMessages(Connection& c) {
       return;
     }
     if (message.opcode == WebOpcode::kBinary) {
-      c.toDoor += message.payload;
+      KeysToDoor(c, message.payload);
     } else if (message.opcode == WebOpcode::kText) {
       int columns = 0, rows = 0;
       if (ReadSizeMessage(message.payload, columns, rows)) {
         c.call.columns = columns;
         c.call.rows = rows;
-        if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
+        TellDoorSize(c);
       }
     } else if (message.opcode == WebOpcode::kPing) {
       c.out += WebSocketFrame(WebOpcode::kPong, message.payload);
@@ -608,9 +633,12 @@ void DoorServer::StartDoor(Connection& c) {
   const std::string problem = WriteNodeFiles(*c.board, c.call, start);
   std::string error = problem;
   if (problem.empty()) {
-    c.door = StartOnPseudoTerminal(s_.doorProgram, {start.configPath}, c.board->gameDirectory,
-                                   {{"DOOR_LINK", "stdio"}, {"BBSDEV_DRP", start.bbsDevPath}},
-                                   c.call.columns, c.call.rows, error);
+    // The door is given a socket as boards give one: standard input and output, telnet spoken
+    // on it so that the caller's size changes reach the door. A socket, not a pseudo-terminal:
+    // each key then wakes the door at once, with no terminal's work between.
+    c.door = StartOnSocketPair(
+        s_.doorProgram, {start.configPath}, c.board->gameDirectory,
+        {{"DOOR_LINK", "stdio"}, {"DOOR_TELNET", "on"}, {"BBSDEV_DRP", start.bbsDevPath}}, error);
   }
   if (c.door.pid < 0) {
     Refuse(c, "The game cannot be started; the sysop has been told.",
@@ -619,7 +647,8 @@ void DoorServer::StartDoor(Connection& c) {
   }
   c.phase = Phase::kPlaying;
   c.playingSince = Now();
-  owners_[c.door.master] = &c;
+  owners_[c.door.link] = &c;
+  TellDoorSize(c);
   const char* entry = c.entry == Entry::kRlogin ? "rlogin"
                       : c.entry == Entry::kWeb  ? "browser"
                                                 : "connector";
@@ -634,9 +663,9 @@ void DoorServer::HangUp(Connection& c, const std::string& how) {
   c.howEnded = how;
   c.phase = Phase::kHangingUp;
   c.hangUpAt = Now();
-  // Closing the terminal's master side hangs the door up: it saves the case, writes its drop
-  // file back and ends.
-  CloseDoorTerminal(c);
+  // Closing the server's end of the door's link hangs the door up: it saves the case, writes its
+  // drop file back and ends.
+  CloseDoorLink(c);
   SignalProgram(c.door.pid, SIGHUP);
 }
 
@@ -723,9 +752,9 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
         if (c.rlogin.Feed(got, data)) {
           c.call.columns = c.rlogin.Columns();
           c.call.rows = c.rlogin.Rows();
-          if (c.door.master >= 0) ResizePseudoTerminal(c.door.master, c.call.columns, c.call.rows);
+          TellDoorSize(c);
         }
-        c.toDoor += data;
+        KeysToDoor(c, data);
       }
     }
   }
@@ -733,19 +762,19 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
       (c.call.columns > 0 || Now() - c.openedAt >= kWindowWaitMillis)) {
     StartDoor(c);
   }
-  if (doorReadable && c.door.master >= 0) {
+  if (doorReadable && c.door.link >= 0) {
     std::string got;
-    const ReadOutcome outcome = ReadAvailable(c.door.master, got, kChunk);
+    const ReadOutcome outcome = ReadAvailable(c.door.link, got, kChunk);
     if (outcome == ReadOutcome::kData) {
-      SendToCaller(c, got);
+      SendToCaller(c, ScreenFromDoor(c, got));
     } else if (outcome == ReadOutcome::kClosed) {
-      // The door closed its terminal; it is reaped below.
-      CloseDoorTerminal(c);
+      // The door closed its link; it is reaped below.
+      CloseDoorLink(c);
     }
   }
   // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
   // which waits for room.
-  if (c.door.master >= 0 && !c.toDoor.empty()) WriteToProgram(c.door.master, c.toDoor);
+  if (c.door.link >= 0 && !c.toDoor.empty()) WriteToProgram(c.door.link, c.toDoor);
   if (!c.out.empty() && !c.socketClosed && !WriteAvailable(c.socket, c.out)) {
     c.socketClosed = true;
     c.out.clear();
@@ -753,12 +782,12 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   }
 }
 
-void DoorServer::CloseDoorTerminal(Connection& c) {
-  if (c.door.master < 0) return;
-  watch_.Forget(c.door.master);
-  owners_.erase(c.door.master);
-  CloseDescriptor(c.door.master);
-  c.door.master = -1;
+void DoorServer::CloseDoorLink(Connection& c) {
+  if (c.door.link < 0) return;
+  watch_.Forget(c.door.link);
+  owners_.erase(c.door.link);
+  CloseDescriptor(c.door.link);
+  c.door.link = -1;
 }
 
 void DoorServer::UpdateWatch(Connection& c) {
@@ -770,8 +799,8 @@ void DoorServer::UpdateWatch(Connection& c) {
                          !c.guestBeingChecked;
     watch_.Watch(c.socket, reading, !c.out.empty());
   }
-  if (c.door.master >= 0) {
-    watch_.Watch(c.door.master, c.out.size() < kMostBuffered, !c.toDoor.empty());
+  if (c.door.link >= 0) {
+    watch_.Watch(c.door.link, c.out.size() < kMostBuffered, !c.toDoor.empty());
   }
 }
 
@@ -789,7 +818,7 @@ void DoorServer::RemoveDone() {
     watch_.Forget(c.socket);
     owners_.erase(c.socket);
     CloseDescriptor(c.socket);
-    CloseDoorTerminal(c);
+    CloseDoorLink(c);
     return true;
   });
 }
@@ -835,7 +864,7 @@ int DoorServer::Run() {
       }
       Connection& c = *owner->second;
       if (r.descriptor == c.socket) c.socketReadable = r.readable;
-      if (r.descriptor == c.door.master) c.doorReadable = r.readable;
+      if (r.descriptor == c.door.link) c.doorReadable = r.readable;
       if (!c.inTurn) turns.push_back(&c);
       c.inTurn = true;
     }
@@ -867,12 +896,12 @@ int DoorServer::Run() {
       for (Connection& c : connections_) {
         if (c.door.pid == ended.pid && !c.doorEnded) {
           // What the door sent last (its goodbye) still goes to the caller.
-          if (c.door.master >= 0) {
+          if (c.door.link >= 0) {
             std::string rest;
-            while (ReadAvailable(c.door.master, rest, kChunk) == ReadOutcome::kData) {
+            while (ReadAvailable(c.door.link, rest, kChunk) == ReadOutcome::kData) {
             }
-            SendToCaller(c, rest);
-            CloseDoorTerminal(c);
+            SendToCaller(c, ScreenFromDoor(c, rest));
+            CloseDoorLink(c);
           }
           DoorEnded(c);
           if (!c.out.empty() && !c.socketClosed) WriteAvailable(c.socket, c.out);

@@ -1,5 +1,5 @@
 // The door server: one event loop (epoll) over the listening sockets, every caller's connection
-// and every running door's pseudo-terminal. It never waits on one of them: an opening not done
+// and every running door's socket. It never waits on one of them: an opening not done
 // within a few seconds is dropped, and a slow caller only fills his own buffer.
 #pragma once
 
