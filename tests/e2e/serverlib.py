@@ -3,6 +3,7 @@ and its callers: Debian's rlogin client and the board's connector (qconnect), ea
 pseudo-terminal of its own read back with pyte (doorlib.Caller)."""
 import fcntl
 import os
+import re
 import signal
 import socket
 import struct
@@ -180,14 +181,29 @@ def resize(caller, columns, rows):
     caller.process.send_signal(signal.SIGWINCH)
 
 
-def door_terminal_size(pid):
-    """The window size (columns, rows) of the terminal a door runs on, as the door sees it."""
-    fd = os.open(os.readlink("/proc/%d/fd/0" % pid), os.O_RDONLY | os.O_NOCTTY)
-    try:
-        rows, columns, _, _ = struct.unpack("HHHH", fcntl.ioctl(fd, termios.TIOCGWINSZ, b"\0" * 8))
-    finally:
-        os.close(fd)
-    return columns, rows
+def door_caller_size(pid):
+    """The caller's screen size (columns, rows) as the door with process `pid` holds it, read
+    from the sysop's list of the nodes of its game directory; None while the door is not listed."""
+    game = os.readlink("/proc/%d/cwd" % pid)
+    listing = run([doorlib.program("qsysop"), "-d", game, "watch"]).stdout
+    for line in listing.splitlines()[1:]:
+        fields = line.split()
+        if len(fields) > 1 and fields[1] == str(pid):
+            size = re.search(r" (\d+)x(\d+) \(", line)
+            return (int(size.group(1)), int(size.group(2))) if size else None
+    return None
+
+
+def wait_door_size(pid, size, pump=lambda: time.sleep(0.05)):
+    """Waits until the door with process `pid` holds the caller's size as `size`; `pump` keeps
+    the caller reading meanwhile."""
+    end = time.monotonic() + 10
+    seen = door_caller_size(pid)
+    while seen != size:
+        if time.monotonic() > end:
+            raise AssertionError("the door holds the caller's size as %r, not %r" % (seen, size))
+        pump()
+        seen = door_caller_size(pid)
 
 
 def drop_file_line(path, number):

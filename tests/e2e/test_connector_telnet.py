@@ -31,15 +31,9 @@ class ConnectorTelnetTest(unittest.TestCase):
 
     def wait_door_size(self, size):
         end = time.monotonic() + 10
-        seen = None
-        while time.monotonic() < end:
-            doors = self.server.doors()
-            if doors:
-                seen = serverlib.door_terminal_size(doors[0])
-                if seen == size:
-                    return
+        while not self.server.doors() and time.monotonic() < end:
             time.sleep(0.05)
-        self.fail("the door's terminal is %r, not %r" % (seen, size))
+        serverlib.wait_door_size(self.server.doors()[0], size)
 
     def test_the_callers_naws_sizes_reach_the_door(self):
         caller = serverlib.connector_caller(self.server, self.board, "Ann Reader",

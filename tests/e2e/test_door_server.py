@@ -71,9 +71,9 @@ class DoorServerTest(unittest.TestCase):
         # caller's resize too.
         doors = {self.door_of(pid): pid for pid in self.server.doors()}
         serverlib.resize(connector, 120, 40)
-        self.wait_size(doors[self.fens.game], (120, 40))
+        serverlib.wait_door_size(doors[self.fens.game], (120, 40))
         serverlib.resize(rlogin, 90, 28)
-        self.wait_size(doors[self.moor.game], (90, 28))
+        serverlib.wait_door_size(doors[self.moor.game], (90, 28))
 
         # FENS takes one caller at a time: a second one is told and logged.
         busy = self.caller(serverlib.rlogin_caller, "[FENS:%s]Hugo" % self.fens.secret)
@@ -106,12 +106,6 @@ class DoorServerTest(unittest.TestCase):
 
     def door_of(self, pid):
         return os.readlink("/proc/%d/cwd" % pid)
-
-    def wait_size(self, pid, size):
-        end = time.monotonic() + 10
-        while time.monotonic() < end and serverlib.door_terminal_size(pid) != size:
-            time.sleep(0.05)
-        self.assertEqual(serverlib.door_terminal_size(pid), size)
 
     def test_refusals(self):
         cases = [

@@ -223,19 +223,16 @@ class DoorServerWebTest(unittest.TestCase):
         walt.wait_for("Do you wish to read the player's instructions?")
         self.server.wait_log("MOOR Walt node 1: browser from 127.0.0.1, 20 minutes, 100x30")
         door = self.server.doors()[0]
-        self.assertEqual(serverlib.door_terminal_size(door), (100, 30))
+        serverlib.wait_door_size(door, (100, 30), walt.pump)
         walt.send(1, b"size 120 40")
-        end = time.monotonic() + 10
-        while serverlib.door_terminal_size(door) != (120, 40) and time.monotonic() < end:
-            walt.pump()
-        self.assertEqual(serverlib.door_terminal_size(door), (120, 40))
+        serverlib.wait_door_size(door, (120, 40), walt.pump)
         # A size below 80x24 is taken as 80x24; a ping is answered; keys go through in pieces.
         walt.send(1, b"size 20 5")
         walt.send(9, b"are you there")
         walt.send(2, b"", final=False)
         walt.send(0, b"\r")
         walt.wait_for("Enter the name of your Detective:")
-        self.assertEqual(serverlib.door_terminal_size(door), (80, 24))
+        serverlib.wait_door_size(door, (80, 24), walt.pump)
         # A frame larger than the server takes ends the call with 1009.
         walt.send(2, b"x" * 70000)
         self.assertEqual(walt.wait_closed()[0], 1009)
