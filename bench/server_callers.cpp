@@ -1,6 +1,6 @@
 // What the door server costs a caller: N callers (64 unless given) through qserver on loopback
-// (the rlogin entry) beside N doors started directly on pseudo-terminals, handed the same files
-// the same way. Each caller waits at the detective-name prompt; then every caller in turn types
+// (the rlogin entry; the server starts each door on a socket) beside N doors started directly on
+// pseudo-terminals, as a board starts them, handed the same files. Each caller waits at the detective-name prompt; then every caller in turn types
 // a key and the time to its echo is taken, 20 keys each, a caller through the server and one
 // direct taking turns. Printed: the setup of a call through the server (connect to the first
 // byte of the opening picture), the echo medians both ways, the server's processor time per key,
@@ -190,10 +190,23 @@ int main(int argc, char** argv) {
   const auto hash = quill::HashSecret(secret);
   char hex[65];
   for (size_t i = 0; i < hash.size(); ++i) std::snprintf(hex + 2 * i, 3, "%02x", hash[i]);
-  const int port = 20000 + getpid() % 20000;
+  // The listening socket is made here and handed over as a service manager does: it takes
+  // connections before the server runs, and its port is one nothing else holds.
+  const int listener = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t boundSize = sizeof bound;
+  if (listener < 0 || bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+      listen(listener, 1024) != 0 ||
+      getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &boundSize) != 0) {
+    std::perror("cannot listen on loopback");
+    return 1;
+  }
+  const int port = ntohs(bound.sin_port);
   {
     std::ofstream config(root + "/qserver.conf");
-    config << "listen = 127.0.0.1:" << port << "\ndoor = " << bin
+    config << "door = " << bin
            << "/quillmoor\ncallers = " << callers << "\n[BENCH]\ngame = " << root
            << "/served\nsecret hash = " << hex << "\ncallers = " << callers << "\nminutes = 60\n";
   }
@@ -201,9 +214,13 @@ int main(int argc, char** argv) {
   if (server == 0) {
     const int log = open((root + "/qserver.log").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
     dup2(log, 2);
+    dup2(listener, 3);
+    setenv("LISTEN_FDS", "1", 1);
+    setenv("LISTEN_PID", std::to_string(getpid()).c_str(), 1);
     execl((bin + "/qserver").c_str(), "qserver", (root + "/qserver.conf").c_str(), nullptr);
     _exit(127);
   }
+  close(listener);
   usleep(500000);
   const long serverIdle = ResidentKilobytes(server);
 

@@ -109,7 +109,7 @@ class HostileTest(unittest.TestCase):
         self.assertEqual(len(doors), 1)
         os.kill(self.server.process.pid, signal.SIGKILL)
         self.server.process.wait()
-        # The door, hung up with its terminal, saves the case and ends; the caller's line closes.
+        # The door, hung up as its socket closes, saves the case and ends; the caller's line closes.
         end = time.monotonic() + 15
         while time.monotonic() < end and os.path.exists("/proc/%d" % doors[0]):
             time.sleep(0.05)
