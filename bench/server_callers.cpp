@@ -1,11 +1,12 @@
 // What the door server costs a caller: N callers (64 unless given) through qserver on loopback
 // (the rlogin entry; the server starts each door on a socket) beside N doors started directly on
-// pseudo-terminals, as a board starts them, handed the same files. Each caller waits at the detective-name prompt; then every caller in turn types
-// a key and the time to its echo is taken, 20 keys each, a caller through the server and one
-// direct taking turns. Printed: the setup of a call through the server (connect to the first
-// byte of the opening picture), the echo medians both ways, the server's processor time per key,
-// the echo through the server while 500 half-open connections stand, and the memory of the
-// server and its doors per caller. Needs qserver, quillmoor, qsetup and daily beside it.
+// pseudo-terminals, as a board starts them, handed the same files. Each caller waits at the
+// detective-name prompt; then every caller in turn types a key and the time to its echo is taken,
+// 20 keys each, a caller through the server and one direct taking turns. Printed: the setup of a
+// call through the server (connect to the first byte of the opening picture), the echo medians both
+// ways, the server's processor time per key, the echo through the server while 500 half-open
+// connections stand, and the memory of the server and its doors per caller. Needs qserver,
+// quillmoor, qsetup and daily beside it.
 //
 //   bench_server_callers [N]
 #include <fcntl.h>
@@ -26,9 +27,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/child_program.h"
 #include "platform/directories.h"
 #include "platform/network.h"
-#include "platform/child_program.h"
 #include "server/node_handover.h"
 #include "server/server_config.h"
 
@@ -206,9 +207,9 @@ int main(int argc, char** argv) {
   const int port = ntohs(bound.sin_port);
   {
     std::ofstream config(root + "/qserver.conf");
-    config << "door = " << bin
-           << "/quillmoor\ncallers = " << callers << "\n[BENCH]\ngame = " << root
-           << "/served\nsecret hash = " << hex << "\ncallers = " << callers << "\nminutes = 60\n";
+    config << "door = " << bin << "/quillmoor\ncallers = " << callers
+           << "\n[BENCH]\ngame = " << root << "/served\nsecret hash = " << hex
+           << "\ncallers = " << callers << "\nminutes = 60\n";
   }
   const pid_t server = fork();
   if (server == 0) {

@@ -98,7 +98,8 @@ ChildProgram StartOnPseudoTerminal(
   return started;
 }
 
-ChildProgram StartOnSocketPair(const std::string& program, const std::vector<std::string>& arguments,
+ChildProgram StartOnSocketPair(const std::string& program,
+                               const std::vector<std::string>& arguments,
                                const std::string& workingDirectory,
                                const std::vector<std::pair<std::string, std::string>>& environment,
                                std::string& error) {

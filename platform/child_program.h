@@ -28,7 +28,8 @@ ChildProgram StartOnPseudoTerminal(
 
 /// Starts `program` as StartOnPseudoTerminal does, its standard streams on one end of a new
 /// stream socket pair; the other end is the returned link.
-ChildProgram StartOnSocketPair(const std::string& program, const std::vector<std::string>& arguments,
+ChildProgram StartOnSocketPair(const std::string& program,
+                               const std::vector<std::string>& arguments,
                                const std::string& workingDirectory,
                                const std::vector<std::pair<std::string, std::string>>& environment,
                                std::string& error);

@@ -56,9 +56,11 @@ void TelnetLink::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self
         const auto* b = reinterpret_cast<const unsigned char*>(event->sub.buffer);
         const int columns = b[0] * 256 + b[1];
         const int rows = b[2] * 256 + b[3];
-        if (columns > 0 && rows > 0)
+        if (columns > 0 && rows > 0) {
           link->reportedSize_ =
               LinkScreenSize{.columns = columns, .rows = rows, .fromTelnet = true};
+          if (!link->firstReportedSize_) link->firstReportedSize_ = link->reportedSize_;
+        }
       }
       break;
     default:
@@ -136,6 +138,10 @@ int TelnetLink::Descriptor() const {
 
 std::optional<LinkScreenSize> TelnetLink::ScreenSize() {
   Pump();
+  if (firstReportedSize_ && !firstReportHandedOut_) {
+    firstReportHandedOut_ = true;
+    return firstReportedSize_;
+  }
   if (reportedSize_) return reportedSize_;
   return inner_->ScreenSize();
 }

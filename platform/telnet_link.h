@@ -38,7 +38,9 @@ class TelnetLink final : public Link {
   /// Releases the inner link's own state; the socket is neither shut down nor closed here.
   void ClosePort() override;
   int Descriptor() const override;
-  /// The size the client last reported (NAWS), else what the inner link knows.
+  /// The size the client reported (NAWS), else what the inner link knows. Its first report is
+  /// handed out once before the latest: the door takes the first as the size the call started
+  /// with, so a change the client reported before the door first asked is still seen as one.
   std::optional<LinkScreenSize> ScreenSize() override;
 
  private:
@@ -53,6 +55,8 @@ class TelnetLink final : public Link {
   telnet_t* telnet_ = nullptr;
   std::deque<unsigned char> decoded_;
   std::string outgoing_;
+  std::optional<LinkScreenSize> firstReportedSize_;
+  bool firstReportHandedOut_ = false;
   std::optional<LinkScreenSize> reportedSize_;
   bool afterCr_ = false;  ///< the last data byte was CR: a following LF or NUL belongs to it
 };

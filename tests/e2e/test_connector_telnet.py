@@ -1,6 +1,6 @@
 """A caller who reaches his board by telnet, carried on by the connector: the connector speaks
 telnet on the caller's line (DOOR_TELNET=on), asks for the window size (DO NAWS), and the sizes
-the caller's client reports (NAWS) reach the door's pseudo-terminal at the server, the first
+the caller's client reports (NAWS) reach the door at the server, the first
 one and a later change."""
 import os
 import sys

@@ -141,10 +141,6 @@ TEST(TelnetLink, TakesTheWindowSizeTheClientReports) {
        kIac + kSb + kNaws + std::string("\0", 1) + kIac + kIac + std::string("\0\x30", 2) + kIac +
            kSe,
        std::make_pair(255, 48)},
-      {"the last report counts",
-       kIac + kSb + kNaws + std::string("\0\x50\0\x19", 4) + kIac + kSe + kIac + kSb + kNaws +
-           std::string("\x01\x00\0\x40", 4) + kIac + kSe,
-       std::make_pair(256, 64)},
       {"zero means unknown", kIac + kSb + kNaws + std::string("\0\0\0\x19", 4) + kIac + kSe,
        std::nullopt},
       {"a short report", kIac + kSb + kNaws + std::string("\0\x50", 2) + kIac + kSe, std::nullopt},
@@ -159,6 +155,27 @@ TEST(TelnetLink, TakesTheWindowSizeTheClientReports) {
     EXPECT_EQ(std::make_pair(size->columns, size->rows), *c.size) << c.what;
     EXPECT_TRUE(size->fromTelnet);
   }
+}
+
+// The door notes the first size it is given as the one the call started with, and takes a
+// different one later as a change: a client that reported twice before the door first asked has
+// changed its size, and the door must see that.
+TEST(TelnetLink, HandsOutTheFirstReportOnceThenTheLatest) {
+  Socket socket(false);
+  const auto report = [](const std::string& size) {
+    return kIac + kSb + kNaws + size + kIac + kSe;
+  };
+  socket.raw->Type(report(std::string("\0\x50\0\x19", 4)) +
+                   report(std::string("\x01\x00\0\x40", 4)));
+  const auto sizeNow = [&socket] {
+    const std::optional<LinkScreenSize> size = socket.link->ScreenSize();
+    return size ? std::make_pair(size->columns, size->rows) : std::make_pair(0, 0);
+  };
+  EXPECT_EQ(sizeNow(), std::make_pair(80, 25));
+  EXPECT_EQ(sizeNow(), std::make_pair(256, 64));
+  EXPECT_EQ(sizeNow(), std::make_pair(256, 64));
+  socket.raw->Type(report(std::string("\0\x64\0\x1e", 4)));
+  EXPECT_EQ(sizeNow(), std::make_pair(100, 30));
 }
 
 TEST(TelnetLink, CharactersWaitingCountsOnlyDataBytes) {

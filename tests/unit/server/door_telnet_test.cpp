@@ -52,10 +52,11 @@ class DoorTelnetTest : public testing::Test {
 
 TEST_F(DoorTelnetTest, TheCallersKeysAndSizesReachTheDoor) {
   server_.WindowSize(100, 30, toDoor_);
-  server_.Keys("a\xff" "b\r", toDoor_);
+  const std::string keys = std::string("a\xff") + "b\r";
+  server_.Keys(keys, toDoor_);
   // The door's offer is answered and none of it is the caller's to see.
   EXPECT_EQ(Exchange(), "");
-  EXPECT_EQ(DoorReads(), "a\xff" "b\r");
+  EXPECT_EQ(DoorReads(), keys);
   ASSERT_TRUE(door_->ScreenSize());
   EXPECT_EQ(door_->ScreenSize()->columns, 100);
   EXPECT_EQ(door_->ScreenSize()->rows, 30);
