@@ -136,6 +136,8 @@ class DoorServer {
 // The caller's name as the log shows it: the door's drop files hold names in code page 437.
 std::string LoggedHandle(const Connection& c) { return Cp437ToUtf8(c.call.handle); }
 
+// The telnet stream to the connection's door, begun with its offer of the window size when
+// first needed.
 DoorTelnet& TelnetTo(Connection& c) {
   if (!c.doorTelnet) c.doorTelnet = std::make_unique<DoorTelnet>(c.toDoor);
   return *c.doorTelnet;

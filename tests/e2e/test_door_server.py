@@ -1,8 +1,8 @@
 """The door server on loopback: two boards on one qserver, a caller of each playing at the same
 time (one through Debian's rlogin client, one through the board's connector qconnect, both
 named Walt), each board's register and Hall of Fame holding only its own detective; the
-connector's caller gets his minutes, character set and size, a resize reaches the door's
-terminal, and his drop file is written back with the minutes the door left him. Then every
+connector's caller gets his minutes, character set and size, a resize reaches the door,
+and his drop file is written back with the minutes the door left him. Then every
 refusal, each with one line to the caller and one in the server's log."""
 import os
 import shutil
@@ -67,8 +67,7 @@ class DoorServerTest(unittest.TestCase):
         # This caller's terminal reads UTF-8: the house's walls come as UTF-8 box lines.
         self.assertIn("╠═══ ═══╬", connector.text())
 
-        # A resize of the connector's terminal reaches the door's pseudo-terminal, and an rlogin
-        # caller's resize too.
+        # A resize of the connector's terminal reaches the door, and an rlogin caller's resize too.
         doors = {self.door_of(pid): pid for pid in self.server.doors()}
         serverlib.resize(connector, 120, 40)
         serverlib.wait_door_size(doors[self.fens.game], (120, 40))
