@@ -36,6 +36,11 @@ class CallerWire {
   /// what it drew differs between terminals, so nothing of the caller's screen is taken as known.
   void TerminalAsked(std::string_view bytes);
 
+  /// Bytes went to the caller's terminal around the model, over the screen (a notice): the
+  /// cells as last sent are taken to stand beneath them until sent again, but the terminal's
+  /// cursor and colour are no longer known.
+  void Overlaid() { sentState_ = TerminalState{}; }
+
   /// The caller's screen can no longer be trusted (a Reprint, a redraw after the sysop's chat or
   /// shell): the next flush sends every cell.
   void ForgetCallerScreen() { forgotten_ = true; }

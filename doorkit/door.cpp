@@ -24,6 +24,13 @@ void AskCallerTerminal(Door& door, std::string_view bytes) {
   door.wire.TerminalAsked(bytes);
 }
 
+void OverlayCaller(Door& door, std::string_view bytes) {
+  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
+  PresentCaller(door);
+  if (!door.link->SendText(bytes)) door.carrierLost = true;
+  door.wire.Overlaid();
+}
+
 void PresentCaller(Door& door) {
   if (door.caller.localMode || door.link == nullptr || !door.wire.Lean()) return;
   const std::string difference = door.wire.Flush();

@@ -125,6 +125,11 @@ void SendToCaller(Door& door, std::string_view bytes);
 /// on the caller's screen is then taken as unknown.
 void AskCallerTerminal(Door& door, std::string_view bytes);
 
+/// Lays a notice over the caller's screen, after what the caller must see first. On a lean line
+/// it is not part of the screen's model: the game's cells stay beneath it, and the next time the
+/// whole screen is sent (his window large enough again) they come back in its place.
+void OverlayCaller(Door& door, std::string_view bytes);
+
 /// The caller must see the screen now (the door is about to wait: for a key, a delay, another
 /// program, a lock): on a lean wire, sends what changed since the last time. Nothing on an
 /// exact wire, where every byte went out as it was written.

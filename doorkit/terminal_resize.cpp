@@ -24,10 +24,11 @@ void TakeScreenSizeChange(Door& door) {
                                std::to_string(kNeededRows) + "; yours is now " +
                                std::to_string(t.Columns()) + "x" + std::to_string(t.Rows()) + ".";
     const std::string line = notice.substr(0, static_cast<size_t>(t.Columns()));
-    // The cursor comes back to where the door left it (a prompt waiting for its answer).
-    SendToCaller(door, t.Ansi() ? "\x1b[s\x1b[" + std::to_string(t.Rows()) +
-                                      ";1H\x1b[0;1;37;41m" + line + "\x1b[0m\x1b[u"
-                                : "\r\n" + line + "\r\n");
+    // Over the game's screen, which comes back whole when the window is large enough again; the
+    // cursor comes back to where the door left it (a prompt waiting for its answer).
+    OverlayCaller(door, t.Ansi() ? "\x1b[s\x1b[" + std::to_string(t.Rows()) + ";1H\x1b[0;1;37;41m" +
+                                       line + "\x1b[0m\x1b[u"
+                                 : "\r\n" + line + "\r\n");
   }
 }
 

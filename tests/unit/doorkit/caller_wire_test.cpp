@@ -171,6 +171,26 @@ TEST(LeanWire, AfterTheTerminalSaysItsSizeChangedTheWholeScreenIsSentAgain) {
   EXPECT_EQ(session.Present(), "");
 }
 
+// A notice laid over the screen (the caller's window too small for the game) stays while the
+// door draws elsewhere, in its own colours, and the game's row comes back when the whole screen
+// is sent again.
+TEST(LeanWire, ANoticeOverTheScreenStaysUntilTheWholeScreenIsSentAgain) {
+  Session session;
+  session.Write("\x1b[0;37;40m\x1b[2J\x1b[H\x1b[24;1HThe game's last row");
+  session.Present();
+  session.Write("\x1b[1;1H\x1b[0;1;33mAB");
+  session.Present();  // the caller's terminal is left in the door's colour
+  session.lean.Write("\x1b[s\x1b[24;1H\x1b[0;1;37;41mToo small\x1b[0m\x1b[u");
+  session.wire.Overlaid();
+  session.Write("CD");
+  session.Present();
+  EXPECT_EQ(session.lean.RowText(24).substr(0, 9), "Too small");
+  EXPECT_EQ(session.lean.CellAt(1, 4), session.exact.CellAt(1, 4)) << "D in the door's colour";
+  session.wire.ForgetCallerScreen();
+  session.Present();
+  EXPECT_TRUE(SameScreens(session.exact, session.lean));
+}
+
 // The door's probe goes to the caller's terminal as it is: what it drew and where it left the
 // cursor are the terminal's own (a UTF-8 terminal draws nothing for the test character, a code
 // page 437 one three glyphs; a move to 999;999 stops at the terminal's own corner) and are left

@@ -9,7 +9,8 @@
 
 namespace quill {
 
-/// A caller's link that keeps every byte sent and never receives anything.
+/// A caller's link that keeps every byte sent, never receives anything and reports the window
+/// size a test sets.
 class RecordingLink final : public Link {
  public:
   bool SendText(std::string_view bytes) override {
@@ -22,8 +23,10 @@ class RecordingLink final : public Link {
   bool CarrierMissing() override { return false; }
   void ClosePort() override {}
   int Descriptor() const override { return -1; }
+  std::optional<LinkScreenSize> ScreenSize() override { return screenSize; }
 
   std::string sent;
+  std::optional<LinkScreenSize> screenSize;  ///< the window size the link reports
 };
 
 /// A remote ANSI colour session with the local display on.
