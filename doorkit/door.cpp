@@ -17,18 +17,25 @@ void SendToCaller(Door& door, std::string_view bytes) {
   if (!door.link->SendText(bytes)) door.carrierLost = true;
 }
 
-void AskCallerTerminal(Door& door, std::string_view bytes) {
-  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
+namespace {
+
+// Sends `bytes` to a remote caller as they are, past the lean line's model, after what he must
+// see first; false when there is no caller to send them to.
+bool SendPastWire(Door& door, std::string_view bytes) {
+  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return false;
   PresentCaller(door);
   if (!door.link->SendText(bytes)) door.carrierLost = true;
-  door.wire.TerminalAsked(bytes);
+  return true;
+}
+
+}  // namespace
+
+void AskCallerTerminal(Door& door, std::string_view bytes) {
+  if (SendPastWire(door, bytes)) door.wire.TerminalAsked(bytes);
 }
 
 void OverlayCaller(Door& door, std::string_view bytes) {
-  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
-  PresentCaller(door);
-  if (!door.link->SendText(bytes)) door.carrierLost = true;
-  door.wire.Overlaid();
+  if (SendPastWire(door, bytes)) door.wire.Overlaid();
 }
 
 void PresentCaller(Door& door) {

@@ -57,6 +57,14 @@ struct ExecPlan {
   _exit(127);
 }
 
+// The terminal's window size, set before the program starts.
+void ResizePseudoTerminal(int master, int columns, int rows) {
+  winsize size{};
+  size.ws_col = static_cast<unsigned short>(columns);
+  size.ws_row = static_cast<unsigned short>(rows);
+  ioctl(master, TIOCSWINSZ, &size);
+}
+
 }  // namespace
 
 ChildProgram StartOnPseudoTerminal(
@@ -131,19 +139,6 @@ ChildProgram StartOnSocketPair(const std::string& program,
   started.pid = pid;
   started.link = ends[0];
   return started;
-}
-
-void ResizePseudoTerminal(int master, int columns, int rows) {
-  winsize size{};
-  size.ws_col = static_cast<unsigned short>(columns);
-  size.ws_row = static_cast<unsigned short>(rows);
-  ioctl(master, TIOCSWINSZ, &size);
-}
-
-std::pair<int, int> TerminalSize(int fd) {
-  winsize size{};
-  if (ioctl(fd, TIOCGWINSZ, &size) != 0) return {0, 0};
-  return {size.ws_col, size.ws_row};
 }
 
 bool WriteToProgram(int link, std::string& from) {

@@ -34,12 +34,6 @@ ChildProgram StartOnSocketPair(const std::string& program,
                                const std::vector<std::pair<std::string, std::string>>& environment,
                                std::string& error);
 
-/// Sets the terminal's window size (TIOCSWINSZ); the kernel tells the program with SIGWINCH.
-void ResizePseudoTerminal(int master, int columns, int rows);
-
-/// The window size a terminal has now (TIOCGWINSZ): columns, rows; 0, 0 when unknown.
-std::pair<int, int> TerminalSize(int fd);
-
 /// A child that ended: its process id and whether it exited normally with status 0.
 struct EndedChild {
   pid_t pid = -1;

@@ -1,7 +1,7 @@
 """A caller who reaches his board by telnet, carried on by the connector: the connector speaks
 telnet on the caller's line (DOOR_TELNET=on), asks for the window size (DO NAWS), and the sizes
-the caller's client reports (NAWS) reach the door at the server, the first
-one and a later change."""
+the caller's client reports (NAWS) reach the door at the server, the first one and a later
+change."""
 import os
 import sys
 import tempfile
