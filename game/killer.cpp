@@ -10,7 +10,7 @@
 #include "game/game_state.h"
 #include "game/message_rows.h"
 #include "game/panel.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 
 namespace quill {
 namespace {

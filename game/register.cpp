@@ -13,8 +13,8 @@
 #include "game/case_files.h"
 #include "game/end_game.h"
 #include "game/message_rows.h"
-#include "game/visit_locks.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/visit_locks.h"
 #include "platform/files.h"
 #include "platform/text.h"
 
