@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   if (command == "join" && rest.size() == 4)
     return JoinCommand(directory, rest[0], rest[1], rest[2], rest[3], std::cout, std::cerr);
   if (command == "install" && rest.size() == 1)
-    return InstallCommand(directory, rest[0], std::cout, std::cerr);
+    return InstallCommand(directory, rest[0], clock, std::cout, std::cerr);
   if (command == "publish" && rest.size() == 1)
     return PublishCommand(directory, rest[0], clock, std::cout, std::cerr);
   if (command == "take" && rest.empty()) return TakeCommand(directory, clock, std::cout, std::cerr);

@@ -3,6 +3,7 @@
 #include "league/inbound_taking.h"
 #include "league/league_board.h"
 #include "league/packet_sending.h"
+#include "league/route_change.h"
 #include "league/standings.h"
 #include "platform/files.h"
 
@@ -41,6 +42,7 @@ int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leag
       NoteVisitPacket(board, clock);
     }
   }
+  ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0) {
     LogLine(board, clock, "the standings cannot be written (error " + std::to_string(error) + ")");
