@@ -236,9 +236,9 @@ class Taking {
       for (const auto& [address, latest] : latest_) {
         if (address == packet.board) continue;
         const auto held = holds.find(address);
-        if (held != holds.end() && (held->second->day > latest.day ||
-                                    (held->second->day == latest.day &&
-                                     held->second->revision >= latest.revision)))
+        if (held != holds.end() &&
+            (held->second->day > latest.day ||
+             (held->second->day == latest.day && held->second->revision >= latest.revision)))
           continue;
         const auto index = arrival(latest);
         if (!index || *index > *lastHeld || !passesToward(address, *toward)) continue;

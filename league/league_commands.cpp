@@ -4,6 +4,7 @@
 
 #include "league/inbound_taking.h"
 #include "league/league_board.h"
+#include "league/league_turn.h"
 #include "league/maintenance.h"
 #include "league/packet_sending.h"
 #include "league/packet_store.h"
@@ -54,6 +55,17 @@ int ReplaceLeagueFile(LeagueBoard& board, const LeagueFile& next, const std::str
     return Fail(err, "league.fil cannot be written" + ErrorText(error));
   board.league = next;
   board.leagueText = bytes;
+  return kDone;
+}
+
+// Waits for the league's turn (league_turn.h), then loads the board as the turn finds it; kDone,
+// or kNotDone with the reason on `err`.
+int LoadInTurn(const GameDirectory& directory, std::string_view who, LockedFile& turn,
+               LeagueBoard& board, std::ostream& err) {
+  std::string fault;
+  if (HasLeague(directory) && TakeLeagueTurn(directory, who, turn, fault) != 0)
+    return Fail(err, fault);
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   return kDone;
 }
 
@@ -171,9 +183,9 @@ int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
 
 int InstallCommand(const GameDirectory& directory, const std::string& leagueFile,
                    const Clock& clock, std::ostream& out, std::ostream& err) {
+  LockedFile turn;
   LeagueBoard board;
-  std::string fault;
-  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (LoadInTurn(directory, "qleague install", turn, board, err) != kDone) return kNotDone;
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
@@ -185,16 +197,17 @@ int InstallCommand(const GameDirectory& directory, const std::string& leagueFile
 
 int PublishCommand(const GameDirectory& directory, const std::string& leagueFile,
                    const Clock& clock, std::ostream& out, std::ostream& err) {
+  LockedFile turn;
   LeagueBoard board;
-  std::string fault;
-  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (LoadInTurn(directory, "qleague publish", turn, board, err) != kDone) return kNotDone;
   if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
     return Fail(err, refusal);
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
   const LeagueFile held = board.league;
-  if (bytes != board.leagueText && ReplaceLeagueFile(board, *next, bytes, leagueFile, clock, err) != kDone)
+  if (bytes != board.leagueText &&
+      ReplaceLeagueFile(board, *next, bytes, leagueFile, clock, err) != kDone)
     return kNotDone;
   const std::string name = LeagueFileName(next->revision);
   // The routes of the file's own uplinks (the neighbours pass it on), and of the held file to
@@ -214,9 +227,9 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
 
 int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
                 std::ostream& err) {
+  LockedFile turn;
   LeagueBoard board;
-  std::string fault;
-  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (LoadInTurn(directory, "qleague take", turn, board, err) != kDone) return kNotDone;
   if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
     return Fail(err, refusal);
   const TakenCount count = TakeInbound(board, LeagueDayOf(clock.Now()), clock);
@@ -293,11 +306,11 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
   for (const Member& member : league.members) {
     const auto found = standings.latest.find(member.address);
     out << "  " << FormatFtnAddress(member.address) << " " << member.boardName << ": "
-        << (found == standings.latest.end() ? std::string("no packet yet")
-                                            : "day " + found->second.day + " revision " +
-                                                  std::to_string(found->second.revision) +
-                                                  " (version " +
-                                                  std::to_string(found->second.version) + ")");
+        << (found == standings.latest.end()
+                ? std::string("no packet yet")
+                : "day " + found->second.day + " revision " +
+                      std::to_string(found->second.revision) + " (version " +
+                      std::to_string(found->second.version) + ")");
     if (const std::string since = QuietSince(standings, member); !since.empty())
       out << ", quiet since " << since;
     out << "\n";

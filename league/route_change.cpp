@@ -96,8 +96,8 @@ int PassOnStranded(const LeagueBoard& board, const LeagueFile& held, const Leagu
       if (added.empty() || ReadWholeFile(folder + "/" + name, bytes) != 0) continue;
       if (const int error = CopyTo(board, added, name, bytes); error != 0) {
         LogLine(board, clock,
-                "cannot pass " + name + " on along the new routes (error " +
-                    std::to_string(error) + ")");
+                "cannot pass " + name + " on along the new routes (error " + std::to_string(error) +
+                    ")");
         continue;
       }
       ++here;

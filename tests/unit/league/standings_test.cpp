@@ -168,9 +168,8 @@ TEST(Standings, LongBoardNamesGoOnBelowInTheirColumn) {
   for (const auto& c : cases) {
     League league;
     league.file.members[1].boardName = c.boardName;
-    const Standings standings =
-        ComputeStandings(league.file, {league.Packet(1, "2026-12-14", 1,
-                                                     {{"150", 4, 0, "Amateur", "Hercule"}})});
+    const Standings standings = ComputeStandings(
+        league.file, {league.Packet(1, "2026-12-14", 1, {{"150", 4, 0, "Amateur", "Hercule"}})});
     const std::string page = StandingsPage(league.file, standings);
     std::string expected = "   1 Hercule              " + c.lines[0] +
                            std::string(16 - c.lines[0].size(), ' ') +
@@ -189,9 +188,10 @@ TEST(Standings, LongBoardNamesGoOnBelowInTheirColumn) {
 TEST(Standings, PageOfALargeLeagueShowsTheTopAndTheBoardsOwn) {
   League league;
   for (int node = 4; node <= 500; ++node)
-    league.file.members.push_back(
-        Member{{1, 100, node, 0}, league.keys[0].publicKey, "Board " + std::to_string(node),
-               std::nullopt});
+    league.file.members.push_back(Member{{1, 100, node, 0},
+                                         league.keys[0].publicKey,
+                                         "Board " + std::to_string(node),
+                                         std::nullopt});
   std::vector<ScorePacket> packets;
   for (int i = 0; i < 500; ++i) {
     std::vector<DetectiveScore> detectives;
