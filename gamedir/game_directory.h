@@ -30,6 +30,7 @@ inline constexpr const char* kLeagueKeyFile = "league.key";
 inline constexpr const char* kLeagueLogFile = "league.log";
 inline constexpr const char* kLeaguePageFile = "league.txt";
 inline constexpr const char* kLeagueJsonFile = "league.json";
+inline constexpr const char* kLeagueLockFile = "league.lck";  ///< one league run at a time
 inline constexpr const char* kLeagueFolder = "league";  ///< the league's folders and files below
 inline constexpr const char* kLeagueHeldFolder = "league/held";  ///< each member's latest packet
 inline constexpr const char* kLeagueRefusedFolder = "league/refused";  ///< files refused, kept
@@ -78,6 +79,7 @@ class GameDirectory {
   std::string LeagueLog() const { return File(kLeagueLogFile); }
   std::string LeaguePage() const { return File(kLeaguePageFile); }
   std::string LeagueJson() const { return File(kLeagueJsonFile); }
+  std::string LeagueLock() const { return File(kLeagueLockFile); }
   /// The league's own folder, and its folders (or, given a name, the file of that name in one).
   std::string LeagueFolder() const { return File(kLeagueFolder); }
   std::string LeagueHeld(std::string_view name = {}) const { return In(kLeagueHeldFolder, name); }
