@@ -183,7 +183,9 @@ class LeagueOfBoardsTest(unittest.TestCase):
         gamelib.wait_for_selection(caller)
         caller.send("q")
         caller.wait_for("Top Scores", timeout=30)
-        end = time.monotonic() + 30
+        # The end of a visit runs qscore and the league's send in turn: on a busy machine that
+        # takes a while, so the offer is awaited for what it is, with a generous bound.
+        end = time.monotonic() + 120
         while "standings" not in caller.row(23) and time.monotonic() < end:
             if "Press (ENTER) to Continue" in caller.text():
                 caller.send("\r")
