@@ -13,6 +13,7 @@
 #include "game/text_values.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
+#include "platform/news_record.h"
 #include "platform/process.h"
 #include "platform/replay_clock.h"
 
@@ -101,6 +102,11 @@ void DailyMaintenance(Game& game) {
   // Another node may have done the day while this one waited for its turn.
   if (ReadLastStartDate(game) == today) return;
   RunDailyProgram(game);
+  // The news keeps this month and the one before; the rest goes once a day. A news file that
+  // cannot be trimmed costs only disk space: the sysop learns of it from the error log.
+  if (const int error = TrimNews(game.door.gameDirectory, today); error != 0)
+    AppendToErrorLog(game.door, "Vantry: the news could not be trimmed (error " +
+                                    std::to_string(error) + ")");
   if (const int error = RewriteFile(game.door.gameDirectory.DailyDate(), today + "\r\n");
       error != 0)
     FileError(game, error, kDailyDateFile);

@@ -20,6 +20,7 @@
 #include "game/game_state.h"
 #include "game/league_send.h"
 #include "game/message_rows.h"
+#include "game/news.h"
 #include "game/score_run.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -74,16 +75,21 @@ void AddOwnStanding(const Game& game, std::string& page) {
   const DetectiveRecord& record = records[own];
   const double points = NumberValue(record.points);
   const int standing = StandingOf(records, own);
-  if (standing <= kPlaces && points >= 0) return;
-  const std::string line =
-      ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) + " stands in place " +
-      std::to_string(standing) + ": " +
-      std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
-      std::string(BlanksTrimmed(record.points)) + " points.";
-  constexpr std::string_view kLastBlankLine = " \r\n";
-  if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
-  const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;
-  page += std::string(blanks, ' ') + line + "\r\n";
+  std::vector<std::string> lines;
+  if (standing > kPlaces || points < 0)
+    lines.push_back(ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) +
+                    " stands in place " + std::to_string(standing) + ": " +
+                    std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
+                    std::string(BlanksTrimmed(record.points)) + " points.");
+  // His personal record, kept beside the news, under his standing.
+  const std::string personal = PersonalRecordText(OwnNewsLine(game));
+  if (!personal.empty()) lines.push_back(personal);
+  for (const std::string& line : lines) {
+    constexpr std::string_view kLastBlankLine = " \r\n";
+    if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
+    const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;
+    page += std::string(blanks, ' ') + line + "\r\n";
+  }
 }
 
 void OfferLeagueStandings(Game& game) {
@@ -100,6 +106,14 @@ void OfferLeagueStandings(Game& game) {
 }
 
 }  // namespace
+
+std::string PersonalRecordText(const NewsDetective& own) {
+  if (own.bestDate.empty()) return "";
+  return "Best case: " + NewsPointsText(own.bestPointsTenths) + " points in " +
+         std::to_string(own.bestMoves) + " moves (" + own.bestDate + "); " +
+         std::to_string(own.streak) + " solved in a row, best " + std::to_string(own.bestStreak) +
+         ".";
+}
 
 void EndGame(Game& game) {
   Door& door = game.door;
