@@ -92,6 +92,23 @@ void AddOwnStanding(const Game& game, std::string& page) {
   }
 }
 
+// One line for the next detective: kept cleaned of control bytes (CleanNote), one per detective,
+// told to the news so the next callers see it. An empty answer leaves his note as it was.
+void AskNote(Game& game) {
+  Door& door = game.door;
+  ClearMessageRow(door, kPromptRow);
+  const std::string typed = GetInput(door, {.maxLength = static_cast<int>(kNoteLength),
+                                            .timeoutSeconds = 120,
+                                            .prompt = "Your note:",
+                                            .promptFore = Yellow,
+                                            .row = kPromptRow,
+                                            .col = 1});
+  if (typed == kTimedOutAnswer) return;
+  const std::string note = CleanNote(typed);
+  if (note.empty()) return;
+  LeaveNote(game, note);
+}
+
 void OfferLeagueStandings(Game& game) {
   Door& door = game.door;
   if (!FileExistsNoCase(door.gameDirectory.LeagueSettings())) return;
@@ -121,8 +138,11 @@ void EndGame(Game& game) {
   if (!page.empty()) AddOwnStanding(game, page);
   // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".
-  if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
-  else ShowText(door, page, 1, 1);
+  // A detective may leave a note for the next one at the Hall of Fame's last pause.
+  const bool noteOffered = game.recordNumber >= 1;
+  if (page.empty()) ShowTextFile(door, "score.txt", noteOffered ? 0 : 1, 1);
+  else ShowText(door, page, noteOffered ? 0 : 1, 1);
+  if (noteOffered && PressEnterOrOffer(door, 'N', "to leave a note")) AskNote(game);
   SendLeagueScoresAfterVisit(door.gameDirectory, door.clock);
   OfferLeagueStandings(game);
   door.endReason = "the caller quit the game";

@@ -127,6 +127,20 @@ void NoteLeader(Game& game) {
   });
 }
 
+void LeaveNote(Game& game, const std::string& note) {
+  NewsEvent event = EventOf(game, NewsKind::Note);
+  event.extra = note;
+  if (const int error = AppendNews(game.door.gameDirectory, event); error != 0) {
+    LogFailure(game, error, "a note");
+    return;
+  }
+  UpdateOwnLine(game, [&](NewsDetective& own) {
+    own.note = note;
+    own.noteNumber = event.number;
+    return true;
+  });
+}
+
 int DayFewestMoves(const std::vector<NewsEvent>& events, std::string_view date, int caseOfDay) {
   int fewest = 0;
   for (const NewsEvent& event : events) {

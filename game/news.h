@@ -32,6 +32,9 @@ void NoteNewDetective(Game& game);
 /// After the register was written: a change of the month's leader (the Hall of Fame's first).
 void NoteLeader(Game& game);
 
+/// His note for the next detective (cleaned already), told to the news; it replaces his last.
+void LeaveNote(Game& game, const std::string& note);
+
 /// The fewest moves of the day's solves of case `caseOfDay`; 0 when there is none.
 int DayFewestMoves(const std::vector<NewsEvent>& events, std::string_view date, int caseOfDay);
 
