@@ -7,6 +7,8 @@
 #include <chrono>
 #include <ctime>
 #include <list>
+#include <map>
+#include <set>
 #include <optional>
 #include <unordered_map>
 
@@ -18,6 +20,7 @@
 #include "platform/network.h"
 #include "platform/relay_signals.h"
 #include "platform/text.h"
+#include "server/address_rules.h"
 #include "server/caller_names.h"
 #include "server/connector_protocol.h"
 #include "server/door_telnet.h"
@@ -75,6 +78,7 @@ struct Connection {
   Millis outMovedAt = 0;                  // when the caller's line last took output (or had none)
   Millis lastPinged = 0;                  // a browser's line: when it was last pinged
   bool guestBeingChecked = false;         // his PIN is being checked away from the loop
+  bool guestKnown = false;                // his name is in the book (not a new one)
 
   const BoardEntry* board = nullptr;
   NodeCall call;
@@ -147,6 +151,10 @@ class DoorServer {
   BackgroundWorker guestDesk_;
   UsedNonces usedNonces_;
   GuestBackOff guestBackOff_;
+  NewGuestLimit newGuests_;
+  // The keys of each guest board's names: read from the book at its first guest, then kept.
+  std::map<std::string, std::set<std::string>> knownGuests_;
+  std::set<std::string> loadedBooks_;
 };
 
 // The caller's name as the log shows it: the door's drop files hold names in code page 437.
@@ -591,24 +599,44 @@ void DoorServer::GuestOpening(Connection& c) {
   }
   const std::string who = c.board->tag + " guest " + name;
   const std::int64_t now = std::time(nullptr);
-  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, now); wait > 0) {
+  const std::string nameKey = GuestNameKey(name);
+  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, nameKey, now); wait > 0) {
     Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
            who + ": a try too soon after a wrong PIN");
     return;
   }
+  // Known names always find room at the desk: new ones take at most half of it.
+  std::set<std::string>& known = knownGuests_[c.board->tag];
+  if (!known.contains(nameKey) && known.size() < kMostGuests && !c.board->guestBook.empty() &&
+      !loadedBooks_.contains(c.board->tag)) {
+    known.merge(GuestBookKeys(c.board->guestBook));
+    loadedBooks_.insert(c.board->tag);
+  }
+  c.guestKnown = known.contains(nameKey);
+  const bool mayRegister = newGuests_.MayRegister(c.address, now);
+  if (!c.guestKnown && !mayRegister) {
+    Refuse(c, "Your address has written enough new names in this guest book for an hour.",
+           who + ": too many new names from the address");
+    return;
+  }
   // One try at a time from an address, so that the back-off after a wrong PIN holds.
-  const bool alreadyTrying =
-      std::any_of(connections_.begin(), connections_.end(), [&c](const Connection& other) {
-        return other.guestBeingChecked && other.address == c.address;
-      });
-  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks) {
+  const std::string counted = CountedAddress(c.address);
+  size_t newAtDesk = 0;
+  bool alreadyTrying = false;
+  for (const Connection& other : connections_) {
+    if (!other.guestBeingChecked) continue;
+    if (!other.guestKnown) ++newAtDesk;
+    if (CountedAddress(other.address) == counted) alreadyTrying = true;
+  }
+  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks ||
+      (!c.guestKnown && newAtDesk >= kMostGuestChecks / 2)) {
     Refuse(c, "Too many guests are calling at once; try again in a minute.",
            who + ": too many guests' PINs waiting to be checked");
     return;
   }
   c.guestBeingChecked = true;
-  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin] {
-    const GuestAdmission answer = AdmitGuest(book, name, pin);
+  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin, mayRegister] {
+    const GuestAdmission answer = AdmitGuest(book, name, pin, mayRegister);
     return [this, serial, name, answer] { GuestChecked(serial, name, answer); };
   });
 }
@@ -623,17 +651,25 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
   c.guestBeingChecked = false;
   if (c.phase != Phase::kOpening) return;
   const std::string who = c.board->tag + " guest " + name;
+  const std::string nameKey = GuestNameKey(name);
+  const std::int64_t now = std::time(nullptr);
+  if (answer.verdict == GuestVerdict::kRegistered || answer.verdict == GuestVerdict::kWelcome ||
+      answer.verdict == GuestVerdict::kWrongPin) {
+    std::set<std::string>& known = knownGuests_[c.board->tag];
+    if (known.size() < kMostGuests) known.insert(nameKey);
+  }
   switch (answer.verdict) {
     case GuestVerdict::kRegistered:
       Log(who + ": a new guest, written in the guest book");
+      newGuests_.Registered(c.address, now);
       [[fallthrough]];
     case GuestVerdict::kWelcome:
-      guestBackOff_.Succeeded(c.address);
+      guestBackOff_.Succeeded(c.address, nameKey);
       c.call.handle = answer.doorName;
       StartWebDoor(c, c.board->maxMinutes);
       break;
     case GuestVerdict::kWrongPin:
-      guestBackOff_.Failed(c.address, std::time(nullptr));
+      guestBackOff_.Failed(c.address, nameKey, now);
       Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
       break;
     case GuestVerdict::kBadName:
@@ -644,6 +680,10 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
              "The game reads " + name + " as " + answer.bookName +
                  ", an older guest's name; please pick another.",
              who + ": the name reads as the older guest " + answer.bookName + "'s");
+      break;
+    case GuestVerdict::kNoNewNames:
+      Refuse(c, "Your address has written enough new names in this guest book for an hour.",
+             who + ": too many new names from the address");
       break;
     case GuestVerdict::kBadPin:
       Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
