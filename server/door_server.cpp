@@ -41,6 +41,11 @@ constexpr Millis kWindowWaitMillis = 1000;    // how long an rlogin caller's siz
 constexpr Millis kDoorHangUpMillis = 10000;   // a hung-up door that lingers is killed
 constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read further beyond it
 constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
+constexpr size_t kMostOpeningsPerAddress = 64;  // ... from one address (an IPv6 /64)
+constexpr long kSpareDescriptors = 32;        // the listeners, the log, the watch and the desk
+constexpr long kDescriptorsPerCaller = 3;     // his socket, his door's link and a spare
+constexpr Millis kOutOfDescriptorsPause = 1000;  // the listeners rest after EMFILE
+constexpr Millis kTurnedAwayLogMillis = 10000;   // turned-away openings are logged this often
 constexpr size_t kChunk = 16384;
 constexpr Millis kClockMillis = 100;
 constexpr Millis kWebPingMillis = 10000;     // a browser's line is pinged when this quiet
@@ -104,6 +109,8 @@ class DoorServer {
 
  private:
   void Accept(int listener);
+  // Says in the log, at most every few seconds, how many openings were turned away.
+  void NoteTurnedAway(Millis now);
   void Serve(Connection& c, bool readable, bool doorReadable);
   // The connection's deadlines and heartbeat, looked at every kClockMillis.
   void CheckClock(Connection& c, Millis now);
@@ -145,6 +152,12 @@ class DoorServer {
   DescriptorWatch watch_;
   std::unordered_map<int, Connection*> owners_;  // each socket and door link's connection
   size_t openings_ = 0;                          // connections still opening, near enough
+  std::unordered_map<std::string, int> openingsFrom_;  // ... by address, near enough
+  size_t mostOpenings_ = kMostOpenings;  // below the descriptors the process may have
+  Millis listenersRestUntil_ = 0;
+  size_t turnedAway_ = 0;  // openings refused since the last note in the log
+  std::string busiestTurnedAway_;
+  Millis turnedAwayLoggedAt_ = 0;
   std::uint64_t lastSerial_ = 0;
   bool anyDone_ = false;
   // Guests' PINs are hashed here: a hash takes long enough to hold every other caller.
@@ -196,8 +209,24 @@ int DoorServer::NodesHeld() const {
 
 void DoorServer::Accept(int listener) {
   for (;;) {
+    if (openings_ >= mostOpenings_) return;
     Accepted accepted = AcceptConnection(listener);
-    if (accepted.descriptor < 0) return;
+    if (accepted.descriptor < 0) {
+      if (accepted.outOfDescriptors) {
+        // The listener stays readable while nothing can be taken: rest instead of spinning.
+        listenersRestUntil_ = Now() + kOutOfDescriptorsPause;
+        ++turnedAway_;
+      }
+      return;
+    }
+    int& fromAddress = openingsFrom_[CountedAddress(accepted.address)];
+    if (static_cast<size_t>(fromAddress) >= kMostOpeningsPerAddress) {
+      CloseDescriptor(accepted.descriptor);
+      ++turnedAway_;
+      busiestTurnedAway_ = accepted.address;
+      continue;
+    }
+    ++fromAddress;
     Connection& c = connections_.emplace_back();
     c.serial = ++lastSerial_;
     c.socket = accepted.descriptor;
@@ -207,6 +236,18 @@ void DoorServer::Accept(int listener) {
     UpdateWatch(c);
     ++openings_;
   }
+}
+
+void DoorServer::NoteTurnedAway(Millis now) {
+  if (turnedAway_ == 0 || now - turnedAwayLoggedAt_ < kTurnedAwayLogMillis) return;
+  Log("turned away " + std::to_string(turnedAway_) + " openings: " +
+      (busiestTurnedAway_.empty()
+           ? std::string("out of descriptors")
+           : "more than " + std::to_string(kMostOpeningsPerAddress) +
+                 " at once from one address, the last from " + busiestTurnedAway_));
+  turnedAway_ = 0;
+  busiestTurnedAway_.clear();
+  turnedAwayLoggedAt_ = now;
 }
 
 void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std::string& logLine) {
@@ -985,9 +1026,19 @@ void DoorServer::RemoveDone() {
 
 int DoorServer::Run() {
   InstallRelaySignals();
+  // Openings never take the descriptors that callers in play and their doors need.
+  const long descriptors = RaiseDescriptorLimit();
+  const long forOpenings = descriptors - kSpareDescriptors -
+                           kDescriptorsPerCaller * static_cast<long>(s_.config.maxCallers);
+  mostOpenings_ = static_cast<size_t>(std::clamp<long>(forOpenings, 16, kMostOpenings));
   Log("serving " + std::to_string(s_.config.boards.size()) + " boards on " +
       std::to_string(s_.listeners.size()) + " sockets, " + std::to_string(s_.config.maxCallers) +
-      " callers at most");
+      " callers at most, " + std::to_string(mostOpenings_) + " openings at most (" +
+      std::to_string(kMostOpeningsPerAddress) + " from one address) with " +
+      std::to_string(descriptors) + " descriptors");
+  if (forOpenings < 16)
+    Log("too few descriptors for " + std::to_string(s_.config.maxCallers) +
+        " callers: raise LimitNOFILE or lower callers =");
   Millis stopAt = 0;
   Millis nextClockCheck = 0;
   std::vector<Connection*> turns;
@@ -1003,7 +1054,8 @@ int DoorServer::Run() {
     }
     if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
 
-    const bool listening = stopAt == 0 && openings_ < kMostOpenings;
+    const bool listening =
+        stopAt == 0 && openings_ < mostOpenings_ && Now() >= listenersRestUntil_;
     for (int listener : s_.listeners) watch_.Watch(listener, listening, false);
     watch_.Watch(guestDesk_.Descriptor(), true, false);
     const Millis untilClock = std::clamp<Millis>(nextClockCheck - Now(), 0, kClockMillis);
@@ -1043,12 +1095,17 @@ int DoorServer::Run() {
     if (now >= nextClockCheck) {
       nextClockCheck = now + kClockMillis;
       openings_ = 0;
+      openingsFrom_.clear();
       for (Connection& c : connections_) {
         if (c.phase == Phase::kAwaitingSize) Serve(c, false, false);
         CheckClock(c, now);
-        if (c.phase == Phase::kOpening) ++openings_;
+        if (c.phase == Phase::kOpening) {
+          ++openings_;
+          ++openingsFrom_[CountedAddress(c.address)];
+        }
         Settle(c);
       }
+      NoteTurnedAway(now);
     }
     // Children are looked for only after one ended: the search walks every door.
     for (const EndedChild& ended : TakeChildEnded() ? ReapEndedChildren()

@@ -10,6 +10,7 @@ names from one address (an IPv6 /64) limited; the game's lock file through a lin
 written."""
 import os
 import re
+import socket
 import sys
 import tempfile
 import time
@@ -254,6 +255,35 @@ class FrontDoorTest(unittest.TestCase):
         # A name already in the book still comes in from there.
         nia = self.guest("Nia", "1357", "127.0.0.2", forwarded="2001:db8:5:6::9")
         nia.wait_for(PROMPT)
+
+
+class HalfOpenTest(unittest.TestCase):
+    """A server with 256 descriptors, as a unit's default limit leaves it few."""
+
+    def test_half_open_connections_from_one_address_lock_nobody_out(self):
+        tmp = tempfile.TemporaryDirectory(prefix="quill-front-")
+        self.addCleanup(tmp.cleanup)
+        board = serverlib.Board(tmp.name, "MOOR")
+        server = serverlib.Server(tmp.name, [board], callers=8, descriptors=256)
+        self.addCleanup(server.stop)
+        server.wait_log("openings at most (64 from one address) with 256 descriptors")
+        # 300 openings from 127.0.0.1, each stopped in the middle.
+        held = []
+        for _ in range(300):
+            s = socket.create_connection(("127.0.0.1", server.port))
+            s.sendall(b"\0secret\0[MO")
+            held.append(s)
+        self.addCleanup(lambda: [s.close() for s in held])
+        # A caller from another address is let in while they stand.
+        caller = socket.create_connection(("127.0.0.1", server.port), timeout=15,
+                                          source_address=("127.0.0.5", 0))
+        self.addCleanup(caller.close)
+        caller.sendall(b"\0walt\0[MOOR:%s]Walt\0ansi/38400\0" % board.secret.encode())
+        self.assertEqual(caller.recv(1), b"\0")
+        server.wait_log("MOOR Walt node 1: rlogin from 127.0.0.5")
+        server.wait_log("more than 64 at once from one address, the last from 127.0.0.1")
+        # The server holds no more than its share of them.
+        self.assertLess(len(os.listdir("/proc/%d/fd" % server.process.pid)), 64 + 40)
 
 
 if __name__ == "__main__":
