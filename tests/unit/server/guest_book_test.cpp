@@ -101,20 +101,138 @@ TEST(GuestBook, ReadsABookWithItsHeadingAndForeignLines) {
   EXPECT_EQ(EnterGuest(book.file, "a line without a tab", "1234"), GuestVerdict::kWelcome);
 }
 
+
+// One owner key per guest: a name that folds to a taken key is the older guest's, a name without
+// an exact code page 437 form (or longer than the register's key) is refused, and the door is
+// handed the book's spelling.
+TEST(GuestBook, KnowsAGuestByHisOwnerKey) {
+  const Book book;
+  ASSERT_EQ(EnterGuest(book.file, "Ada", "2718"), GuestVerdict::kRegistered);
+  ASSERT_EQ(EnterGuest(book.file, "Émile", "1111"), GuestVerdict::kRegistered);
+  const struct {
+    const char* name;
+    const char* pin;
+    GuestVerdict verdict;
+    const char* doorName;
+    OwnerNameFault fault;
+  } kCases[] = {
+      {"ADA", "2718", GuestVerdict::kWelcome, "Ada", OwnerNameFault::kNone},
+      {"ada", "9999", GuestVerdict::kWrongPin, "Ada", OwnerNameFault::kNone},
+      {"éMILE", "1111", GuestVerdict::kWelcome, "\x90mile", OwnerNameFault::kNone},
+      {"ÉMILE", "2222", GuestVerdict::kWrongPin, "\x90mile", OwnerNameFault::kNone},
+      {"Łukasz", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+      {"Bob✓", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+      {"Вася", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+      {"Ada◙Walt", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kControl},
+      {"Twenty-one letters ok", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kTooLong},
+      {"Bob~ABCDEFGHJK", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+  };
+  for (const auto& c : kCases) {
+    const GuestAdmission answer = AdmitGuest(book.file, c.name, c.pin);
+    EXPECT_EQ(answer.verdict, c.verdict) << c.name;
+    EXPECT_EQ(answer.doorName, c.doorName) << c.name;
+    EXPECT_EQ(answer.fault, c.fault) << c.name;
+  }
+  EXPECT_EQ(book.Text().find("Łukasz"), std::string::npos);
+}
+
+// A book written before the rule may hold names without an exact form, and two names with one
+// key: the older line keeps the key the door knew it by, the later one is refused.
+TEST(GuestBook, AnOlderLineOwnsAKeyTwoNamesShare) {
+  const Book book;
+  char first[crypto_pwhash_STRBYTES], second[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(first, "1111", 4, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+  ASSERT_EQ(crypto_pwhash_str(second, "2222", 4, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+  {
+    std::ofstream out(book.file);
+    out << "Łukasz\t" << first << "\nŚukasz\t" << second << "\n"
+        << "émile\t" << first << "\nÉmile\t" << second << "\n";
+  }
+  const struct {
+    const char* name;
+    const char* pin;
+    GuestVerdict verdict;
+    const char* doorName;
+  } kCases[] = {
+      {"Łukasz", "1111", GuestVerdict::kWelcome, "?ukasz"},  // the key the door knows him by
+      {"Śukasz", "2222", GuestVerdict::kShared, ""},
+      {"Śukasz", "1111", GuestVerdict::kShared, ""},
+      {"Żukasz", "1111", GuestVerdict::kBadName, ""},  // a new name without an exact form
+      {"émile", "1111", GuestVerdict::kWelcome, "\x82mile"},
+      {"Émile", "2222", GuestVerdict::kShared, ""},
+  };
+  for (const auto& c : kCases) {
+    const GuestAdmission answer = AdmitGuest(book.file, c.name, c.pin);
+    EXPECT_EQ(answer.verdict, c.verdict) << c.name << " / " << c.pin;
+    EXPECT_EQ(answer.doorName, c.doorName) << c.name;
+  }
+  EXPECT_EQ(AdmitGuest(book.file, "Śukasz", "2222").bookName, "Łukasz");
+}
+
 TEST(GuestBackOff, EachWrongPinDoublesTheWaitUpToItsLongestAndARightOneClearsIt) {
   GuestBackOff backOff;
   constexpr std::int64_t kNow = 1'800'000'000;
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow), 0);
-  backOff.Failed("10.0.0.5", kNow);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow), 2);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.6", kNow), 0) << "another address is not slowed";
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 2), 0);
-  backOff.Failed("10.0.0.5", kNow + 2);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 2), 4);
-  for (int i = 0; i < 20; ++i) backOff.Failed("10.0.0.5", kNow + 10);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 10), GuestBackOff::kLongestWait);
-  backOff.Succeeded("10.0.0.5");
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 10), 0);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow), 0);
+  backOff.Failed("10.0.0.5", "ada", kNow);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow), 2);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.6", "bob", kNow), 0) << "another address is not slowed";
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 2), 0);
+  backOff.Failed("10.0.0.5", "ada", kNow + 2);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 2), 4);
+  for (int i = 0; i < 20; ++i) backOff.Failed("10.0.0.5", "ada", kNow + 10);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 10), GuestBackOff::kLongestWait);
+  backOff.Succeeded("10.0.0.5", "ada");
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 10), 0);
+}
+
+// Guessers spread over many addresses: the name waits for each of them, but never longer than
+// a few seconds, and the address that last gave its right PIN does not wait for it at all. An
+// IPv6 /64 is one address.
+TEST(GuestBackOff, ANameIsSlowedFromEveryAddressButItsOwnerIsNeverLockedOut) {
+  GuestBackOff backOff;
+  constexpr std::int64_t kNow = 1'800'000'000;
+  backOff.Succeeded("10.0.0.1", "ada");  // Ada's own address
+  for (int i = 0; i < 200; ++i)
+    backOff.Failed("198.51.100." + std::to_string(i % 250), "ada", kNow);
+  const struct {
+    const char* address;
+    const char* name;
+    std::int64_t wait;
+  } kCases[] = {
+      {"203.0.113.7", "ada", GuestBackOff::kLongestNameWait},  // a new address, Ada's name
+      {"10.0.0.1", "ada", 0},                                  // Ada herself
+      {"203.0.113.7", "bob", 0},                               // another name
+      {"198.51.100.3", "bob", 2},  // a guesser's own address waits whatever name it tries
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(backOff.WaitFor(c.address, c.name, kNow), c.wait) << c.address << " " << c.name;
+
+  backOff.Failed("2001:db8:1:2::10", "bob", kNow);
+  for (const char* sameNetwork : {"2001:db8:1:2::10", "2001:db8:1:2:ffff::1"})
+    EXPECT_GE(backOff.WaitFor(sameNetwork, "cy", kNow), 2) << sameNetwork;
+  EXPECT_EQ(backOff.WaitFor("2001:db8:1:3::10", "cy", kNow), 0);
+}
+
+TEST(NewGuestLimit, AnAddressWritesAFewNewNamesAnHour) {
+  NewGuestLimit limit;
+  constexpr std::int64_t kNow = 1'800'000'000;
+  for (int i = 0; i < NewGuestLimit::kNewNamesPerHour; ++i) {
+    EXPECT_TRUE(limit.MayRegister("2001:db8::1", kNow + i));
+    limit.Registered("2001:db8::" + std::to_string(i + 1), kNow + i);  // one /64
+  }
+  EXPECT_FALSE(limit.MayRegister("2001:db8::99", kNow + 10));
+  EXPECT_TRUE(limit.MayRegister("203.0.113.9", kNow + 10));
+  EXPECT_TRUE(limit.MayRegister("2001:db8::99", kNow + 3600));
+}
+
+TEST(GuestBook, AnAddressThatMayWriteNoNewNameStillComesInWithItsOwn) {
+  const Book book;
+  ASSERT_EQ(EnterGuest(book.file, "Ada", "2718"), GuestVerdict::kRegistered);
+  EXPECT_EQ(AdmitGuest(book.file, "ADA", "2718", false).verdict, GuestVerdict::kWelcome);
+  EXPECT_EQ(AdmitGuest(book.file, "Bea", "2718", false).verdict, GuestVerdict::kNoNewNames);
+  EXPECT_EQ(GuestBookKeys(book.file), std::set<std::string>({"ada"}));
 }
 
 }  // namespace
