@@ -10,6 +10,7 @@
 #include "game/case_files.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
+#include "game/news_web.h"
 #include "game/text_values.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
@@ -106,6 +107,9 @@ void DailyMaintenance(Game& game) {
   // cannot be trimmed costs only disk space: the sysop learns of it from the error log.
   if (const int error = TrimNews(game.door.gameDirectory, today); error != 0)
     AppendToErrorLog(game.door, "Vantry: the news could not be trimmed (error " +
+                                    std::to_string(error) + ")");
+  if (const int error = WriteNewsWeb(game.door.gameDirectory, game.door.clock.Now()); error != 0)
+    AppendToErrorLog(game.door, "Vantry: the web page could not be written (error " +
                                     std::to_string(error) + ")");
   if (const int error = RewriteFile(game.door.gameDirectory.DailyDate(), today + "\r\n");
       error != 0)

@@ -21,6 +21,7 @@
 #include "game/league_send.h"
 #include "game/message_rows.h"
 #include "game/news.h"
+#include "game/news_web.h"
 #include "game/score_run.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -135,6 +136,10 @@ std::string PersonalRecordText(const NewsDetective& own) {
 void EndGame(Game& game) {
   Door& door = game.door;
   std::string page = BuildHallOfFame(game);
+  // The board's web page and feed follow the register as the Hall of Fame does.
+  if (const int error = WriteNewsWeb(door.gameDirectory, door.clock.Now()); error != 0)
+    AppendToErrorLog(door, "Vantry: the web page could not be written (error " +
+                               std::to_string(error) + ")");
   if (!page.empty()) AddOwnStanding(game, page);
   // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".

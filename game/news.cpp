@@ -62,6 +62,7 @@ void NoteSolve(Game& game, long long casePointsTenths, long long pointsBefore) {
   event.caseOfDay = CaseNumber(game.record);
   event.moves = game.movesMade;
   event.pointsTenths = casePointsTenths;
+  event.extra = std::to_string(PointsTenths(game.record));
   bool appended = false;
   if (const int error = AppendNews(game.door.gameDirectory, event, &appended); error != 0)
     LogFailure(game, error, "a solve");
@@ -86,7 +87,8 @@ void NoteMurder(Game& game, long long pointsBefore) {
   NewsEvent event = EventOf(game, NewsKind::Murdered);
   event.caseOfDay = CaseNumber(game.record);
   event.moves = game.movesMade;
-  event.pointsTenths = -250;
+  event.pointsTenths = PointsTenths(game.record) - pointsBefore;
+  event.extra = std::to_string(PointsTenths(game.record));
   Append(game, event, "a murder");
   UpdateOwnLine(game, [](NewsDetective& own) {
     if (own.streak == 0) return false;

@@ -134,9 +134,20 @@ bool DecodeNewsEvent(std::string_view line, NewsEvent& event) {
 
 std::string NewsEventKey(const NewsEvent& event) {
   std::string key = std::string(NewsKindWord(event.kind)) + "|" + NewsEscaped(event.name) + "|" +
-                    event.date + "|" + std::to_string(event.caseOfDay) + "|" + NewsEscaped(event.extra);
-  if (event.kind == NewsKind::WrongArrest) key += "|" + std::to_string(event.moves);
-  return key;
+                    event.date + "|" + std::to_string(event.caseOfDay);
+  switch (event.kind) {
+    case NewsKind::WrongArrest:
+      return key + "|" + std::to_string(event.moves);
+    case NewsKind::NewLeader:
+      return key + "|" + std::to_string(event.pointsTenths);
+    case NewsKind::NewRank:
+    case NewsKind::Note:
+      return key + "|" + NewsEscaped(event.extra);
+    default:
+      // A case's ending is one event however it was told: the career points after it may differ
+      // when a step is repeated.
+      return key;
+  }
 }
 
 std::vector<NewsEvent> ParseNewsText(std::string_view text, long long* base) {

@@ -17,7 +17,9 @@
 //           32 or 127 written as %XX
 //   case    which case of the day (1..8), moves the moves made, points the case's points in
 //           whole tenths (may be negative); 0 where the kind has none
-//   extra   the new rank's title for "rank", the note's text for "note" (a note is shown only
+//   extra   the career points after the case (whole tenths) for "solve" and "murdered", for the
+//           picture of the month's points; the new rank's title for "rank", the note's text for
+//           "note" (a note is shown only
 //           while it is still its detective's note: news/detectives.txt); empty otherwise
 //           (escaped like the name)
 //
@@ -74,7 +76,9 @@ bool NewsKindFromWord(std::string_view word, NewsKind& kind);
 std::string EncodeNewsEvent(const NewsEvent& event);
 bool DecodeNewsEvent(std::string_view line, NewsEvent& event);
 
-/// What makes two events one: appended twice, it is kept once.
+/// What makes two events one: appended twice, it is kept once (a case's ending by detective, day
+/// and case; a wrong arrest also by its moves; a leader also by his points; a rank or a note also
+/// by its text).
 std::string NewsEventKey(const NewsEvent& event);
 
 /// The events of a file's text, oldest first (lines that are no event are passed over) and the

@@ -180,7 +180,9 @@ void Soak::CheckNews() {
 void Soak::CheckLeftovers() {
   auto expected = [&](const std::string& name, bool inNodeFolder, bool inNewsFolder) {
     if (inNodeFolder) return name == "DOOR.SYS" || name == "DOOR32.SYS";
-    if (inNewsFolder) return name == "events.txt" || name == "detectives.txt" || name == "news.lck";
+    if (inNewsFolder)
+      return name == "events.txt" || name == "detectives.txt" || name == "news.lck" ||
+             name == "index.html" || name == "news.atom" || name == "points.svg";
     if (installed_.count(name) != 0) return true;
     static const std::set<std::string> kGameFiles = {"Daily.fil", "score.fil", "score.txt",
                                                      "daily.lck", "score.lck", "visits.lck"};
@@ -197,7 +199,8 @@ void Soak::CheckLeftovers() {
   };
   for (const auto& entry : fs::recursive_directory_iterator(game_)) {
     if (entry.is_directory()) continue;
-    const bool inNews = entry.path().parent_path() == game_ / "news";
+    const bool inNews = entry.path().parent_path() == game_ / "news" ||
+                        entry.path().parent_path() == game_ / "web";
     const bool inNode = !inNews && entry.path().parent_path() != game_;
     const std::string name = entry.path().filename().string();
     if (name == "VANTRY.ERR") {

@@ -2,8 +2,13 @@
 seeded day with a seeded register one caller solves the first case (and sees the day's fewest
 moves beside his own, and leaves a note with control characters), one is murdered, one makes a
 wrong arrest; the next caller's news screen shows those events newest first with the note
-harmless; qsysop lists and removes the note; a caller with nothing new sees no news screen."""
+harmless; qsysop lists and removes the note; a caller with nothing new sees no news screen.
+The board's feed then parses as Atom (Debian's feedparser) with one entry per event, and its page,
+in Debian's headless chromium on a phone and on a desktop, holds every event without scrolling
+sideways."""
+import json
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -13,6 +18,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 import test_game_play_case as play  # noqa: E402
+import test_play_in_browser as browser  # noqa: E402
 
 SOLVER, VICTIM, WRONG, READER = "SOLVER CALLER", "VICTIM CALLER", "WRONG CALLER", "READER CALLER"
 
@@ -153,6 +159,41 @@ class NewsOfTheHouse(gamelib.GameTestCase):
         # Nothing new since: no news screen on the way to the case.
         last = self.visit_and_quit(READER)
         self.assertNotIn(b"News of the house", bytes(last.raw))
+        self.check_web()
+
+    def check_web(self):
+        import feedparser
+        events = [line.split("|") for line in
+                  gamelib.read_file(self.game, "news/events.txt").decode("latin-1").splitlines()[1:]]
+        told = [event for event in events if event[3] != "note"]
+        self.assertGreaterEqual(len(told), 4)
+        feed = feedparser.parse(os.path.join(self.game, "web", "news.atom"))
+        self.assertFalse(feed.bozo, feed.get("bozo_exception"))
+        self.assertEqual(feed.version, "atom10")
+        self.assertEqual(len(feed.entries), len(told))
+        self.assertEqual(len({entry.id for entry in feed.entries}), len(told))
+        titles = [entry.title for entry in feed.entries]
+        self.assertIn("Lestrade arrested the wrong suspect in case 1.", titles)
+        self.assertNotIn("note", " ".join(titles))
+
+        chromium = shutil.which("chromium")
+        self.assertIsNotNone(chromium, "Debian's chromium is needed (scripts/install-deps.sh test)")
+        browser.ensure_puppeteer()
+        shots = [os.path.join(doorlib.BUILD, "news_page_%s.png" % name) for name in ("phone", "desktop")]
+        settings = {"chromium": chromium, "url": "file://" + os.path.join(self.game, "web", "index.html"),
+                    "sizes": [[390, 844], [1280, 800]], "shots": shots}
+        run = subprocess.run(["node", os.path.join(browser.BROWSER_TESTS, "news_page.js"),
+                              json.dumps(settings)], capture_output=True, text=True, timeout=120)
+        seen = json.loads(run.stdout.strip().splitlines()[-1]) if run.stdout.strip() else {}
+        self.assertEqual(run.returncode, 0, "%s\n%s" % (seen.get("error"), run.stderr))
+        for page in seen["pages"]:
+            self.assertLessEqual(page["scrollWidth"], page["width"], "scrolls sideways")
+            self.assertEqual(page["scripts"], 0)
+            self.assertTrue(page["pictureLoaded"])
+            for title in titles:
+                self.assertIn(title, page["text"])
+            self.assertIn("Hall of Fame", page["text"])
+            self.assertIn("Moriarty", page["text"])
 
 
 if __name__ == "__main__":
