@@ -75,6 +75,17 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
   return result;
 }
 
+int CreateNewKeyFile(std::string_view name, std::string_view contents) {
+  if (const int failed = CreateNewFile(name, contents, 0600)) return failed;
+  const std::string path(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && st.st_gid != ::getegid() &&
+      ::chmod(path.c_str(), 0640) != 0) {
+    return ErrorNumberFromErrno(errno);
+  }
+  return 0;
+}
+
 namespace {
 
 // The names of the entries of one kind (regular files, or folders) directly in `directory`.

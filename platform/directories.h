@@ -28,6 +28,13 @@ int MakeDirectories(std::string_view path);
 /// or an error number.
 int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode = 0644);
 
+/// Creates a key file as CreateNewFile does with mode 0600, for the maker alone, except in a
+/// folder that gives its files another group than the maker's (a set-group-ID folder, as the
+/// package makes /etc/quillmoor for the door server's group): there that group may read it too
+/// (0640), so a key root makes for a service is readable by the service. Returns as
+/// CreateNewFile.
+int CreateNewKeyFile(std::string_view name, std::string_view contents);
+
 /// The names of the regular files directly in `directory` (no subdirectories, no links to
 /// directories), sorted bytewise. Returns 0 or an error number.
 int ListFiles(std::string_view directory, std::vector<std::string>& names);

@@ -242,15 +242,22 @@ std::string ServerTag(const std::string& gameDirectory) {
   return tag.empty() ? "BOARD" : tag;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
 // Not a board's own entry but a board's section in the door server's configuration: the game
 // directory is one board's at the server, whose callers come through rlogin or qconnect.
 std::string ServerEntry(const BoardSetting& setting, std::vector<NewFile>& files) {
   files.push_back(
       {"qserver-board.conf",
-       "# This game directory as one board's entry at the Quillmoor door server: add it to the\n"
-       "# server's configuration (/etc/quillmoor/qserver.conf), fill in how the board proves\n"
-       "# who it is, and run \"qserver --check\". The server runs the door as its own user, who\n"
-       "# must own this directory.\n"
+       "# This game directory as one board's entry at the Quillmoor door server: copy this file\n"
+       "# into the server's boards folder (/etc/quillmoor/boards.d/" + Lower(ServerTag(setting.gameDirectory)) + ".conf), fill in how\n"
+       "# the board proves who it is, and run \"qserver --check\". The server runs the door as its\n"
+       "# own user, who must own this directory.\n"
        "# The board's tag, which its callers' rlogin names and its connector carry.\n"
        "[" + ServerTag(setting.gameDirectory) + "]\n"
        "# The board's name and sysop, as the door shows them.\n"

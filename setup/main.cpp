@@ -23,6 +23,7 @@
 #include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/process.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "setup/board_entries.h"
 #include "setup/door_check.h"
@@ -33,7 +34,8 @@ constexpr char kUsage[] =
     "usage: qsetup [--data DIR] [--update] GAMEDIR\n"
     "       qsetup [--data DIR] --board synchronet|enigma|wwiv|mystic|binkterm|qserver\n"
     "              [--bbs DIR] [--nodes N] GAMEDIR\n"
-    "       qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]\n";
+    "       qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]\n"
+    "       qsetup --version | --help\n";
 constexpr int kMostNodes = 250;
 
 // "80x25" as columns and rows.
@@ -88,10 +90,7 @@ int Check(const std::vector<std::string>& arguments) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
+  if (quill::AnswerVersionOrHelp(arguments, "qsetup", kUsage)) return 0;
   if (!arguments.empty() && arguments[0] == "--check") return Check(arguments);
   std::string given;
   std::string gameDirectory;
