@@ -139,7 +139,8 @@ class DoorServerTest(unittest.TestCase):
         result = subprocess.run([os.path.join(GAMES, "qserver"), "--check", config],
                                 capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("1 boards, door /usr/games/quillmoor", result.stdout)
+        # The shipped configuration serves no board: boards live in boards.d.
+        self.assertIn("0 boards, door /usr/games/quillmoor", result.stdout)
         units = os.path.join(ROOT, "lib", "systemd", "system")
         checked = tempfile.TemporaryDirectory(prefix="quill-units-")
         self.addCleanup(checked.cleanup)
@@ -153,7 +154,8 @@ class DoorServerTest(unittest.TestCase):
                 f.write(text.replace("=/usr/games/", "=" + GAMES + "/"))
         # The unit's user and the folder it may write are made by the package itself.
         with open(os.path.join(units, "qserver.service")) as f:
-            unit = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+            unit = dict(line.split("=", 1) for line in f.read().splitlines()
+                        if "=" in line and not line.startswith("#"))
         with open(os.path.join(ROOT, "usr", "lib", "sysusers.d", "quillmoor.conf")) as f:
             users = [line.split() for line in f if line.startswith("u ")]
         self.assertIn(unit["User"], [fields[1] for fields in users])
