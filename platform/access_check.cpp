@@ -4,6 +4,7 @@
 #include <netdb.h>
 #include <pwd.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -51,6 +52,32 @@ std::string CurrentUserName() {
       result == nullptr)
     return "";
   return entry.pw_name;
+}
+
+bool RunningAsRoot() {
+  return ::geteuid() == 0;
+}
+
+std::string OwnerName(const std::string& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return "";
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* result = nullptr;
+  if (::getpwuid_r(info.st_uid, &entry, buffer.data(), buffer.size(), &result) != 0 ||
+      result == nullptr)
+    return std::to_string(info.st_uid);
+  return entry.pw_name;
+}
+
+std::string RootHome() {
+  std::vector<char> buffer(16384);
+  passwd entry{};
+  passwd* result = nullptr;
+  if (::getpwuid_r(0, &entry, buffer.data(), buffer.size(), &result) != 0 || result == nullptr ||
+      entry.pw_dir == nullptr || entry.pw_dir[0] != '/')
+    return "/root";
+  return entry.pw_dir;
 }
 
 int RunAsUser(const std::string& user, const std::function<int()>& work, std::string& error) {

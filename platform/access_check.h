@@ -21,6 +21,15 @@ bool AddressInUse(const std::string& host, int port);
 /// The user this process runs as, by name ("" when it has none).
 std::string CurrentUserName();
 
+/// Whether this process runs as root.
+bool RunningAsRoot();
+
+/// The name of the user who owns `path` ("" when it cannot be told).
+std::string OwnerName(const std::string& path);
+
+/// Root's home folder ("/root" when the system does not say).
+std::string RootHome();
+
 /// Runs `work` in a child process that runs as `user` (with that user's groups), sharing this
 /// process's standard streams, and returns the status `work` returned. Needs root. -1 with
 /// `error` set when the user does not exist or the child could not become that user.

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/files.h"
 
@@ -49,6 +50,15 @@ std::string AbsolutePath(std::string_view path) {
   std::string absolute = resolved;
   std::free(resolved);
   return absolute;
+}
+
+std::string NormalAbsolutePath(std::string_view path) {
+  std::error_code failed;
+  std::string normal =
+      std::filesystem::absolute(std::filesystem::path(path), failed).lexically_normal().string();
+  if (failed) return std::string(path);
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
 }
 
 int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode) {

@@ -15,6 +15,10 @@ std::string RunningProgramDirectory();
 /// The absolute form of an existing path (links resolved), or "" when it cannot be found.
 std::string AbsolutePath(std::string_view path);
 
+/// The absolute form of a path that need not exist yet: from the working directory, with "." and
+/// ".." and doubled or trailing slashes taken out by their names alone (links are not resolved).
+std::string NormalAbsolutePath(std::string_view path);
+
 /// True when `path` names an existing directory.
 bool IsDirectory(std::string_view path);
 
