@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/access_check.h"
+
 namespace quill {
 namespace {
 
@@ -94,18 +96,34 @@ TEST_F(ServerCheck, NamesEachSetUpThatServesNobody) {
 }
 
 TEST_F(ServerCheck, NamesAFolderTheDoorsCannotWrite) {
-  // Root writes anywhere: the test shows the fault only where permissions bind.
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
-  fs::permissions(root_ + "/moor", fs::perms::owner_read | fs::perms::owner_exec);
-  fs::permissions(root_ + "/guests", fs::perms::owner_read | fs::perms::owner_exec);
-  const auto findings = Check(root_ + "/moor", root_ + "/guests/moor.guests", root_ + "/door");
-  ASSERT_EQ(findings.size(), 2u);
-  EXPECT_NE(findings[0].text.find("line 3: board MOOR: the game directory " + root_ +
-                                  "/moor cannot be written by "),
-            std::string::npos);
-  EXPECT_NE(findings[1].text.find("line 5: board MOOR: the guest book's folder " + root_ +
-                                  "/guests cannot be written by "),
-            std::string::npos);
+  // Folders others may read and only their owner write; root writes anywhere, so as root the
+  // check runs as nobody, as qserver --check runs as the service's user.
+  fs::permissions(root_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                             fs::perms::others_read | fs::perms::others_exec);
+  for (const char* folder : {"/moor", "/guests"}) {
+    fs::permissions(root_ + folder, fs::perms::owner_read | fs::perms::owner_exec |
+                                        fs::perms::others_read | fs::perms::others_exec);
+  }
+  fs::permissions(root_ + "/door", fs::perms::owner_all | fs::perms::others_read |
+                                       fs::perms::others_exec);
+  std::vector<SetUpFinding> findings;
+  const auto faultsNamed = [&] {
+    findings = Check(root_ + "/moor", root_ + "/guests/moor.guests", root_ + "/door");
+    const std::string who = CurrentUserName();
+    return findings.size() == 2 &&
+                   findings[0].text.find("line 3: board MOOR: the game directory " + root_ +
+                                         "/moor cannot be written by " + who) != std::string::npos &&
+                   findings[1].text.find("line 5: board MOOR: the guest book's folder " + root_ +
+                                         "/guests cannot be written by " + who) != std::string::npos
+               ? 0
+               : 1;
+  };
+  if (::geteuid() != 0) {
+    EXPECT_EQ(faultsNamed(), 0) << (findings.empty() ? "" : findings[0].text);
+    return;
+  }
+  std::string error;
+  EXPECT_EQ(RunAsUser("nobody", faultsNamed, error), 0) << error;
 }
 
 TEST_F(ServerCheck, WarnsOfABoardOutsideTheUnitsWritableFolders) {
@@ -152,8 +170,8 @@ TEST_F(ServerCheck, WarnsOfAListeningAddressAnotherProgramHolds) {
   ::close(held);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_TRUE(findings[0].warning);
-  EXPECT_EQ(findings[0].text.substr(0, 44 + port.size()),
-            "q.conf line 2: listen 127.0.0.1:" + port + " is held by another program");
+  const std::string expected = "q.conf line 2: listen 127.0.0.1:" + port + " is held by another program";
+  EXPECT_EQ(findings[0].text.substr(0, expected.size()), expected);
 }
 
 TEST(UnitWritableFolders, ReadsTheUnitAndItsDropInsAsSystemdDoes) {
