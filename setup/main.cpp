@@ -98,7 +98,7 @@ void WarnOfRootsDirectory(const std::string& gameDirectory) {
   const std::string home = quill::RootHome();
   if (absolute == home || absolute.rfind(home + "/", 0) == 0) return;
   std::fprintf(stderr,
-               "qsetup: warning: %s belongs to root, made by root: a board that runs its doors as "
+               "qsetup: warning: %s belongs to root: a board that runs its doors as "
                "another user cannot write it, and the door would end without a word. Give it to "
                "the board's user (the door server's is quillmoor):\n"
                "  chown -R USER:GROUP %s\n"

@@ -299,11 +299,15 @@ TEST_F(ErrorTrapTest, NamesWhatFailedOnTheLineAfterTheErrorsLine) {
     int location;
     int errorCode;
     const char* detail;
+    bool named;  ///< the detail names a file or device, and is logged
   };
   const Case cases[] = {
-      {10, 53, "Configuration file: /bbs/door.cfg"},
-      {30, 53, "Cannot read /bbs/node1/DOOR.SYS"},
-      {25, 68, "Cannot open the caller's line: /dev/ttyS7"},
+      {10, 53, "Configuration file: /bbs/door.cfg", true},
+      {30, 53, "Cannot read /bbs/node1/DOOR.SYS", true},
+      {25, 68, "Cannot open the caller's line: /dev/ttyS7", true},
+      {20, 70, "Cannot write /bbs/node1/DOOR.SYS", true},
+      // A failed step logs its own words before the trap: its detail is not logged twice.
+      {410, 57, "Daily program exited with status 3", false},
   };
   for (const Case& c : cases) {
     std::filesystem::remove("VANTRY.ERR");
@@ -311,7 +315,7 @@ TEST_F(ErrorTrapTest, NamesWhatFailedOnTheLineAfterTheErrorsLine) {
     f.clock.Set({2026, 12, 12, 8, 5, 9});
     EXPECT_THROW(ErrorTrap(f.door, c.location, c.errorCode, c.detail), ProcessEnd);
     EXPECT_EQ(Slurp("VANTRY.ERR"), ErrorLogLine(c.errorCode, c.location, "12-12-2026", "08:05:11") +
-                                       "\r\nVantry: " + c.detail + "\r\n")
+                                       "\r\n" + (c.named ? "Vantry: " + std::string(c.detail) + "\r\n" : ""))
         << c.detail;
   }
 }
