@@ -136,11 +136,20 @@ class DoorServerTest(unittest.TestCase):
         conffiles = subprocess.run(["dpkg-deb", "--info", DEB, "conffiles"], capture_output=True,
                                    text=True, timeout=30)
         self.assertEqual(conffiles.stdout.split(), ["/etc/quillmoor/qserver.conf"])
-        result = subprocess.run([os.path.join(GAMES, "qserver"), "--check", config],
+        # The check looks at the door the configuration names: here the unpacked one.
+        checked_config = tempfile.TemporaryDirectory(prefix="quill-config-")
+        self.addCleanup(checked_config.cleanup)
+        with open(config) as f:
+            text = f.read()
+        self.assertIn("door = /usr/games/quillmoor\n", text)
+        with open(os.path.join(checked_config.name, "qserver.conf"), "w") as f:
+            f.write(text.replace("= /usr/games/", "= " + GAMES + "/"))
+        result = subprocess.run([os.path.join(GAMES, "qserver"), "--check",
+                                 os.path.join(checked_config.name, "qserver.conf")],
                                 capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         # The shipped configuration serves no board: boards live in boards.d.
-        self.assertIn("0 boards, door /usr/games/quillmoor", result.stdout)
+        self.assertIn("0 boards, door " + GAMES + "/quillmoor", result.stdout)
         units = os.path.join(ROOT, "lib", "systemd", "system")
         checked = tempfile.TemporaryDirectory(prefix="quill-units-")
         self.addCleanup(checked.cleanup)

@@ -22,7 +22,6 @@ PROGRAMS = ["/usr/games/" + name for name in
            ["/usr/lib/quillmoor/daily", "/usr/lib/quillmoor/qscore"]
 # Debian's sudoers: the PATH of every command run through sudo.
 SECURE_PATH = "/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
-UNITS = "'qserver.service' 'qserver.socket'"
 
 
 def run(command, **kwargs):
@@ -79,7 +78,7 @@ class MaintainerScriptsTest(unittest.TestCase):
         cases = [
             ("first install", "postinst", ["configure"], []),
             ("upgrade", "postinst", ["configure", "2.07"],
-             ["deb-systemd-invoke try-restart " + UNITS.replace("'", "")]),
+             ["deb-systemd-invoke try-restart qserver.service"]),
             ("upgrade, old package's side", "prerm", ["upgrade", "9.99"], []),
             ("removal", "prerm", ["remove"],
              ["deb-systemd-invoke stop qserver.socket qserver.service"]),
