@@ -47,6 +47,12 @@ void CheckBoard(const BoardEntry& board, const SetUpCheck& check,
   const std::string source = board.source.empty() ? check.configPath : board.source;
   const std::string game = board.gameDirectory;
   const std::string where = Where(source, board.gameLine) + "board " + board.tag + ": ";
+  if (board.nameLine == 0) {
+    warnings.push_back({true, Where(source, board.line) + "board " + board.tag +
+                                  ": no name, so the door calls the board " + board.tag +
+                                  " (\"" + board.tag + " reloads\" at the end of a visit): add "
+                                  "name = the board's own name"});
+  }
   GameDirectory directory;
   if (!IsDirectory(game)) {
     faults.push_back({false, where + "the game directory " + game +

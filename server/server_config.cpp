@@ -58,6 +58,7 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, int
                           BoardEntry& board) {
   if (name == "name") {
     board.name = value;
+    board.nameLine = number;
   } else if (name == "sysop") {
     const size_t blank = value.find(' ');
     board.sysopFirstName = value.substr(0, blank);

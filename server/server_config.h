@@ -50,6 +50,7 @@ struct BoardEntry {
   int line = 0;        ///< the line of its [TAG]
   int gameLine = 0;    ///< the line of its "game =" (0: none)
   int guestsLine = 0;  ///< the line of its "guests =" (0: none)
+  int nameLine = 0;    ///< the line of its "name =" (0: none, the name is the tag)
   std::string tag;
   std::string name;
   std::string sysopFirstName;

@@ -69,10 +69,15 @@ class UnpackedQsetupTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         for name in DATA_FILES[:-1]:
             self.assertEqual(gamelib.read_file(game, name), gamelib.read_file(DATA, name), name)
-        # --update needs the packaged record of shipped versions, and finds it.
+        # --update needs the packaged record of shipped versions, and finds it; a file the
+        # sysop edited is kept, and the report names the new version by its plain path.
+        with open(os.path.join(game, "player.ins"), "ab") as f:
+            f.write(b"edited\r\n")
         result = subprocess.run([os.path.join(GAMES, "qsetup"), "--update", game],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("kept    player.ins (edited here, not replaced; the new version is " +
+                      os.path.join(os.path.realpath(DATA), "player.ins"), result.stdout)
 
 
 class VisitsTest(gamelib.GameTestCase):

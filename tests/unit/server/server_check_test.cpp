@@ -38,11 +38,13 @@ class ServerCheck : public ::testing::Test {
   // One board MOOR whose lines are numbered as a sysop's file would have them.
   std::vector<SetUpFinding> Check(const std::string& game, const std::string& guests,
                                   const std::string& door,
-                                  const std::vector<std::string>& writable = {}) {
+                                  const std::vector<std::string>& writable = {},
+                                  bool named = true) {
     ServerConfig config;
     std::string text = "door = " + door + "\n[MOOR]\ngame = " + game +
                        "\nsecret hash = " + std::string(64, '0') + "\n";
     if (!guests.empty()) text += "guests = " + guests + "\n";
+    if (named) text += "name = Moor's End BBS\n";
     EXPECT_EQ(ParseServerConfig(text, config, "qserver.conf"), "");
     SetUpCheck check;
     check.configPath = "qserver.conf";
@@ -147,6 +149,16 @@ TEST_F(ServerCheck, WarnsOfABoardOutsideTheUnitsWritableFolders) {
       EXPECT_NE(finding.text.find("systemctl edit qserver"), std::string::npos) << finding.text;
     }
   }
+}
+
+TEST_F(ServerCheck, WarnsOfABoardWithoutAName) {
+  // Unnamed, the board is called by its tag where the door names it.
+  const auto findings = Check(root_ + "/moor", "", root_ + "/door", {}, false);
+  ASSERT_EQ(findings.size(), 1u);
+  EXPECT_TRUE(findings[0].warning);
+  EXPECT_EQ(findings[0].text, "qserver.conf line 2: board MOOR: no name, so the door calls the "
+                              "board MOOR (\"MOOR reloads\" at the end of a visit): add name = "
+                              "the board's own name");
 }
 
 TEST_F(ServerCheck, WarnsOfAListeningAddressAnotherProgramHolds) {
