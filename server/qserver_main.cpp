@@ -15,8 +15,6 @@
 #include <iostream>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/access_check.h"
 #include "platform/directories.h"
 #include "platform/files.h"
@@ -200,7 +198,7 @@ int main(int argc, char** argv) {
   const std::string configPath = args.size() == rest + 1 ? args[rest] : kDefaultConfig;
   // Run as root on the configuration the service reads, the check looks at everything as the
   // service's user, who will open it.
-  if (checkOnly && configPath == kDefaultConfig && ::geteuid() == 0 &&
+  if (checkOnly && configPath == kDefaultConfig && quill::RunningAsRoot() &&
       quill::CurrentUserName() != kServiceUser) {
     std::string error;
     const int status = quill::RunAsUser(kServiceUser, [&] { return Serve(configPath, true); }, error);
