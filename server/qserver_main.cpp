@@ -102,8 +102,9 @@ bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
 // the unit is not installed (the server is then run some other way).
 std::vector<std::string> ServiceWritableFolders() {
   std::string unit;
-  for (const char* path : {"/etc/systemd/system/qserver.service", "/lib/systemd/system/qserver.service",
-                           "/usr/lib/systemd/system/qserver.service"}) {
+  for (const char* path :
+       {"/etc/systemd/system/qserver.service", "/lib/systemd/system/qserver.service",
+        "/usr/lib/systemd/system/qserver.service"}) {
     if (quill::ReadWholeFile(path, unit) == 0) break;
     unit.clear();
   }
@@ -201,7 +202,8 @@ int main(int argc, char** argv) {
   if (checkOnly && configPath == kDefaultConfig && quill::RunningAsRoot() &&
       quill::CurrentUserName() != kServiceUser) {
     std::string error;
-    const int status = quill::RunAsUser(kServiceUser, [&] { return Serve(configPath, true); }, error);
+    const int status = quill::RunAsUser(
+        kServiceUser, [&] { return Serve(configPath, true); }, error);
     if (status >= 0) {
       std::cout << "(checked as " << kServiceUser << ", the user the service runs as)\n";
       return status;

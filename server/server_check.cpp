@@ -26,8 +26,9 @@ std::string FolderOf(const std::string& path) {
 // Whether `path` lies in `folder` (or is it).
 bool Inside(const std::string& path, std::string folder) {
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
-  return path == folder || (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
-                            (folder == "/" || path[folder.size()] == '/'));
+  return path == folder ||
+         (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0 &&
+          (folder == "/" || path[folder.size()] == '/'));
 }
 
 bool InsideAny(const std::string& path, const std::vector<std::string>& folders) {
@@ -42,15 +43,16 @@ std::string Who() {
   return user.empty() ? "this user" : user;
 }
 
-void CheckBoard(const BoardEntry& board, const SetUpCheck& check,
-                std::vector<SetUpFinding>& faults, std::vector<SetUpFinding>& warnings) {
+void CheckBoard(const BoardEntry& board, const SetUpCheck& check, std::vector<SetUpFinding>& faults,
+                std::vector<SetUpFinding>& warnings) {
   const std::string source = board.source.empty() ? check.configPath : board.source;
   const std::string game = board.gameDirectory;
   const std::string where = Where(source, board.gameLine) + "board " + board.tag + ": ";
   if (board.nameLine == 0) {
     warnings.push_back({true, Where(source, board.line) + "board " + board.tag +
-                                  ": no name, so the door calls the board " + board.tag +
-                                  " (\"" + board.tag + " reloads\" at the end of a visit): add "
+                                  ": no name, so the door calls the board " + board.tag + " (\"" +
+                                  board.tag +
+                                  " reloads\" at the end of a visit): add "
                                   "name = the board's own name"});
   }
   GameDirectory directory;
@@ -59,8 +61,8 @@ void CheckBoard(const BoardEntry& board, const SetUpCheck& check,
                                  " does not exist (make it with \"qsetup " + game + "\")"});
   } else if (GameDirectory::Open(game, directory) != 0 || !FileExistsNoCase(directory.Register())) {
     faults.push_back({false, where + "the game directory " + game +
-                                 " was not made by qsetup: it has no register (" +
-                                 kRegisterFile + "; \"qsetup " + game + "\" completes it)"});
+                                 " was not made by qsetup: it has no register (" + kRegisterFile +
+                                 "; \"qsetup " + game + "\" completes it)"});
   } else if (!CanWrite(game) || !CanWrite(ResolvePath(directory.Register()))) {
     faults.push_back({false, where + "the game directory " + game + " cannot be written by " +
                                  Who() + ", who runs the doors (give it to that user: chown -R)"});
@@ -68,7 +70,8 @@ void CheckBoard(const BoardEntry& board, const SetUpCheck& check,
   if (!check.unitWritable.empty() && !InsideAny(game, check.unitWritable)) {
     warnings.push_back({true, where + "the game directory " + game +
                                   " lies outside the folders the service may write; add it with "
-                                  "\"systemctl edit qserver\" (ReadWritePaths=" + game + ")"});
+                                  "\"systemctl edit qserver\" (ReadWritePaths=" +
+                                  game + ")"});
   }
   if (board.guestBook.empty()) return;
   const std::string bookWhere = Where(source, board.guestsLine) + "board " + board.tag + ": ";
@@ -77,16 +80,16 @@ void CheckBoard(const BoardEntry& board, const SetUpCheck& check,
     faults.push_back({false, bookWhere + "the guest book's folder " + folder + " does not exist"});
   } else if (!CanWrite(folder)) {
     faults.push_back({false, bookWhere + "the guest book's folder " + folder +
-                                     " cannot be written by " + Who()});
+                                 " cannot be written by " + Who()});
   } else if (FileExistsNoCase(board.guestBook) &&
              (!CanRead(board.guestBook) || !CanWrite(board.guestBook))) {
     faults.push_back({false, bookWhere + "the guest book " + board.guestBook +
-                                     " cannot be read and written by " + Who()});
+                                 " cannot be read and written by " + Who()});
   }
   if (!check.unitWritable.empty() && !InsideAny(folder, check.unitWritable)) {
     warnings.push_back({true, bookWhere + "the guest book " + board.guestBook +
-                                      " lies outside the folders the service may write; add "
-                                      "its folder with \"systemctl edit qserver\""});
+                                  " lies outside the folders the service may write; add "
+                                  "its folder with \"systemctl edit qserver\""});
   }
 }
 
@@ -97,8 +100,7 @@ std::vector<SetUpFinding> CheckServerSetUp(const ServerConfig& config, const Set
   std::vector<SetUpFinding> warnings;
   if (!IsExecutable(check.doorProgram)) {
     faults.push_back({false, Where(check.configPath, config.doorLine) + "the door " +
-                                 check.doorProgram + " is not a program " + Who() +
-                                 " can run"});
+                                 check.doorProgram + " is not a program " + Who() + " can run"});
   }
   if (check.keyNeeded && !config.keyFile.empty() && !CanRead(config.keyFile)) {
     faults.push_back({false, Where(check.configPath, config.keyLine) + "the server's key " +

@@ -20,10 +20,10 @@ struct SetUpFinding {
 
 /// What the check is given besides the configuration.
 struct SetUpCheck {
-  std::string configPath;                ///< the configuration's own file, for its lines
-  std::string doorProgram;               ///< the door the server will start
-  bool keyNeeded = false;                ///< a board takes the connector
-  bool checkListen = true;               ///< false when the service manager hands the sockets
+  std::string configPath;                 ///< the configuration's own file, for its lines
+  std::string doorProgram;                ///< the door the server will start
+  bool keyNeeded = false;                 ///< a board takes the connector
+  bool checkListen = true;                ///< false when the service manager hands the sockets
   std::vector<std::string> unitWritable;  ///< the folders the service's unit may write
 };
 

@@ -82,8 +82,7 @@ TEST_F(ServerCheck, NamesEachSetUpThatServesNobody) {
       {"a door that is not there", r + "/moor", "", r + "/nothing",
        "qserver.conf line 1: the door " + r + "/nothing is not a program "},
       {"a guest book's folder missing", r + "/moor", r + "/nowhere/moor.guests", r + "/door",
-       "qserver.conf line 5: board MOOR: the guest book's folder " + r +
-           "/nowhere does not exist"},
+       "qserver.conf line 5: board MOOR: the guest book's folder " + r + "/nowhere does not exist"},
   };
   for (const Case& c : cases) {
     const std::vector<SetUpFinding> findings = Check(c.game, c.guests, c.door);
@@ -106,15 +105,16 @@ TEST_F(ServerCheck, NamesAFolderTheDoorsCannotWrite) {
     fs::permissions(root_ + folder, fs::perms::owner_read | fs::perms::owner_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
   }
-  fs::permissions(root_ + "/door", fs::perms::owner_all | fs::perms::others_read |
-                                       fs::perms::others_exec);
+  fs::permissions(root_ + "/door",
+                  fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
   std::vector<SetUpFinding> findings;
   const auto faultsNamed = [&] {
     findings = Check(root_ + "/moor", root_ + "/guests/moor.guests", root_ + "/door");
     const std::string who = CurrentUserName();
     return findings.size() == 2 &&
                    findings[0].text.find("line 3: board MOOR: the game directory " + root_ +
-                                         "/moor cannot be written by " + who) != std::string::npos &&
+                                         "/moor cannot be written by " + who) !=
+                       std::string::npos &&
                    findings[1].text.find("line 5: board MOOR: the guest book's folder " + root_ +
                                          "/guests cannot be written by " + who) != std::string::npos
                ? 0
@@ -134,10 +134,10 @@ TEST_F(ServerCheck, WarnsOfABoardOutsideTheUnitsWritableFolders) {
     size_t warnings;
   };
   const Case cases[] = {
-      {{}, 0},                                // no unit installed: nothing to compare with
-      {{root_}, 0},                           // the whole tree
+      {{}, 0},       // no unit installed: nothing to compare with
+      {{root_}, 0},  // the whole tree
       {{root_ + "/moor", root_ + "/guests/"}, 0},
-      {{root_ + "/mo"}, 2},                   // a prefix of the name is not the folder
+      {{root_ + "/mo"}, 2},  // a prefix of the name is not the folder
       {{"/var/games/quillmoor"}, 2},
   };
   for (const Case& c : cases) {
@@ -156,9 +156,10 @@ TEST_F(ServerCheck, WarnsOfABoardWithoutAName) {
   const auto findings = Check(root_ + "/moor", "", root_ + "/door", {}, false);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_TRUE(findings[0].warning);
-  EXPECT_EQ(findings[0].text, "qserver.conf line 2: board MOOR: no name, so the door calls the "
-                              "board MOOR (\"MOOR reloads\" at the end of a visit): add name = "
-                              "the board's own name");
+  EXPECT_EQ(findings[0].text,
+            "qserver.conf line 2: board MOOR: no name, so the door calls the "
+            "board MOOR (\"MOOR reloads\" at the end of a visit): add name = "
+            "the board's own name");
 }
 
 TEST_F(ServerCheck, WarnsOfAListeningAddressAnotherProgramHolds) {
@@ -174,7 +175,8 @@ TEST_F(ServerCheck, WarnsOfAListeningAddressAnotherProgramHolds) {
   ASSERT_EQ(::getsockname(held, reinterpret_cast<sockaddr*>(&address), &size), 0);
   const std::string port = std::to_string(ntohs(address.sin_port));
   ServerConfig config;
-  ASSERT_EQ(ParseServerConfig("callers = 4\nlisten = 127.0.0.1:" + port + "\n", config, "q.conf"), "");
+  ASSERT_EQ(ParseServerConfig("callers = 4\nlisten = 127.0.0.1:" + port + "\n", config, "q.conf"),
+            "");
   SetUpCheck check;
   check.configPath = "q.conf";
   check.doorProgram = root_ + "/door";
@@ -182,7 +184,8 @@ TEST_F(ServerCheck, WarnsOfAListeningAddressAnotherProgramHolds) {
   ::close(held);
   ASSERT_EQ(findings.size(), 1u);
   EXPECT_TRUE(findings[0].warning);
-  const std::string expected = "q.conf line 2: listen 127.0.0.1:" + port + " is held by another program";
+  const std::string expected =
+      "q.conf line 2: listen 127.0.0.1:" + port + " is held by another program";
   EXPECT_EQ(findings[0].text.substr(0, expected.size()), expected);
 }
 
