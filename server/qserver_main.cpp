@@ -11,11 +11,11 @@
 #include <sodium.h>
 
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <string>
 
 #include "platform/access_check.h"
+#include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/network.h"
@@ -33,12 +33,14 @@ constexpr const char* kServiceUser = "quillmoor";
 
 int Serve(const std::string& configPath, bool checkOnly);
 
+// The server's time: its waits and its log's stamps.
+quill::RealClock serverClock;
+
 void LogLine(const std::string& line) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  const quill::ClockReading now = serverClock.Now();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
   // One write per line, flushed at once: the journal and a log file see whole lines.
   std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
   std::fflush(stderr);
@@ -155,7 +157,7 @@ int MakeToken(const std::vector<std::string>& args) {
   char nonce[33];
   sodium_bin2hex(nonce, sizeof nonce, random, sizeof random);
   const quill::WebToken token{args[2], args[3], static_cast<int>(minutes),
-                              static_cast<std::int64_t>(std::time(nullptr)) + seconds, nonce};
+                              quill::UnixSecondsNow() + seconds, nonce};
   if (!quill::ReadWebToken(quill::SignWebToken(token, *key))) {
     std::cerr << "qserver: the tag or the user's name cannot go in a token\n";
     return 2;
@@ -275,6 +277,7 @@ int Serve(const std::string& configPath, bool checkOnly) {
     }
   }
   settings.log = LogLine;
+  settings.clock = &serverClock;
   return quill::RunDoorServer(std::move(settings));
 }
 
