@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
   if (!settings.config.webDirectory.empty()) {
     const std::string problem =
         settings.web.Load(settings.config.webDirectory, settings.config.fontFile.empty()
-                                                            ? quill::DefaultFontFile()
+                                                            ? quill::DefaultFontFile(settings.config.webDirectory)
                                                             : settings.config.fontFile);
     if (!problem.empty()) {
       std::cerr << "qserver: the play page's files: " << problem << "\n";
