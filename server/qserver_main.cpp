@@ -241,7 +241,7 @@ int Serve(const std::string& configPath, bool checkOnly) {
   if (!settings.config.webDirectory.empty()) {
     const std::string problem =
         settings.web.Load(settings.config.webDirectory, settings.config.fontFile.empty()
-                                                            ? quill::DefaultFontFile()
+                                                            ? quill::DefaultFontFile(settings.config.webDirectory)
                                                             : settings.config.fontFile);
     if (!problem.empty()) {
       std::cerr << "qserver: the play page's files: " << problem << "\n";
