@@ -11,10 +11,10 @@
 #include <sodium.h>
 
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <string>
 
+#include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/network.h"
@@ -26,12 +26,14 @@ namespace {
 
 constexpr const char* kDefaultConfig = "/etc/quillmoor/qserver.conf";
 
+// The server's time: its waits and its log's stamps.
+quill::RealClock serverClock;
+
 void LogLine(const std::string& line) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  const quill::ClockReading now = serverClock.Now();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
   // One write per line, flushed at once: the journal and a log file see whole lines.
   std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
   std::fflush(stderr);
@@ -100,7 +102,7 @@ int MakeToken(const std::vector<std::string>& args) {
   char nonce[33];
   sodium_bin2hex(nonce, sizeof nonce, random, sizeof random);
   const quill::WebToken token{args[2], args[3], static_cast<int>(minutes),
-                              static_cast<std::int64_t>(std::time(nullptr)) + seconds, nonce};
+                              quill::UnixSecondsNow() + seconds, nonce};
   if (!quill::ReadWebToken(quill::SignWebToken(token, *key))) {
     std::cerr << "qserver: the tag or the user's name cannot go in a token\n";
     return 2;
@@ -192,5 +194,6 @@ int main(int argc, char** argv) {
     }
   }
   settings.log = LogLine;
+  settings.clock = &serverClock;
   return quill::RunDoorServer(std::move(settings));
 }
