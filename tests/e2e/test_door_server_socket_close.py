@@ -2,7 +2,7 @@
 (1007) and the browser's own close (1000) each end the call with one Close frame, none more when
 the door then ends, and the log says why; a message the browser sends in the same packet as its
 opening request reaches the door without waiting for more bytes; a door killed by a signal is
-logged as such."""
+logged as such, and a line reset by the caller's side is not taken for his hanging up."""
 import base64
 import codecs
 import os
@@ -134,6 +134,14 @@ class DoorServerSocketCloseTest(unittest.TestCase):
         os.kill(self.server.doors()[0], signal.SIGKILL)
         self.assertEqual(close_codes_until_the_end(caller), [1000])
         self.assertEqual(self.ending("Eve"), "the door died of signal 9 (SIGKILL)")
+
+    def test_a_reset_line_is_told_from_a_hang_up(self):
+        caller = WebSocketCaller(self.server.port, self.link("Fay"))
+        caller.wait_for("Do you wish to read the player's instructions?")
+        # A close with a zero linger time resets the connection.
+        caller.sock.setsockopt(socket.SOL_SOCKET, socket.SO_LINGER, struct.pack("ii", 1, 0))
+        caller.close()
+        self.assertEqual(self.ending("Fay"), "the caller's line was reset")
 
 
 if __name__ == "__main__":
