@@ -628,7 +628,7 @@ void DoorServer::GuestOpening(Connection& c) {
   const std::int64_t now = UnixSecondsNow();
   const std::string nameKey = GuestNameKey(name);
   if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, nameKey, now); wait > 0) {
-    Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
+    Refuse(c, GuestBackOff::WaitMessage(wait),
            who + ": a try too soon after a wrong PIN");
     return;
   }
