@@ -40,6 +40,7 @@ inline constexpr const char* kLeagueOutgoingFolder = "league/outgoing";  ///< a 
 inline constexpr const char* kLeagueSentFile = "league/sent";  ///< when a visit last sent
 inline constexpr const char* kLeagueArrivalsFile = "league/arrivals";  ///< packets held, in order
 inline constexpr const char* kLeagueClaimFile = "league/claim";  ///< the folder joined in
+inline constexpr const char* kLeagueNewerFile = "league/newer";  ///< a newer version seen
 
 class GameDirectory {
  public:
@@ -97,6 +98,7 @@ class GameDirectory {
   std::string LeagueSent() const { return File(kLeagueSentFile); }
   std::string LeagueArrivals() const { return File(kLeagueArrivalsFile); }
   std::string LeagueClaim() const { return File(kLeagueClaimFile); }
+  std::string LeagueNewer() const { return File(kLeagueNewerFile); }
 
  private:
   /// `folder`, or the file `name` inside it.

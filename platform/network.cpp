@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -120,8 +121,21 @@ Accepted AcceptConnection(int listener) {
   if (accepted.descriptor >= 0) {
     NoDelay(accepted.descriptor);
     accepted.address = AddressText(address);
+  } else {
+    accepted.outOfDescriptors = errno == EMFILE || errno == ENFILE;
   }
   return accepted;
+}
+
+long RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? 1L << 20 : static_cast<long>(limit.rlim_cur);
 }
 
 int ConnectTo(const std::string& host, int port, int timeoutMillis, std::string& error) {
@@ -160,7 +174,7 @@ int ConnectTo(const std::string& host, int port, int timeoutMillis, std::string&
   return fd;
 }
 
-ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit) {
+ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit, bool* reset) {
   char buffer[16384];
   const ssize_t n = read(fd, buffer, std::min(limit, sizeof buffer));
   if (n > 0) {
@@ -169,6 +183,7 @@ ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit) {
   }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
     return ReadOutcome::kNothing;
+  if (reset != nullptr) *reset = n < 0 && errno == ECONNRESET;
   return ReadOutcome::kClosed;
 }
 

@@ -24,7 +24,12 @@ std::vector<int> InheritedListeners();
 struct Accepted {
   int descriptor = -1;
   std::string address;
+  bool outOfDescriptors = false;  ///< none was taken because the process or system has no more
 };
+
+/// Raises the process's limit of open descriptors to the most it may have; returns the limit
+/// it has now.
+long RaiseDescriptorLimit();
 Accepted AcceptConnection(int listener);
 
 /// Connects to `host`:`port` (a name or address), waiting at most `timeoutMillis`; -1 with
@@ -35,8 +40,9 @@ int ConnectTo(const std::string& host, int port, int timeoutMillis, std::string&
 enum class ReadOutcome { kData, kNothing, kClosed };
 
 /// Appends what is waiting on `fd` (at most `limit` bytes) to `into`. kClosed: end of stream,
-/// a hang-up or an error.
-ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit);
+/// a hang-up or an error; `reset`, when given, is then set when the other side reset the
+/// connection rather than closing it.
+ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit, bool* reset = nullptr);
 
 /// Writes as much of `from` as `fd` takes now and removes it from `from`; false when the peer is
 /// gone.

@@ -6,6 +6,9 @@
 //   qsysop [-d DIR] purge DAYS        frees the slots last played more than DAYS days ago
 //   qsysop [-d DIR] purge --unsaved   frees the slots of detectives never saved (may follow DAYS)
 //   qsysop [-d DIR] new-game          keeps the old register, starts a fresh one
+//   qsysop [-d DIR] notes             the notes detectives left for the next one
+//   qsysop [-d DIR] remove-note NAME  removes NAME's note
+//   qsysop [-d DIR] hide NAME         leaves NAME out of the news and the web (unhide: back)
 //   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
 //                                     leaves it)
 //
@@ -14,6 +17,7 @@
 // refused or failed (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,11 +25,13 @@
 #include "platform/clock.h"
 #include "platform/errors.h"
 #include "platform/lock_wait.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/free_slots.h"
 #include "qsysop/list_command.h"
 #include "qsysop/new_game.h"
+#include "qsysop/news_commands.h"
 #include "qsysop/watch.h"
 
 namespace {
@@ -97,6 +103,36 @@ int NewGame(const GameDirectory& directory, const Arguments& arguments) {
   return quill::qsysop::NewGameCommand(directory, today, std::cout, std::cerr);
 }
 
+// A name typed without quotes arrives as several words: they are one name, joined by blanks.
+std::string JoinedName(const Arguments& arguments) {
+  std::string name;
+  for (const std::string& word : arguments) name += (name.empty() ? "" : " ") + word;
+  return name;
+}
+
+int Notes(const GameDirectory& directory, const Arguments& arguments) {
+  if (!arguments.empty()) return -1;
+  return quill::qsysop::NotesCommand(directory, std::cout, std::cerr);
+}
+
+int RemoveNote(const GameDirectory& directory, const Arguments& arguments) {
+  const std::string name = JoinedName(arguments);
+  if (name.empty()) return -1;
+  return quill::qsysop::RemoveNoteCommand(directory, name, std::cout, std::cerr);
+}
+
+int Hide(const GameDirectory& directory, const Arguments& arguments) {
+  const std::string name = JoinedName(arguments);
+  if (name.empty()) return -1;
+  return quill::qsysop::HideCommand(directory, name, true, std::cout, std::cerr);
+}
+
+int Unhide(const GameDirectory& directory, const Arguments& arguments) {
+  const std::string name = JoinedName(arguments);
+  if (name.empty()) return -1;
+  return quill::qsysop::HideCommand(directory, name, false, std::cout, std::cerr);
+}
+
 int Watch(const GameDirectory& directory, const Arguments& arguments) {
   if (arguments.empty()) return quill::qsysop::ListNodesCommand(directory, std::cout, std::cerr);
   quill::qsysop::NodeChoice choice;
@@ -109,6 +145,10 @@ const Command kCommands[] = {
     {"remove", "remove SLOT|NAME", Remove},
     {"purge", "purge DAYS|--unsaved|DAYS --unsaved", Purge},
     {"new-game", "new-game", NewGame},
+    {"notes", "notes", Notes},
+    {"remove-note", "remove-note NAME", RemoveNote},
+    {"hide", "hide NAME", Hide},
+    {"unhide", "unhide NAME", Unhide},
     {"watch", "watch [NODE]", Watch},
 };
 
@@ -118,6 +158,7 @@ void PrintUsage(std::ostream& out) {
     out << lead << "qsysop [-d DIR] " << command.arguments << "\n";
     lead = "       ";
   }
+  out << "       qsysop --version | --help\n";
 }
 
 // A command kept waiting for a lock (a node saving, a stopped program holding it) says what it
@@ -146,10 +187,9 @@ int Usage(const std::string& fault) {
 
 int main(int argc, char** argv) {
   Arguments arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    PrintUsage(std::cout);
-    return 0;
-  }
+  std::ostringstream usage;
+  PrintUsage(usage);
+  if (quill::AnswerVersionOrHelp(arguments, "qsysop", usage.str())) return 0;
   std::string folder;
   while (!arguments.empty() && arguments[0] == "-d") {
     if (arguments.size() < 2 || arguments[1].empty()) return Usage("-d needs the game directory");

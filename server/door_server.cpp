@@ -4,22 +4,26 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <list>
+#include <map>
+#include <set>
 #include <optional>
 #include <unordered_map>
 
 #include "gamedir/detective_record.h"
 #include "platform/background_worker.h"
 #include "platform/child_program.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/network.h"
 #include "platform/owner_key.h"
 #include "platform/relay_signals.h"
 #include "platform/text.h"
+#include "server/address_rules.h"
+#include "server/call_timer.h"
 #include "server/caller_names.h"
 #include "server/connector_protocol.h"
+#include "server/door_ending.h"
 #include "server/door_telnet.h"
 #include "server/guest_book.h"
 #include "server/node_handover.h"
@@ -31,24 +35,14 @@
 namespace quill {
 namespace {
 
-using Millis = std::int64_t;
-
-constexpr Millis kOpeningMillis = 5000;       // an opening not done by then is dropped
-constexpr Millis kWindowWaitMillis = 1000;    // how long an rlogin caller's size is awaited
-constexpr Millis kDoorHangUpMillis = 10000;   // a hung-up door that lingers is killed
 constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read further beyond it
 constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
+constexpr size_t kMostOpeningsPerAddress = 64;  // ... from one address (an IPv6 /64)
+constexpr long kSpareDescriptors = 32;        // the listeners, the log, the watch and the desk
+constexpr long kDescriptorsPerCaller = 3;     // his socket, his door's link and a spare
 constexpr size_t kChunk = 16384;
 constexpr Millis kClockMillis = 100;
-constexpr Millis kWebPingMillis = 10000;     // a browser's line is pinged when this quiet
-constexpr Millis kWebSilenceMillis = 30000;  // a browser that answers nothing for this long is gone
 constexpr size_t kMostGuestChecks = 8;        // guests' PINs waiting to be checked, at most
-
-Millis Now() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 enum class Phase { kOpening, kAwaitingSize, kPlaying, kHangingUp, kFlushing, kDone };
 enum class Entry { kUnknown, kRlogin, kConnector, kPage, kWeb };
@@ -57,7 +51,7 @@ struct Connection {
   std::uint64_t serial = 0;  // names the connection to work done away from the loop
   int socket = -1;
   std::string address;
-  Millis openedAt = 0;
+  CallTimer timer{0};  // its waits: the opening, the heartbeat or ping, the minutes, the hang-up
   Phase phase = Phase::kOpening;
   Entry entry = Entry::kUnknown;
   std::string in;
@@ -68,19 +62,15 @@ struct Connection {
   std::unique_ptr<ConnectorServerOpening> opening;
   std::unique_ptr<SecureChannel> channel;
   int connectorStep = 0;  // 0: magic, 1: 'H', 2: 'A', 3: 'I'
-  Millis lastHeard = 0;
-  Millis lastSent = 0;
   std::unique_ptr<WebSocketReader> web;  // a browser's frames, once its socket is open
   std::optional<std::string> pong;        // the answer to the browser's latest ping, not sent yet
-  Millis outMovedAt = 0;                  // when the caller's line last took output (or had none)
-  Millis lastPinged = 0;                  // a browser's line: when it was last pinged
+  bool closeSent = false;                 // a browser's socket was sent its Close frame
   bool guestBeingChecked = false;         // his PIN is being checked away from the loop
+  bool guestKnown = false;                // his name is in the book (not a new one)
 
   const BoardEntry* board = nullptr;
   NodeCall call;
   bool holdsNode = false;  // from the checks' end until the door ends
-  Millis playingSince = 0;
-  Millis hangUpAt = 0;
   ChildProgram door;
   std::unique_ptr<DoorTelnet> doorTelnet;  // the door's side of the link speaks telnet
   std::string toDoor;
@@ -95,11 +85,15 @@ struct Connection {
 
 class DoorServer {
  public:
-  explicit DoorServer(DoorServerSettings settings) : s_(std::move(settings)) {}
+  explicit DoorServer(DoorServerSettings settings) : s_(std::move(settings)) {
+    clock_ = s_.clock != nullptr ? s_.clock : &realClock_;
+  }
   int Run();
 
  private:
   void Accept(int listener);
+  // Says in the log, at most every few seconds, how many openings were turned away.
+  void NoteTurnedAway(Millis now);
   void Serve(Connection& c, bool readable, bool doorReadable);
   // The connection's deadlines and heartbeat, looked at every kClockMillis.
   void CheckClock(Connection& c, Millis now);
@@ -122,9 +116,11 @@ class DoorServer {
   bool HandOver(Connection& c, const HandedName& name);
   void StartDoor(Connection& c);
   void HangUp(Connection& c, const std::string& how);
-  void DoorEnded(Connection& c);
+  void DoorEnded(Connection& c, const EndedChild& ended);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
+  // A browser's socket is closed with one Close frame: later ones are not sent.
+  void CloseWebSocket(Connection& c, int code, const std::string& reason);
   void CloseDoorLink(Connection& c);
   // Sends what the caller's line takes now.
   void WriteToCaller(Connection& c);
@@ -134,19 +130,31 @@ class DoorServer {
   void Settle(Connection& c);
   void RemoveDone();
   void Log(const std::string& line) { s_.log(line); }
+  Millis Now() const { return clock_->MonotonicMillis(); }
   int NodesHeld() const;
 
   DoorServerSettings s_;
+  RealClock realClock_;
+  const Clock* clock_ = nullptr;
   std::list<Connection> connections_;
   DescriptorWatch watch_;
   std::unordered_map<int, Connection*> owners_;  // each socket and door link's connection
   size_t openings_ = 0;                          // connections still opening, near enough
+  std::unordered_map<std::string, int> openingsFrom_;  // ... by address, near enough
+  size_t mostOpenings_ = kMostOpenings;  // below the descriptors the process may have
+  AcceptPace acceptPace_;  // the listeners' rest after EMFILE, the turned-away notes' pace
+  size_t turnedAway_ = 0;  // openings refused since the last note in the log
+  std::string busiestTurnedAway_;
   std::uint64_t lastSerial_ = 0;
   bool anyDone_ = false;
   // Guests' PINs are hashed here: a hash takes long enough to hold every other caller.
   BackgroundWorker guestDesk_;
   UsedNonces usedNonces_;
   GuestBackOff guestBackOff_;
+  NewGuestLimit newGuests_;
+  // The keys of each guest board's names: read from the book at its first guest, then kept.
+  std::map<std::string, std::set<std::string>> knownGuests_;
+  std::set<std::string> loadedBooks_;
 };
 
 // The caller's name as the log shows it: the door's drop files hold names in code page 437.
@@ -188,17 +196,44 @@ int DoorServer::NodesHeld() const {
 
 void DoorServer::Accept(int listener) {
   for (;;) {
+    if (openings_ >= mostOpenings_) return;
     Accepted accepted = AcceptConnection(listener);
-    if (accepted.descriptor < 0) return;
+    if (accepted.descriptor < 0) {
+      if (accepted.outOfDescriptors) {
+        // The listener stays readable while nothing can be taken: rest instead of spinning.
+        acceptPace_.OutOfDescriptors(Now());
+        ++turnedAway_;
+      }
+      return;
+    }
+    int& fromAddress = openingsFrom_[CountedAddress(accepted.address)];
+    if (static_cast<size_t>(fromAddress) >= kMostOpeningsPerAddress) {
+      CloseDescriptor(accepted.descriptor);
+      ++turnedAway_;
+      busiestTurnedAway_ = accepted.address;
+      continue;
+    }
+    ++fromAddress;
     Connection& c = connections_.emplace_back();
     c.serial = ++lastSerial_;
     c.socket = accepted.descriptor;
     c.address = accepted.address;
-    c.openedAt = c.lastHeard = c.lastSent = c.outMovedAt = Now();
+    c.timer = CallTimer(Now());
     owners_[c.socket] = &c;
     UpdateWatch(c);
     ++openings_;
   }
+}
+
+void DoorServer::NoteTurnedAway(Millis now) {
+  if (turnedAway_ == 0 || !acceptPace_.TakeLogTurn(now)) return;
+  Log("turned away " + std::to_string(turnedAway_) + " openings: " +
+      (busiestTurnedAway_.empty()
+           ? std::string("out of descriptors")
+           : "more than " + std::to_string(kMostOpeningsPerAddress) +
+                 " at once from one address, the last from " + busiestTurnedAway_));
+  turnedAway_ = 0;
+  busiestTurnedAway_.clear();
 }
 
 void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std::string& logLine) {
@@ -210,7 +245,7 @@ void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std:
   } else if (c.entry == Entry::kWeb) {
     // The line on the terminal, and again as the close's reason for the page to show.
     c.out += WebSocketFrame(WebOpcode::kBinary, callerLine + "\r\n");
-    c.out += WebSocketClose(4000, callerLine);
+    CloseWebSocket(c, 4000, callerLine);
   } else if (c.entry == Entry::kPage) {
     c.out += HttpResponse(403, "text/plain; charset=utf-8", callerLine + "\n");
   } else {
@@ -306,7 +341,7 @@ void DoorServer::RloginOpening(Connection& c) {
   WriteAvailable(c.socket, c.out);
   SendUrgentByte(c.socket, 0x80);
   c.phase = Phase::kAwaitingSize;
-  c.openedAt = Now();
+  c.timer.AwaitingSize(Now());
   std::string data;
   if (c.rlogin.Feed(c.in, data)) {
     c.call.columns = c.rlogin.Columns();
@@ -378,7 +413,7 @@ bool DoorServer::ConnectorMessages(Connection& c) {
       }
       return false;
     }
-    c.lastHeard = Now();
+    c.timer.Heard(Now());
     if (c.phase == Phase::kOpening) {
       const auto info = type == 'I' ? ParseCallerInfo(payload) : std::nullopt;
       if (!info || info->name.empty()) {
@@ -523,7 +558,7 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
   }
   const HandedName name = TokenUserName(token->user);
   c.call.handle = name.handle;
-  const std::int64_t now = std::time(nullptr);
+  const std::int64_t now = UnixSecondsNow();
   switch (VerifyWebToken(text, *c.board->connectorKey, now, usedNonces_)) {
     case TokenVerdict::kGood:
       break;
@@ -590,25 +625,45 @@ void DoorServer::GuestOpening(Connection& c) {
     return;
   }
   const std::string who = c.board->tag + " guest " + name;
-  const std::int64_t now = std::time(nullptr);
-  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, now); wait > 0) {
-    Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
+  const std::int64_t now = UnixSecondsNow();
+  const std::string nameKey = GuestNameKey(name);
+  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, nameKey, now); wait > 0) {
+    Refuse(c, GuestBackOff::WaitMessage(wait),
            who + ": a try too soon after a wrong PIN");
     return;
   }
+  // Known names always find room at the desk: new ones take at most half of it.
+  std::set<std::string>& known = knownGuests_[c.board->tag];
+  if (!known.contains(nameKey) && known.size() < kMostGuests && !c.board->guestBook.empty() &&
+      !loadedBooks_.contains(c.board->tag)) {
+    known.merge(GuestBookKeys(c.board->guestBook));
+    loadedBooks_.insert(c.board->tag);
+  }
+  c.guestKnown = known.contains(nameKey);
+  const bool mayRegister = newGuests_.MayRegister(c.address, now);
+  if (!c.guestKnown && !mayRegister) {
+    Refuse(c, "Your address has written enough new names in this guest book for an hour.",
+           who + ": too many new names from the address");
+    return;
+  }
   // One try at a time from an address, so that the back-off after a wrong PIN holds.
-  const bool alreadyTrying =
-      std::any_of(connections_.begin(), connections_.end(), [&c](const Connection& other) {
-        return other.guestBeingChecked && other.address == c.address;
-      });
-  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks) {
+  const std::string counted = CountedAddress(c.address);
+  size_t newAtDesk = 0;
+  bool alreadyTrying = false;
+  for (const Connection& other : connections_) {
+    if (!other.guestBeingChecked) continue;
+    if (!other.guestKnown) ++newAtDesk;
+    if (CountedAddress(other.address) == counted) alreadyTrying = true;
+  }
+  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks ||
+      (!c.guestKnown && newAtDesk >= kMostGuestChecks / 2)) {
     Refuse(c, "Too many guests are calling at once; try again in a minute.",
            who + ": too many guests' PINs waiting to be checked");
     return;
   }
   c.guestBeingChecked = true;
-  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin] {
-    const GuestAdmission answer = AdmitGuest(book, name, pin);
+  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin, mayRegister] {
+    const GuestAdmission answer = AdmitGuest(book, name, pin, mayRegister);
     return [this, serial, name, answer] { GuestChecked(serial, name, answer); };
   });
 }
@@ -623,17 +678,25 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
   c.guestBeingChecked = false;
   if (c.phase != Phase::kOpening) return;
   const std::string who = c.board->tag + " guest " + name;
+  const std::string nameKey = GuestNameKey(name);
+  const std::int64_t now = UnixSecondsNow();
+  if (answer.verdict == GuestVerdict::kRegistered || answer.verdict == GuestVerdict::kWelcome ||
+      answer.verdict == GuestVerdict::kWrongPin) {
+    std::set<std::string>& known = knownGuests_[c.board->tag];
+    if (known.size() < kMostGuests) known.insert(nameKey);
+  }
   switch (answer.verdict) {
     case GuestVerdict::kRegistered:
       Log(who + ": a new guest, written in the guest book");
+      newGuests_.Registered(c.address, now);
       [[fallthrough]];
     case GuestVerdict::kWelcome:
-      guestBackOff_.Succeeded(c.address);
+      guestBackOff_.Succeeded(c.address, nameKey);
       c.call.handle = answer.doorName;
       StartWebDoor(c, c.board->maxMinutes);
       break;
     case GuestVerdict::kWrongPin:
-      guestBackOff_.Failed(c.address, std::time(nullptr));
+      guestBackOff_.Failed(c.address, nameKey, now);
       Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
       break;
     case GuestVerdict::kBadName:
@@ -644,6 +707,10 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
              "The game reads " + name + " as " + answer.bookName +
                  ", an older guest's name; please pick another.",
              who + ": the name reads as the older guest " + answer.bookName + "'s");
+      break;
+    case GuestVerdict::kNoNewNames:
+      Refuse(c, "Your address has written enough new names in this guest book for an hour.",
+             who + ": too many new names from the address");
       break;
     case GuestVerdict::kBadPin:
       Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
@@ -675,6 +742,8 @@ void DoorServer::StartWebDoor(Connection& c, int minutes) {
   c.call.ansi = true;
   c.call.charset = 2;  // the browser's terminal reads UTF-8
   StartDoor(c);
+  // Keys the browser sent behind its opening go to the door now, not when more bytes come.
+  if (c.phase == Phase::kPlaying && !c.in.empty()) WebMessages(c);
 }
 
 // Reads the browser's messages: keys for the door, size changes, pings and the close.
@@ -684,10 +753,13 @@ void DoorServer::WebMessages(Connection& c) {
     const FrameResult result = c.web->Next(c.in, message);
     if (result == FrameResult::kIncomplete) return;
     if (result != FrameResult::kMessage) {
-      c.out += WebSocketClose(result == FrameResult::kTooBig ? 1009 : 1002, "");
+      const bool tooBig = result == FrameResult::kTooBig;
+      const bool notUtf8 = result == FrameResult::kBadText;
+      CloseWebSocket(c, tooBig ? 1009 : notUtf8 ? 1007 : 1002, "");
       c.in.clear();
-      HangUp(c, result == FrameResult::kTooBig ? "the browser sent too much at once"
-                                               : "the browser's frames were garbled");
+      HangUp(c, tooBig    ? "the browser sent too much at once"
+                : notUtf8 ? "the browser's text was not UTF-8"
+                          : "the browser's frames were garbled");
       return;
     }
     if (message.opcode == WebOpcode::kBinary) {
@@ -704,7 +776,7 @@ void DoorServer::WebMessages(Connection& c) {
       // browser that pings and never reads piles up nothing.
       c.pong = message.payload;
     } else if (message.opcode == WebOpcode::kClose) {
-      c.out += WebSocketClose(1000, "");
+      CloseWebSocket(c, 1000, "");
       c.in.clear();
       HangUp(c, "the caller hung up");
       return;
@@ -730,7 +802,7 @@ void DoorServer::StartDoor(Connection& c) {
     return;
   }
   c.phase = Phase::kPlaying;
-  c.playingSince = Now();
+  c.timer.Playing(Now(), c.call.minutes);
   owners_[c.door.link] = &c;
   TellDoorSize(c);
   const char* entry = c.entry == Entry::kRlogin ? "rlogin"
@@ -746,28 +818,26 @@ void DoorServer::HangUp(Connection& c, const std::string& how) {
   if (c.phase != Phase::kPlaying) return;
   c.howEnded = how;
   c.phase = Phase::kHangingUp;
-  c.hangUpAt = Now();
+  c.timer.HungUp(Now());
   // Closing the server's end of the door's link hangs the door up: it saves the case, writes its
   // drop file back and ends.
   CloseDoorLink(c);
   SignalProgram(c.door.pid, SIGHUP);
 }
 
-void DoorServer::DoorEnded(Connection& c) {
+void DoorServer::DoorEnded(Connection& c, const EndedChild& ended) {
   c.doorEnded = true;
   c.holdsNode = false;
-  if (c.howEnded.empty()) c.howEnded = "the door ended";
+  if (c.howEnded.empty()) c.howEnded = HowDoorEnded(ended);
   const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
-  const Millis played = (Now() - c.playingSince) / 60000;
+  const Millis played = c.timer.MinutesPlayed(Now());
   Log(CallName(c) + ": " + std::to_string(played) + " minutes played, " +
       (minutes ? std::to_string(*minutes) + " left" : std::string("minutes left unknown")) + ", " +
       c.howEnded);
   if (c.entry == Entry::kConnector && !c.socketClosed) {
     c.out += c.channel->Seal('E', Word(minutes.value_or(0)));
   }
-  if (c.entry == Entry::kWeb && !c.socketClosed) {
-    c.out += WebSocketClose(1000, "The game has ended.");
-  }
+  if (c.entry == Entry::kWeb && !c.socketClosed) CloseWebSocket(c, 1000, "The game has ended.");
   c.phase = Phase::kFlushing;
 }
 
@@ -775,7 +845,7 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
   if (c.entry == Entry::kConnector) {
     for (size_t at = 0; at < bytes.size(); at += kChunk)
       c.out += c.channel->Seal('D', bytes.substr(at, kChunk));
-    c.lastSent = Now();
+    c.timer.Sent(Now());
   } else if (c.entry == Entry::kWeb) {
     for (size_t at = 0; at < bytes.size(); at += kChunk)
       c.out += WebSocketFrame(WebOpcode::kBinary, bytes.substr(at, kChunk));
@@ -784,37 +854,44 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
   }
 }
 
+void DoorServer::CloseWebSocket(Connection& c, int code, const std::string& reason) {
+  if (c.closeSent) return;
+  c.out += WebSocketClose(code, reason);
+  c.closeSent = true;
+}
+
 void DoorServer::CheckClock(Connection& c, Millis now) {
-  if (c.phase == Phase::kOpening && !c.guestBeingChecked && now - c.openedAt > kOpeningMillis) {
+  if (c.phase == Phase::kOpening && !c.guestBeingChecked && c.timer.OpeningOverdue(now)) {
     Log("dropped " + c.address + ": the opening was not finished in " +
         std::to_string(kOpeningMillis / 1000) + " seconds");
     c.phase = Phase::kDone;
   }
   if (c.entry == Entry::kConnector && c.phase == Phase::kPlaying) {
-    if (now - c.lastHeard > kSilenceMillis) {
+    const Keepalive due = c.timer.Connector(now);
+    if (due == Keepalive::kSilent) {
       HangUp(c, "the connector fell silent");
-    } else if (now - c.lastSent > kHeartbeatMillis) {
+    } else if (due == Keepalive::kSend) {
       c.out += c.channel->Seal('P', "");
-      c.lastSent = now;
+      c.timer.Sent(now);
     }
   }
   if (c.entry == Entry::kWeb && c.phase == Phase::kPlaying) {
     // A browser answers pings by itself: one whose network vanished answers nothing, and his
     // call is hung up (the door saves his case) instead of holding it until TCP gives up.
-    if (now - c.lastHeard > kWebSilenceMillis) {
+    const Keepalive due = c.timer.Browser(now);
+    if (due == Keepalive::kSilent) {
       HangUp(c, "the browser fell silent");
-    } else if (now - c.lastHeard > kWebPingMillis && now - c.lastPinged > kWebPingMillis) {
+    } else if (due == Keepalive::kSend) {
       c.out += WebSocketFrame(WebOpcode::kPing, "");
-      c.lastPinged = now;
+      c.timer.Pinged(now);
     }
   }
-  if (c.phase == Phase::kPlaying &&
-      now - c.playingSince > static_cast<Millis>(c.call.minutes + 2) * 60000) {
+  if (c.phase == Phase::kPlaying && c.timer.MinutesOut(now)) {
     HangUp(c, "the call's minutes ran out");
   }
   if (c.out.empty() || c.socketClosed) {
-    c.outMovedAt = now;
-  } else if (now - c.outMovedAt > static_cast<Millis>(s_.config.stalledOutputSeconds) * 1000) {
+    c.timer.OutputMoved(now);
+  } else if (c.timer.OutputStalled(now, s_.config.stalledOutputSeconds)) {
     const std::string how = "the caller's line took nothing for " +
                             std::to_string(s_.config.stalledOutputSeconds) + " seconds";
     c.out.clear();
@@ -826,7 +903,7 @@ void DoorServer::CheckClock(Connection& c, Millis now) {
       c.phase = Phase::kDone;
     }
   }
-  if (c.phase == Phase::kHangingUp && now - c.hangUpAt > kDoorHangUpMillis) {
+  if (c.phase == Phase::kHangingUp && c.timer.DoorOverdue(now)) {
     SignalProgram(c.door.pid, SIGKILL);
   }
 }
@@ -834,17 +911,18 @@ void DoorServer::CheckClock(Connection& c, Millis now) {
 void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   if (readable && !c.socketClosed) {
     std::string got;
-    const ReadOutcome outcome = ReadAvailable(c.socket, got, kChunk);
+    bool reset = false;
+    const ReadOutcome outcome = ReadAvailable(c.socket, got, kChunk, &reset);
     if (outcome == ReadOutcome::kClosed) {
       c.socketClosed = true;
       if (c.phase == Phase::kPlaying) {
-        HangUp(c, "the caller hung up");
+        HangUp(c, reset ? "the caller's line was reset" : "the caller hung up");
       } else if (c.phase == Phase::kOpening || c.phase == Phase::kAwaitingSize) {
         c.phase = Phase::kDone;
         return;
       }
     } else if (outcome == ReadOutcome::kData) {
-      c.lastHeard = Now();
+      c.timer.Heard(Now());
       if (c.phase == Phase::kOpening || ((c.entry == Entry::kConnector || c.entry == Entry::kWeb) &&
                                          c.phase == Phase::kPlaying)) {
         c.in += got;
@@ -867,7 +945,7 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
     }
   }
   if (c.phase == Phase::kAwaitingSize &&
-      (c.call.columns > 0 || Now() - c.openedAt >= kWindowWaitMillis)) {
+      (c.call.columns > 0 || c.timer.SizeWaitOver(Now()))) {
     StartDoor(c);
   }
   if (doorReadable && c.door.link >= 0) {
@@ -899,7 +977,7 @@ void DoorServer::WriteToCaller(Connection& c) {
     HangUp(c, "the caller's line broke");
     return;
   }
-  if (c.out.size() < waiting) c.outMovedAt = Now();
+  if (c.out.size() < waiting) c.timer.OutputMoved(Now());
 }
 
 void DoorServer::CloseDoorLink(Connection& c) {
@@ -945,9 +1023,19 @@ void DoorServer::RemoveDone() {
 
 int DoorServer::Run() {
   InstallRelaySignals();
+  // Openings never take the descriptors that callers in play and their doors need.
+  const long descriptors = RaiseDescriptorLimit();
+  const long forOpenings = descriptors - kSpareDescriptors -
+                           kDescriptorsPerCaller * static_cast<long>(s_.config.maxCallers);
+  mostOpenings_ = static_cast<size_t>(std::clamp<long>(forOpenings, 16, kMostOpenings));
   Log("serving " + std::to_string(s_.config.boards.size()) + " boards on " +
       std::to_string(s_.listeners.size()) + " sockets, " + std::to_string(s_.config.maxCallers) +
-      " callers at most");
+      " callers at most, " + std::to_string(mostOpenings_) + " openings at most (" +
+      std::to_string(kMostOpeningsPerAddress) + " from one address) with " +
+      std::to_string(descriptors) + " descriptors");
+  if (forOpenings < 16)
+    Log("too few descriptors for " + std::to_string(s_.config.maxCallers) +
+        " callers: raise LimitNOFILE or lower callers =");
   Millis stopAt = 0;
   Millis nextClockCheck = 0;
   std::vector<Connection*> turns;
@@ -963,7 +1051,8 @@ int DoorServer::Run() {
     }
     if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
 
-    const bool listening = stopAt == 0 && openings_ < kMostOpenings;
+    const bool listening =
+        stopAt == 0 && openings_ < mostOpenings_ && acceptPace_.Listening(Now());
     for (int listener : s_.listeners) watch_.Watch(listener, listening, false);
     watch_.Watch(guestDesk_.Descriptor(), true, false);
     const Millis untilClock = std::clamp<Millis>(nextClockCheck - Now(), 0, kClockMillis);
@@ -1003,12 +1092,17 @@ int DoorServer::Run() {
     if (now >= nextClockCheck) {
       nextClockCheck = now + kClockMillis;
       openings_ = 0;
+      openingsFrom_.clear();
       for (Connection& c : connections_) {
         if (c.phase == Phase::kAwaitingSize) Serve(c, false, false);
         CheckClock(c, now);
-        if (c.phase == Phase::kOpening) ++openings_;
+        if (c.phase == Phase::kOpening) {
+          ++openings_;
+          ++openingsFrom_[CountedAddress(c.address)];
+        }
         Settle(c);
       }
+      NoteTurnedAway(now);
     }
     // Children are looked for only after one ended: the search walks every door.
     for (const EndedChild& ended : TakeChildEnded() ? ReapEndedChildren()
@@ -1023,7 +1117,7 @@ int DoorServer::Run() {
             SendToCaller(c, ScreenFromDoor(c, rest));
             CloseDoorLink(c);
           }
-          DoorEnded(c);
+          DoorEnded(c, ended);
           if (!c.out.empty() && !c.socketClosed) WriteAvailable(c.socket, c.out);
           if (c.out.empty()) c.phase = Phase::kDone;
           Settle(c);

@@ -4,6 +4,7 @@ pseudo-terminal of its own read back with pyte (doorlib.Caller)."""
 import fcntl
 import os
 import re
+import resource
 import signal
 import socket
 import struct
@@ -49,7 +50,8 @@ class Board:
     """A board's entry at the server: its tag, game directory, secret and connector key, and a
     folder of its own (the board's machine) holding its connector configuration."""
 
-    def __init__(self, root, tag, callers=2, minutes=30, allow="", cases=3, guests=""):
+    def __init__(self, root, tag, callers=2, minutes=30, allow="", cases=3, guests="",
+                 return_url=""):
         self.tag = tag
         self.game = os.path.join(root, tag.lower())
         gamelib.make_game_directory(self.game)
@@ -64,6 +66,7 @@ class Board:
         self.allow = allow
         self.cases = cases
         self.guests = guests  # the guest book's file: a guest board
+        self.return_url = return_url  # the board's own address, offered when a visit ends
 
     def entry(self):
         lines = ["[%s]" % self.tag, "name = %s BBS" % self.tag, "sysop = Sally Sysop",
@@ -74,14 +77,17 @@ class Board:
             lines.append("allow = " + self.allow)
         if self.guests:
             lines.append("guests = " + self.guests)
+        if self.return_url:
+            lines.append("return url = " + self.return_url)
         return "\n".join(lines) + "\n"
 
 
 class Server:
     """qserver with `boards`, listening on a free loopback port; its log in `log_path`."""
 
-    def __init__(self, root, boards, callers=64, extra=""):
+    def __init__(self, root, boards, callers=64, extra="", descriptors=None):
         self.root = root
+        self.descriptors = descriptors  # the server's limit of open descriptors, if set
         self.port = held_port()
         self.key_file = os.path.join(root, "server.key")
         if not os.path.exists(self.key_file):
@@ -100,9 +106,16 @@ class Server:
         if getattr(self, "log", None):
             self.log.close()
         self.log = open(self.log_path, "a")
+        limit = self.descriptors
+
+        def limited():
+            if limit:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
         self.process = subprocess.Popen([doorlib.program("qserver"), self.config],
                                         stdin=subprocess.DEVNULL, stdout=self.log,
-                                        stderr=self.log, start_new_session=True)
+                                        stderr=self.log, start_new_session=True,
+                                        preexec_fn=limited)
         # Its port is held for it (held_port); a server that cannot listen ends at once.
         end = time.monotonic() + 60
         while time.monotonic() < end and self.process.poll() is None:

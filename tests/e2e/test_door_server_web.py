@@ -213,13 +213,25 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual((status, headers.get("content-encoding")), (200, "gzip"))
         self.assertEqual(gzip.decompress(body), xterm)
         self.assertEqual(get(port, "/web/vendor/xterm.js")[2], xterm)
-        # The font: Debian's DejaVu Sans Mono as WOFF2 where fonts-dejavu-web is installed (the
-        # tests' set-up installs it), else TrueType.
-        woff2 = os.path.exists("/usr/share/fonts/woff2/dejavu/DejaVuSansMono.woff2")
+        # Every compressed copy is its file's (scripts/compress-web-files.sh makes them), and a
+        # HEAD is answered as a GET without the body.
+        for name in ["index.html", "quillmoor.js", "quillmoor.css", "favicon.ico",
+                     "vendor/xterm.js", "vendor/xterm.css"]:
+            with open(os.path.join(SOURCE, "server", "web", name), "rb") as f:
+                plain = f.read()
+            path = "/MOOR/" if name == "index.html" else (
+                "/favicon.ico" if name == "favicon.ico" else "/web/" + name)
+            status, headers, body = get(port, path, "Accept-Encoding: gzip\r\n")
+            self.assertEqual((status, headers.get("content-encoding")), (200, "gzip"), name)
+            self.assertEqual(gzip.decompress(body), plain, name + ".gz is not the file's copy")
+            status, headers, body = http(port, "HEAD %s HTTP/1.1\r\nHost: x\r\n\r\n" % path)
+            self.assertEqual((status, headers["content-length"], body), (200, str(len(plain)), b""),
+                             name)
+        # The font: the page's own cut of DejaVu Sans Mono, as WOFF2.
+        with open(os.path.join(SOURCE, "server", "web", "font", "quillmoor-mono.woff2"), "rb") as f:
+            own_font = f.read()
         status, headers, body = get(port, "/web/font")
-        self.assertEqual((status, headers["content-type"], body[:4]),
-                         (200, "font/woff2", b"wOF2") if woff2 else
-                         (200, "font/ttf", b"\0\x01\0\0"))
+        self.assertEqual((status, headers["content-type"], body), (200, "font/woff2", own_font))
         # Nothing else: no listing, no file beyond the page's own.
         for path in ["/", "/web/", "/web/vendor/", "/web/../qserver.conf", "/web/%2e%2e/x",
                      "/web/vendor/README", "/web/index.html", "/etc/passwd", "/NOPE/",
@@ -324,13 +336,23 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual((code, reason), (4000, "That is not the PIN of ada."))
         soon = guest("Ada", "2718", "127.0.0.4")
         self.assertIn("Too many wrong PINs; try again in", soon.wait_closed()[1])
+        # The name waits a moment from every address too, but not from the one that last gave
+        # its right PIN: its owner is never locked out.
+        own = guest("Ada", "2718", "127.0.0.3")
+        own.wait_for("Do you wish to read the player's instructions?")
+        ended = self.server.log_text().count("FENS Ada node 1: 0 minutes played")
+        own.close()
+        end = time.monotonic() + 15
+        while self.server.log_text().count("FENS Ada node 1: 0 minutes played") == ended:
+            self.assertLess(time.monotonic(), end, "her call did not end")
+            time.sleep(0.05)
         # One try at a time from an address: a second while the first's PIN is being hashed is
         # refused, so that no one guesses in parallel past the wait.
         first = guest("Ada", "1111", "127.0.0.6")
         second = guest("Ada", "2222", "127.0.0.6")
         self.assertIn("Too many guests are calling at once", second.wait_closed()[1])
         self.assertEqual(first.wait_closed()[1], "That is not the PIN of Ada.")
-        for bad, line in [(("Ada", "12"), "4 to 12 digits"), (("", "2718"), "1 to 20")]:
+        for bad, line in [(("Bea", "12"), "4 to 12 digits"), (("", "2718"), "1 to 20")]:
             self.assertIn(line, guest(*bad, "127.0.0.5").wait_closed()[1])
         # The right PIN lets her in again under her name; the book is as it was.
         again = guest("Ada", "2718", "127.0.0.3")

@@ -1,7 +1,7 @@
 """The play page in a real browser: Debian's chromium, headless, driven by puppeteer-core
 (tests/browser/play_page.js) through the door server's page for a board, with a link the board
 signed (qserver --token). The caller on a phone-sized touch screen plays to the Hall of Fame;
-the server hands the door his name, minutes, UTF-8 and the 80x24 or more the page shows; the
+the server hands the door his name, minutes, UTF-8 and the board's 80x25 the page shows; the
 link works once, and a dead link is refused with a message on the page. On the board's guest
 page a guest plays with her name and PIN, and a wrong PIN is refused there."""
 import json
@@ -18,6 +18,7 @@ import serverlib  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BROWSER_TESTS = os.path.join(SOURCE, "tests", "browser")
+RETURN_URL = "https://bbs.example.org/doors"
 
 
 def web_settings():
@@ -47,7 +48,7 @@ class PlayInBrowserTest(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
         self.guest_book = os.path.join(self.tmp.name, "moor.guests")
         self.moor = serverlib.Board(self.tmp.name, "MOOR", callers=2, minutes=30,
-                                    guests=self.guest_book)
+                                    guests=self.guest_book, return_url=RETURN_URL)
         self.server = serverlib.Server(self.tmp.name, [self.moor], extra=web_settings())
         self.addCleanup(self.server.stop)
 
@@ -65,8 +66,7 @@ class PlayInBrowserTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, "%s\n%s\n%s" % (seen.get("error"), run.stderr,
                                                             self.server.log_text()))
         columns, rows = seen["size"]
-        self.assertGreaterEqual(columns, 80)
-        self.assertGreaterEqual(rows, 24)
+        self.assertEqual((columns, rows), (80, 25))
         self.assertTrue(seen["padShown"])
         # The door was handed the caller's name, the lesser minutes, UTF-8 and the page's size.
         self.server.wait_log("MOOR Walt Weber node 1: browser from 127.0.0.1, 30 minutes, %dx%d"
@@ -87,6 +87,12 @@ class PlayInBrowserTest(unittest.TestCase):
         self.assertIn("ended", seen["endStatus"])
         self.assertIn("used already", seen["reused"])
         self.assertIn("expired", seen["expired"])
+        # The way back at the end of the visit and on each refusal: the board's own address; a
+        # guest refused for a wrong PIN has the form again instead of "Play again".
+        for when in ["endBack", "reusedBack", "expiredBack", "wrongPinBack"]:
+            self.assertEqual(seen[when]["link"], RETURN_URL, when)
+        self.assertFalse(seen["endBack"]["again"])
+        self.assertFalse(seen["wrongPinBack"]["again"])
         self.server.wait_log("a token used again")
         self.server.wait_log("an expired token")
         # The guest board's page: Ada played under her name, then a wrong PIN was refused and the

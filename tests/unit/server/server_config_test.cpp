@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace quill {
 namespace {
 
@@ -64,6 +67,30 @@ TEST(ServerConfig, AGuestBoardNeedsNoSecretOrKey) {
   EXPECT_FALSE(config.boards[0].secretHash || config.boards[0].connectorKey);
 }
 
+// The board's return address becomes a link on the page: a web address only.
+TEST(ServerConfig, AReturnUrlIsAWebAddressOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://bbs.example.org/", true},
+      {"http://bbs.example.org:8080/doors?from=moor", true},
+      {"javascript:alert(1)", false},
+      {"ftp://bbs.example.org/", false},
+      {"https://bbs.example.org/a b", false},
+      {"https://bbs.example.org/\"onclick=x", false},
+      {"bbs.example.org", false},
+  };
+  for (const auto& [url, good] : cases) {
+    ServerConfig config;
+    const std::string error = ParseServerConfig(
+        std::string("[A]\ngame = /g\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n"
+                    "return url = ") + url + "\n",
+        config);
+    EXPECT_EQ(error.empty(), good) << url << ": " << error;
+    if (good) {
+      EXPECT_EQ(config.boards.at(0).returnUrl, url);
+    }
+  }
+}
+
 TEST(ServerConfig, ListensOnLoopbackUnlessTold) {
   ServerConfig config;
   ASSERT_EQ(
@@ -72,6 +99,18 @@ TEST(ServerConfig, ListensOnLoopbackUnlessTold) {
       "");
   ASSERT_EQ(config.listen.size(), 1u);
   EXPECT_EQ(config.listen[0].host, "127.0.0.1");
+}
+
+TEST(ServerConfig, ReadsTheWebOriginsAndTheStalledOutputTime) {
+  ServerConfig config;
+  EXPECT_EQ(config.stalledOutputSeconds, 90);
+  ASSERT_EQ(ParseServerConfig("web origins = https://bbs.example.org  http://play.example:8080\n"
+                              "stalled output = 120\n[A]\ngame = /g\nguests = /g/book\n",
+                              config),
+            "");
+  EXPECT_EQ(config.webOrigins,
+            (std::vector<std::string>{"https://bbs.example.org", "http://play.example:8080"}));
+  EXPECT_EQ(config.stalledOutputSeconds, 120);
 }
 
 TEST(ServerConfig, NamesTheFaultyLine) {
@@ -83,7 +122,7 @@ TEST(ServerConfig, NamesTheFaultyLine) {
       {"[A]\ngame = /g\nminutes = 0\n", "line 3: minutes must be 1 to 1440"},
       {"[A]\ncases per day = 9\n", "line 2: cases per day must be 1 to 8"},
       {"[A B]\n", "line 1: a board's tag is [TAG], letters and digits, at most 12"},
-      {"[A]\ngame = /g\n[a]\n", "line 3: board a given twice"},
+      {"[A]\ngame = /g\n[a]\n", "line 3: board a given twice (also at line 1)"},
       {"[A]\nallow = 10.0.0.0/33\n", "line 2: not an address or network: 10.0.0.0/33"},
       {"[A]\nsecret hash = abc\n", "line 2: a secret hash is 64 hexadecimal digits"},
       {"[A]\nconnector key = abc\n",
@@ -93,10 +132,43 @@ TEST(ServerConfig, NamesTheFaultyLine) {
        "board A: no game directory"},
       {"[A]\ngame = /g\n",
        "board A: no secret hash, connector key or guest book: nobody could call"},
+      {"web origins = https://a.example evil.example\n",
+       "line 1: not an origin (scheme://host[:port]): evil.example"},
+      {"stalled output = 9\n", "line 1: stalled output must be 10 to 3600 seconds"},
   };
   for (const Case& c : cases) {
     ServerConfig config;
     EXPECT_EQ(ParseServerConfig(c.text, config), c.problem) << c.text;
+  }
+}
+
+TEST(ServerConfig, BoardsFilesAddBoardsAndRefuseATagGivenTwice) {
+  constexpr const char* kHash = "35287cdafca4d6d786a0bfaf93bed350a31e10b76368ef50acf094e179bfb4bf";
+  const std::string board = std::string("game = /g\nsecret hash = ") + kHash + "\n";
+  struct Case {
+    std::string boardsFile;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"# the fens\n[FENS]\n" + board, ""},
+      {"[moor]\n" + board, "line 1: board moor given twice (also at qserver.conf line 2)"},
+      {"[FENS]\n" + board + "[FENS]\n", "line 4: board FENS given twice (also at line 1)"},
+      {"door = /x\n", "line 1: only boards' sections ([TAG]) belong here; server settings go in "
+                      "the server's configuration"},
+      {"[FENS]\nsecret hash = " + std::string(kHash) + "\n", "board FENS: no game directory"},
+  };
+  for (const Case& c : cases) {
+    ServerConfig config;
+    ASSERT_EQ(ParseServerConfig("callers = 9\n[MOOR]\n" + board, config, "qserver.conf"), "");
+    EXPECT_EQ(ParseBoardsFile(c.boardsFile, "boards.d/fens.conf", config), c.problem)
+        << c.boardsFile;
+    if (!c.problem.empty()) continue;
+    ASSERT_EQ(config.boards.size(), 2u);
+    EXPECT_EQ(config.boards[1].tag, "FENS");
+    EXPECT_EQ(config.boards[1].source, "boards.d/fens.conf");
+    EXPECT_EQ(config.boards[1].line, 2);
+    EXPECT_EQ(config.boards[1].gameLine, 3);
+    EXPECT_EQ(config.boards[0].source, "qserver.conf");
   }
 }
 
