@@ -136,12 +136,18 @@ std::string AnswerGet(const HttpRequest& request, const WebFiles& files,
   const std::string tag = path.substr(1, slash == std::string::npos ? slash : slash - 1);
   const BoardEntry* board = tag.empty() ? nullptr : config.FindBoard(tag);
   const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-  if (board == nullptr || !TakesWebCallers(*board) || (!rest.empty() && rest != "guests"))
+  if (board == nullptr || !TakesWebCallers(*board) || (!rest.empty() && rest != "guests" && rest != "return"))
     return ErrorPage(404, "Not found.");
   // The page asks whether the board takes guests before it offers its guest form.
   if (rest == "guests") {
     if (board->guestBook.empty()) return ErrorPage(404, "This board takes no guests.");
     return HttpResponse(200, "text/plain; charset=utf-8", "Guests are welcome.\n",
+                        "Cache-Control: no-store\r\n");
+  }
+  // The board's own address, which the page offers when a visit ends or is refused.
+  if (rest == "return") {
+    if (board->returnUrl.empty()) return ErrorPage(404, "This board names no address.");
+    return HttpResponse(200, "text/plain; charset=utf-8", board->returnUrl,
                         "Cache-Control: no-store\r\n");
   }
   if (slash == std::string::npos) {

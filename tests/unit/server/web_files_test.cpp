@@ -89,6 +89,18 @@ TEST_F(WebFilesTest, HeadAnswersAsGetWithoutTheBodyAndTheIconIsAtTheRoot) {
     const std::string head = AnswerPageRequest(request, files, config);
     EXPECT_EQ(head, get.substr(0, get.size() - std::string(one.body).size())) << one.path;
   }
+  // The board's address for the way back: only where its section names one.
+  ServerConfig withReturn;
+  ASSERT_EQ(ParseServerConfig("[MOOR]\ngame = /g\nconnector key = "
+                              "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n"
+                              "return url = https://bbs.example.org/doors\n",
+                              withReturn),
+            "");
+  HttpRequest back;
+  back.method = "GET";
+  back.path = "/MOOR/return";
+  EXPECT_TRUE(AnswerPageRequest(back, files, withReturn).ends_with("\r\n\r\nhttps://bbs.example.org/doors"));
+  EXPECT_TRUE(AnswerPageRequest(back, files, config).starts_with("HTTP/1.1 404"));
   HttpRequest post;
   post.method = "POST";
   post.path = "/MOOR/";
