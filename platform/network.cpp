@@ -172,7 +172,7 @@ int ConnectTo(const std::string& host, int port, int timeoutMillis, std::string&
   return fd;
 }
 
-ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit) {
+ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit, bool* reset) {
   char buffer[16384];
   const ssize_t n = read(fd, buffer, std::min(limit, sizeof buffer));
   if (n > 0) {
@@ -181,6 +181,7 @@ ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit) {
   }
   if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
     return ReadOutcome::kNothing;
+  if (reset != nullptr) *reset = n < 0 && errno == ECONNRESET;
   return ReadOutcome::kClosed;
 }
 

@@ -40,8 +40,9 @@ int ConnectTo(const std::string& host, int port, int timeoutMillis, std::string&
 enum class ReadOutcome { kData, kNothing, kClosed };
 
 /// Appends what is waiting on `fd` (at most `limit` bytes) to `into`. kClosed: end of stream,
-/// a hang-up or an error.
-ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit);
+/// a hang-up or an error; `reset`, when given, is then set when the other side reset the
+/// connection rather than closing it.
+ReadOutcome ReadAvailable(int fd, std::string& into, size_t limit, bool* reset = nullptr);
 
 /// Writes as much of `from` as `fd` takes now and removes it from `from`; false when the peer is
 /// gone.

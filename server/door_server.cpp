@@ -911,11 +911,12 @@ void DoorServer::CheckClock(Connection& c, Millis now) {
 void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   if (readable && !c.socketClosed) {
     std::string got;
-    const ReadOutcome outcome = ReadAvailable(c.socket, got, kChunk);
+    bool reset = false;
+    const ReadOutcome outcome = ReadAvailable(c.socket, got, kChunk, &reset);
     if (outcome == ReadOutcome::kClosed) {
       c.socketClosed = true;
       if (c.phase == Phase::kPlaying) {
-        HangUp(c, "the caller hung up");
+        HangUp(c, reset ? "the caller's line was reset" : "the caller hung up");
       } else if (c.phase == Phase::kOpening || c.phase == Phase::kAwaitingSize) {
         c.phase = Phase::kDone;
         return;
