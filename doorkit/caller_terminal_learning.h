@@ -48,12 +48,15 @@ class CursorReportReader {
   bool InsideReport() const { return state_ != State::kText; }
   /// ... and its "ESC [" is in.
   bool PastBracket() const { return state_ == State::kRow || state_ == State::kColumn; }
+  /// How many reports have ended (their "R" read), whole or not.
+  int Ends() const { return ends_; }
 
  private:
   enum class State { kText, kEscape, kRow, kColumn } state_ = State::kText;
   bool sawBracket_ = false;
   int row_ = 0;
   int column_ = 0;
+  int ends_ = 0;
 };
 
 }  // namespace quill

@@ -79,7 +79,7 @@ void AddOwnStanding(const Game& game, std::string& page) {
       ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) + " stands in place " +
       std::to_string(standing) + ": " +
       std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
-      std::string(BlanksTrimmed(record.points)) + " points.";
+      std::string(BlanksTrimmed(record.points)) + (points == 1 ? " point." : " points.");
   constexpr std::string_view kLastBlankLine = " \r\n";
   if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
   const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;

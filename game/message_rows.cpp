@@ -17,8 +17,9 @@ InputOptions KeyOnMessageRow() {
   return SilentKeyAt(kMessageRow, 1);
 }
 
+// The cursor waits after "Selection:" on the prompt row, where the command's name will show.
 InputOptions SelectionKey() {
-  InputOptions options = SilentKeyAt(kMessageRow, 12);
+  InputOptions options = SilentKeyAt(kPromptRow, 12);
   options.cursorKeysWalk = true;
   return options;
 }

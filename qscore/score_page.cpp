@@ -18,10 +18,10 @@ std::string Centred(const std::string& text) {
   return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0, ' ') + text;
 }
 
-// "with <points> points." after a name, or a lone blank when the points are 0.
+// "with <points> points." after a name ("with 1 point."), or a lone blank when the points are 0.
 std::string WithPoints(const std::string& pointsText, double value, const char* with) {
   if (value == 0) return " ";
-  return with + pointsText + " points.";
+  return with + pointsText + (value == 1 ? " point." : " points.");
 }
 
 std::string LastMonthLine(const TopRecord& top) {

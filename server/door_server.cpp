@@ -676,8 +676,11 @@ void DoorServer::DoorEnded(Connection& c) {
   c.holdsNode = false;
   if (c.howEnded.empty()) c.howEnded = "the door ended";
   const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
-  const Millis played = (Now() - c.playingSince) / 60000;
-  Log(CallName(c) + ": " + std::to_string(played) + " minutes played, " +
+  // A minute begun is a minute played, as the door counts what it writes back (the whole minutes
+  // left, rounded down): the two add up to the minutes the call was given.
+  const Millis played = (Now() - c.playingSince + 59999) / 60000;
+  Log(CallName(c) + ": " + std::to_string(played) + (played == 1 ? " minute" : " minutes") +
+      " played, " +
       (minutes ? std::to_string(*minutes) + " left" : std::string("minutes left unknown")) + ", " +
       c.howEnded);
   if (c.entry == Entry::kConnector && !c.socketClosed) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -207,6 +208,37 @@ TEST(LearnCallerTerminal, ASilentTerminalKeepsTheDropFilesWordWhichTheDropFileGe
   f.link.AnswerProbeWith("\x1b[1;1R");
   LearnCallerTerminal(f.door);
   EXPECT_EQ(DropLines(FormatTriBbs(f.door.caller, f.door.callerTerminal))[6], "Y");
+}
+
+// A congested line: the terminal answers every request, but its answers arrive one byte every
+// `paceMillis`, one after another. Whether the board vouched for ANSI or not, none of them is
+// typed into the first questions (the instructions' Y/N, a name); the caller's keys are.
+TEST(LearnCallerTerminal, AnswersDrippedSlowlyNeverReachAQuestion) {
+  for (const std::int64_t pace : {300, 500}) {
+    for (const bool vouched : {false, true}) {
+      SCOPED_TRACE(testing::Message() << pace << " ms a byte, vouched " << vouched);
+      LineFixture f;
+      NothingSaid(f);
+      f.door.caller.colorOn = vouched;
+      std::int64_t lastArrival = f.clock.MonotonicMillis();
+      f.link.onSend = [&](std::string_view bytes) {
+        for (size_t at = bytes.find("\x1b[6n"); at != std::string_view::npos;
+             at = bytes.find("\x1b[6n", at + 1)) {
+          for (const char byte : std::string("\x1b[25;80R")) {
+            lastArrival = std::max(lastArrival, f.clock.MonotonicMillis()) + pace;
+            f.link.Type(std::string(1, byte), lastArrival - f.clock.MonotonicMillis());
+          }
+        }
+      };
+      LearnCallerTerminal(f.door);
+      EXPECT_TRUE(f.door.callerTerminal.Ansi());
+      // The caller answers the instructions question after the last answer's last byte.
+      f.link.Type("N", lastArrival - f.clock.MonotonicMillis() + 100);
+      EXPECT_EQ(GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = 22, .col = 54}), "N");
+      f.link.Type("Ada\r", 100);
+      EXPECT_EQ(GetInput(f.door, {.maxLength = 20, .row = 23, .col = 10}), "Ada");
+    }
+  }
 }
 
 TEST(LearnCallerTerminal, KeysTypedBeforeTheProbeAreDropped) {
