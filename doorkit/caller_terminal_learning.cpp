@@ -16,8 +16,9 @@ namespace {
 constexpr int kTries = 2;
 constexpr std::int64_t kAnswerMillis = 2000;
 // A caller the board vouches for is only refined by the probe: a silent terminal costs him at
-// most this long.
-constexpr std::int64_t kVouchedAnswerMillis = 1000;
+// most this long. It is long enough for the slowest relay seen: Synchronet's rlogin gateway
+// holds the line up to 3 seconds while it asks the caller's telnet client about binary mode.
+constexpr std::int64_t kVouchedAnswerMillis = 3500;
 // After the "[" the rest of the report ("24;80R") follows within moments; it is read and dropped
 // so that it never reaches an answer as typed keys.
 constexpr std::int64_t kReportTailMillis = 500;
@@ -109,10 +110,12 @@ bool ProbeTerminal(Door& door, ProbeTally& tally) {
   CallerTerminal& t = door.callerTerminal;
   const bool askCharset = t.CharsetSource() == FactSource::kDefault;
   // A pseudo-terminal of exactly 80 x 25 may be a board's fixed one, not the caller's size
-  // (WWIV gives every door such a one): the terminal's own answer wins over it.
-  const bool askSize = t.SizeSource() == FactSource::kDefault ||
-                       (t.SizeSource() == FactSource::kPseudoTerminal && t.Columns() == 80 &&
-                        t.Rows() == 25);
+  // (WWIV gives every door such a one), and so may a drop file's 80 x 25 written by a relay (a
+  // door server, qconnect) that took it from such a one: the terminal's own answer wins.
+  const bool fixedSizeMaybe =
+      (t.SizeSource() == FactSource::kPseudoTerminal || t.SizeSource() == FactSource::kDropFile) &&
+      t.Columns() == 80 && t.Rows() == 25;
+  const bool askSize = t.SizeSource() == FactSource::kDefault || fixedSizeMaybe;
   if (!askCharset && !askSize) return false;
   door.link->DiscardInput();
   Ask(door, tally, std::string(askCharset ? kCharsetProbe : "") + (askSize ? kSizeProbe : ""));

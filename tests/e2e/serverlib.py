@@ -115,6 +115,19 @@ class Server:
             time.sleep(0.05)
         raise AssertionError("%r not in the server's log:\n%s" % (needle, self.log_text()))
 
+    def wait_played(self, call, timeout=15):
+        """Waits for the line that ends `call` ("MOOR Walt node 1"): the minutes played (a
+        minute begun counts) and the minutes left; returns both (left None when unknown)."""
+        pattern = re.compile(re.escape(call) +
+                             r": (\d+) minutes? played, (?:(\d+) left|minutes left unknown)")
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = pattern.search(self.log_text())
+            if found:
+                return int(found.group(1)), found.group(2) and int(found.group(2))
+            time.sleep(0.05)
+        raise AssertionError("no end of %r in the server's log:\n%s" % (call, self.log_text()))
+
     def doors(self):
         """Process ids of the doors the server runs now."""
         found = []
