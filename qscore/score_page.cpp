@@ -74,6 +74,13 @@ std::string ScorePage(const Places& places, const ClockReading& now,
   line("Character Name        Ranking             Points  Cases Solved  Times Murdered");
   line(std::string(78, '-'));
   for (const Place& place : places) {
+    // A place no detective holds is a blank row on the page (the work file keeps its "None"):
+    // a new board's Hall of Fame lists its detectives, not rows of nobody.
+    if (place.name == Place{}.name && place.points == Place{}.points &&
+        place.casesSolved == Place{}.casesSolved && place.timesMurdered == Place{}.timesMurdered) {
+      line(" ");
+      continue;
+    }
     line(place.name + "  " + HallOfFameRank(NumberValue(place.points)) + "  " + "   " +
          PointsShown(place.points) + "     " + place.casesSolved + "          " +
          place.timesMurdered);
