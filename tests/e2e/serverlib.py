@@ -199,10 +199,13 @@ def door_caller_size(pid):
     from the sysop's list of the nodes of its game directory; None while the door is not listed."""
     game = os.readlink("/proc/%d/cwd" % pid)
     listing = run([doorlib.program("qsysop"), "-d", game, "watch"]).stdout
-    for line in listing.splitlines()[1:]:
+    lines = listing.splitlines()
+    for number, line in enumerate(lines[1:], 1):
         fields = line.split()
         if len(fields) > 1 and fields[1] == str(pid):
-            size = re.search(r" (\d+)x(\d+) \(", line)
+            # The caller's terminal is told on the line under his.
+            under = lines[number + 1] if number + 1 < len(lines) else ""
+            size = re.search(r" (\d+)x(\d+) \(", under)
             return (int(size.group(1)), int(size.group(2))) if size else None
     return None
 
