@@ -1,7 +1,7 @@
-"""The README's board recipes as the door reads them: WWIV's chain (its DOOR.SYS in the node's
-temp folder, in lower case with LF line ends, found through %WWIV_INSTANCE%, a new caller's last
-call "Never." written back as the board wrote it), a variable the drop-file path names that the
-board did not set, and a local session that has no terminal to be played on."""
+"""The sysop's guide's board recipes as the door reads them: WWIV's chain (its DOOR.SYS in the
+node's temp folder, in lower case with LF line ends, found through %WWIV_INSTANCE%, a new caller's
+last call "Never." written back as the board wrote it), a variable the drop-file path names that
+the board did not set, and a local session that has no terminal to be played on."""
 import os
 import subprocess
 import sys

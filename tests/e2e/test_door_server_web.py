@@ -320,8 +320,8 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertNotIn("2718", book)
 
     @unittest.skipUnless(shutil.which("node"), "no Node.js")
-    def test_the_readmes_node_sample_makes_a_token_the_server_takes(self):
-        with open(os.path.join(SOURCE, "README.md")) as f:
+    def test_the_guides_node_sample_makes_a_token_the_server_takes(self):
+        with open(os.path.join(SOURCE, "docs", "door-server.md")) as f:
             sample = re.search(r"```js\n(.*?)```", f.read(), re.S).group(1)
         sample = sample.replace("/bbs/doors/quillmoor/connector.key", self.moor.key_file)
         made = subprocess.run(["node", "-e", sample + "console.log(quillmoorToken('Nell', 20));"],

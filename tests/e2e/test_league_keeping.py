@@ -1,5 +1,6 @@
 """Keeping a league, on three boards each running its own binkd on loopback under the keeper's
-hub (1:100/1 serving 1:100/2 and 1:100/3), as the README's "Keeping a league" tells the sysops:
+hub (1:100/1 serving 1:100/2 and 1:100/3), as the league keeper's guide's "Keeping a league" tells
+the sysops:
 
 - the keeper names a spare key kept offline as co-keeper, and its signature pins the game files;
 - a directory on the replay clock leaves the mail alone until league.cfg says "replay send";

@@ -7,9 +7,10 @@
 namespace quill::league {
 namespace {
 
-// The league of the README's example: 1:100/1 the league hub, 1:100/10 and 1:100/20 zone hubs
-// under it, 1:100/11-12 under the first, 1:100/21 under the second; 1:100/2 also in the top
-// mesh (without an uplink), and 1:100/3 a member served by the league hub directly.
+// The league of the league keeper's guide's example: 1:100/1 the league hub, 1:100/10 and
+// 1:100/20 zone hubs under it, 1:100/11-12 under the first, 1:100/21 under the second; 1:100/2
+// also in the top mesh (without an uplink), and 1:100/3 a member served by the league hub
+// directly.
 LeagueFile Tree() {
   LeagueFile league;
   league.version = 2;
