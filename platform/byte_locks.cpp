@@ -30,7 +30,9 @@ ByteLocks::~ByteLocks() {
 int ByteLocks::Open(std::string_view name, std::string_view shownName) {
   Close();
   const std::string path = ResolvePath(name);
-  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  // A link in the lock file's place is refused, never followed: the notes written into the
+  // file would land in whatever it points at.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   fd_ = fd;
   path_ = std::string(name);

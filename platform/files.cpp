@@ -102,7 +102,8 @@ int ErrorNumberFromErrno(int errnoValue) {
     case EDQUOT: return error::kDiskFull;
     case EACCES:
     case EPERM:
-    case EROFS: return error::kPermissionDenied;
+    case EROFS:
+    case ELOOP: return error::kPermissionDenied;  // a link where a file is written in place
     case EINVAL: return error::kIllegalFunctionCall;
     case ENAMETOOLONG: return error::kBadFileName;
     case EISDIR: return error::kPathFileAccessError;
@@ -265,7 +266,9 @@ int FlushFileSystemOf(std::string_view path) {
 
 int AppendToFile(std::string_view name, std::string_view bytes) {
   const std::string path = ResolvePath(name);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  // A log is appended to as itself, never through a link in its place.
+  const int fd =
+      ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   int result = WriteAll(fd, bytes);
   if (::close(fd) != 0 && result == 0) result = ErrorNumberFromErrno(errno);

@@ -33,6 +33,9 @@ int LockedFile::Open(std::string_view name, LockMode mode, bool create,
   const std::string path = ResolvePath(name);
   int flags = (mode == LockMode::Exclusive ? O_RDWR : O_RDONLY) | O_CLOEXEC;
   if (create) flags |= O_CREAT;
+  // A file written in place is opened only as itself: a link there would have its target
+  // written.
+  if (mode == LockMode::Exclusive || create) flags |= O_NOFOLLOW;
   const int fd = ::open(path.c_str(), flags, 0644);
   if (fd < 0) return ErrorNumberFromErrno(errno);
   struct flock lock{};

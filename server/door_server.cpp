@@ -7,19 +7,24 @@
 #include <chrono>
 #include <ctime>
 #include <list>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/background_worker.h"
 #include "platform/child_program.h"
 #include "platform/cp437.h"
+#include "platform/detective_record.h"
+#include "platform/owner_key.h"
 #include "platform/network.h"
 #include "platform/relay_signals.h"
 #include "platform/text.h"
+#include "server/caller_names.h"
 #include "server/connector_protocol.h"
 #include "server/door_telnet.h"
 #include "server/guest_book.h"
 #include "server/node_handover.h"
 #include "server/rlogin_entry.h"
+#include "server/web_origin.h"
 #include "server/web_protocol.h"
 #include "server/web_token.h"
 
@@ -35,6 +40,8 @@ constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read f
 constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
 constexpr size_t kChunk = 16384;
 constexpr Millis kClockMillis = 100;
+constexpr Millis kWebPingMillis = 10000;     // a browser's line is pinged when this quiet
+constexpr Millis kWebSilenceMillis = 30000;  // a browser that answers nothing for this long is gone
 constexpr size_t kMostGuestChecks = 8;        // guests' PINs waiting to be checked, at most
 
 Millis Now() {
@@ -64,6 +71,9 @@ struct Connection {
   Millis lastHeard = 0;
   Millis lastSent = 0;
   std::unique_ptr<WebSocketReader> web;  // a browser's frames, once its socket is open
+  std::optional<std::string> pong;        // the answer to the browser's latest ping, not sent yet
+  Millis outMovedAt = 0;                  // when the caller's line last took output (or had none)
+  Millis lastPinged = 0;                  // a browser's line: when it was last pinged
   bool guestBeingChecked = false;         // his PIN is being checked away from the loop
 
   const BoardEntry* board = nullptr;
@@ -100,18 +110,24 @@ class DoorServer {
   void PageOpening(Connection& c);
   void WebCall(Connection& c, const HttpRequest& request);
   void GuestOpening(Connection& c);
-  void GuestChecked(std::uint64_t serial, const std::string& name, GuestVerdict verdict);
+  void GuestChecked(std::uint64_t serial, const std::string& name, const GuestAdmission& answer);
   void StartWebDoor(Connection& c, int minutes);
   void WebMessages(Connection& c);
   // The checks every caller passes before a door is started; false when he was refused.
   bool Admit(Connection& c, const std::string& tag);
   bool ClaimNode(Connection& c);
+  // The caller of the board who plays as `handle` (the register's owner key) now, if any.
+  const Connection* PlayingAs(const BoardEntry& board, const std::string& handle) const;
+  // A board's caller's name: refused, or handed over (his detective moved from an older key).
+  bool HandOver(Connection& c, const HandedName& name);
   void StartDoor(Connection& c);
   void HangUp(Connection& c, const std::string& how);
   void DoorEnded(Connection& c);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
   void CloseDoorLink(Connection& c);
+  // Sends what the caller's line takes now.
+  void WriteToCaller(Connection& c);
   // Tells the watch what the connection's socket and door link wait for now.
   void UpdateWatch(Connection& c);
   // After a connection's turn: a flushed one is done, and what it waits for is brought up to date.
@@ -165,12 +181,6 @@ std::string CallName(const Connection& c) {
   return c.board->tag + " " + LoggedHandle(c) + " node " + std::to_string(c.call.node);
 }
 
-// A browser caller's name (UTF-8, from the board's token or the guest's own typing) as the
-// door's drop files hold names: in code page 437, a letter it lacks as "?".
-std::string DropFileName(const std::string& utf8) {
-  return Utf8ToCp437(utf8, '?').value_or(utf8);
-}
-
 int DoorServer::NodesHeld() const {
   return static_cast<int>(std::count_if(connections_.begin(), connections_.end(),
                                         [](const Connection& c) { return c.holdsNode; }));
@@ -184,7 +194,7 @@ void DoorServer::Accept(int listener) {
     c.serial = ++lastSerial_;
     c.socket = accepted.descriptor;
     c.address = accepted.address;
-    c.openedAt = c.lastHeard = c.lastSent = Now();
+    c.openedAt = c.lastHeard = c.lastSent = c.outMovedAt = Now();
     owners_[c.socket] = &c;
     UpdateWatch(c);
     ++openings_;
@@ -226,6 +236,24 @@ bool DoorServer::Admit(Connection& c, const std::string& tag) {
   return true;
 }
 
+bool DoorServer::HandOver(Connection& c, const HandedName& name) {
+  if (!name.refusal.empty()) {
+    Refuse(c, name.refusal, c.board->tag + ": a caller's name that cannot be a detective's owner");
+    return false;
+  }
+  if (name.oldHandle.empty()) return true;
+  bool moved = false;
+  if (const int error = MoveOldOwner(c.board->gameDirectory, name.oldHandle, name.handle, moved);
+      error != 0) {
+    Log(c.board->tag + " " + LoggedHandle(c) + ": the register could not be looked at for an " +
+        "older key (error " + std::to_string(error) + ")");
+  } else if (moved) {
+    Log(c.board->tag + " " + LoggedHandle(c) + ": the detective kept under " +
+        Cp437ToUtf8(TrailingBlanksTrimmed(OwnerKey(name.oldHandle))) + " now has this caller's key");
+  }
+  return true;
+}
+
 // A caller holds his node from here (while his size is awaited, too) until his door ends.
 bool DoorServer::ClaimNode(Connection& c) {
   if (NodesHeld() >= s_.config.maxCallers) {
@@ -261,12 +289,14 @@ void DoorServer::RloginOpening(Connection& c) {
     return;
   }
   c.in.erase(0, used);
-  c.call.handle = caller->handle;
+  const HandedName name = RloginHandleName(caller->handle);
+  c.call.handle = name.handle;
   if (!Admit(c, caller->tag)) return;
   if (!c.board->secretHash || !SecretMatches(caller->secret, *c.board->secretHash)) {
     Refuse(c, "The board's secret is wrong.", "wrong secret for " + c.board->tag);
     return;
   }
+  if (!HandOver(c, name)) return;
   if (!ClaimNode(c)) return;
   c.call.minutes = c.board->maxMinutes;
   c.call.ansi = true;
@@ -355,7 +385,9 @@ bool DoorServer::ConnectorMessages(Connection& c) {
         Refuse(c, "The connector did not say who is calling.", "no caller from the connector");
         return false;
       }
-      c.call.handle = info->name;
+      const HandedName name = Cp437BoardName(info->name);
+      c.call.handle = name.handle;
+      if (!HandOver(c, name)) return false;
       c.call.minutes = std::min(info->minutes, c.board->maxMinutes);
       c.call.ansi = info->ansi;
       c.call.charset = info->charset;
@@ -426,6 +458,11 @@ std::string ForwardedAddress(const std::string& forwarded) {
   return start == std::string::npos ? "" : last.substr(start, end - start + 1);
 }
 
+// A header's text for the log: its control bytes shown as blanks, at most 100 bytes.
+std::string Printable(const std::string& text) {
+  return ControlCodesAsBlanks(text.substr(0, 100));
+}
+
 bool IsLoopback(const std::string& address) {
   return address.starts_with("127.") || address == "::1" || address.starts_with("::ffff:127.");
 }
@@ -447,6 +484,18 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
   }
   const std::string forwarded = request.Header("x-forwarded-for");
   if (viaProxy && !forwarded.empty()) c.address = ForwardedAddress(forwarded);
+  // Only the board's own pages (or the origins the sysop lists) drive a socket; a request
+  // without Origin is no browser's.
+  const std::string origin = request.Header("origin");
+  const std::string forwardedHost = request.Header("x-forwarded-host");
+  const std::string host =
+      viaProxy && !forwardedHost.empty() ? ForwardedAddress(forwardedHost) : request.Header("host");
+  if (!origin.empty() && !OriginTaken(origin, host, s_.config.webOrigins)) {
+    Refuse(c, "This game's socket is only for the board's own page.",
+           "a socket opened by the page of " + Printable(origin) + ", not of " + Printable(host) +
+               " (web origins = lists others)");
+    return;
+  }
   c.out += WebSocketAcceptance(*key);
   c.entry = Entry::kWeb;
   c.web = std::make_unique<WebSocketReader>();
@@ -472,8 +521,10 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
            "a garbled token for " + c.board->tag);
     return;
   }
-  c.call.handle = DropFileName(token->user);
-  switch (CheckWebToken(text, *c.board->connectorKey, std::time(nullptr), usedNonces_)) {
+  const HandedName name = TokenUserName(token->user);
+  c.call.handle = name.handle;
+  const std::int64_t now = std::time(nullptr);
+  switch (VerifyWebToken(text, *c.board->connectorKey, now, usedNonces_)) {
     case TokenVerdict::kGood:
       break;
     case TokenVerdict::kExpired:
@@ -493,7 +544,28 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
              "a forged or garbled token for " + c.board->tag);
       return;
   }
+  if (!HandOver(c, name)) return;
+  // A caller whose detective is on a case here already is turned away before his link is used:
+  // it brings him in once the other call ends.
+  if (const Connection* other = PlayingAs(*c.board, c.call.handle)) {
+    Refuse(c,
+           "Your detective is on a case on node " + std::to_string(other->call.node) +
+               "; this link still works once that call ends.",
+           c.board->tag + " " + LoggedHandle(c) + ": already playing on node " +
+               std::to_string(other->call.node));
+    return;
+  }
+  usedNonces_.Take(token->tag, token->nonce, token->expires, now);
   StartWebDoor(c, token->minutes);
+}
+
+const Connection* DoorServer::PlayingAs(const BoardEntry& board, const std::string& handle) const {
+  const std::string key = OwnerKey(handle);
+  for (const Connection& other : connections_) {
+    if (other.board == &board && other.holdsNode && OwnerKey(other.call.handle) == key)
+      return &other;
+  }
+  return nullptr;
 }
 
 // A guest's first message, "guest NAME" LF PIN: his name is let in, or written in the board's
@@ -513,7 +585,7 @@ void DoorServer::GuestOpening(Connection& c) {
   const std::string name(Trimmed(payload.substr(6, newline - 6)));
   const std::string pin = payload.substr(newline + 1);
   if (!GoodGuestName(name)) {  // refused before it is logged: it may be anything
-    Refuse(c, "A guest's name is 1 to 40 letters, without control keys.",
+    Refuse(c, "A guest's name is 1 to 20 letters, without control keys.",
            c.board->tag + ": a guest's name out of shape");
     return;
   }
@@ -536,14 +608,14 @@ void DoorServer::GuestOpening(Connection& c) {
   }
   c.guestBeingChecked = true;
   guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin] {
-    const GuestVerdict verdict = EnterGuest(book, name, pin);
-    return [this, serial, name, verdict] { GuestChecked(serial, name, verdict); };
+    const GuestAdmission answer = AdmitGuest(book, name, pin);
+    return [this, serial, name, answer] { GuestChecked(serial, name, answer); };
   });
 }
 
 // The guest desk's verdict on a guest's PIN, for his connection if he is still there.
 void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
-                              GuestVerdict verdict) {
+                              const GuestAdmission& answer) {
   const auto caller = std::find_if(connections_.begin(), connections_.end(),
                                    [serial](const Connection& c) { return c.serial == serial; });
   if (caller == connections_.end()) return;
@@ -551,20 +623,28 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
   c.guestBeingChecked = false;
   if (c.phase != Phase::kOpening) return;
   const std::string who = c.board->tag + " guest " + name;
-  switch (verdict) {
+  switch (answer.verdict) {
     case GuestVerdict::kRegistered:
       Log(who + ": a new guest, written in the guest book");
       [[fallthrough]];
     case GuestVerdict::kWelcome:
       guestBackOff_.Succeeded(c.address);
-      c.call.handle = DropFileName(name);
+      c.call.handle = answer.doorName;
       StartWebDoor(c, c.board->maxMinutes);
       break;
     case GuestVerdict::kWrongPin:
       guestBackOff_.Failed(c.address, std::time(nullptr));
       Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
       break;
-    case GuestVerdict::kBadName:  // checked before
+    case GuestVerdict::kBadName:
+      Refuse(c, OwnerNameFaultText(answer.fault), who + ": a name that cannot be a detective's owner");
+      break;
+    case GuestVerdict::kShared:
+      Refuse(c,
+             "The game reads " + name + " as " + answer.bookName +
+                 ", an older guest's name; please pick another.",
+             who + ": the name reads as the older guest " + answer.bookName + "'s");
+      break;
     case GuestVerdict::kBadPin:
       Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
       break;
@@ -620,7 +700,9 @@ void DoorServer::WebMessages(Connection& c) {
         TellDoorSize(c);
       }
     } else if (message.opcode == WebOpcode::kPing) {
-      c.out += WebSocketFrame(WebOpcode::kPong, message.payload);
+      // Only the latest ping is answered (RFC 6455 allows it), once the line takes output: a
+      // browser that pings and never reads piles up nothing.
+      c.pong = message.payload;
     } else if (message.opcode == WebOpcode::kClose) {
       c.out += WebSocketClose(1000, "");
       c.in.clear();
@@ -719,9 +801,33 @@ void DoorServer::CheckClock(Connection& c, Millis now) {
       c.lastSent = now;
     }
   }
+  if (c.entry == Entry::kWeb && c.phase == Phase::kPlaying) {
+    // A browser answers pings by itself: one whose network vanished answers nothing, and his
+    // call is hung up (the door saves his case) instead of holding it until TCP gives up.
+    if (now - c.lastHeard > kWebSilenceMillis) {
+      HangUp(c, "the browser fell silent");
+    } else if (now - c.lastHeard > kWebPingMillis && now - c.lastPinged > kWebPingMillis) {
+      c.out += WebSocketFrame(WebOpcode::kPing, "");
+      c.lastPinged = now;
+    }
+  }
   if (c.phase == Phase::kPlaying &&
       now - c.playingSince > static_cast<Millis>(c.call.minutes + 2) * 60000) {
     HangUp(c, "the call's minutes ran out");
+  }
+  if (c.out.empty() || c.socketClosed) {
+    c.outMovedAt = now;
+  } else if (now - c.outMovedAt > static_cast<Millis>(s_.config.stalledOutputSeconds) * 1000) {
+    const std::string how = "the caller's line took nothing for " +
+                            std::to_string(s_.config.stalledOutputSeconds) + " seconds";
+    c.out.clear();
+    c.socketClosed = true;
+    if (c.phase == Phase::kPlaying) {
+      HangUp(c, how);
+    } else if (c.phase != Phase::kHangingUp) {
+      Log("dropped " + c.address + ": " + how);
+      c.phase = Phase::kDone;
+    }
   }
   if (c.phase == Phase::kHangingUp && now - c.hangUpAt > kDoorHangUpMillis) {
     SignalProgram(c.door.pid, SIGKILL);
@@ -780,11 +886,23 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
   // which waits for room.
   if (c.door.link >= 0 && !c.toDoor.empty()) WriteToProgram(c.door.link, c.toDoor);
-  if (!c.out.empty() && !c.socketClosed && !WriteAvailable(c.socket, c.out)) {
+  if (c.pong && c.out.empty() && !c.socketClosed) {
+    c.out += WebSocketFrame(WebOpcode::kPong, *c.pong);
+    c.pong.reset();
+  }
+  WriteToCaller(c);
+}
+
+void DoorServer::WriteToCaller(Connection& c) {
+  if (c.out.empty() || c.socketClosed) return;
+  const size_t waiting = c.out.size();
+  if (!WriteAvailable(c.socket, c.out)) {
     c.socketClosed = true;
     c.out.clear();
     HangUp(c, "the caller's line broke");
+    return;
   }
+  if (c.out.size() < waiting) c.outMovedAt = Now();
 }
 
 void DoorServer::CloseDoorLink(Connection& c) {
@@ -801,7 +919,7 @@ void DoorServer::UpdateWatch(Connection& c) {
   } else {
     // Nothing more is read from a guest while his PIN is checked: it would only pile up.
     const bool reading = c.phase != Phase::kFlushing && c.toDoor.size() < kMostBuffered &&
-                         !c.guestBeingChecked;
+                         c.out.size() < kMostBuffered && !c.guestBeingChecked;
     watch_.Watch(c.socket, reading, !c.out.empty());
   }
   if (c.door.link >= 0) {

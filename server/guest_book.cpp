@@ -4,7 +4,9 @@
 #include <sodium.h>
 
 #include <algorithm>
+#include <vector>
 
+#include "platform/cp437.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/text.h"
@@ -22,31 +24,14 @@ bool GoodPin(const std::string& pin) {
          std::all_of(pin.begin(), pin.end(), [](char ch) { return ch >= '0' && ch <= '9'; });
 }
 
-}  // namespace
+struct BookLine {
+  std::string name;
+  std::string hash;
+};
 
-bool GoodGuestName(const std::string& name) {
-  return !name.empty() && name.size() <= kMostNameBytes &&
-         std::none_of(name.begin(), name.end(),
-                      [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
-}
-
-GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
-                        const std::string& pin) {
-  const std::string trimmed(Trimmed(name));
-  if (!GoodGuestName(trimmed)) return GuestVerdict::kBadName;
-  if (!GoodPin(pin)) return GuestVerdict::kBadPin;
-  std::string book;
-  const int error = ReadTextFile(bookFile, book, kMostBookBytes);
-  if (error == error::kFileNotFound) {
-    // A new book is its owner's alone (a 4-digit PIN's hash falls to a guesser who can read
-    // it); each rewrite keeps the mode.
-    book = kBookHeading;
-    if (CreateNewFile(bookFile, book, 0600) != 0) return GuestVerdict::kNotSaved;
-  } else if (error != 0) {
-    return GuestVerdict::kNotSaved;
-  }
-  const std::string wanted = UpperCase(trimmed);
-  size_t guests = 0;
+// The guests' lines in the order they were written; headings and foreign lines are skipped.
+std::vector<BookLine> BookLines(const std::string& book) {
+  std::vector<BookLine> lines;
   size_t start = 0;
   while (start < book.size()) {
     size_t end = book.find('\n', start);
@@ -55,21 +40,116 @@ GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
     start = end + 1;
     const size_t tab = line.find('\t');
     if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
-    ++guests;
-    if (UpperCase(line.substr(0, tab)) != wanted) continue;
-    const std::string hash = line.substr(tab + 1);
-    return crypto_pwhash_str_verify(hash.c_str(), pin.c_str(), pin.size()) == 0
-               ? GuestVerdict::kWelcome
-               : GuestVerdict::kWrongPin;
+    lines.push_back({line.substr(0, tab), line.substr(tab + 1)});
   }
-  if (guests >= kMostGuests) return GuestVerdict::kFull;
+  return lines;
+}
+
+// The name the door is given for a book's name: its exact form, or, for a name the book took
+// before names had to have one, the form the door was given then ("?" for a letter the code page
+// lacks), so that its guest keeps his detective.
+std::string DoorName(const std::string& utf8) {
+  return Utf8ToCp437(utf8, '?').value_or(utf8);
+}
+
+// The register's key of a book's name, in one case: what the door cuts its name to.
+std::string BookKey(const std::string& utf8) {
+  return FoldedCp437(DoorName(utf8).substr(0, kOwnerKeyBytes));
+}
+
+}  // namespace
+
+bool GoodGuestName(const std::string& name) {
+  return !name.empty() && name.size() <= kMostNameBytes &&
+         std::none_of(name.begin(), name.end(),
+                      [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
+}
+
+GuestAdmission AdmitGuest(const std::string& bookFile, const std::string& name,
+                          const std::string& pin) {
+  GuestAdmission answer;
+  const std::string trimmed(Trimmed(name));
+  if (!GoodGuestName(trimmed)) {
+    answer.fault = trimmed.empty() ? OwnerNameFault::kEmpty : OwnerNameFault::kControl;
+    if (trimmed.size() > kMostNameBytes) answer.fault = OwnerNameFault::kTooLong;
+    return answer;
+  }
+  const OwnerName typed = OwnerNameFromUtf8(trimmed);
+  // A control picture (◙ is LF in the drop file) is refused whatever the book holds.
+  if (typed.fault == OwnerNameFault::kControl) {
+    answer.fault = typed.fault;
+    return answer;
+  }
+  if (!GoodPin(pin)) {
+    answer.verdict = GuestVerdict::kBadPin;
+    return answer;
+  }
+  std::string book;
+  const int error = ReadTextFile(bookFile, book, kMostBookBytes);
+  if (error == error::kFileNotFound) {
+    // A new book is its owner's alone (a 4-digit PIN's hash falls to a guesser who can read
+    // it); each rewrite keeps the mode.
+    book = kBookHeading;
+    if (CreateNewFile(bookFile, book, 0600) != 0) {
+      answer.verdict = GuestVerdict::kNotSaved;
+      return answer;
+    }
+  } else if (error != 0) {
+    answer.verdict = GuestVerdict::kNotSaved;
+    return answer;
+  }
+  const std::vector<BookLine> lines = BookLines(book);
+  const std::string key = BookKey(trimmed);
+  const BookLine* owner = nullptr;   // the oldest line with the typed name's key
+  const BookLine* spelled = nullptr;  // a line with the typed name itself
+  for (const BookLine& line : lines) {
+    if (BookKey(line.name) != key) continue;
+    if (owner == nullptr) owner = &line;
+    if (spelled == nullptr && UpperCase(line.name) == UpperCase(trimmed)) spelled = &line;
+  }
+  if (spelled != nullptr && spelled != owner) {
+    answer.verdict = GuestVerdict::kShared;
+    answer.bookName = owner->name;
+    return answer;
+  }
+  if (owner != nullptr && (spelled != nullptr || typed.fault == OwnerNameFault::kNone)) {
+    answer.bookName = owner->name;
+    answer.doorName = DoorName(owner->name);
+    answer.verdict = crypto_pwhash_str_verify(owner->hash.c_str(), pin.c_str(), pin.size()) == 0
+                         ? GuestVerdict::kWelcome
+                         : GuestVerdict::kWrongPin;
+    return answer;
+  }
+  // A new name: its own exact form is its key.
+  if (typed.fault != OwnerNameFault::kNone || LooksLikeStatedKey(typed.cp437)) {
+    answer.fault = typed.fault != OwnerNameFault::kNone ? typed.fault : OwnerNameFault::kNotCp437;
+    return answer;
+  }
+  if (lines.size() >= kMostGuests) {
+    answer.verdict = GuestVerdict::kFull;
+    return answer;
+  }
   char hash[crypto_pwhash_STRBYTES];
   if (crypto_pwhash_str(hash, pin.c_str(), pin.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-    return GuestVerdict::kNotSaved;
+                        crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0) {
+    answer.verdict = GuestVerdict::kNotSaved;
+    return answer;
+  }
   if (!book.empty() && book.back() != '\n') book += '\n';
   book += trimmed + "\t" + hash + "\n";
-  return RewriteFile(bookFile, book) == 0 ? GuestVerdict::kRegistered : GuestVerdict::kNotSaved;
+  if (RewriteFile(bookFile, book) != 0) {
+    answer.verdict = GuestVerdict::kNotSaved;
+    return answer;
+  }
+  answer.verdict = GuestVerdict::kRegistered;
+  answer.bookName = trimmed;
+  answer.doorName = typed.cp437;
+  return answer;
+}
+
+GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
+                        const std::string& pin) {
+  return AdmitGuest(bookFile, name, pin).verdict;
 }
 
 std::int64_t GuestBackOff::WaitFor(const std::string& address, std::int64_t now) const {

@@ -1,12 +1,15 @@
 // Reading the door server's configuration (see server_config.h).
 #include "server/server_config.h"
 
+#include <algorithm>
+
 #include <sodium.h>
 
 #include <sstream>
 
 #include "platform/text.h"
 #include "server/connector_keys.h"
+#include "server/web_origin.h"
 
 namespace quill {
 namespace {
@@ -118,6 +121,18 @@ std::string ReadServerLine(const std::string& name, const std::string& value,
   } else if (name == "web callers per address") {
     if (!ReadCount(value, 1, 1000, config.webCallersPerAddress))
       return "web callers per address must be 1 to 1000";
+  } else if (name == "web origins") {
+    size_t at = 0;
+    while ((at = value.find_first_not_of(' ', at)) != std::string::npos) {
+      const size_t end = std::min(value.find(' ', at), value.size());
+      const std::string origin = value.substr(at, end - at);
+      if (!NormalOrigin(origin)) return "not an origin (scheme://host[:port]): " + origin;
+      config.webOrigins.push_back(origin);
+      at = end;
+    }
+  } else if (name == "stalled output") {
+    if (!ReadCount(value, 10, 3600, config.stalledOutputSeconds))
+      return "stalled output must be 10 to 3600 seconds";
   } else {
     return "unknown setting \"" + name + "\"";
   }

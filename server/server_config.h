@@ -11,6 +11,10 @@
 //   trusted proxies = 127.0.0.1    (reverse proxies whose X-Forwarded-For names the caller)
 //   plain web = no                 (yes: browsers may call without TLS from beyond loopback)
 //   web callers per address = 4    (browser callers from one address at once)
+//   web origins = https://bbs.example.org  (pages of other sites that may open a board's socket,
+//                                  besides the server's own host; see server/web_origin.h)
+//   stalled output = 90            (seconds a caller's line may take none of what waits for
+//                                  it before the call is ended, 10 to 3600)
 //   [MOOR]                         (a board: its tag, letters and digits, at most 12)
 //   name = Moor's End BBS
 //   sysop = Sally Sysop
@@ -66,6 +70,8 @@ struct ServerConfig {
   std::vector<AddressRule> trustedProxies;
   bool plainWeb = false;
   int webCallersPerAddress = 4;
+  int stalledOutputSeconds = 90;
+  std::vector<std::string> webOrigins;
   std::vector<BoardEntry> boards;
 
   /// The board with this tag (compared without regard to case), or nullptr.

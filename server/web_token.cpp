@@ -104,6 +104,15 @@ std::optional<WebToken> ReadWebToken(const std::string& text) {
 
 TokenVerdict CheckWebToken(const std::string& text, const PublicKey& boardKey, std::int64_t now,
                            UsedNonces& used) {
+  const TokenVerdict verdict = VerifyWebToken(text, boardKey, now, used);
+  if (verdict != TokenVerdict::kGood) return verdict;
+  const auto token = ReadWebToken(text);
+  return used.Take(token->tag, token->nonce, token->expires, now) ? TokenVerdict::kGood
+                                                                   : TokenVerdict::kUsed;
+}
+
+TokenVerdict VerifyWebToken(const std::string& text, const PublicKey& boardKey, std::int64_t now,
+                            const UsedNonces& used) {
   const auto token = ReadWebToken(text);
   std::string payload, signature;
   if (!token || !SplitToken(text, payload, signature)) return TokenVerdict::kGarbled;
@@ -113,16 +122,24 @@ TokenVerdict CheckWebToken(const std::string& text, const PublicKey& boardKey, s
     return TokenVerdict::kForged;
   if (now > token->expires + kTokenClockSkew) return TokenVerdict::kExpired;
   if (token->expires > now + kTokenLongestLife + kTokenClockSkew) return TokenVerdict::kTooLong;
-  if (!used.Take(token->tag, token->nonce, token->expires, now)) return TokenVerdict::kUsed;
+  if (used.Taken(token->tag, token->nonce)) return TokenVerdict::kUsed;
   return TokenVerdict::kGood;
+}
+
+bool UsedNonces::Taken(const std::string& tag, const std::string& nonce) const {
+  return taken_.contains(UpperCase(tag) + " " + nonce);
 }
 
 bool UsedNonces::Take(const std::string& tag, const std::string& nonce, std::int64_t expires,
                       std::int64_t now) {
-  for (auto it = taken_.begin(); it != taken_.end();) {
-    it = it->second < now ? taken_.erase(it) : std::next(it);
+  while (!byEnd_.empty() && byEnd_.begin()->first < now) {
+    taken_.erase(byEnd_.begin()->second);
+    byEnd_.erase(byEnd_.begin());
   }
-  return taken_.emplace(UpperCase(tag) + " " + nonce, expires + kTokenClockSkew).second;
+  std::string key = UpperCase(tag) + " " + nonce;
+  if (!taken_.insert(key).second) return false;
+  byEnd_.emplace(expires + kTokenClockSkew, std::move(key));
+  return true;
 }
 
 }  // namespace quill

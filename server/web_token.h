@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "server/connector_keys.h"
@@ -44,21 +45,32 @@ std::optional<WebToken> ReadWebToken(const std::string& text);
 
 enum class TokenVerdict { kGood, kGarbled, kForged, kExpired, kTooLong, kUsed };
 
-/// The nonces taken, each remembered until its token is dead.
+/// The nonces taken, each remembered until its token is dead. They are kept in the order they
+/// may be forgotten, so a check forgets the dead ones from the front and costs the same however
+/// many live ones there are.
 class UsedNonces {
  public:
   /// Takes the board's nonce; false when it was taken before.
   bool Take(const std::string& tag, const std::string& nonce, std::int64_t expires,
             std::int64_t now);
+  /// Whether the board's nonce was taken (and is still remembered).
+  bool Taken(const std::string& tag, const std::string& nonce) const;
+  /// The nonces still remembered (none of them dead at the last Take).
   size_t Size() const { return taken_.size(); }
 
  private:
-  std::map<std::string, std::int64_t> taken_;  ///< "TAG nonce" to the time it may be forgotten
+  std::set<std::string> taken_;  ///< "TAG nonce"
+  std::multimap<std::int64_t, std::string> byEnd_;  ///< the time each may be forgotten
 };
 
 /// Checks a token's signature with the board's public key and its time against `now` (Unix
 /// seconds); a good token's nonce is then taken in `used`.
 TokenVerdict CheckWebToken(const std::string& text, const PublicKey& boardKey, std::int64_t now,
                            UsedNonces& used);
+
+/// CheckWebToken without taking the nonce: for a caller who may yet be turned away for a reason
+/// that is not his link's (his detective busy on another node), so the link still serves him.
+TokenVerdict VerifyWebToken(const std::string& text, const PublicKey& boardKey, std::int64_t now,
+                            const UsedNonces& used);
 
 }  // namespace quill

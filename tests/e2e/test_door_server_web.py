@@ -62,9 +62,16 @@ def get(port, path, extra=""):
 class WebSocketCaller:
     """A browser's WebSocket, frame by frame, with the door's bytes read back through pyte."""
 
-    def __init__(self, port, path, extra="", host="127.0.0.1", source=None):
-        self.sock = socket.create_connection((host, port), timeout=10,
-                                             source_address=(source, 0) if source else None)
+    def __init__(self, port, path, extra="", host="127.0.0.1", source=None, receive_buffer=None):
+        if receive_buffer:
+            # A small window, set before the connection is made: a line that takes little.
+            self.sock = socket.socket()
+            self.sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, receive_buffer)
+            self.sock.settimeout(10)
+            self.sock.connect((host, port))
+        else:
+            self.sock = socket.create_connection((host, port), timeout=10,
+                                                 source_address=(source, 0) if source else None)
         key = base64.b64encode(os.urandom(16)).decode()
         self.sock.sendall(("GET %s HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\n"
                            "Connection: Upgrade\r\nSec-WebSocket-Key: %s\r\n"
@@ -81,6 +88,9 @@ class WebSocketCaller:
         self.stream = doorlib.pyte.Stream(self.screen)
         self.decoder = codecs.getincrementaldecoder("utf-8")("replace")
         self.closed = None  # (code, reason) of the server's close
+        self.answers_pings = True  # as a browser does, by itself
+        self.pings = 0
+        self.pongs = 0
 
     def send(self, opcode, payload, masked=True, final=True):
         header = bytes([(0x80 if final else 0) | opcode])
@@ -122,6 +132,12 @@ class WebSocketCaller:
             self.buffer = self.buffer[at + n:]
             if opcode == 2:
                 self.stream.feed(self.decoder.decode(payload))
+            elif opcode == 10:
+                self.pongs += 1
+            elif opcode == 9:
+                self.pings += 1
+                if self.answers_pings:
+                    self.send(10, payload)
             elif opcode == 8:
                 self.closed = (struct.unpack(">H", payload[:2])[0] if len(payload) >= 2 else None,
                                payload[2:].decode())
@@ -308,7 +324,7 @@ class DoorServerWebTest(unittest.TestCase):
         second = guest("Ada", "2222", "127.0.0.6")
         self.assertIn("Too many guests are calling at once", second.wait_closed()[1])
         self.assertEqual(first.wait_closed()[1], "That is not the PIN of Ada.")
-        for bad, line in [(("Ada", "12"), "4 to 12 digits"), (("", "2718"), "1 to 40")]:
+        for bad, line in [(("Ada", "12"), "4 to 12 digits"), (("", "2718"), "1 to 20")]:
             self.assertIn(line, guest(*bad, "127.0.0.5").wait_closed()[1])
         # The right PIN lets her in again under her name; the book is as it was.
         again = guest("Ada", "2718", "127.0.0.3")

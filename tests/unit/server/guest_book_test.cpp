@@ -101,6 +101,76 @@ TEST(GuestBook, ReadsABookWithItsHeadingAndForeignLines) {
   EXPECT_EQ(EnterGuest(book.file, "a line without a tab", "1234"), GuestVerdict::kWelcome);
 }
 
+
+// One owner key per guest: a name that folds to a taken key is the older guest's, a name without
+// an exact code page 437 form (or longer than the register's key) is refused, and the door is
+// handed the book's spelling.
+TEST(GuestBook, KnowsAGuestByHisOwnerKey) {
+  const Book book;
+  ASSERT_EQ(EnterGuest(book.file, "Ada", "2718"), GuestVerdict::kRegistered);
+  ASSERT_EQ(EnterGuest(book.file, "Émile", "1111"), GuestVerdict::kRegistered);
+  const struct {
+    const char* name;
+    const char* pin;
+    GuestVerdict verdict;
+    const char* doorName;
+    OwnerNameFault fault;
+  } kCases[] = {
+      {"ADA", "2718", GuestVerdict::kWelcome, "Ada", OwnerNameFault::kNone},
+      {"ada", "9999", GuestVerdict::kWrongPin, "Ada", OwnerNameFault::kNone},
+      {"éMILE", "1111", GuestVerdict::kWelcome, "\x90mile", OwnerNameFault::kNone},
+      {"ÉMILE", "2222", GuestVerdict::kWrongPin, "\x90mile", OwnerNameFault::kNone},
+      {"Łukasz", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+      {"Bob✓", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+      {"Вася", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+      {"Ada◙Walt", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kControl},
+      {"Twenty-one letters ok", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kTooLong},
+      {"Bob~ABCDEFGHJK", "1234", GuestVerdict::kBadName, "", OwnerNameFault::kNotCp437},
+  };
+  for (const auto& c : kCases) {
+    const GuestAdmission answer = AdmitGuest(book.file, c.name, c.pin);
+    EXPECT_EQ(answer.verdict, c.verdict) << c.name;
+    EXPECT_EQ(answer.doorName, c.doorName) << c.name;
+    EXPECT_EQ(answer.fault, c.fault) << c.name;
+  }
+  EXPECT_EQ(book.Text().find("Łukasz"), std::string::npos);
+}
+
+// A book written before the rule may hold names without an exact form, and two names with one
+// key: the older line keeps the key the door knew it by, the later one is refused.
+TEST(GuestBook, AnOlderLineOwnsAKeyTwoNamesShare) {
+  const Book book;
+  char first[crypto_pwhash_STRBYTES], second[crypto_pwhash_STRBYTES];
+  ASSERT_EQ(crypto_pwhash_str(first, "1111", 4, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+  ASSERT_EQ(crypto_pwhash_str(second, "2222", 4, crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                              crypto_pwhash_MEMLIMIT_INTERACTIVE), 0);
+  {
+    std::ofstream out(book.file);
+    out << "Łukasz\t" << first << "\nŚukasz\t" << second << "\n"
+        << "émile\t" << first << "\nÉmile\t" << second << "\n";
+  }
+  const struct {
+    const char* name;
+    const char* pin;
+    GuestVerdict verdict;
+    const char* doorName;
+  } kCases[] = {
+      {"Łukasz", "1111", GuestVerdict::kWelcome, "?ukasz"},  // the key the door knows him by
+      {"Śukasz", "2222", GuestVerdict::kShared, ""},
+      {"Śukasz", "1111", GuestVerdict::kShared, ""},
+      {"Żukasz", "1111", GuestVerdict::kBadName, ""},  // a new name without an exact form
+      {"émile", "1111", GuestVerdict::kWelcome, "\x82mile"},
+      {"Émile", "2222", GuestVerdict::kShared, ""},
+  };
+  for (const auto& c : kCases) {
+    const GuestAdmission answer = AdmitGuest(book.file, c.name, c.pin);
+    EXPECT_EQ(answer.verdict, c.verdict) << c.name << " / " << c.pin;
+    EXPECT_EQ(answer.doorName, c.doorName) << c.name;
+  }
+  EXPECT_EQ(AdmitGuest(book.file, "Śukasz", "2222").bookName, "Łukasz");
+}
+
 TEST(GuestBackOff, EachWrongPinDoublesTheWaitUpToItsLongestAndARightOneClearsIt) {
   GuestBackOff backOff;
   constexpr std::int64_t kNow = 1'800'000'000;

@@ -104,5 +104,28 @@ TEST(WebToken, NoncesAreForgottenOnlyOnceTheirTokensAreDead) {
   EXPECT_EQ(used.Size(), 1u);
 }
 
+// Nonces taken in any order of their expiry: the store holds exactly the live ones, each still
+// refused; a dead one is forgotten.
+TEST(WebToken, TheStoreHoldsOnlyLiveNoncesWhateverOrderTheyCameIn) {
+  const std::int64_t kExpiries[] = {900, 100, 500, 300, 700, 200, 800, 400, 600};
+  const struct {
+    std::int64_t at;
+    size_t live;
+  } kCases[] = {{50, 9}, {450, 5}, {650, 3}, {1000, 0}};
+  for (const auto& c : kCases) {
+    UsedNonces used;
+    for (const std::int64_t expires : kExpiries)
+      ASSERT_TRUE(used.Take("MOOR", "nonce" + std::to_string(expires), kNow + expires, kNow));
+    const std::int64_t now = kNow + c.at + kTokenClockSkew;
+    ASSERT_TRUE(used.Take("FENS", "probe-nonce", now + 100, now));  // forgets the dead first
+    EXPECT_EQ(used.Size(), c.live + 1) << c.at;
+    for (const std::int64_t expires : kExpiries) {
+      EXPECT_EQ(used.Take("MOOR", "nonce" + std::to_string(expires), kNow + expires, now),
+                expires < c.at)
+          << expires << " at " << c.at;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quill
