@@ -35,6 +35,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/game_directory.h"
+#include "platform/lock_wait.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/universal_time.h"
@@ -206,6 +207,11 @@ int main(int argc, char** argv) {
   if (!options.haveSeed) options.seed = DaySeed(directory, inLeague, leagueDay, *clock);
   if (const int status = WriteTheDay(directory, options, note); status != 0) return status;
   if (inLeague) {
+    // The league's turn may be another run's (the mailer's take): wait for it, not for ever.
+    const int limitSeconds = quill::LockWaitLimitSeconds();
+    quill::SetLockWaitWatcher([limitSeconds](const quill::LockWait& wait) {
+      return wait.secondsWaited < limitSeconds && !quill::LineSignalRaised();
+    });
     std::string fault;
     quill::league::RunLeagueMaintenance(directory, leagueDay, *clock, quill::league::Send::Packet,
                                         fault);

@@ -6,6 +6,7 @@
 #include "league/busy_flag.h"
 #include "league/packet_sending.h"
 #include "league/packet_store.h"
+#include "league/route_change.h"
 #include "league/routes.h"
 #include "league/score_packet.h"
 #include "league/signed_text.h"
@@ -67,6 +68,9 @@ class Taking {
       return;
     }
     if (!MayReplace(board_.league, *next, fault)) return Refuse(arrival, fault);
+    // Before the new routes hold: what waits for a neighbour they drop goes their way (written
+    // again, the same copies, should the install fail or be cut short).
+    PassOnStranded(board_, board_.league, *next, clock_);
     if (const int error = RewriteFile(board_.Path("league.fil"), arrival.bytes); error != 0) {
       LogLine(board_, clock_,
               "league file " + arrival.name + " cannot be installed (error " +
@@ -232,9 +236,9 @@ class Taking {
       for (const auto& [address, latest] : latest_) {
         if (address == packet.board) continue;
         const auto held = holds.find(address);
-        if (held != holds.end() && (held->second->day > latest.day ||
-                                    (held->second->day == latest.day &&
-                                     held->second->revision >= latest.revision)))
+        if (held != holds.end() &&
+            (held->second->day > latest.day ||
+             (held->second->day == latest.day && held->second->revision >= latest.revision)))
           continue;
         const auto index = arrival(latest);
         if (!index || *index > *lastHeld || !passesToward(address, *toward)) continue;

@@ -4,9 +4,11 @@
 
 #include "league/inbound_taking.h"
 #include "league/league_board.h"
+#include "league/league_turn.h"
 #include "league/maintenance.h"
 #include "league/packet_sending.h"
 #include "league/packet_store.h"
+#include "league/route_change.h"
 #include "league/routes.h"
 #include "league/signed_text.h"
 #include "league/signing.h"
@@ -45,13 +47,25 @@ std::optional<LeagueFile> ReadGivenLeagueFile(const std::string& path, std::stri
 // Installs `next`, read from `leagueFile` as `bytes`, over the board's league file when its keeper
 // may replace it; kDone, or kNotDone with the reason on `err`.
 int ReplaceLeagueFile(LeagueBoard& board, const LeagueFile& next, const std::string& bytes,
-                      const std::string& leagueFile, std::ostream& err) {
+                      const std::string& leagueFile, const Clock& clock, std::ostream& err) {
   std::string fault;
   if (!MayReplace(board.league, next, fault)) return Fail(err, leagueFile + ": " + fault);
+  PassOnStranded(board, board.league, next, clock);
   if (const int error = RewriteFile(board.directory.LeagueFile(), bytes); error != 0)
     return Fail(err, "league.fil cannot be written" + ErrorText(error));
   board.league = next;
   board.leagueText = bytes;
+  return kDone;
+}
+
+// Waits for the league's turn (league_turn.h), then loads the board as the turn finds it; kDone,
+// or kNotDone with the reason on `err`.
+int LoadInTurn(const GameDirectory& directory, std::string_view who, LockedFile& turn,
+               LeagueBoard& board, std::ostream& err) {
+  std::string fault;
+  if (HasLeague(directory) && TakeLeagueTurn(directory, who, turn, fault) != 0)
+    return Fail(err, fault);
+  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   return kDone;
 }
 
@@ -167,15 +181,15 @@ int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
   return kDone;
 }
 
-int InstallCommand(const GameDirectory& directory, const std::string& leagueFile, std::ostream& out,
-                   std::ostream& err) {
+int InstallCommand(const GameDirectory& directory, const std::string& leagueFile,
+                   const Clock& clock, std::ostream& out, std::ostream& err) {
+  LockedFile turn;
   LeagueBoard board;
-  std::string fault;
-  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (LoadInTurn(directory, "qleague install", turn, board, err) != kDone) return kNotDone;
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
-  if (ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone) return kNotDone;
+  if (ReplaceLeagueFile(board, *next, bytes, leagueFile, clock, err) != kDone) return kNotDone;
   out << "installed: ";
   Describe(*next, out);
   return kDone;
@@ -183,16 +197,17 @@ int InstallCommand(const GameDirectory& directory, const std::string& leagueFile
 
 int PublishCommand(const GameDirectory& directory, const std::string& leagueFile,
                    const Clock& clock, std::ostream& out, std::ostream& err) {
+  LockedFile turn;
   LeagueBoard board;
-  std::string fault;
-  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (LoadInTurn(directory, "qleague publish", turn, board, err) != kDone) return kNotDone;
   if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
     return Fail(err, refusal);
   std::string bytes;
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
   const LeagueFile held = board.league;
-  if (bytes != board.leagueText && ReplaceLeagueFile(board, *next, bytes, leagueFile, err) != kDone)
+  if (bytes != board.leagueText &&
+      ReplaceLeagueFile(board, *next, bytes, leagueFile, clock, err) != kDone)
     return kNotDone;
   const std::string name = LeagueFileName(next->revision);
   // The routes of the file's own uplinks (the neighbours pass it on), and of the held file to
@@ -201,6 +216,7 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
       LeagueFileTargets(held, *next, board.settings.address, board.settings.address);
   if (const int error = CopyTo(board, targets, name, bytes); error != 0)
     return Fail(err, "a neighbour's copy cannot be written" + ErrorText(error));
+  ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   LogLine(board, clock, "published league file revision " + std::to_string(next->revision));
   out << "published " << name << " to " << targets.size() << " neighbours for "
@@ -211,12 +227,13 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
 
 int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream& out,
                 std::ostream& err) {
+  LockedFile turn;
   LeagueBoard board;
-  std::string fault;
-  if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
+  if (LoadInTurn(directory, "qleague take", turn, board, err) != kDone) return kNotDone;
   if (const std::string refusal = MailRefusal(board, clock); !refusal.empty())
     return Fail(err, refusal);
   const TakenCount count = TakeInbound(board, LeagueDayOf(clock.Now()), clock);
+  ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0)
     return Fail(err, "the standings cannot be written" + ErrorText(error));
@@ -289,11 +306,11 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
   for (const Member& member : league.members) {
     const auto found = standings.latest.find(member.address);
     out << "  " << FormatFtnAddress(member.address) << " " << member.boardName << ": "
-        << (found == standings.latest.end() ? std::string("no packet yet")
-                                            : "day " + found->second.day + " revision " +
-                                                  std::to_string(found->second.revision) +
-                                                  " (version " +
-                                                  std::to_string(found->second.version) + ")");
+        << (found == standings.latest.end()
+                ? std::string("no packet yet")
+                : "day " + found->second.day + " revision " +
+                      std::to_string(found->second.revision) + " (version " +
+                      std::to_string(found->second.version) + ")");
     if (const std::string since = QuietSince(standings, member); !since.empty())
       out << ", quiet since " << since;
     out << "\n";

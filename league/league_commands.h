@@ -27,9 +27,10 @@ int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
                 const std::string& address, const std::string& outbound, const std::string& inbound,
                 std::ostream& out, std::ostream& err);
 
-/// Installs a newer league file signed by the held league's keeper.
-int InstallCommand(const GameDirectory& directory, const std::string& leagueFile, std::ostream& out,
-                   std::ostream& err);
+/// Installs a newer league file signed by the held league's keeper (or a co-keeper); what waited
+/// for a neighbour it drops is passed on along its routes (route_change.h).
+int InstallCommand(const GameDirectory& directory, const std::string& leagueFile,
+                   const Clock& clock, std::ostream& out, std::ostream& err);
 
 /// The keeper sends a league file (installed first when newer) to every other member.
 int PublishCommand(const GameDirectory& directory, const std::string& leagueFile,

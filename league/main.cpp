@@ -29,6 +29,7 @@
 #include "league/league_commands.h"
 #include "platform/clock.h"
 #include "platform/game_directory.h"
+#include "platform/lock_wait.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 
@@ -83,6 +84,12 @@ int main(int argc, char** argv) {
     return kExitUsage;
   }
   const quill::Clock& clock = *programClock;
+  // A run waits for the league's turn while another holds it (the mailer's take, cron's send),
+  // but not for ever, and not past a request to stop.
+  const int limitSeconds = quill::LockWaitLimitSeconds();
+  quill::SetLockWaitWatcher([limitSeconds](const quill::LockWait& wait) {
+    return wait.secondsWaited < limitSeconds && !quill::LineSignalRaised();
+  });
   using namespace quill::league;
   if (command == "key" && rest.size() >= 2) {
     std::string name;
@@ -94,7 +101,7 @@ int main(int argc, char** argv) {
   if (command == "join" && rest.size() == 4)
     return JoinCommand(directory, rest[0], rest[1], rest[2], rest[3], std::cout, std::cerr);
   if (command == "install" && rest.size() == 1)
-    return InstallCommand(directory, rest[0], std::cout, std::cerr);
+    return InstallCommand(directory, rest[0], clock, std::cout, std::cerr);
   if (command == "publish" && rest.size() == 1)
     return PublishCommand(directory, rest[0], clock, std::cout, std::cerr);
   if (command == "take" && rest.empty()) return TakeCommand(directory, clock, std::cout, std::cerr);

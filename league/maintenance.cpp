@@ -2,7 +2,9 @@
 
 #include "league/inbound_taking.h"
 #include "league/league_board.h"
+#include "league/league_turn.h"
 #include "league/packet_sending.h"
+#include "league/route_change.h"
 #include "league/standings.h"
 #include "platform/files.h"
 
@@ -11,6 +13,16 @@ namespace quill::league {
 int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leagueDay,
                          const Clock& clock, Send send, std::string& fault) {
   LeagueBoard board;
+  LockedFile turn;
+  if (const int error = TakeLeagueTurn(
+          directory,
+          send == Send::IfChanged ? "qleague send --after-visit" : "the league's maintenance", turn,
+          fault);
+      error != 0) {
+    board.directory = directory;
+    LogLine(board, clock, "maintenance not run: " + fault);
+    return error;
+  }
   if (const int error = LoadLeagueBoard(directory, board, fault); error != 0) {
     board.directory = directory;
     LogLine(board, clock, "maintenance not run: " + fault);
@@ -41,6 +53,7 @@ int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leag
       NoteVisitPacket(board, clock);
     }
   }
+  ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0) {
     LogLine(board, clock, "the standings cannot be written (error " + std::to_string(error) + ")");

@@ -43,10 +43,6 @@ long NextRevision(const LeagueBoard& board) {
   return highest + 1;
 }
 
-std::string OutgoingFolder(const LeagueBoard& board, const FtnAddress& member) {
-  return board.Path("league/outgoing/" + AddressFileTag(member));
-}
-
 // The paths a flow file already names, without their mark ("^", "#", "~", "-", "@").
 bool FlowFileNames(const std::string& flowText, const std::string& path) {
   size_t start = 0;
@@ -165,6 +161,10 @@ std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
 
 void NoteVisitPacket(const LeagueBoard& board, const Clock& clock) {
   RewriteFile(board.Path("league/sent"), ReplayDateText(clock.Now()) + "\n", Durability::Scratch);
+}
+
+std::string OutgoingFolder(const LeagueBoard& board, const FtnAddress& member) {
+  return board.Path("league/outgoing/" + AddressFileTag(member));
 }
 
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,

@@ -39,6 +39,9 @@ std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
 /// Notes in league/sent that a packet after a visit was written now.
 void NoteVisitPacket(const LeagueBoard& board, const Clock& clock);
 
+/// The folder of the copies waiting for `member` (league/outgoing/<its tag>).
+std::string OutgoingFolder(const LeagueBoard& board, const FtnAddress& member);
+
 /// Puts a copy of `bytes` named `name` into the outgoing folder of each of `targets`.
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,
            const std::string& name, const std::string& bytes);

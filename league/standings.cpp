@@ -22,6 +22,22 @@ std::string Padded(std::string text, size_t width) {
   return text + std::string(width - text.size(), ' ');
 }
 
+// `text` in lines of at most `width` bytes, broken at blanks where it can be (a word longer than
+// the width is cut), so a long board name stands whole in its column on the lines below.
+std::vector<std::string> Wrapped(const std::string& text, size_t width) {
+  std::vector<std::string> lines;
+  std::string rest = text;
+  while (rest.size() > width) {
+    size_t cut = rest.rfind(' ', width);
+    if (cut == std::string::npos || cut == 0) cut = width;
+    lines.push_back(rest.substr(0, cut));
+    rest.erase(0, cut);
+    while (!rest.empty() && rest.front() == ' ') rest.erase(0, 1);
+  }
+  if (!rest.empty() || lines.empty()) lines.push_back(rest);
+  return lines;
+}
+
 std::string RightAligned(const std::string& text, size_t width) {
   return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
 }
@@ -137,11 +153,14 @@ std::string StandingsPage(const LeagueFile& league, const Standings& standings,
   auto rowLine = [&line](const StandingRow& row) {
     char place[8];
     std::snprintf(place, sizeof place, "%4d", row.place % 10000);
+    // A board name wider than its column goes on in the same column on the lines below.
+    const std::vector<std::string> board = Wrapped(row.board->boardName, kBoardColumn);
     line(place + std::string(" ") + Padded(row.detective.name, 20) + " " +
-         Padded(row.board->boardName, kBoardColumn) + " " + Padded(row.detective.rank, 12) + " " +
+         Padded(board.front(), kBoardColumn) + " " + Padded(row.detective.rank, 12) + " " +
          RightAligned(PointsShown(row.detective.points), 8) + " " +
          RightAligned(std::to_string(row.detective.solved), 6) + " " +
          RightAligned(std::to_string(row.detective.murdered), 8));
+    for (size_t i = 1; i < board.size(); ++i) line(std::string(26, ' ') + board[i]);
   };
   line(Centred("League Standings of " + league.name));
   line(Centred(standings.asOf.empty() ? std::string("No scores have arrived yet")

@@ -31,7 +31,8 @@ inline constexpr const char* kLeagueKeyFile = "league.key";
 inline constexpr const char* kLeagueLogFile = "league.log";
 inline constexpr const char* kLeaguePageFile = "league.txt";
 inline constexpr const char* kLeagueJsonFile = "league.json";
-inline constexpr const char* kLeagueFolder = "league";  ///< held/, refused/, outgoing/
+inline constexpr const char* kLeagueLockFile = "league.lck";  ///< one league run at a time
+inline constexpr const char* kLeagueFolder = "league";        ///< held/, refused/, outgoing/
 
 class GameDirectory {
  public:
@@ -72,6 +73,7 @@ class GameDirectory {
   std::string LeagueLog() const { return File(kLeagueLogFile); }
   std::string LeaguePage() const { return File(kLeaguePageFile); }
   std::string LeagueJson() const { return File(kLeagueJsonFile); }
+  std::string LeagueLock() const { return File(kLeagueLockFile); }
   /// A folder of the league's ("held", "refused", "outgoing/<member>") or a file in one.
   std::string League(std::string_view inside) const {
     return File(std::string(kLeagueFolder) + "/" + std::string(inside));

@@ -11,6 +11,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/epoll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -118,8 +119,21 @@ Accepted AcceptConnection(int listener) {
   if (accepted.descriptor >= 0) {
     NoDelay(accepted.descriptor);
     accepted.address = AddressText(address);
+  } else {
+    accepted.outOfDescriptors = errno == EMFILE || errno == ENFILE;
   }
   return accepted;
+}
+
+long RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? 1L << 20 : static_cast<long>(limit.rlim_cur);
 }
 
 int ConnectTo(const std::string& host, int port, int timeoutMillis, std::string& error) {

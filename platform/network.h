@@ -24,7 +24,12 @@ std::vector<int> InheritedListeners();
 struct Accepted {
   int descriptor = -1;
   std::string address;
+  bool outOfDescriptors = false;  ///< none was taken because the process or system has no more
 };
+
+/// Raises the process's limit of open descriptors to the most it may have; returns the limit
+/// it has now.
+long RaiseDescriptorLimit();
 Accepted AcceptConnection(int listener);
 
 /// Connects to `host`:`port` (a name or address), waiting at most `timeoutMillis`; -1 with

@@ -3,6 +3,8 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
+
 namespace quill {
 namespace {
 
@@ -37,6 +39,22 @@ std::optional<AddressRule> ParseAddressRule(const std::string& text) {
     if (rule.prefix > bits) return std::nullopt;
   }
   return rule;
+}
+
+std::string CountedAddress(const std::string& address) {
+  bool v6 = false;
+  std::array<std::uint8_t, 16> bytes;
+  if (!AddressBytes(address, v6, bytes) || !v6) return address;
+  const bool mappedV4 = std::all_of(bytes.begin(), bytes.begin() + 10, [](auto b) { return b == 0; }) &&
+                        bytes[10] == 0xff && bytes[11] == 0xff;
+  char text[INET6_ADDRSTRLEN] = {};
+  if (mappedV4) {
+    inet_ntop(AF_INET, bytes.data() + 12, text, sizeof text);
+    return text;
+  }
+  std::fill(bytes.begin() + 8, bytes.end(), 0);
+  inet_ntop(AF_INET6, bytes.data(), text, sizeof text);
+  return std::string(text) + "/64";
 }
 
 bool AddressMatches(const AddressRule& rule, const std::string& address) {

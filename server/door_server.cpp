@@ -7,6 +7,8 @@
 #include <chrono>
 #include <ctime>
 #include <list>
+#include <map>
+#include <set>
 #include <optional>
 #include <unordered_map>
 
@@ -18,6 +20,7 @@
 #include "platform/network.h"
 #include "platform/relay_signals.h"
 #include "platform/text.h"
+#include "server/address_rules.h"
 #include "server/caller_names.h"
 #include "server/connector_protocol.h"
 #include "server/door_telnet.h"
@@ -38,6 +41,11 @@ constexpr Millis kWindowWaitMillis = 1000;    // how long an rlogin caller's siz
 constexpr Millis kDoorHangUpMillis = 10000;   // a hung-up door that lingers is killed
 constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read further beyond it
 constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
+constexpr size_t kMostOpeningsPerAddress = 64;  // ... from one address (an IPv6 /64)
+constexpr long kSpareDescriptors = 32;        // the listeners, the log, the watch and the desk
+constexpr long kDescriptorsPerCaller = 3;     // his socket, his door's link and a spare
+constexpr Millis kOutOfDescriptorsPause = 1000;  // the listeners rest after EMFILE
+constexpr Millis kTurnedAwayLogMillis = 10000;   // turned-away openings are logged this often
 constexpr size_t kChunk = 16384;
 constexpr Millis kClockMillis = 100;
 constexpr Millis kWebPingMillis = 10000;     // a browser's line is pinged when this quiet
@@ -75,6 +83,7 @@ struct Connection {
   Millis outMovedAt = 0;                  // when the caller's line last took output (or had none)
   Millis lastPinged = 0;                  // a browser's line: when it was last pinged
   bool guestBeingChecked = false;         // his PIN is being checked away from the loop
+  bool guestKnown = false;                // his name is in the book (not a new one)
 
   const BoardEntry* board = nullptr;
   NodeCall call;
@@ -100,6 +109,8 @@ class DoorServer {
 
  private:
   void Accept(int listener);
+  // Says in the log, at most every few seconds, how many openings were turned away.
+  void NoteTurnedAway(Millis now);
   void Serve(Connection& c, bool readable, bool doorReadable);
   // The connection's deadlines and heartbeat, looked at every kClockMillis.
   void CheckClock(Connection& c, Millis now);
@@ -141,12 +152,22 @@ class DoorServer {
   DescriptorWatch watch_;
   std::unordered_map<int, Connection*> owners_;  // each socket and door link's connection
   size_t openings_ = 0;                          // connections still opening, near enough
+  std::unordered_map<std::string, int> openingsFrom_;  // ... by address, near enough
+  size_t mostOpenings_ = kMostOpenings;  // below the descriptors the process may have
+  Millis listenersRestUntil_ = 0;
+  size_t turnedAway_ = 0;  // openings refused since the last note in the log
+  std::string busiestTurnedAway_;
+  Millis turnedAwayLoggedAt_ = 0;
   std::uint64_t lastSerial_ = 0;
   bool anyDone_ = false;
   // Guests' PINs are hashed here: a hash takes long enough to hold every other caller.
   BackgroundWorker guestDesk_;
   UsedNonces usedNonces_;
   GuestBackOff guestBackOff_;
+  NewGuestLimit newGuests_;
+  // The keys of each guest board's names: read from the book at its first guest, then kept.
+  std::map<std::string, std::set<std::string>> knownGuests_;
+  std::set<std::string> loadedBooks_;
 };
 
 // The caller's name as the log shows it: the door's drop files hold names in code page 437.
@@ -188,8 +209,24 @@ int DoorServer::NodesHeld() const {
 
 void DoorServer::Accept(int listener) {
   for (;;) {
+    if (openings_ >= mostOpenings_) return;
     Accepted accepted = AcceptConnection(listener);
-    if (accepted.descriptor < 0) return;
+    if (accepted.descriptor < 0) {
+      if (accepted.outOfDescriptors) {
+        // The listener stays readable while nothing can be taken: rest instead of spinning.
+        listenersRestUntil_ = Now() + kOutOfDescriptorsPause;
+        ++turnedAway_;
+      }
+      return;
+    }
+    int& fromAddress = openingsFrom_[CountedAddress(accepted.address)];
+    if (static_cast<size_t>(fromAddress) >= kMostOpeningsPerAddress) {
+      CloseDescriptor(accepted.descriptor);
+      ++turnedAway_;
+      busiestTurnedAway_ = accepted.address;
+      continue;
+    }
+    ++fromAddress;
     Connection& c = connections_.emplace_back();
     c.serial = ++lastSerial_;
     c.socket = accepted.descriptor;
@@ -199,6 +236,18 @@ void DoorServer::Accept(int listener) {
     UpdateWatch(c);
     ++openings_;
   }
+}
+
+void DoorServer::NoteTurnedAway(Millis now) {
+  if (turnedAway_ == 0 || now - turnedAwayLoggedAt_ < kTurnedAwayLogMillis) return;
+  Log("turned away " + std::to_string(turnedAway_) + " openings: " +
+      (busiestTurnedAway_.empty()
+           ? std::string("out of descriptors")
+           : "more than " + std::to_string(kMostOpeningsPerAddress) +
+                 " at once from one address, the last from " + busiestTurnedAway_));
+  turnedAway_ = 0;
+  busiestTurnedAway_.clear();
+  turnedAwayLoggedAt_ = now;
 }
 
 void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std::string& logLine) {
@@ -591,24 +640,44 @@ void DoorServer::GuestOpening(Connection& c) {
   }
   const std::string who = c.board->tag + " guest " + name;
   const std::int64_t now = std::time(nullptr);
-  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, now); wait > 0) {
+  const std::string nameKey = GuestNameKey(name);
+  if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, nameKey, now); wait > 0) {
     Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
            who + ": a try too soon after a wrong PIN");
     return;
   }
+  // Known names always find room at the desk: new ones take at most half of it.
+  std::set<std::string>& known = knownGuests_[c.board->tag];
+  if (!known.contains(nameKey) && known.size() < kMostGuests && !c.board->guestBook.empty() &&
+      !loadedBooks_.contains(c.board->tag)) {
+    known.merge(GuestBookKeys(c.board->guestBook));
+    loadedBooks_.insert(c.board->tag);
+  }
+  c.guestKnown = known.contains(nameKey);
+  const bool mayRegister = newGuests_.MayRegister(c.address, now);
+  if (!c.guestKnown && !mayRegister) {
+    Refuse(c, "Your address has written enough new names in this guest book for an hour.",
+           who + ": too many new names from the address");
+    return;
+  }
   // One try at a time from an address, so that the back-off after a wrong PIN holds.
-  const bool alreadyTrying =
-      std::any_of(connections_.begin(), connections_.end(), [&c](const Connection& other) {
-        return other.guestBeingChecked && other.address == c.address;
-      });
-  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks) {
+  const std::string counted = CountedAddress(c.address);
+  size_t newAtDesk = 0;
+  bool alreadyTrying = false;
+  for (const Connection& other : connections_) {
+    if (!other.guestBeingChecked) continue;
+    if (!other.guestKnown) ++newAtDesk;
+    if (CountedAddress(other.address) == counted) alreadyTrying = true;
+  }
+  if (alreadyTrying || guestDesk_.Unfinished() >= kMostGuestChecks ||
+      (!c.guestKnown && newAtDesk >= kMostGuestChecks / 2)) {
     Refuse(c, "Too many guests are calling at once; try again in a minute.",
            who + ": too many guests' PINs waiting to be checked");
     return;
   }
   c.guestBeingChecked = true;
-  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin] {
-    const GuestAdmission answer = AdmitGuest(book, name, pin);
+  guestDesk_.Post([this, serial = c.serial, book = c.board->guestBook, name, pin, mayRegister] {
+    const GuestAdmission answer = AdmitGuest(book, name, pin, mayRegister);
     return [this, serial, name, answer] { GuestChecked(serial, name, answer); };
   });
 }
@@ -623,17 +692,25 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
   c.guestBeingChecked = false;
   if (c.phase != Phase::kOpening) return;
   const std::string who = c.board->tag + " guest " + name;
+  const std::string nameKey = GuestNameKey(name);
+  const std::int64_t now = std::time(nullptr);
+  if (answer.verdict == GuestVerdict::kRegistered || answer.verdict == GuestVerdict::kWelcome ||
+      answer.verdict == GuestVerdict::kWrongPin) {
+    std::set<std::string>& known = knownGuests_[c.board->tag];
+    if (known.size() < kMostGuests) known.insert(nameKey);
+  }
   switch (answer.verdict) {
     case GuestVerdict::kRegistered:
       Log(who + ": a new guest, written in the guest book");
+      newGuests_.Registered(c.address, now);
       [[fallthrough]];
     case GuestVerdict::kWelcome:
-      guestBackOff_.Succeeded(c.address);
+      guestBackOff_.Succeeded(c.address, nameKey);
       c.call.handle = answer.doorName;
       StartWebDoor(c, c.board->maxMinutes);
       break;
     case GuestVerdict::kWrongPin:
-      guestBackOff_.Failed(c.address, std::time(nullptr));
+      guestBackOff_.Failed(c.address, nameKey, now);
       Refuse(c, "That is not the PIN of " + name + ".", who + ": a wrong PIN");
       break;
     case GuestVerdict::kBadName:
@@ -644,6 +721,10 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
              "The game reads " + name + " as " + answer.bookName +
                  ", an older guest's name; please pick another.",
              who + ": the name reads as the older guest " + answer.bookName + "'s");
+      break;
+    case GuestVerdict::kNoNewNames:
+      Refuse(c, "Your address has written enough new names in this guest book for an hour.",
+             who + ": too many new names from the address");
       break;
     case GuestVerdict::kBadPin:
       Refuse(c, "A PIN is 4 to 12 digits.", who + ": a PIN that is not 4 to 12 digits");
@@ -948,9 +1029,19 @@ void DoorServer::RemoveDone() {
 
 int DoorServer::Run() {
   InstallRelaySignals();
+  // Openings never take the descriptors that callers in play and their doors need.
+  const long descriptors = RaiseDescriptorLimit();
+  const long forOpenings = descriptors - kSpareDescriptors -
+                           kDescriptorsPerCaller * static_cast<long>(s_.config.maxCallers);
+  mostOpenings_ = static_cast<size_t>(std::clamp<long>(forOpenings, 16, kMostOpenings));
   Log("serving " + std::to_string(s_.config.boards.size()) + " boards on " +
       std::to_string(s_.listeners.size()) + " sockets, " + std::to_string(s_.config.maxCallers) +
-      " callers at most");
+      " callers at most, " + std::to_string(mostOpenings_) + " openings at most (" +
+      std::to_string(kMostOpeningsPerAddress) + " from one address) with " +
+      std::to_string(descriptors) + " descriptors");
+  if (forOpenings < 16)
+    Log("too few descriptors for " + std::to_string(s_.config.maxCallers) +
+        " callers: raise LimitNOFILE or lower callers =");
   Millis stopAt = 0;
   Millis nextClockCheck = 0;
   std::vector<Connection*> turns;
@@ -966,7 +1057,8 @@ int DoorServer::Run() {
     }
     if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
 
-    const bool listening = stopAt == 0 && openings_ < kMostOpenings;
+    const bool listening =
+        stopAt == 0 && openings_ < mostOpenings_ && Now() >= listenersRestUntil_;
     for (int listener : s_.listeners) watch_.Watch(listener, listening, false);
     watch_.Watch(guestDesk_.Descriptor(), true, false);
     const Millis untilClock = std::clamp<Millis>(nextClockCheck - Now(), 0, kClockMillis);
@@ -1006,12 +1098,17 @@ int DoorServer::Run() {
     if (now >= nextClockCheck) {
       nextClockCheck = now + kClockMillis;
       openings_ = 0;
+      openingsFrom_.clear();
       for (Connection& c : connections_) {
         if (c.phase == Phase::kAwaitingSize) Serve(c, false, false);
         CheckClock(c, now);
-        if (c.phase == Phase::kOpening) ++openings_;
+        if (c.phase == Phase::kOpening) {
+          ++openings_;
+          ++openingsFrom_[CountedAddress(c.address)];
+        }
         Settle(c);
       }
+      NoteTurnedAway(now);
     }
     // Children are looked for only after one ended: the search walks every door.
     for (const EndedChild& ended : TakeChildEnded() ? ReapEndedChildren()

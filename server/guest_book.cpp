@@ -10,6 +10,7 @@
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/text.h"
+#include "server/address_rules.h"
 
 namespace quill {
 namespace {
@@ -65,8 +66,16 @@ bool GoodGuestName(const std::string& name) {
                       [](char ch) { return static_cast<unsigned char>(ch) < 32 || ch == 127; });
 }
 
+std::set<std::string> GuestBookKeys(const std::string& bookFile) {
+  std::string book;
+  std::set<std::string> keys;
+  if (ReadTextFile(bookFile, book, kMostBookBytes) != 0) return keys;
+  for (const BookLine& line : BookLines(book)) keys.insert(BookKey(line.name));
+  return keys;
+}
+
 GuestAdmission AdmitGuest(const std::string& bookFile, const std::string& name,
-                          const std::string& pin) {
+                          const std::string& pin, bool mayRegister) {
   GuestAdmission answer;
   const std::string trimmed(Trimmed(name));
   if (!GoodGuestName(trimmed)) {
@@ -125,6 +134,10 @@ GuestAdmission AdmitGuest(const std::string& bookFile, const std::string& name,
     answer.fault = typed.fault != OwnerNameFault::kNone ? typed.fault : OwnerNameFault::kNotCp437;
     return answer;
   }
+  if (!mayRegister) {
+    answer.verdict = GuestVerdict::kNoNewNames;
+    return answer;
+  }
   if (lines.size() >= kMostGuests) {
     answer.verdict = GuestVerdict::kFull;
     return answer;
@@ -152,18 +165,66 @@ GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
   return AdmitGuest(bookFile, name, pin).verdict;
 }
 
-std::int64_t GuestBackOff::WaitFor(const std::string& address, std::int64_t now) const {
-  const auto it = failures_.find(address);
-  return it == failures_.end() ? 0 : std::max<std::int64_t>(0, it->second.until - now);
+std::string GuestNameKey(const std::string& name) {
+  return BookKey(std::string(Trimmed(name)));
 }
 
-void GuestBackOff::Failed(const std::string& address, std::int64_t now) {
-  // Addresses whose wait is long over are forgotten, so the map stays small.
-  std::erase_if(failures_,
+std::int64_t GuestBackOff::WaitFor(const std::string& address, const std::string& nameKey,
+                                   std::int64_t now) const {
+  const std::string counted = CountedAddress(address);
+  std::int64_t wait = 0;
+  if (const auto it = byAddress_.find(counted); it != byAddress_.end())
+    wait = std::max(wait, it->second.until - now);
+  const auto good = lastGood_.find(nameKey);
+  const bool spared = good != lastGood_.end() && good->second == counted;
+  if (const auto it = byName_.find(nameKey); it != byName_.end() && !spared)
+    wait = std::max(wait, it->second.until - now);
+  return std::max<std::int64_t>(0, wait);
+}
+
+void GuestBackOff::Fail(std::map<std::string, Failures>& table, const std::string& key,
+                        std::int64_t now, std::int64_t longest) {
+  // Waits long over are forgotten, so the table stays small; a full one drops its oldest.
+  std::erase_if(table,
                 [now](const auto& entry) { return now - entry.second.until > kLongestWait; });
-  Failures& f = failures_[address];
+  if (table.size() >= kMostRemembered && !table.contains(key)) {
+    table.erase(std::min_element(table.begin(), table.end(), [](const auto& a, const auto& b) {
+      return a.second.until < b.second.until;
+    }));
+  }
+  Failures& f = table[key];
   f.count = std::min(f.count + 1, 16);
-  f.until = now + std::min<std::int64_t>(std::int64_t{1} << f.count, kLongestWait);
+  f.until = now + std::min<std::int64_t>(std::int64_t{1} << f.count, longest);
+}
+
+void GuestBackOff::Failed(const std::string& address, const std::string& nameKey,
+                          std::int64_t now) {
+  Fail(byAddress_, CountedAddress(address), now, kLongestWait);
+  Fail(byName_, nameKey, now, kLongestNameWait);
+}
+
+void GuestBackOff::Succeeded(const std::string& address, const std::string& nameKey) {
+  const std::string counted = CountedAddress(address);
+  byAddress_.erase(counted);
+  byName_.erase(nameKey);
+  if (lastGood_.size() >= kMostRemembered && !lastGood_.contains(nameKey)) lastGood_.clear();
+  lastGood_[nameKey] = counted;
+}
+
+bool NewGuestLimit::MayRegister(const std::string& address, std::int64_t now) const {
+  const auto it = times_.find(CountedAddress(address));
+  if (it == times_.end()) return true;
+  return std::count_if(it->second.begin(), it->second.end(),
+                       [now](std::int64_t t) { return now - t < 3600; }) < kNewNamesPerHour;
+}
+
+void NewGuestLimit::Registered(const std::string& address, std::int64_t now) {
+  for (auto it = times_.begin(); it != times_.end();) {
+    std::erase_if(it->second, [now](std::int64_t t) { return now - t >= 3600; });
+    it = it->second.empty() ? times_.erase(it) : std::next(it);
+  }
+  if (times_.size() >= kMostRemembered) times_.clear();
+  times_[CountedAddress(address)].push_back(now);
 }
 
 }  // namespace quill

@@ -18,7 +18,9 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/owner_key.h"
 
@@ -30,6 +32,7 @@ enum class GuestVerdict {
   kWrongPin,
   kBadName,  ///< not a name an owner key can be made of (GuestAdmission::fault says why)
   kShared,   ///< an older guest's name has the same key
+  kNoNewNames,  ///< a new name, from an address that may write no more of them now
   kBadPin,   ///< not 4 to 12 digits
   kFull,     ///< the book holds kMostGuests names
   kNotSaved  ///< the book could not be read or written
@@ -49,29 +52,60 @@ struct GuestAdmission {
 };
 
 /// Lets the guest in (or writes him in the book) when his PIN is right. `name` is trimmed.
+/// With `mayRegister` false, a new name is kNoNewNames instead of written in the book.
 GuestAdmission AdmitGuest(const std::string& bookFile, const std::string& name,
-                          const std::string& pin);
+                          const std::string& pin, bool mayRegister = true);
+
+/// The keys of the names the book holds (none when it cannot be read).
+std::set<std::string> GuestBookKeys(const std::string& bookFile);
 
 /// AdmitGuest's verdict alone.
 GuestVerdict EnterGuest(const std::string& bookFile, const std::string& name,
                         const std::string& pin);
 
-/// Slows down guessing: an address that gave a wrong PIN waits 2, 4, 8 ... seconds (at most
-/// kLongestWait) before its next try; a right PIN forgets its failures.
+/// Slows down guessing. An address that gave a wrong PIN waits 2, 4, 8 ... seconds (at most
+/// kLongestWait) before its next try; a right PIN forgets its failures. A name whose PIN was
+/// given wrong waits too, from every address, but never more than kLongestNameWait, so guessers
+/// spread over many addresses get one try at it every few seconds while its owner is never
+/// locked out; and the address that last gave the name's right PIN does not wait for the name.
+/// Addresses are counted by CountedAddress (an IPv6 /64 is one). Each table holds at most
+/// kMostRemembered entries; the oldest waits are forgotten first.
 class GuestBackOff {
  public:
   static constexpr std::int64_t kLongestWait = 300;
-  /// The seconds the address must still wait (0: it may try now).
-  std::int64_t WaitFor(const std::string& address, std::int64_t now) const;
-  void Failed(const std::string& address, std::int64_t now);
-  void Succeeded(const std::string& address) { failures_.erase(address); }
+  static constexpr std::int64_t kLongestNameWait = 5;
+  static constexpr size_t kMostRemembered = 100000;
+  /// The seconds a try at `nameKey` from `address` must still wait (0: it may try now).
+  std::int64_t WaitFor(const std::string& address, const std::string& nameKey,
+                       std::int64_t now) const;
+  void Failed(const std::string& address, const std::string& nameKey, std::int64_t now);
+  void Succeeded(const std::string& address, const std::string& nameKey);
 
  private:
   struct Failures {
     int count = 0;
     std::int64_t until = 0;
   };
-  std::map<std::string, Failures> failures_;
+  static void Fail(std::map<std::string, Failures>& table, const std::string& key,
+                   std::int64_t now, std::int64_t longest);
+  std::map<std::string, Failures> byAddress_;
+  std::map<std::string, Failures> byName_;
+  std::map<std::string, std::string> lastGood_;  ///< name key to the address that gave its PIN
 };
+
+/// Limits the new names an address may write in the book: kNewNamesPerHour an hour.
+class NewGuestLimit {
+ public:
+  static constexpr int kNewNamesPerHour = 3;
+  static constexpr size_t kMostRemembered = 100000;
+  bool MayRegister(const std::string& address, std::int64_t now) const;
+  void Registered(const std::string& address, std::int64_t now);
+
+ private:
+  std::map<std::string, std::vector<std::int64_t>> times_;  ///< each address's last hour
+};
+
+/// The key the back-off and the desk know a typed guest name by: the book's key of it.
+std::string GuestNameKey(const std::string& name);
 
 }  // namespace quill

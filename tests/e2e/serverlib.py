@@ -4,6 +4,7 @@ pseudo-terminal of its own read back with pyte (doorlib.Caller)."""
 import fcntl
 import os
 import re
+import resource
 import signal
 import socket
 import struct
@@ -71,8 +72,9 @@ class Board:
 class Server:
     """qserver with `boards`, listening on a free loopback port; its log in `log_path`."""
 
-    def __init__(self, root, boards, callers=64, extra=""):
+    def __init__(self, root, boards, callers=64, extra="", descriptors=None):
         self.root = root
+        self.descriptors = descriptors  # the server's limit of open descriptors, if set
         self.port = free_port()
         self.key_file = os.path.join(root, "server.key")
         if not os.path.exists(self.key_file):
@@ -91,9 +93,16 @@ class Server:
         if getattr(self, "log", None):
             self.log.close()
         self.log = open(self.log_path, "a")
+        limit = self.descriptors
+
+        def limited():
+            if limit:
+                resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
         self.process = subprocess.Popen([doorlib.program("qserver"), self.config],
                                         stdin=subprocess.DEVNULL, stdout=self.log,
-                                        stderr=self.log, start_new_session=True)
+                                        stderr=self.log, start_new_session=True,
+                                        preexec_fn=limited)
         end = time.monotonic() + 10
         while time.monotonic() < end:
             try:

@@ -5,9 +5,12 @@ handle whose detective an older server stored under its raw bytes); no control b
 name into the door's drop files; a flood of pings from a browser that never reads answers
 nothing but the latest; only the board's own pages open
 its socket; a browser whose network vanished is noticed and his link, refused while his case
-was busy, still brings him in; the game's lock file through a link is never written."""
+was busy, still brings him in; PINs guessed from many addresses are slowed by the name, new
+names from one address (an IPv6 /64) limited; the game's lock file through a link is never
+written."""
 import os
 import re
+import socket
 import sys
 import tempfile
 import time
@@ -47,7 +50,8 @@ class FrontDoorTest(unittest.TestCase):
         cls.moor = serverlib.Board(root, "MOOR", callers=3, minutes=30)
         cls.guest_book = os.path.join(root, "fens.guests")
         cls.fens = serverlib.Board(root, "FENS", callers=3, minutes=25, guests=cls.guest_book)
-        extra = web_settings() + "web origins = https://bbs.example.org\nstalled output = 10\n"
+        extra = (web_settings() + "web origins = https://bbs.example.org\nstalled output = 10\n"
+                 "trusted proxies = 127.0.0.2\n")
         cls.server = serverlib.Server(root, [cls.moor, cls.fens], extra=extra)
 
     @classmethod
@@ -66,8 +70,9 @@ class FrontDoorTest(unittest.TestCase):
         self.addCleanup(caller.close)
         return caller
 
-    def guest(self, name, pin, source="127.0.0.1"):
-        caller = self.web("/FENS/socket?cols=100&rows=30", source=source)
+    def guest(self, name, pin, source="127.0.0.1", forwarded=None):
+        extra = "X-Forwarded-For: %s\r\n" % forwarded if forwarded else ""
+        caller = self.web("/FENS/socket?cols=100&rows=30", source=source, extra=extra)
         caller.send(1, ("guest %s\n%s" % (name, pin)).encode())
         return caller
 
@@ -217,6 +222,68 @@ class FrontDoorTest(unittest.TestCase):
         linked.wait_exit()
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"X" * 200)
+
+    def test_pins_guessed_from_many_addresses_and_new_names_from_one(self):
+        cleo = self.guest("Cleo", "4242", "127.0.0.41")
+        cleo.wait_for(PROMPT)
+        self.hang_up(cleo, "FENS Cleo node")
+        # Twenty addresses, one wrong PIN each, one after another: the name itself waits after
+        # each wrong PIN, so only a few of them are checked at all.
+        checked = 0
+        for i in range(20):
+            reason = self.guest("Cleo", "%04d" % i, "127.0.1.%d" % (i + 1)).wait_closed()[1]
+            checked += reason == "That is not the PIN of Cleo."
+            if reason != "That is not the PIN of Cleo.":
+                self.assertIn("Too many wrong PINs", reason)
+        self.assertLessEqual(checked, 5)
+        # Her own address is never kept out.
+        again = self.guest("Cleo", "4242", "127.0.0.41")
+        again.wait_for(PROMPT)
+        self.hang_up(again, "FENS Cleo node")
+        # New names from one IPv6 /64 (behind the trusted proxy): three an hour.
+        verdicts = []
+        for i, name in enumerate(["Nia", "Noor", "Nell", "Nova"]):
+            caller = self.guest(name, "1357", "127.0.0.2", forwarded="2001:db8:5:6::%d" % (i + 1))
+            if i < 3:
+                caller.wait_for(PROMPT)
+                verdicts.append("in")
+                self.hang_up(caller, "FENS %s node" % name)
+            else:
+                verdicts.append(caller.wait_closed()[1])
+        self.assertEqual(verdicts[:3], ["in"] * 3)
+        self.assertIn("enough new names", verdicts[3])
+        # A name already in the book still comes in from there.
+        nia = self.guest("Nia", "1357", "127.0.0.2", forwarded="2001:db8:5:6::9")
+        nia.wait_for(PROMPT)
+
+
+class HalfOpenTest(unittest.TestCase):
+    """A server with 256 descriptors, as a unit's default limit leaves it few."""
+
+    def test_half_open_connections_from_one_address_lock_nobody_out(self):
+        tmp = tempfile.TemporaryDirectory(prefix="quill-front-")
+        self.addCleanup(tmp.cleanup)
+        board = serverlib.Board(tmp.name, "MOOR")
+        server = serverlib.Server(tmp.name, [board], callers=8, descriptors=256)
+        self.addCleanup(server.stop)
+        server.wait_log("openings at most (64 from one address) with 256 descriptors")
+        # 300 openings from 127.0.0.1, each stopped in the middle.
+        held = []
+        for _ in range(300):
+            s = socket.create_connection(("127.0.0.1", server.port))
+            s.sendall(b"\0secret\0[MO")
+            held.append(s)
+        self.addCleanup(lambda: [s.close() for s in held])
+        # A caller from another address is let in while they stand.
+        caller = socket.create_connection(("127.0.0.1", server.port), timeout=15,
+                                          source_address=("127.0.0.5", 0))
+        self.addCleanup(caller.close)
+        caller.sendall(b"\0walt\0[MOOR:%s]Walt\0ansi/38400\0" % board.secret.encode())
+        self.assertEqual(caller.recv(1), b"\0")
+        server.wait_log("MOOR Walt node 1: rlogin from 127.0.0.5")
+        server.wait_log("more than 64 at once from one address, the last from 127.0.0.1")
+        # The server holds no more than its share of them.
+        self.assertLess(len(os.listdir("/proc/%d/fd" % server.process.pid)), 64 + 40)
 
 
 if __name__ == "__main__":

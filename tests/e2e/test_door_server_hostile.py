@@ -1,6 +1,6 @@
 """The door server under strain: a caller plays a whole visit while 500 half-open connections
-stand (each sends the start of an opening and nothing more; the server drops each after its
-few seconds and the test opens it again); a kill -9 of the server in the middle of a visit
+from ten other addresses stand (each sends the start of an opening and nothing more; the server
+drops each after its few seconds and the test opens it again); a kill -9 of the server in the middle of a visit
 loses none of the caller's moves (the door, hung up, saves them); a server that stops answering
 is noticed by the connector's heartbeat, which hands the caller back to his board; a full
 server refuses the next caller."""
@@ -27,6 +27,7 @@ class HalfOpen:
 
     def __init__(self, port, count):
         self.port = port
+        self.opened = 0
         self.sockets = [self.open() for _ in range(count)]
         self.reopened = 0
         self.stopping = threading.Event()
@@ -34,7 +35,10 @@ class HalfOpen:
         self.thread.start()
 
     def open(self):
-        s = socket.create_connection(("127.0.0.1", self.port))
+        # Spread over ten loopback addresses: the server takes only so many at once from one.
+        self.opened += 1
+        s = socket.create_connection(("127.0.0.1", self.port),
+                                     source_address=("127.0.0.%d" % (10 + self.opened % 10), 0))
         s.sendall(b"\0secret\0[MO")
         return s
 

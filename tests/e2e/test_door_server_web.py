@@ -318,13 +318,23 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual((code, reason), (4000, "That is not the PIN of ada."))
         soon = guest("Ada", "2718", "127.0.0.4")
         self.assertIn("Too many wrong PINs; try again in", soon.wait_closed()[1])
+        # The name waits a moment from every address too, but not from the one that last gave
+        # its right PIN: its owner is never locked out.
+        own = guest("Ada", "2718", "127.0.0.3")
+        own.wait_for("Do you wish to read the player's instructions?")
+        ended = self.server.log_text().count("FENS Ada node 1: 0 minutes played")
+        own.close()
+        end = time.monotonic() + 15
+        while self.server.log_text().count("FENS Ada node 1: 0 minutes played") == ended:
+            self.assertLess(time.monotonic(), end, "her call did not end")
+            time.sleep(0.05)
         # One try at a time from an address: a second while the first's PIN is being hashed is
         # refused, so that no one guesses in parallel past the wait.
         first = guest("Ada", "1111", "127.0.0.6")
         second = guest("Ada", "2222", "127.0.0.6")
         self.assertIn("Too many guests are calling at once", second.wait_closed()[1])
         self.assertEqual(first.wait_closed()[1], "That is not the PIN of Ada.")
-        for bad, line in [(("Ada", "12"), "4 to 12 digits"), (("", "2718"), "1 to 20")]:
+        for bad, line in [(("Bea", "12"), "4 to 12 digits"), (("", "2718"), "1 to 20")]:
             self.assertIn(line, guest(*bad, "127.0.0.5").wait_closed()[1])
         # The right PIN lets her in again under her name; the book is as it was.
         again = guest("Ada", "2718", "127.0.0.3")

@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "fakes/fake_clock.h"
 #include "league_fixture.h"
 
 namespace quill::league {
@@ -106,7 +107,9 @@ TEST_F(CommandsTest, JoinChecksTheBoardsPlaceInTheLeague) {
   tampered.replace(tampered.find("Fen Board Two"), 13, "Fen Board Six");
   WriteBytes("tampered.qlf", tampered);
   std::ostringstream refused;
-  EXPECT_EQ(InstallCommand(game, "tampered.qlf", out, refused), 1);
+  EXPECT_EQ(InstallCommand(game, "tampered.qlf", FakeClock(ClockReading{2026, 12, 14, 10, 0, 0}),
+                           out, refused),
+            1);
   EXPECT_EQ(
       refused.str(),
       "qleague: tampered.qlf is not a sound league file: the signature is not the keeper's\n");

@@ -152,15 +152,46 @@ TEST(Standings, MembersNotHeardFromForTwoDaysAreQuietSinceTheirLastDay) {
             std::string::npos);
 }
 
+// A board name wider than its column stands whole: the rest goes on in the board column below,
+// broken at blanks (a word wider than the column is cut); league.json keeps the name as it is.
+TEST(Standings, LongBoardNamesGoOnBelowInTheirColumn) {
+  const struct {
+    std::string boardName;
+    std::vector<std::string> lines;  // the board column of the row and the lines below it
+  } cases[] = {
+      {"Fen Board Two", {"Fen Board Two"}},
+      {"Synthetic Board", {"Synthetic Board"}},
+      {"Synthetic Board 123", {"Synthetic Board", "123"}},
+      {"The Moor of Endless Rain and Fog Board", {"The Moor of", "Endless Rain", "and Fog Board"}},
+      {"Supercalifragilisticexpialidocious", {"Supercalifragil", "isticexpialidoc", "ious"}},
+  };
+  for (const auto& c : cases) {
+    League league;
+    league.file.members[1].boardName = c.boardName;
+    const Standings standings = ComputeStandings(
+        league.file, {league.Packet(1, "2026-12-14", 1, {{"150", 4, 0, "Amateur", "Hercule"}})});
+    const std::string page = StandingsPage(league.file, standings);
+    std::string expected = "   1 Hercule              " + c.lines[0] +
+                           std::string(16 - c.lines[0].size(), ' ') +
+                           "Amateur         150.0      4        0\r\n";
+    for (size_t i = 1; i < c.lines.size(); ++i)
+      expected += std::string(26, ' ') + c.lines[i] + "\r\n";
+    EXPECT_NE(page.find(expected + " \r\n"), std::string::npos) << c.boardName << "\n" << page;
+    EXPECT_NE(StandingsJson(league.file, standings).find("\"board\": \"" + c.boardName + "\""),
+              std::string::npos);
+  }
+}
+
 // Five hundred boards of ten detectives: the page shows the top of the league, the board's own
 // detectives further down with their places, and of the boards only itself and those to note;
 // league.json keeps every detective.
 TEST(Standings, PageOfALargeLeagueShowsTheTopAndTheBoardsOwn) {
   League league;
   for (int node = 4; node <= 500; ++node)
-    league.file.members.push_back(
-        Member{{1, 100, node, 0}, league.keys[0].publicKey, "Board " + std::to_string(node),
-               std::nullopt});
+    league.file.members.push_back(Member{{1, 100, node, 0},
+                                         league.keys[0].publicKey,
+                                         "Board " + std::to_string(node),
+                                         std::nullopt});
   std::vector<ScorePacket> packets;
   for (int i = 0; i < 500; ++i) {
     std::vector<DetectiveScore> detectives;

@@ -174,17 +174,65 @@ TEST(GuestBook, AnOlderLineOwnsAKeyTwoNamesShare) {
 TEST(GuestBackOff, EachWrongPinDoublesTheWaitUpToItsLongestAndARightOneClearsIt) {
   GuestBackOff backOff;
   constexpr std::int64_t kNow = 1'800'000'000;
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow), 0);
-  backOff.Failed("10.0.0.5", kNow);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow), 2);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.6", kNow), 0) << "another address is not slowed";
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 2), 0);
-  backOff.Failed("10.0.0.5", kNow + 2);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 2), 4);
-  for (int i = 0; i < 20; ++i) backOff.Failed("10.0.0.5", kNow + 10);
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 10), GuestBackOff::kLongestWait);
-  backOff.Succeeded("10.0.0.5");
-  EXPECT_EQ(backOff.WaitFor("10.0.0.5", kNow + 10), 0);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow), 0);
+  backOff.Failed("10.0.0.5", "ada", kNow);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow), 2);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.6", "bob", kNow), 0) << "another address is not slowed";
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 2), 0);
+  backOff.Failed("10.0.0.5", "ada", kNow + 2);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 2), 4);
+  for (int i = 0; i < 20; ++i) backOff.Failed("10.0.0.5", "ada", kNow + 10);
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 10), GuestBackOff::kLongestWait);
+  backOff.Succeeded("10.0.0.5", "ada");
+  EXPECT_EQ(backOff.WaitFor("10.0.0.5", "ada", kNow + 10), 0);
+}
+
+// Guessers spread over many addresses: the name waits for each of them, but never longer than
+// a few seconds, and the address that last gave its right PIN does not wait for it at all. An
+// IPv6 /64 is one address.
+TEST(GuestBackOff, ANameIsSlowedFromEveryAddressButItsOwnerIsNeverLockedOut) {
+  GuestBackOff backOff;
+  constexpr std::int64_t kNow = 1'800'000'000;
+  backOff.Succeeded("10.0.0.1", "ada");  // Ada's own address
+  for (int i = 0; i < 200; ++i)
+    backOff.Failed("198.51.100." + std::to_string(i % 250), "ada", kNow);
+  const struct {
+    const char* address;
+    const char* name;
+    std::int64_t wait;
+  } kCases[] = {
+      {"203.0.113.7", "ada", GuestBackOff::kLongestNameWait},  // a new address, Ada's name
+      {"10.0.0.1", "ada", 0},                                  // Ada herself
+      {"203.0.113.7", "bob", 0},                               // another name
+      {"198.51.100.3", "bob", 2},  // a guesser's own address waits whatever name it tries
+  };
+  for (const auto& c : kCases)
+    EXPECT_EQ(backOff.WaitFor(c.address, c.name, kNow), c.wait) << c.address << " " << c.name;
+
+  backOff.Failed("2001:db8:1:2::10", "bob", kNow);
+  for (const char* sameNetwork : {"2001:db8:1:2::10", "2001:db8:1:2:ffff::1"})
+    EXPECT_GE(backOff.WaitFor(sameNetwork, "cy", kNow), 2) << sameNetwork;
+  EXPECT_EQ(backOff.WaitFor("2001:db8:1:3::10", "cy", kNow), 0);
+}
+
+TEST(NewGuestLimit, AnAddressWritesAFewNewNamesAnHour) {
+  NewGuestLimit limit;
+  constexpr std::int64_t kNow = 1'800'000'000;
+  for (int i = 0; i < NewGuestLimit::kNewNamesPerHour; ++i) {
+    EXPECT_TRUE(limit.MayRegister("2001:db8::1", kNow + i));
+    limit.Registered("2001:db8::" + std::to_string(i + 1), kNow + i);  // one /64
+  }
+  EXPECT_FALSE(limit.MayRegister("2001:db8::99", kNow + 10));
+  EXPECT_TRUE(limit.MayRegister("203.0.113.9", kNow + 10));
+  EXPECT_TRUE(limit.MayRegister("2001:db8::99", kNow + 3600));
+}
+
+TEST(GuestBook, AnAddressThatMayWriteNoNewNameStillComesInWithItsOwn) {
+  const Book book;
+  ASSERT_EQ(EnterGuest(book.file, "Ada", "2718"), GuestVerdict::kRegistered);
+  EXPECT_EQ(AdmitGuest(book.file, "ADA", "2718", false).verdict, GuestVerdict::kWelcome);
+  EXPECT_EQ(AdmitGuest(book.file, "Bea", "2718", false).verdict, GuestVerdict::kNoNewNames);
+  EXPECT_EQ(GuestBookKeys(book.file), std::set<std::string>({"ada"}));
 }
 
 }  // namespace

@@ -74,6 +74,18 @@ TEST(ServerConfig, ListensOnLoopbackUnlessTold) {
   EXPECT_EQ(config.listen[0].host, "127.0.0.1");
 }
 
+TEST(ServerConfig, ReadsTheWebOriginsAndTheStalledOutputTime) {
+  ServerConfig config;
+  EXPECT_EQ(config.stalledOutputSeconds, 90);
+  ASSERT_EQ(ParseServerConfig("web origins = https://bbs.example.org  http://play.example:8080\n"
+                              "stalled output = 120\n[A]\ngame = /g\nguests = /g/book\n",
+                              config),
+            "");
+  EXPECT_EQ(config.webOrigins,
+            (std::vector<std::string>{"https://bbs.example.org", "http://play.example:8080"}));
+  EXPECT_EQ(config.stalledOutputSeconds, 120);
+}
+
 TEST(ServerConfig, NamesTheFaultyLine) {
   struct Case {
     const char* text;
@@ -93,6 +105,9 @@ TEST(ServerConfig, NamesTheFaultyLine) {
        "board A: no game directory"},
       {"[A]\ngame = /g\n",
        "board A: no secret hash, connector key or guest book: nobody could call"},
+      {"web origins = https://a.example evil.example\n",
+       "line 1: not an origin (scheme://host[:port]): evil.example"},
+      {"stalled output = 9\n", "line 1: stalled output must be 10 to 3600 seconds"},
   };
   for (const Case& c : cases) {
     ServerConfig config;
