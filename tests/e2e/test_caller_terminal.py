@@ -195,8 +195,13 @@ class CallerTerminalTest(gamelib.GameTestCase):
         # Neither asked for its size: the board said it.
         self.assertNotIn(b"\x1b[999;999H", caller.raw)
         # A start the board vouches for sends no blank screen before the opening picture: the
-        # first bytes after the answer to the ANSI question are the picture's own.
-        self.assertNotIn(b"\x1b[K", bytes(caller.raw[:caller.raw.find(b"\xdb")]))
+        # door's first bytes are its ANSI question, and nothing is erased before the picture's
+        # first glyph.
+        raw = bytes(caller.raw)
+        self.assertTrue(raw.startswith(b"\x1b[6n"), raw[:40])
+        first_glyph = next(i for i, byte in enumerate(raw) if byte >= 0x80)
+        self.assertNotIn(b"\x1b[K", raw[:first_glyph])
+        self.assertLessEqual(raw[:first_glyph].count(b"\x1b[2J"), 1)
 
     def test_a_bbsdev_size_of_80x25_is_asked_again(self):
         # A relay may have taken 80 x 25 from a board's fixed pseudo-terminal: the terminal's
