@@ -5,15 +5,22 @@
 // as after a day's polls: checks each signature, holds it, passes it on to its zone hubs, sends
 // again what the holdings show lacking, lists the copies in the flow files and writes the
 // standings. Prints the bytes of a packet, the bytes a member and the hub receive and send in a
-// day, and the time of the hub's take.
+// day, and the time of the hub's take. Then follows one member's new score through the tree,
+// along the league's own routes, with the polling schedule of the league keeper's guide (hubs
+// take what their mailer receives at once; members at :00 and :45, zone hubs at :15 and :30)
+// and with hourly polls where each board takes only after its own poll, and prints the rounds
+// of polls and the minutes until every board holds it.
 //
 // Usage: bench_league_take [members...]   (one revision a day per member is assumed)
+#include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -51,6 +58,104 @@ size_t BytesIn(const fs::path& folder) {
   return bytes;
 }
 
+// One score on its way through the tree. Each board's state: whether it holds the packet, whether
+// its mailer received it (not yet taken), and the neighbours a copy waits for.
+class ScoreOnItsWay {
+ public:
+  ScoreOnItsWay(const LeagueFile& league, const FtnAddress& origin)
+      : league_(league), origin_(origin) {
+    held_.insert(origin);
+    Queue(origin);
+  }
+
+  /// The boards polling at one time of the schedule, all at once: each session swaps what
+  /// waited at its start for the other side; then the boards that received it take it, at once
+  /// (the mailer's take on receipt) or after their own poll (`takeAll` false: only the pollers
+  /// and `alsoTaking` take).
+  void Step(const std::vector<FtnAddress>& pollers, bool takeAll,
+            const std::vector<FtnAddress>& alsoTaking = {}) {
+    const auto waiting = waiting_;
+    for (const FtnAddress& poller : pollers) {
+      const FtnAddress hub = *league_.FindMember(poller)->uplink;
+      if (waiting.count({poller, hub})) Deliver(poller, hub);
+      if (waiting.count({hub, poller})) Deliver(hub, poller);
+    }
+    std::vector<FtnAddress> taking(alsoTaking);
+    taking.insert(taking.end(), pollers.begin(), pollers.end());
+    for (const FtnAddress& board : std::set<FtnAddress>(received_))
+      if (takeAll || std::find(taking.begin(), taking.end(), board) != taking.end()) Take(board);
+  }
+
+  bool Everywhere() const { return held_.size() == league_.members.size(); }
+
+ private:
+  void Deliver(const FtnAddress& from, const FtnAddress& to) {
+    waiting_.erase({from, to});
+    if (!held_.count(to)) received_.insert(to);
+  }
+  void Take(const FtnAddress& board) {
+    received_.erase(board);
+    if (held_.insert(board).second) Queue(board);
+  }
+  void Queue(const FtnAddress& board) {
+    for (const FtnAddress& target : PassOnTargets(league_, board, origin_))
+      waiting_.insert({board, target});
+  }
+
+  const LeagueFile& league_;
+  FtnAddress origin_;
+  std::set<FtnAddress> held_, received_;
+  std::set<std::pair<FtnAddress, FtnAddress>> waiting_;  // (holder, neighbour)
+};
+
+// Rounds of polls and minutes, from the first poll of the first round, until every board holds a
+// score written just before it by the last member (one under a zone hub).
+void FollowAScore(const LeagueFile& league) {
+  std::vector<FtnAddress> members, zoneHubs;
+  FtnAddress leagueHub;
+  for (const Member& member : league.members) {
+    if (!member.uplink)
+      leagueHub = member.address;
+    else if (!league.FindMember(*member.uplink)->uplink)
+      zoneHubs.push_back(member.address);
+    else
+      members.push_back(member.address);
+  }
+  struct Time {
+    int minute;
+    const std::vector<FtnAddress>* pollers;
+  };
+  // The keeper's guide: members :00 and :45, zone hubs :15 and :30, the league hub's take :25.
+  const Time guide[] = {{0, &members}, {15, &zoneHubs}, {30, &zoneHubs}, {45, &members}};
+  ScoreOnItsWay onItsWay(league, members.back());
+  int rounds = 0, minutes = 0;
+  while (!onItsWay.Everywhere() && rounds < 10) {
+    ++rounds;
+    for (const Time& time : guide) {
+      if (onItsWay.Everywhere()) break;
+      onItsWay.Step(*time.pollers, true);
+      minutes = (rounds - 1) * 60 + time.minute;
+    }
+  }
+  std::printf(
+      "  a member's score, written just before a round: with the keeper's guide's schedule "
+      "(takes on receipt) every board holds it after %d round%s of polls, %d minutes "
+      "after the round's first poll\n",
+      rounds, rounds == 1 ? "" : "s", minutes);
+  // Every board polls its uplink at :00 and takes after its poll; the league hub takes hourly.
+  std::vector<FtnAddress> everyone(zoneHubs);
+  everyone.insert(everyone.end(), members.begin(), members.end());
+  ScoreOnItsWay hourly(league, members.back());
+  int hours = 0;
+  while (!hourly.Everywhere() && hours < 10) {
+    ++hours;
+    hourly.Step(everyone, false, {leagueHub});
+  }
+  std::printf(
+      "  polling hourly, each board taking only after its own poll: %d rounds, %d minutes\n", hours,
+      (hours - 1) * 60);
+}
+
 void RunLeague(int members) {
   std::vector<KeyPair> keys;
   LeagueFile league;
@@ -72,7 +177,8 @@ void RunLeague(int members) {
 
   std::string root = (fs::temp_directory_path() / "quill-bench-league-XXXXXX").string();
   root = ::mkdtemp(root.data());
-  for (const char* folder : {"game/league/held", "out", "in"}) fs::create_directories(fs::path(root) / folder);
+  for (const char* folder : {"game/league/held", "out", "in"})
+    fs::create_directories(fs::path(root) / folder);
   LeagueBoard hub;
   quill::GameDirectory::Open(root + "/game", hub.directory);
   hub.settings = {AddressOf(0), root + "/out", root + "/in"};
@@ -112,20 +218,26 @@ void RunLeague(int members) {
   // The processor time apart from the time on the clock: on a machine shared with other work the
   // clock's figure waits for the processor too.
   const double cpuSeconds = static_cast<double>(std::clock() - startCpu) / CLOCKS_PER_SEC;
-  auto seconds = [](auto from, auto to) { return std::chrono::duration<double>(to - from).count(); };
+  auto seconds = [](auto from, auto to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
 
   const size_t sent = BytesIn(fs::path(hub.directory.Folder()) / "league" / "outgoing");
-  std::printf("%d members (league hub, %d zone hubs, %d members under them), one packet a day each\n",
-              members, kZoneHubs, members - 1 - kZoneHubs);
+  std::printf(
+      "%d members (league hub, %d zone hubs, %d members under them), one packet a day each\n",
+      members, kZoneHubs, members - 1 - kZoneHubs);
   std::printf("  packet: %.0f bytes (10 detectives, %d holdings)\n", packetSize, members - 1);
   std::printf("  a member receives a day: %.0f kB (every other member's packet), sends %.0f kB\n",
               packetSize * (members - 1) / 1000, packetSize / 1000);
-  std::printf("  the league hub's take: %d packets taken, %d sent again, %.0f kB passed on to its "
-              "%d zone hubs (one file written per packet, a name for each hub)\n",
-              count.taken, count.resent, static_cast<double>(sent) / 1000, kZoneHubs);
-  std::printf("  time: take %.2f s, flow files and standings %.2f s, in all %.2f s, of it %.2f s "
-              "on the processor (goal: under 2 s at 500 members)\n",
-              seconds(start, taken), seconds(taken, done), seconds(start, done), cpuSeconds);
+  std::printf(
+      "  the league hub's take: %d packets taken, %d sent again, %.0f kB passed on to its "
+      "%d zone hubs (one file written per packet, a name for each hub)\n",
+      count.taken, count.resent, static_cast<double>(sent) / 1000, kZoneHubs);
+  std::printf(
+      "  time: take %.2f s, flow files and standings %.2f s, in all %.2f s, of it %.2f s "
+      "on the processor (goal: under 2 s at 500 members)\n",
+      seconds(start, taken), seconds(taken, done), seconds(start, done), cpuSeconds);
+  FollowAScore(league);
   fs::remove_all(root);
 }
 

@@ -36,6 +36,7 @@
 #include "platform/environment.h"
 #include "platform/game_directory.h"
 #include "platform/lock_wait.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/universal_time.h"
@@ -68,7 +69,8 @@ bool ParseDate(const std::string& text, quill::ClockReading& day) {
 
 constexpr char kUsage[] =
     "usage: daily [--seed N] [--cases N] [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n"
-    "       daily --check N [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n";
+    "       daily --check N [--date MM-DD-YYYY] [--house 1|2] [--dir DIR]\n"
+    "       daily --version | --help\n";
 
 int Usage(const std::string& fault) {
   std::fprintf(stderr, "daily: %s\n%s", fault.c_str(), kUsage);
@@ -179,6 +181,7 @@ int WriteTheDay(const quill::GameDirectory& directory, Options options, const st
 int main(int argc, char** argv) {
   // A hang-up or a request to stop ends the league's steps early, with nothing left behind.
   quill::InstallLineSignals();
+  if (quill::AnswerVersionOrHelp({argv + 1, argv + argc}, "daily", kUsage)) return 0;
   Options options;
   if (const int status = ReadOptions(std::vector<std::string>(argv + 1, argv + argc), options);
       status >= 0)

@@ -49,6 +49,14 @@ void ShowUnloggedError(Door& door, const std::string& logLine, int logError) {
     door.standardErrorText += "quillmoor: " + unlogged + ": " + logLine + "\n";
 }
 
+// The errors of a file or device that could not be found, opened or named: their detail names it.
+// (Other errors' details are told in the log by the step that failed, before the trap.)
+bool NamesAFileOrDevice(int errorCode) {
+  return errorCode == error::kFileNotFound || errorCode == error::kDeviceUnavailable ||
+         errorCode == error::kPathNotFound || errorCode == error::kPermissionDenied ||
+         errorCode == error::kPathFileAccessError || errorCode == error::kBadFileName;
+}
+
 }  // namespace
 
 std::string ErrorText(int errorCode) {
@@ -99,8 +107,14 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
 
   const ClockReading now = door.clock.Now();
   const std::string logLine = ErrorLogLine(errorCode, location, DateText(now), TimeText(now));
-  if (const int logError = AppendToErrorLog(door, logLine); logError != 0)
+  if (const int logError = AppendToErrorLog(door, logLine); logError != 0) {
     ShowUnloggedError(door, logLine, logError);
+  } else if (!detail.empty() && NamesAFileOrDevice(errorCode)) {
+    // The file or device that failed, on a line of its own after the error's line (which stays
+    // as every reader of the log knows it): with the caller on the standard streams the local
+    // screen shows nowhere, and the log is the sysop's only trace.
+    AppendToFile(door.gameDirectory.ErrorLog(), "Vantry: " + detail + "\r\n");
+  }
   // A full disk is the one error a remote caller is told of: otherwise his screen would only
   // freeze, and the sysop may not learn of it from the log.
   if (errorCode == error::kDiskFull && !door.caller.localMode && door.link != nullptr)

@@ -25,7 +25,9 @@ void ShowBanner(Door& door, const std::string& text, const std::string& fillText
                 int attribute);
 
 /// Shows the error, logs it and ends the program. `detail` (optional) is shown on the line below
-/// the error text, e.g. the name of the file that failed.
+/// the error text, e.g. the name of the file that failed; for an error of a file or device (not
+/// found, unavailable, no access, a bad name) it is logged as "Vantry: " + detail on the line
+/// after the error's.
 [[noreturn]] void ErrorTrap(Door& door, int location, int errorCode, const std::string& detail = "");
 
 }  // namespace quill

@@ -14,13 +14,28 @@
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/game_directory.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/sysop_terminal.h"
 #include "platform/wait.h"
 #include "platform/watch_server.h"
 
+namespace {
+
+constexpr char kUsage[] =
+    "usage: quillmoor CONFIG [/FD] [/n]   a caller's visit: the board starts the door in the game\n"
+    "                                     directory with the door's configuration\n"
+    "       quillmoor LOCAL               the sysop plays at this terminal\n"
+    "       quillmoor --version | --help\n"
+    "See quillmoor(6).\n";
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // Asked for its version or its usage, the door answers before it opens or writes anything in
+  // the folder it stands in.
+  if (quill::AnswerVersionOrHelp({argv + 1, argv + argc}, "quillmoor", kUsage)) return 0;
   // The board starts the door in the game directory.
   quill::GameDirectory gameDirectory;
   quill::GameDirectory::Open(".", gameDirectory);

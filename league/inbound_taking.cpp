@@ -58,9 +58,20 @@ class Taking {
     ++count.refused;
   }
 
+  // A file of a newer version than this program reads: the league is moving on without this
+  // board. Besides the refusal's log line, league/newer keeps the latest such news for status.
+  void NoteNewer(const Arrival& arrival, const std::string& kind, long version) {
+    RewriteFile(board_.directory.League("newer"),
+                "a newer " + kind + " version (" + std::to_string(version) + ") arrived on " +
+                    leagueDay_ + ": " + arrival.name + "\n",
+                Durability::Scratch);
+  }
+
   void TakeLeagueFile(const Arrival& arrival) {
     std::string fault;
     const auto next = ReadLeagueFile(arrival.bytes, fault);
+    if (const auto newer = NewerLeagueFileVersion(arrival.bytes))
+      NoteNewer(arrival, "league file", *newer);
     if (!next) return Refuse(arrival, "not a league file: " + fault);
     if (arrival.bytes == board_.leagueText) {
       DeleteFile(arrival.path);
@@ -98,6 +109,7 @@ class Taking {
   }
 
   void TakePacket(const Arrival& arrival, bool early) {
+    if (const auto newer = NewerPacketVersion(arrival.bytes)) NoteNewer(arrival, "packet", *newer);
     if (!arrival.reading) return Refuse(arrival, "not a score packet: " + arrival.fault);
     const ScorePacket& packet = arrival.reading->packet;
     const std::string from = FormatFtnAddress(packet.board);

@@ -11,6 +11,7 @@
 //   league.log     one line for every packet taken, refused or sent
 //   league/held/   the packets taken (this board's own too), named by board, day and revision
 //   league/refused/   inbound files refused, kept for the sysop to look at
+//   league/newer   the latest file of a newer version than this program reads (status tells it)
 //   league/outgoing/<zone-net-node-point>/   the copy of each packet for one member, which the
 //                  mailer deletes once it has sent it
 //   league.txt     the standings page the door shows; league.json the same for a web page

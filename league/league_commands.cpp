@@ -69,6 +69,26 @@ int LoadInTurn(const GameDirectory& directory, std::string_view who, LockedFile&
   return kDone;
 }
 
+// The members of `league` whose latest packet held here is of a version below the one the league
+// asks for: boards still writing the old packets, most likely on programs that cannot read the
+// new ones, whose own standings then stand still. One line for each, "" when there is none.
+std::string MembersBehind(const LeagueFile& league,
+                          const std::map<FtnAddress, ScorePacket>& latest) {
+  std::string lines;
+  for (const Member& member : league.members) {
+    const auto found = latest.find(member.address);
+    if (found == latest.end() || found->second.version >= league.packetVersion) continue;
+    lines += "  " + FormatFtnAddress(member.address) + " " + member.boardName + ": version " +
+             std::to_string(found->second.version) + " (day " + found->second.day + ")\n";
+  }
+  if (lines.empty()) return "";
+  return "members still writing packets of a version below " +
+         std::to_string(league.packetVersion) +
+         " (a board whose program reads no packet of that version takes none of them, and its "
+         "standings stand still until it is updated):\n" +
+         lines;
+}
+
 void Describe(const LeagueFile& league, std::ostream& out) {
   out << "league \"" << league.name << "\" revision " << league.revision << " (version "
       << league.version << ", packets of version " << league.packetVersion << "), started "
@@ -206,6 +226,8 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
   const auto next = ReadGivenLeagueFile(leagueFile, bytes, err);
   if (!next) return kNotDone;
   const LeagueFile held = board.league;
+  // Before the file goes out: who still writes older packets than it asks for.
+  out << MembersBehind(*next, LatestPackets(HeldPackets(board)));
   if (bytes != board.leagueText &&
       ReplaceLeagueFile(board, *next, bytes, leagueFile, clock, err) != kDone)
     return kNotDone;
@@ -314,6 +336,12 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
     if (const std::string since = QuietSince(standings, member); !since.empty())
       out << ", quiet since " << since;
     out << "\n";
+  }
+  out << MembersBehind(league, standings.latest);
+  std::string newer;
+  if (ReadTextFile(directory.League("newer"), newer, 1024) == 0 && !newer.empty()) {
+    while (!newer.empty() && (newer.back() == '\n' || newer.back() == '\r')) newer.pop_back();
+    out << newer << "; this board refuses such files until its programs are updated\n";
   }
   for (const std::string& name : ConflictsOf(board, standings.latest))
     out << "conflict: " << name

@@ -80,7 +80,7 @@ const Member* LeagueFile::FindMember(const FtnAddress& address) const {
 }
 
 std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fault) {
-  const auto parts = SplitSignedText(text, kHeader, fault, kMostLeagueFileBytes);
+  const auto parts = SplitSignedText(text, kHeader, "league file", fault, kMostLeagueFileBytes);
   if (!parts) return std::nullopt;
   LeagueFile league;
   league.version = parts->version;
@@ -171,6 +171,10 @@ std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fau
     return std::nullopt;
   }
   return league;
+}
+
+std::optional<long> NewerLeagueFileVersion(std::string_view text) {
+  return NewerVersionOf(text, kHeader);
 }
 
 std::string LeagueFileBody(const LeagueFile& league) {

@@ -80,6 +80,10 @@ struct LeagueFile {
 /// fault (one line of text) for anything else.
 std::optional<LeagueFile> ReadLeagueFile(std::string_view text, std::string& fault);
 
+/// The version of a league file of a newer program (above the newest this one reads), else
+/// nothing.
+std::optional<long> NewerLeagueFileVersion(std::string_view text);
+
 /// The unsigned text of a league file (every line up to the signature).
 std::string LeagueFileBody(const LeagueFile& league);
 

@@ -30,6 +30,7 @@
 #include "platform/clock.h"
 #include "platform/game_directory.h"
 #include "platform/lock_wait.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 
@@ -48,7 +49,8 @@ constexpr char kUsage[] =
     "       qleague [-d DIR] send [--after-visit]\n"
     "       qleague [-d DIR] claim\n"
     "       qleague [-d DIR] status\n"
-    "       qleague [-d DIR] standings\n";
+    "       qleague [-d DIR] standings\n"
+    "       qleague --version | --help\n";
 
 int Usage() {
   std::cerr << kUsage;
@@ -60,10 +62,7 @@ int Usage() {
 int main(int argc, char** argv) {
   quill::InstallLineSignals();
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (!arguments.empty() && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::cout << kUsage;
-    return 0;
-  }
+  if (quill::AnswerVersionOrHelp(arguments, "qleague", kUsage)) return 0;
   // Without -d the game directory is the working directory, whose commands say what they miss.
   const bool named = arguments.size() >= 2 && arguments[0] == "-d";
   const std::string folder = named ? arguments[1] : ".";

@@ -108,7 +108,7 @@ std::string SignedPacket(const ScorePacket& packet, const std::string& secretKey
 }
 
 std::optional<PacketReading> ReadPacket(std::string_view bytes, std::string& fault) {
-  const auto parts = SplitSignedText(bytes, kHeader, fault);
+  const auto parts = SplitSignedText(bytes, kHeader, "packet", fault);
   if (!parts) return std::nullopt;
   PacketReading reading;
   ScorePacket& packet = reading.packet;
@@ -168,6 +168,10 @@ std::optional<PacketReading> ReadPacket(std::string_view bytes, std::string& fau
   reading.body = parts->body;
   reading.signature = parts->signature;
   return reading;
+}
+
+std::optional<long> NewerPacketVersion(std::string_view bytes) {
+  return NewerVersionOf(bytes, kHeader);
 }
 
 bool SignedBy(const PacketReading& reading, std::string_view publicKey) {

@@ -86,6 +86,9 @@ struct PacketReading {
 /// Reads a packet; gives nothing and a one-line fault for anything that is not a whole packet.
 std::optional<PacketReading> ReadPacket(std::string_view bytes, std::string& fault);
 
+/// The version of a packet of a newer program (above the newest this one reads), else nothing.
+std::optional<long> NewerPacketVersion(std::string_view bytes);
+
 /// True when the reading's signature is `publicKey`'s.
 bool SignedBy(const PacketReading& reading, std::string_view publicKey);
 

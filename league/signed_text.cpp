@@ -17,8 +17,18 @@ bool IsLaterKey(std::string_view key) {
   return true;
 }
 
+std::optional<long> NewerVersionOf(std::string_view text, std::string_view header) {
+  const std::string_view line = text.substr(0, text.find_first_of("\r\n"));
+  if (line.size() <= header.size() + 1 || !line.starts_with(header) || line[header.size()] != ' ')
+    return std::nullopt;
+  const auto version = ParseCount(line.substr(header.size() + 1), 999999999);
+  if (!version || *version <= kNewestVersion) return std::nullopt;
+  return version;
+}
+
 std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_view header,
-                                           std::string& fault, size_t mostBytes) {
+                                           std::string_view kind, std::string& fault,
+                                           size_t mostBytes) {
   if (text.size() > mostBytes) {
     fault = "larger than " + std::to_string(mostBytes) + " bytes";
     return std::nullopt;
@@ -42,11 +52,11 @@ std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_vi
       for (int version = 1; version <= kNewestVersion && parts.version == 0; ++version)
         if (line == HeaderLine(header, version)) parts.version = version;
       if (parts.version == 0) {
-        const bool later =
-            line.size() > header.size() && line.starts_with(header) && line[header.size()] == ' ';
-        fault = later ? "version " + std::string(line.substr(header.size() + 1)) +
-                            " is newer than this program reads"
-                      : "not a file of this kind (first line)";
+        if (const auto newer = NewerVersionOf(text, header))
+          fault = "a newer " + std::string(kind) + " version (" + std::to_string(*newer) +
+                  ") than this program reads (up to " + std::to_string(kNewestVersion) + ")";
+        else
+          fault = "not a file of this kind (first line)";
         return std::nullopt;
       }
       first = false;

@@ -36,10 +36,16 @@ struct SignedParts {
 };
 
 /// Splits a signed text whose first line is `header`, a blank and a version 1..kNewestVersion
-/// ("QUILLMOOR SCORES" + " 2"), of at most `mostBytes`; the fault says why it is not one.
+/// ("QUILLMOOR SCORES" + " 2"), of at most `mostBytes`; the fault says why it is not one. A
+/// version above this program's is told as "a newer <kind> version (N)" ("packet", "league
+/// file"), so a board meeting the next version's files says what it needs.
 std::optional<SignedParts> SplitSignedText(std::string_view text, std::string_view header,
-                                           std::string& fault,
+                                           std::string_view kind, std::string& fault,
                                            size_t mostBytes = kMostSignedTextBytes);
+
+/// The version of a text whose first line is `header` and a version above kNewestVersion (the
+/// file of a newer program), else nothing.
+std::optional<long> NewerVersionOf(std::string_view text, std::string_view header);
 
 /// The first line of version `version` of the file kind `header`.
 std::string HeaderLine(std::string_view header, int version);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 
 #include "platform/files.h"
 
@@ -51,6 +52,15 @@ std::string AbsolutePath(std::string_view path) {
   return absolute;
 }
 
+std::string NormalAbsolutePath(std::string_view path) {
+  std::error_code failed;
+  std::string normal =
+      std::filesystem::absolute(std::filesystem::path(path), failed).lexically_normal().string();
+  if (failed) return std::string(path);
+  while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+  return normal;
+}
+
 int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode) {
   if (FileExistsNoCase(name)) return error::kFileAlreadyExists;
   const std::string path(name);
@@ -73,6 +83,17 @@ int CreateNewFile(std::string_view name, std::string_view contents, unsigned mod
   // A file that could not be written whole is removed, so the next run makes it again.
   if (result != 0) ::unlink(path.c_str());
   return result;
+}
+
+int CreateNewKeyFile(std::string_view name, std::string_view contents) {
+  if (const int failed = CreateNewFile(name, contents, 0600)) return failed;
+  const std::string path(name);
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0 && st.st_gid != ::getegid() &&
+      ::chmod(path.c_str(), 0640) != 0) {
+    return ErrorNumberFromErrno(errno);
+  }
+  return 0;
 }
 
 namespace {

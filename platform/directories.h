@@ -15,6 +15,10 @@ std::string RunningProgramDirectory();
 /// The absolute form of an existing path (links resolved), or "" when it cannot be found.
 std::string AbsolutePath(std::string_view path);
 
+/// The absolute form of a path that need not exist yet: from the working directory, with "." and
+/// ".." and doubled or trailing slashes taken out by their names alone (links are not resolved).
+std::string NormalAbsolutePath(std::string_view path);
+
 /// True when `path` names an existing directory.
 bool IsDirectory(std::string_view path);
 
@@ -27,6 +31,13 @@ int MakeDirectories(std::string_view path);
 /// 0600 keeps a secret from every other user from the start. Returns 0, 58 when the file exists,
 /// or an error number.
 int CreateNewFile(std::string_view name, std::string_view contents, unsigned mode = 0644);
+
+/// Creates a key file as CreateNewFile does with mode 0600, for the maker alone, except in a
+/// folder that gives its files another group than the maker's (a set-group-ID folder, as the
+/// package makes /etc/quillmoor for the door server's group): there that group may read it too
+/// (0640), so a key root makes for a service is readable by the service. Returns as
+/// CreateNewFile.
+int CreateNewKeyFile(std::string_view name, std::string_view contents);
 
 /// The names of the regular files directly in `directory` (no subdirectories, no links to
 /// directories), sorted bytewise. Returns 0 or an error number.

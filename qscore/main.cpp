@@ -8,24 +8,25 @@
 #include <string_view>
 
 #include "platform/clock.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "qscore/hall_of_fame.h"
 
 namespace {
 constexpr char kUsage[] =
     "usage: qscore   (no arguments, in the game directory)\n"
+    "       qscore --version | --help\n"
     "The door runs it at the end of every visit: it rebuilds the Hall of Fame (score.txt) from\n"
     "the register user.qlr when the door has left swap.$ there, and otherwise does nothing.\n";
 constexpr int kExitUsage = 2;
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (quill::AnswerVersionOrHelp({argv + 1, argv + argc}, "qscore", kUsage)) return 0;
   if (argc > 1) {
-    const std::string_view first = argv[1];
-    const bool help = argc == 2 && (first == "--help" || first == "-h");
-    if (!help) std::fprintf(stderr, "qscore: takes no arguments\n");
-    std::fputs(kUsage, help ? stdout : stderr);
-    return help ? 0 : kExitUsage;
+    std::fprintf(stderr, "qscore: takes no arguments\n");
+    std::fputs(kUsage, stderr);
+    return kExitUsage;
   }
   std::string clockFault;
   const std::unique_ptr<quill::Clock> clock = quill::OpenProgramClock(clockFault);

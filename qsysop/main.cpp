@@ -14,6 +14,7 @@
 // refused or failed (the reason is on standard error), 2 wrong arguments (the usage is printed).
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "platform/clock.h"
 #include "platform/game_directory.h"
 #include "platform/lock_wait.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/free_slots.h"
@@ -118,6 +120,7 @@ void PrintUsage(std::ostream& out) {
     out << lead << "qsysop [-d DIR] " << command.arguments << "\n";
     lead = "       ";
   }
+  out << "       qsysop --version | --help\n";
 }
 
 // A command kept waiting for a lock (a node saving, a stopped program holding it) says what it
@@ -146,10 +149,9 @@ int Usage(const std::string& fault) {
 
 int main(int argc, char** argv) {
   Arguments arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    PrintUsage(std::cout);
-    return 0;
-  }
+  std::ostringstream usage;
+  PrintUsage(usage);
+  if (quill::AnswerVersionOrHelp(arguments, "qsysop", usage.str())) return 0;
   std::string folder;
   while (!arguments.empty() && arguments[0] == "-d") {
     if (arguments.size() < 2 || arguments[1].empty()) return Usage("-d needs the game directory");

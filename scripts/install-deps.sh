@@ -8,8 +8,9 @@ packages=(cmake g++ make libncurses-dev libtelnet-dev libsodium-dev pkg-config)
 if [[ "${1:-}" == "test" ]]; then
   packages+=(libgtest-dev python3 python3-pyte python3-pexpect tmux libtelnet-dev pkg-config clang libclang-rt-dev binkd rsh-redone-client)
   # The Debian package is built, checked and unpacked (debhelper, dpkg-dev, lintian); hjson-cli
-  # reads back ENiGMA's menu entry that qsetup writes; man reads the manual pages back.
-  packages+=(debhelper dpkg-dev lintian hjson-go man-db)
+  # reads back ENiGMA's menu entry that qsetup writes; man reads the manual pages back. systemd's
+  # systemd-analyze checks the server's unit and scores its hardening (the package check).
+  packages+=(debhelper dpkg-dev lintian hjson-go man-db systemd)
   # The play page is tried in Debian's chromium, driven by puppeteer-core from npm (tests/browser,
   # pinned by its lock file); the page's font is DejaVu Sans Mono, served as WOFF2.
   packages+=(chromium fonts-dejavu-core fonts-dejavu-web)

@@ -10,9 +10,15 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 # later one only what changed.
 [[ -x build/quillmoor ]] || echo "Building Quillmoor: a first build takes about five minutes on two cores."
 log="build/play-build.log"
+# make counts each of the targets asked for from 0 % again: the line shows the most reached,
+# so it never runs backwards after 100 %.
 show_progress() {
+  local most=0
   while IFS= read -r line; do
-    [[ $line =~ ^\[\ *([0-9]+)%\] ]] && printf '\r  built %3s %%' "${BASH_REMATCH[1]}"
+    if [[ $line =~ ^\[\ *([0-9]+)%\] ]] && ((BASH_REMATCH[1] > most)); then
+      most=${BASH_REMATCH[1]}
+      printf '\r  built %3s %%' "$most"
+    fi
   done
   printf '\r%20s\r' ""
 }

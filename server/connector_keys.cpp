@@ -46,7 +46,7 @@ std::string CreateKeyFile(const std::string& path, std::string& error) {
   crypto_sign_keypair(publicKey.data(), secretKey.data());
   const std::string line = Base64(secretKey.data(), secretKey.size()) + "\n";
   sodium_memzero(secretKey.data(), secretKey.size());
-  if (const int failed = CreateNewFile(path, line, 0600)) {
+  if (const int failed = CreateNewKeyFile(path, line)) {
     error = path + ": cannot be created (error " + std::to_string(failed) +
             "; an existing key is never replaced)";
     return "";

@@ -13,8 +13,9 @@ namespace quill {
 using PublicKey = std::array<std::uint8_t, 32>;
 using SecretKey = std::array<std::uint8_t, 64>;  ///< the seed, then the public key
 
-/// Makes a new key pair, writes its secret half to `path` (mode 0600, never over an existing
-/// file) and returns the public half as base64; "" with `error` set on failure.
+/// Makes a new key pair, writes its secret half to `path` (mode 0600, or 0640 in a folder of
+/// another group: CreateNewKeyFile; never over an existing file) and returns the public half as
+/// base64; "" with `error` set on failure.
 std::string CreateKeyFile(const std::string& path, std::string& error);
 
 /// The secret key kept in `path`; nothing (and `error`) when it cannot be read.

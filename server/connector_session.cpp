@@ -2,17 +2,18 @@
 #include "server/connector_session.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "doorkit/caller_terminal_learning.h"
 #include "doorkit/door.h"
 #include "doorkit/drop_files.h"
 #include "doorkit/error_trap.h"
+#include "doorkit/serial.h"
 #include "doorkit/start_session.h"
 #include "doorkit/status_line.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/link_fd.h"
+#include "platform/link_wrapping.h"
 #include "platform/network.h"
 #include "platform/relay_signals.h"
 #include "platform/telnet_link.h"
@@ -27,19 +28,14 @@ using Millis = std::int64_t;
 constexpr int kConnectorLocation = 500;  // the connector's place in the error log
 constexpr Millis kOpeningMillis = 10000;
 
-Millis Now() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-// The caller's link as the drop file or DOOR_LINK name it (standard input and output when
-// neither does), speaking telnet when the door would: the server's door gets plain bytes.
+// The caller's link as the door kit names it (DOOR_LINK, else the drop file's own link), standard
+// input and output when neither names one; telnet spoken on it as the door kit would (DOOR_TELNET,
+// else a socket the drop file handed over): the server's door gets plain bytes.
 std::unique_ptr<Link> OpenCallerLink(Door& door) {
-  std::string name = EnvironmentValue(door, "DOOR_LINK");
-  if (name.empty()) name = door.dropFileLink;
+  const bool named = !EnvironmentValue(door, "DOOR_LINK").empty() || !door.dropFileLink.empty();
+  const std::string name = named ? CallerLinkName(door) : "stdio";
   std::unique_ptr<Link> link;
-  if (name.empty() || name == "stdio") {
+  if (name == "stdio") {
     link = OpenStdioLink();
   } else if (name.rfind("fd:", 0) == 0 && name.size() > 3 && name.size() < 12 &&
              name.find_first_not_of("0123456789", 3) == std::string::npos) {
@@ -50,11 +46,7 @@ std::unique_ptr<Link> OpenCallerLink(Door& door) {
     ErrorTrap(door, kConnectorLocation, error::kDeviceUnavailable,
               "the connector carries callers on stdio or fd:N, not " + name);
   }
-  const std::string telnet = LowerCase(EnvironmentValue(door, "DOOR_TELNET"));
-  if (telnet == "on" || (telnet != "off" && door.telnetSaid == TelnetSaid::kTelnet)) {
-    link = std::make_unique<TelnetLink>(std::move(link), telnet == "on");
-  }
-  return link;
+  return WrapTelnet(std::move(link), TelnetWanted(door));
 }
 
 // The door kit's start-up: the configuration's board lines and the drop file it names.
@@ -138,9 +130,9 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
   SecureChannel channel;
   out_ = opening.Hello();
   int step = 0;  // 0: awaiting 'S', 1: awaiting 'K', 2: the call
-  const Millis started = Now();
-  Millis lastHeard = Now();
-  Millis lastSent = Now();
+  const Millis started = door_.clock.MonotonicMillis();
+  Millis lastHeard = started;
+  Millis lastSent = started;
   int columns = info.columns;
   int rows = info.rows;
   for (;;) {
@@ -153,7 +145,7 @@ std::optional<int> ConnectorCall::Run(ConnectorClientOpening& opening, const Cal
         {socket_, true, !out_.empty()},
         {link_.Descriptor(), step == 2 && out_.size() < 262144, false}};
     PollDescriptors(entries, 250);
-    const Millis now = Now();
+    const Millis now = door_.clock.MonotonicMillis();
     if (StopRequested() || link_.CarrierMissing()) return std::nullopt;
     if (entries[0].readable) {
       if (ReadAvailable(socket_, in_, 65536) == ReadOutcome::kClosed) {

@@ -4,8 +4,6 @@
 #include <signal.h>
 
 #include <algorithm>
-#include <chrono>
-#include <ctime>
 #include <list>
 #include <map>
 #include <set>
@@ -14,6 +12,7 @@
 
 #include "platform/background_worker.h"
 #include "platform/child_program.h"
+#include "platform/clock.h"
 #include "platform/cp437.h"
 #include "platform/detective_record.h"
 #include "platform/owner_key.h"
@@ -21,6 +20,7 @@
 #include "platform/relay_signals.h"
 #include "platform/text.h"
 #include "server/address_rules.h"
+#include "server/call_timer.h"
 #include "server/caller_names.h"
 #include "server/connector_protocol.h"
 #include "server/door_telnet.h"
@@ -34,29 +34,14 @@
 namespace quill {
 namespace {
 
-using Millis = std::int64_t;
-
-constexpr Millis kOpeningMillis = 5000;       // an opening not done by then is dropped
-constexpr Millis kWindowWaitMillis = 1000;    // how long an rlogin caller's size is awaited
-constexpr Millis kDoorHangUpMillis = 10000;   // a hung-up door that lingers is killed
 constexpr size_t kMostBuffered = 256 * 1024;  // a caller's output is not read further beyond it
 constexpr size_t kMostOpenings = 4096;        // connections still opening, at most
 constexpr size_t kMostOpeningsPerAddress = 64;  // ... from one address (an IPv6 /64)
 constexpr long kSpareDescriptors = 32;        // the listeners, the log, the watch and the desk
 constexpr long kDescriptorsPerCaller = 3;     // his socket, his door's link and a spare
-constexpr Millis kOutOfDescriptorsPause = 1000;  // the listeners rest after EMFILE
-constexpr Millis kTurnedAwayLogMillis = 10000;   // turned-away openings are logged this often
 constexpr size_t kChunk = 16384;
 constexpr Millis kClockMillis = 100;
-constexpr Millis kWebPingMillis = 10000;     // a browser's line is pinged when this quiet
-constexpr Millis kWebSilenceMillis = 30000;  // a browser that answers nothing for this long is gone
 constexpr size_t kMostGuestChecks = 8;        // guests' PINs waiting to be checked, at most
-
-Millis Now() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
 
 enum class Phase { kOpening, kAwaitingSize, kPlaying, kHangingUp, kFlushing, kDone };
 enum class Entry { kUnknown, kRlogin, kConnector, kPage, kWeb };
@@ -65,7 +50,7 @@ struct Connection {
   std::uint64_t serial = 0;  // names the connection to work done away from the loop
   int socket = -1;
   std::string address;
-  Millis openedAt = 0;
+  CallTimer timer{0};  // its waits: the opening, the heartbeat or ping, the minutes, the hang-up
   Phase phase = Phase::kOpening;
   Entry entry = Entry::kUnknown;
   std::string in;
@@ -76,20 +61,14 @@ struct Connection {
   std::unique_ptr<ConnectorServerOpening> opening;
   std::unique_ptr<SecureChannel> channel;
   int connectorStep = 0;  // 0: magic, 1: 'H', 2: 'A', 3: 'I'
-  Millis lastHeard = 0;
-  Millis lastSent = 0;
   std::unique_ptr<WebSocketReader> web;  // a browser's frames, once its socket is open
   std::optional<std::string> pong;        // the answer to the browser's latest ping, not sent yet
-  Millis outMovedAt = 0;                  // when the caller's line last took output (or had none)
-  Millis lastPinged = 0;                  // a browser's line: when it was last pinged
   bool guestBeingChecked = false;         // his PIN is being checked away from the loop
   bool guestKnown = false;                // his name is in the book (not a new one)
 
   const BoardEntry* board = nullptr;
   NodeCall call;
   bool holdsNode = false;  // from the checks' end until the door ends
-  Millis playingSince = 0;
-  Millis hangUpAt = 0;
   ChildProgram door;
   std::unique_ptr<DoorTelnet> doorTelnet;  // the door's side of the link speaks telnet
   std::string toDoor;
@@ -104,7 +83,9 @@ struct Connection {
 
 class DoorServer {
  public:
-  explicit DoorServer(DoorServerSettings settings) : s_(std::move(settings)) {}
+  explicit DoorServer(DoorServerSettings settings) : s_(std::move(settings)) {
+    clock_ = s_.clock != nullptr ? s_.clock : &realClock_;
+  }
   int Run();
 
  private:
@@ -145,19 +126,21 @@ class DoorServer {
   void Settle(Connection& c);
   void RemoveDone();
   void Log(const std::string& line) { s_.log(line); }
+  Millis Now() const { return clock_->MonotonicMillis(); }
   int NodesHeld() const;
 
   DoorServerSettings s_;
+  RealClock realClock_;
+  const Clock* clock_ = nullptr;
   std::list<Connection> connections_;
   DescriptorWatch watch_;
   std::unordered_map<int, Connection*> owners_;  // each socket and door link's connection
   size_t openings_ = 0;                          // connections still opening, near enough
   std::unordered_map<std::string, int> openingsFrom_;  // ... by address, near enough
   size_t mostOpenings_ = kMostOpenings;  // below the descriptors the process may have
-  Millis listenersRestUntil_ = 0;
+  AcceptPace acceptPace_;  // the listeners' rest after EMFILE, the turned-away notes' pace
   size_t turnedAway_ = 0;  // openings refused since the last note in the log
   std::string busiestTurnedAway_;
-  Millis turnedAwayLoggedAt_ = 0;
   std::uint64_t lastSerial_ = 0;
   bool anyDone_ = false;
   // Guests' PINs are hashed here: a hash takes long enough to hold every other caller.
@@ -214,7 +197,7 @@ void DoorServer::Accept(int listener) {
     if (accepted.descriptor < 0) {
       if (accepted.outOfDescriptors) {
         // The listener stays readable while nothing can be taken: rest instead of spinning.
-        listenersRestUntil_ = Now() + kOutOfDescriptorsPause;
+        acceptPace_.OutOfDescriptors(Now());
         ++turnedAway_;
       }
       return;
@@ -231,7 +214,7 @@ void DoorServer::Accept(int listener) {
     c.serial = ++lastSerial_;
     c.socket = accepted.descriptor;
     c.address = accepted.address;
-    c.openedAt = c.lastHeard = c.lastSent = c.outMovedAt = Now();
+    c.timer = CallTimer(Now());
     owners_[c.socket] = &c;
     UpdateWatch(c);
     ++openings_;
@@ -239,7 +222,7 @@ void DoorServer::Accept(int listener) {
 }
 
 void DoorServer::NoteTurnedAway(Millis now) {
-  if (turnedAway_ == 0 || now - turnedAwayLoggedAt_ < kTurnedAwayLogMillis) return;
+  if (turnedAway_ == 0 || !acceptPace_.TakeLogTurn(now)) return;
   Log("turned away " + std::to_string(turnedAway_) + " openings: " +
       (busiestTurnedAway_.empty()
            ? std::string("out of descriptors")
@@ -247,7 +230,6 @@ void DoorServer::NoteTurnedAway(Millis now) {
                  " at once from one address, the last from " + busiestTurnedAway_));
   turnedAway_ = 0;
   busiestTurnedAway_.clear();
-  turnedAwayLoggedAt_ = now;
 }
 
 void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std::string& logLine) {
@@ -355,7 +337,7 @@ void DoorServer::RloginOpening(Connection& c) {
   WriteAvailable(c.socket, c.out);
   SendUrgentByte(c.socket, 0x80);
   c.phase = Phase::kAwaitingSize;
-  c.openedAt = Now();
+  c.timer.AwaitingSize(Now());
   std::string data;
   if (c.rlogin.Feed(c.in, data)) {
     c.call.columns = c.rlogin.Columns();
@@ -427,7 +409,7 @@ bool DoorServer::ConnectorMessages(Connection& c) {
       }
       return false;
     }
-    c.lastHeard = Now();
+    c.timer.Heard(Now());
     if (c.phase == Phase::kOpening) {
       const auto info = type == 'I' ? ParseCallerInfo(payload) : std::nullopt;
       if (!info || info->name.empty()) {
@@ -572,7 +554,7 @@ void DoorServer::WebCall(Connection& c, const HttpRequest& request) {
   }
   const HandedName name = TokenUserName(token->user);
   c.call.handle = name.handle;
-  const std::int64_t now = std::time(nullptr);
+  const std::int64_t now = UnixSecondsNow();
   switch (VerifyWebToken(text, *c.board->connectorKey, now, usedNonces_)) {
     case TokenVerdict::kGood:
       break;
@@ -639,7 +621,7 @@ void DoorServer::GuestOpening(Connection& c) {
     return;
   }
   const std::string who = c.board->tag + " guest " + name;
-  const std::int64_t now = std::time(nullptr);
+  const std::int64_t now = UnixSecondsNow();
   const std::string nameKey = GuestNameKey(name);
   if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, nameKey, now); wait > 0) {
     Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
@@ -693,7 +675,7 @@ void DoorServer::GuestChecked(std::uint64_t serial, const std::string& name,
   if (c.phase != Phase::kOpening) return;
   const std::string who = c.board->tag + " guest " + name;
   const std::string nameKey = GuestNameKey(name);
-  const std::int64_t now = std::time(nullptr);
+  const std::int64_t now = UnixSecondsNow();
   if (answer.verdict == GuestVerdict::kRegistered || answer.verdict == GuestVerdict::kWelcome ||
       answer.verdict == GuestVerdict::kWrongPin) {
     std::set<std::string>& known = knownGuests_[c.board->tag];
@@ -811,7 +793,7 @@ void DoorServer::StartDoor(Connection& c) {
     return;
   }
   c.phase = Phase::kPlaying;
-  c.playingSince = Now();
+  c.timer.Playing(Now(), c.call.minutes);
   owners_[c.door.link] = &c;
   TellDoorSize(c);
   const char* entry = c.entry == Entry::kRlogin ? "rlogin"
@@ -827,7 +809,7 @@ void DoorServer::HangUp(Connection& c, const std::string& how) {
   if (c.phase != Phase::kPlaying) return;
   c.howEnded = how;
   c.phase = Phase::kHangingUp;
-  c.hangUpAt = Now();
+  c.timer.HungUp(Now());
   // Closing the server's end of the door's link hangs the door up: it saves the case, writes its
   // drop file back and ends.
   CloseDoorLink(c);
@@ -841,7 +823,7 @@ void DoorServer::DoorEnded(Connection& c) {
   const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
   // A minute begun is a minute played, as the door counts what it writes back (the whole minutes
   // left, rounded down): the two add up to the minutes the call was given.
-  const Millis played = (Now() - c.playingSince + 59999) / 60000;
+  const Millis played = c.timer.MinutesPlayed(Now());
   Log(CallName(c) + ": " + std::to_string(played) + (played == 1 ? " minute" : " minutes") +
       " played, " +
       (minutes ? std::to_string(*minutes) + " left" : std::string("minutes left unknown")) + ", " +
@@ -859,7 +841,7 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
   if (c.entry == Entry::kConnector) {
     for (size_t at = 0; at < bytes.size(); at += kChunk)
       c.out += c.channel->Seal('D', bytes.substr(at, kChunk));
-    c.lastSent = Now();
+    c.timer.Sent(Now());
   } else if (c.entry == Entry::kWeb) {
     for (size_t at = 0; at < bytes.size(); at += kChunk)
       c.out += WebSocketFrame(WebOpcode::kBinary, bytes.substr(at, kChunk));
@@ -869,36 +851,37 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
 }
 
 void DoorServer::CheckClock(Connection& c, Millis now) {
-  if (c.phase == Phase::kOpening && !c.guestBeingChecked && now - c.openedAt > kOpeningMillis) {
+  if (c.phase == Phase::kOpening && !c.guestBeingChecked && c.timer.OpeningOverdue(now)) {
     Log("dropped " + c.address + ": the opening was not finished in " +
         std::to_string(kOpeningMillis / 1000) + " seconds");
     c.phase = Phase::kDone;
   }
   if (c.entry == Entry::kConnector && c.phase == Phase::kPlaying) {
-    if (now - c.lastHeard > kSilenceMillis) {
+    const Keepalive due = c.timer.Connector(now);
+    if (due == Keepalive::kSilent) {
       HangUp(c, "the connector fell silent");
-    } else if (now - c.lastSent > kHeartbeatMillis) {
+    } else if (due == Keepalive::kSend) {
       c.out += c.channel->Seal('P', "");
-      c.lastSent = now;
+      c.timer.Sent(now);
     }
   }
   if (c.entry == Entry::kWeb && c.phase == Phase::kPlaying) {
     // A browser answers pings by itself: one whose network vanished answers nothing, and his
     // call is hung up (the door saves his case) instead of holding it until TCP gives up.
-    if (now - c.lastHeard > kWebSilenceMillis) {
+    const Keepalive due = c.timer.Browser(now);
+    if (due == Keepalive::kSilent) {
       HangUp(c, "the browser fell silent");
-    } else if (now - c.lastHeard > kWebPingMillis && now - c.lastPinged > kWebPingMillis) {
+    } else if (due == Keepalive::kSend) {
       c.out += WebSocketFrame(WebOpcode::kPing, "");
-      c.lastPinged = now;
+      c.timer.Pinged(now);
     }
   }
-  if (c.phase == Phase::kPlaying &&
-      now - c.playingSince > static_cast<Millis>(c.call.minutes + 2) * 60000) {
+  if (c.phase == Phase::kPlaying && c.timer.MinutesOut(now)) {
     HangUp(c, "the call's minutes ran out");
   }
   if (c.out.empty() || c.socketClosed) {
-    c.outMovedAt = now;
-  } else if (now - c.outMovedAt > static_cast<Millis>(s_.config.stalledOutputSeconds) * 1000) {
+    c.timer.OutputMoved(now);
+  } else if (c.timer.OutputStalled(now, s_.config.stalledOutputSeconds)) {
     const std::string how = "the caller's line took nothing for " +
                             std::to_string(s_.config.stalledOutputSeconds) + " seconds";
     c.out.clear();
@@ -910,7 +893,7 @@ void DoorServer::CheckClock(Connection& c, Millis now) {
       c.phase = Phase::kDone;
     }
   }
-  if (c.phase == Phase::kHangingUp && now - c.hangUpAt > kDoorHangUpMillis) {
+  if (c.phase == Phase::kHangingUp && c.timer.DoorOverdue(now)) {
     SignalProgram(c.door.pid, SIGKILL);
   }
 }
@@ -928,7 +911,7 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
         return;
       }
     } else if (outcome == ReadOutcome::kData) {
-      c.lastHeard = Now();
+      c.timer.Heard(Now());
       if (c.phase == Phase::kOpening || ((c.entry == Entry::kConnector || c.entry == Entry::kWeb) &&
                                          c.phase == Phase::kPlaying)) {
         c.in += got;
@@ -951,7 +934,7 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
     }
   }
   if (c.phase == Phase::kAwaitingSize &&
-      (c.call.columns > 0 || Now() - c.openedAt >= kWindowWaitMillis)) {
+      (c.call.columns > 0 || c.timer.SizeWaitOver(Now()))) {
     StartDoor(c);
   }
   if (doorReadable && c.door.link >= 0) {
@@ -983,7 +966,7 @@ void DoorServer::WriteToCaller(Connection& c) {
     HangUp(c, "the caller's line broke");
     return;
   }
-  if (c.out.size() < waiting) c.outMovedAt = Now();
+  if (c.out.size() < waiting) c.timer.OutputMoved(Now());
 }
 
 void DoorServer::CloseDoorLink(Connection& c) {
@@ -1058,7 +1041,7 @@ int DoorServer::Run() {
     if (stopAt != 0 && (connections_.empty() || Now() >= stopAt)) break;
 
     const bool listening =
-        stopAt == 0 && openings_ < mostOpenings_ && Now() >= listenersRestUntil_;
+        stopAt == 0 && openings_ < mostOpenings_ && acceptPace_.Listening(Now());
     for (int listener : s_.listeners) watch_.Watch(listener, listening, false);
     watch_.Watch(guestDesk_.Descriptor(), true, false);
     const Millis untilClock = std::clamp<Millis>(nextClockCheck - Now(), 0, kClockMillis);

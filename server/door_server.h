@@ -15,6 +15,8 @@
 
 namespace quill {
 
+class Clock;
+
 struct DoorServerSettings {
   ServerConfig config;
   std::optional<SecretKey> serverKey;  ///< needed when a board takes the connector
@@ -22,6 +24,7 @@ struct DoorServerSettings {
   std::vector<int> listeners;
   WebFiles web;  ///< the play page's files, for boards that take browser callers
   std::function<void(const std::string&)> log;  ///< one line per event
+  const Clock* clock = nullptr;  ///< the time every wait is counted on; the system's when none
 };
 
 /// Runs until a request to stop; then hangs up every door (each saves its caller's case and

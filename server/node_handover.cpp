@@ -1,9 +1,11 @@
 // The door's hand-over files (see node_handover.h).
 #include "server/node_handover.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "doorkit/dropfiles/door_sys.h"
+#include "doorkit/dropfiles/text_lines.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 
@@ -33,39 +35,27 @@ std::string NodeDoorConfig(const BoardEntry& board, const std::string& doorSysPa
 
 std::string NodeDoorSys(const NodeCall& call) {
   // The caller is on standard input and output ("COM0:STDIO"); the rest as boards write it for
-  // a caller they know nothing more of.
-  return Lines({"COM0:STDIO",
-                "38400",
-                "8",
-                std::to_string(call.node),
-                "38400",
-                "Y",
-                "N",
-                "N",
-                "N",
-                call.handle,
-                "",
-                "",
-                "",
-                "",
-                "10",
-                "1",
-                "Never.",
-                std::to_string(call.minutes * 60),
-                std::to_string(call.minutes),
-                call.ansi ? "GR" : "NG",
-                "24",
-                "N",
-                "",
-                "",
-                "",
-                "0",
-                "Z",
-                "0",
-                "0",
-                "0",
-                "0",
-                ""});
+  // a caller they know nothing more of. The door kit's own writer lays the file out, so that the
+  // door reads it as it reads any board's.
+  CallerRecord c;
+  c.comPortText = "COM0:STDIO";
+  KeepText(c, 2, "38400");
+  KeepNumber(c, 3, "8");
+  c.nodeNumber = static_cast<std::int16_t>(call.node);
+  c.lockedBaudText = "38400";
+  c.localDisplay = true;
+  c.userName = call.handle;
+  c.securityLevel = 10;
+  c.timesOn = 1;
+  c.lastCallDate = "Never.";
+  const int minutes = std::clamp(call.minutes, 0, 32767);
+  KeepText(c, 18, std::to_string(minutes * 60));  // seconds left, which the door does not read
+  c.timeLeft = static_cast<std::int16_t>(minutes);
+  c.graphicsText = call.ansi ? "GR" : "NG";
+  c.pageLength = 24;
+  c.expertMode = "N";
+  c.protocol = "Z";
+  return FormatDoorSys(c, CallerTerminal{});
 }
 
 std::string NodeBbsDev(const BoardEntry& board, const NodeCall& call) {

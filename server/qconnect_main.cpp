@@ -8,6 +8,7 @@
 
 #include "doorkit/door.h"
 #include "doorkit/process_end.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "server/connector_keys.h"
 #include "server/connector_session.h"
@@ -19,16 +20,14 @@ constexpr const char* kHelp =
     "                                 door server (the board starts it like the door)\n"
     "       qconnect --new-key FILE   make this board's connector key; prints its public\n"
     "                                 half for the server's sysop\n"
+    "       qconnect --version | --help\n"
     "See qconnect(6).\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kHelp;
-    return 0;
-  }
+  if (quill::AnswerVersionOrHelp(args, "qconnect", kHelp)) return 0;
   if (!args.empty() && args[0] == "--new-key") {
     if (args.size() != 2) {
       std::cerr << kHelp;

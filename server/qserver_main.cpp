@@ -11,27 +11,36 @@
 #include <sodium.h>
 
 #include <cstdio>
-#include <ctime>
 #include <iostream>
 #include <string>
 
+#include "platform/access_check.h"
+#include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/network.h"
+#include "platform/program_version.h"
 #include "server/connector_keys.h"
 #include "server/door_server.h"
+#include "server/server_check.h"
 #include "server/web_token.h"
 
 namespace {
 
 constexpr const char* kDefaultConfig = "/etc/quillmoor/qserver.conf";
+// The user the packaged service runs as (User= in qserver.service).
+constexpr const char* kServiceUser = "quillmoor";
+
+int Serve(const std::string& configPath, bool checkOnly);
+
+// The server's time: its waits and its log's stamps.
+quill::RealClock serverClock;
 
 void LogLine(const std::string& line) {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &local);
+  const quill::ClockReading now = serverClock.Now();
+  char stamp[64];
+  std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d", now.year, now.month, now.day,
+                now.hour, now.minute, now.second);
   // One write per line, flushed at once: the journal and a log file see whole lines.
   std::fprintf(stderr, "%s %s\n", stamp, line.c_str());
   std::fflush(stderr);
@@ -47,6 +56,7 @@ constexpr const char* kHelp =
     "       qserver --token KEYFILE TAG USER MINUTES [SECONDS]\n"
     "                                   a browser caller's token, signed with the board's\n"
     "                                   connector key, good for SECONDS (300 unless given)\n"
+    "       qserver --version | --help\n"
     "See qserver(6).\n";
 
 int Usage() {
@@ -54,18 +64,65 @@ int Usage() {
   return 2;
 }
 
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
+}
+
+// The configuration, then the boards' files in boards.d beside it (in name order).
 bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
-  std::string text;
-  if (const int failed = quill::ReadWholeFile(path, text)) {
-    std::cerr << "qserver: " << path << ": cannot be read (error " << failed << ")\n";
-    return false;
+  std::vector<std::string> files = {path};
+  const std::string boards = FolderOf(path) + "/boards.d";
+  std::vector<std::string> names;
+  if (quill::IsDirectory(boards)) {
+    if (const int failed = quill::ListFiles(boards, names)) {
+      std::cerr << "qserver: " << boards << ": cannot be read (error " << failed << ")\n";
+      return false;
+    }
   }
-  const std::string problem = quill::ParseServerConfig(text, config);
-  if (!problem.empty()) {
-    std::cerr << "qserver: " << path << ": " << problem << "\n";
-    return false;
+  for (const std::string& name : names) {
+    if (name.size() > 5 && name.compare(name.size() - 5, 5, ".conf") == 0)
+      files.push_back(boards + "/" + name);
+  }
+  for (const std::string& file : files) {
+    std::string text;
+    if (const int failed = quill::ReadWholeFile(file, text)) {
+      std::cerr << "qserver: " << file << ": cannot be read (error " << failed << ")\n";
+      return false;
+    }
+    const std::string problem = file == path ? quill::ParseServerConfig(text, config, file)
+                                             : quill::ParseBoardsFile(text, file, config);
+    if (!problem.empty()) {
+      std::cerr << "qserver: " << file << ": " << problem << "\n";
+      return false;
+    }
   }
   return true;
+}
+
+// The folders the installed service may write, from its unit and the sysop's drop-ins; none when
+// the unit is not installed (the server is then run some other way).
+std::vector<std::string> ServiceWritableFolders() {
+  std::string unit;
+  for (const char* path :
+       {"/etc/systemd/system/qserver.service", "/lib/systemd/system/qserver.service",
+        "/usr/lib/systemd/system/qserver.service"}) {
+    if (quill::ReadWholeFile(path, unit) == 0) break;
+    unit.clear();
+  }
+  if (unit.empty()) return {};
+  std::vector<std::string> dropIns;
+  const std::string folder = "/etc/systemd/system/qserver.service.d";
+  std::vector<std::string> names;
+  if (quill::IsDirectory(folder) && quill::ListFiles(folder, names) == 0) {
+    for (const std::string& name : names) {
+      std::string text;
+      if (name.size() > 5 && name.compare(name.size() - 5, 5, ".conf") == 0 &&
+          quill::ReadWholeFile(folder + "/" + name, text) == 0)
+        dropIns.push_back(text);
+    }
+  }
+  return quill::UnitWritableFolders(unit, dropIns);
 }
 
 bool ReadNumber(const std::string& text, long long low, long long high, long long& into) {
@@ -100,7 +157,7 @@ int MakeToken(const std::vector<std::string>& args) {
   char nonce[33];
   sodium_bin2hex(nonce, sizeof nonce, random, sizeof random);
   const quill::WebToken token{args[2], args[3], static_cast<int>(minutes),
-                              static_cast<std::int64_t>(std::time(nullptr)) + seconds, nonce};
+                              quill::UnixSecondsNow() + seconds, nonce};
   if (!quill::ReadWebToken(quill::SignWebToken(token, *key))) {
     std::cerr << "qserver: the tag or the user's name cannot go in a token\n";
     return 2;
@@ -113,10 +170,7 @@ int MakeToken(const std::vector<std::string>& args) {
 
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
-  if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
-    std::cout << kHelp;
-    return 0;
-  }
+  if (quill::AnswerVersionOrHelp(args, "qserver", kHelp)) return 0;
   if (sodium_init() < 0) return 1;
   if (!args.empty() && args[0] == "--new-key") {
     if (args.size() != 2) return Usage();
@@ -145,7 +199,27 @@ int main(int argc, char** argv) {
   if (args.size() > rest + 1 || (args.size() == rest + 1 && args[rest].rfind("--", 0) == 0))
     return Usage();
   const std::string configPath = args.size() == rest + 1 ? args[rest] : kDefaultConfig;
+  // Run as root on the configuration the service reads, the check looks at everything as the
+  // service's user, who will open it.
+  if (checkOnly && configPath == kDefaultConfig && quill::RunningAsRoot() &&
+      quill::CurrentUserName() != kServiceUser) {
+    std::string error;
+    const int status = quill::RunAsUser(
+        kServiceUser, [&] { return Serve(configPath, true); }, error);
+    if (status >= 0) {
+      std::cout << "(checked as " << kServiceUser << ", the user the service runs as)\n";
+      return status;
+    }
+    std::cerr << "qserver: " << error << "; checked as root, who may open more than the "
+              << "service\n";
+  }
+  return Serve(configPath, checkOnly);
+}
 
+namespace {
+
+// Serves the configuration's boards, or (checkOnly) checks them and says what is wrong.
+int Serve(const std::string& configPath, bool checkOnly) {
   quill::DoorServerSettings settings;
   if (!LoadConfig(configPath, settings.config)) return 1;
   bool anyConnector = false;
@@ -167,7 +241,7 @@ int main(int argc, char** argv) {
   if (!settings.config.webDirectory.empty()) {
     const std::string problem =
         settings.web.Load(settings.config.webDirectory, settings.config.fontFile.empty()
-                                                            ? quill::DefaultFontFile()
+                                                            ? quill::DefaultFontFile(settings.config.webDirectory)
                                                             : settings.config.fontFile);
     if (!problem.empty()) {
       std::cerr << "qserver: the play page's files: " << problem << "\n";
@@ -175,6 +249,17 @@ int main(int argc, char** argv) {
     }
   }
   if (checkOnly) {
+    quill::SetUpCheck check;
+    check.configPath = configPath;
+    check.doorProgram = settings.doorProgram;
+    check.keyNeeded = anyConnector;
+    check.unitWritable = ServiceWritableFolders();
+    bool fault = false;
+    for (const quill::SetUpFinding& finding : quill::CheckServerSetUp(settings.config, check)) {
+      std::cerr << "qserver: " << (finding.warning ? "warning: " : "") << finding.text << "\n";
+      fault = fault || !finding.warning;
+    }
+    if (fault) return 1;
     std::cout << configPath << ": " << settings.config.boards.size() << " boards, door "
               << settings.doorProgram << "\n";
     return 0;
@@ -192,5 +277,8 @@ int main(int argc, char** argv) {
     }
   }
   settings.log = LogLine;
+  settings.clock = &serverClock;
   return quill::RunDoorServer(std::move(settings));
 }
+
+}  // namespace

@@ -5,6 +5,7 @@
 
 #include <sodium.h>
 
+#include <cstdint>
 #include <sstream>
 
 #include "platform/text.h"
@@ -56,9 +57,11 @@ std::string ReadRules(const std::string& value, std::vector<AddressRule>& into) 
   return "";
 }
 
-std::string ReadBoardLine(const std::string& name, const std::string& value, BoardEntry& board) {
+std::string ReadBoardLine(const std::string& name, const std::string& value, int number,
+                          BoardEntry& board) {
   if (name == "name") {
     board.name = value;
+    board.nameLine = number;
   } else if (name == "sysop") {
     const size_t blank = value.find(' ');
     board.sysopFirstName = value.substr(0, blank);
@@ -66,6 +69,7 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
         blank == std::string::npos ? "" : std::string(Trimmed(value.substr(blank)));
   } else if (name == "game") {
     board.gameDirectory = value;
+    board.gameLine = number;
   } else if (name == "secret hash") {
     std::array<std::uint8_t, 32> hash;
     size_t length = 0;
@@ -81,6 +85,7 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
     board.connectorKey = *key;
   } else if (name == "guests") {
     board.guestBook = value;
+    board.guestsLine = number;
   } else if (name == "callers") {
     if (!ReadCount(value, 1, 255, board.maxCallers)) return "callers must be 1 to 255";
   } else if (name == "minutes") {
@@ -97,16 +102,19 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, Boa
   return "";
 }
 
-std::string ReadServerLine(const std::string& name, const std::string& value,
+std::string ReadServerLine(const std::string& name, const std::string& value, int number,
                            ServerConfig& config) {
   if (name == "listen") {
     ListenAddress address;
     if (!ReadListen(value, address)) return "listen takes address:port";
     config.listen.push_back(address);
+    config.listenLines.push_back(number);
   } else if (name == "door") {
     config.door = value;
+    config.doorLine = number;
   } else if (name == "key") {
     config.keyFile = value;
+    config.keyLine = number;
   } else if (name == "callers") {
     if (!ReadCount(value, 1, 100000, config.maxCallers)) return "callers must be 1 to 100000";
   } else if (name == "web") {
@@ -149,11 +157,18 @@ const BoardEntry* ServerConfig::FindBoard(const std::string& tag) const {
   return nullptr;
 }
 
-std::string ParseServerConfig(const std::string& text, ServerConfig& config) {
+namespace {
+
+// Reads `text` (from `source`) into `config`; server settings only when `serverLines`. The boards
+// it adds are checked when it is read whole.
+std::string ParseInto(const std::string& text, const std::string& source, bool serverLines,
+                      ServerConfig& config) {
   std::istringstream lines(text);
   std::string raw;
   int number = 0;
-  BoardEntry* board = nullptr;
+  const size_t firstNew = config.boards.size();
+  // Boards are added as their sections come; one is addressed by its index, as the vector grows.
+  size_t board = SIZE_MAX;
   while (std::getline(lines, raw)) {
     ++number;
     const std::string line(LineTrimmed(raw));
@@ -163,28 +178,52 @@ std::string ParseServerConfig(const std::string& text, ServerConfig& config) {
       if (line.back() != ']' || !IsTag(line.substr(1, line.size() - 2)))
         return where + "a board's tag is [TAG], letters and digits, at most 12";
       const std::string tag = line.substr(1, line.size() - 2);
-      if (config.FindBoard(tag) != nullptr) return where + "board " + tag + " given twice";
+      if (const BoardEntry* before = config.FindBoard(tag)) {
+        return where + "board " + tag + " given twice (also at " +
+               (before->source == source ? "" : before->source + " ") + "line " +
+               std::to_string(before->line) + ")";
+      }
       config.boards.push_back({});
-      board = &config.boards.back();
-      board->tag = tag;
-      board->name = tag;
+      board = config.boards.size() - 1;
+      config.boards[board].source = source;
+      config.boards[board].line = number;
+      config.boards[board].tag = tag;
+      config.boards[board].name = tag;
       continue;
     }
     const size_t equals = line.find('=');
     if (equals == std::string::npos) return where + "expected name = value";
     const std::string name = LowerCase(Trimmed(line.substr(0, equals)));
     const std::string value(Trimmed(line.substr(equals + 1)));
-    const std::string problem =
-        board ? ReadBoardLine(name, value, *board) : ReadServerLine(name, value, config);
+    if (board == SIZE_MAX && !serverLines)
+      return where + "only boards' sections ([TAG]) belong here; server settings go in the "
+                     "server's configuration";
+    const std::string problem = board != SIZE_MAX
+                                    ? ReadBoardLine(name, value, number, config.boards[board])
+                                    : ReadServerLine(name, value, number, config);
     if (!problem.empty()) return where + problem;
   }
-  if (config.listen.empty()) config.listen.push_back({"127.0.0.1", 5130});
-  for (const BoardEntry& b : config.boards) {
+  for (size_t i = firstNew; i < config.boards.size(); ++i) {
+    const BoardEntry& b = config.boards[i];
     if (b.gameDirectory.empty()) return "board " + b.tag + ": no game directory";
     if (!b.secretHash && !b.connectorKey && b.guestBook.empty())
       return "board " + b.tag + ": no secret hash, connector key or guest book: nobody could call";
   }
   return "";
+}
+
+}  // namespace
+
+std::string ParseServerConfig(const std::string& text, ServerConfig& config,
+                              const std::string& source) {
+  const std::string problem = ParseInto(text, source, true, config);
+  if (config.listen.empty()) config.listen.push_back({"127.0.0.1", 5130});
+  return problem;
+}
+
+std::string ParseBoardsFile(const std::string& text, const std::string& source,
+                            ServerConfig& config) {
+  return ParseInto(text, source, false, config);
 }
 
 std::array<std::uint8_t, 32> HashSecret(const std::string& secret) {

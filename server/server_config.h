@@ -27,6 +27,11 @@
 //   cases per day = 3              (the door's game lines: note 1-3 and the cases per day)
 //   guests = /var/lib/quillmoor/MOOR.guests  (a guest board: anyone may play in the browser
 //                                  with a name and PIN, kept in this file; unset: no guests)
+//
+// Boards may also live in files of their own, one or more sections each, in the folder
+// boards.d beside the configuration (every "*.conf" there, in name order): an upgrade's new
+// sample configuration then never touches them, and the folder can be kept from all but the
+// server's group. A tag may be given once only, in all of them.
 #pragma once
 
 #include <array>
@@ -45,6 +50,11 @@ struct ListenAddress {
 };
 
 struct BoardEntry {
+  std::string source;  ///< the file the board's section is in ("" for the one text read)
+  int line = 0;        ///< the line of its [TAG]
+  int gameLine = 0;    ///< the line of its "game =" (0: none)
+  int guestsLine = 0;  ///< the line of its "guests =" (0: none)
+  int nameLine = 0;    ///< the line of its "name =" (0: none, the name is the tag)
   std::string tag;
   std::string name;
   std::string sysopFirstName;
@@ -62,8 +72,11 @@ struct BoardEntry {
 
 struct ServerConfig {
   std::vector<ListenAddress> listen;
+  std::vector<int> listenLines;  ///< the line of each "listen =" (none for the default)
   std::string door;
+  int doorLine = 0;  ///< the line of "door =" (0: none)
   std::string keyFile;
+  int keyLine = 0;  ///< the line of "key =" (0: none)
   int maxCallers = 64;
   std::string webDirectory;
   std::string fontFile;  ///< "": Debian's DejaVu Sans Mono (see DefaultFontFile)
@@ -78,8 +91,16 @@ struct ServerConfig {
   const BoardEntry* FindBoard(const std::string& tag) const;
 };
 
-/// Reads the configuration's text. Returns "" or what is wrong, naming the line.
-std::string ParseServerConfig(const std::string& text, ServerConfig& config);
+/// Reads the configuration's text, read from `source`. Returns "" or what is wrong, naming the
+/// line.
+std::string ParseServerConfig(const std::string& text, ServerConfig& config,
+                              const std::string& source = "");
+
+/// Reads a file of boards' sections (boards.d), read from `source`, into `config`: boards only,
+/// no server setting. Returns "" or what is wrong, naming the line (and, for a tag given before,
+/// where it was given).
+std::string ParseBoardsFile(const std::string& text, const std::string& source,
+                            ServerConfig& config);
 
 /// The BLAKE2b hash of a board's secret, as the configuration keeps it.
 std::array<std::uint8_t, 32> HashSecret(const std::string& secret);

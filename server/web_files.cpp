@@ -50,7 +50,9 @@ std::string Serve(const HttpRequest& request, const WebFile& file, const std::st
 
 }  // namespace
 
-std::string DefaultFontFile() {
+std::string DefaultFontFile(const std::string& webDirectory) {
+  const std::string own = webDirectory + "/font/quillmoor-mono.woff2";
+  if (CheckRegularFile(own) == 0) return own;
   const std::string woff2 = "/usr/share/fonts/woff2/dejavu/DejaVuSansMono.woff2";
   const std::string trueType = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
   return CheckRegularFile(woff2) == 0 ? woff2 : trueType;

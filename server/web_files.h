@@ -19,10 +19,11 @@ struct WebFile {
   std::string gzipped;  ///< the same, compressed, when a NAME.gz lies beside it ("" if not)
 };
 
-/// The terminal's font when the configuration names none: Debian's DejaVu Sans Mono as WOFF2
-/// (fonts-dejavu-web), less than half the bytes of the TrueType file, when it is installed;
-/// else the TrueType file (fonts-dejavu-core).
-std::string DefaultFontFile();
+/// The terminal's font when the configuration names none: the page's own cut of DejaVu Sans Mono
+/// (font/quillmoor-mono.woff2 in `webDirectory`: the characters the game sends, a twelfth of the
+/// whole font's bytes); without it Debian's DejaVu Sans Mono as WOFF2 (fonts-dejavu-web) when it
+/// is installed, else the TrueType file (fonts-dejavu-core).
+std::string DefaultFontFile(const std::string& webDirectory);
 
 class WebFiles {
  public:

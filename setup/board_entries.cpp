@@ -5,9 +5,32 @@
 namespace quill {
 namespace {
 
-// Synchronet keeps at most 63 characters of a program's command line; WWIV 79 of a chain's.
-constexpr size_t kSynchronetCommandLimit = 63;
+// Synchronet keeps at most 100 characters of a program's command line since 3.20 (2023), 63
+// before; WWIV 79 of a chain's.
+constexpr size_t kSynchronetCommandLimit = 100;
+constexpr size_t kOldSynchronetCommandLimit = 63;
 constexpr size_t kWwivCommandLimit = 79;
+
+// Whether a board's version ("3.19", "3.20a") is older than major.minor; an unknown version is
+// taken for a current board.
+bool OlderThan(const std::string& version, int major, int minor) {
+  int given[2] = {0, 0};
+  size_t part = 0;
+  bool digits = false;
+  for (char c : version) {
+    if (c >= '0' && c <= '9') {
+      given[part] = given[part] * 10 + (c - '0');
+      digits = true;
+      if (given[part] > 9999) return false;
+    } else if (c == '.' && part == 0 && digits) {
+      part = 1;
+    } else {
+      break;
+    }
+  }
+  if (!digits) return false;
+  return given[0] < major || (given[0] == major && given[1] < minor);
+}
 
 // Boards split command lines at blanks and some hand them to a shell: a path written into one
 // holds only characters that mean nothing to either.
@@ -19,8 +42,29 @@ bool IsPlainPath(const std::string& path) {
          });
 }
 
+std::string ServerTag(const std::string& gameDirectory);
+
 std::string In(const std::string& directory, const std::string& name) {
   return directory.back() == '/' ? directory + name : directory + "/" + name;
+}
+
+// The door's configuration for a board, and for an entry that starts the connector in the
+// door's place the connector's lines after it, to be filled in by the board's sysop.
+std::string Configuration(const BoardSetting& setting, const std::string& dropFilePath,
+                          const std::string& boardName) {
+  std::string text = DoorConfiguration(dropFilePath, boardName);
+  if (!setting.connector) return text;
+  // Lines ended as the door's (CR LF); the connector reads its own, those with "=".
+  for (const std::string& line :
+       {std::string("The connector's lines (qconnect(6)), to fill in: the door server's address"),
+        std::string("and this board's tag there, this board's key (made by qconnect --new-key"),
+        std::string("FILE) and the server's public key (printed by qserver --new-key)."),
+        std::string("server = games.example.org:5130"),
+        "board = " + ServerTag(setting.gameDirectory),
+        "key = " + In(setting.gameDirectory, "connector.key"),
+        std::string("server key = (the server's public key)")})
+    text += line + "\r\n";
+  return text;
 }
 
 // A wrapper that starts the door in the game directory with `linkLines` setting DOOR_LINK (and
@@ -35,19 +79,23 @@ std::string Wrapper(const BoardSetting& setting, const std::string& comments,
 
 std::string SynchronetEntry(const BoardSetting& setting, std::vector<NewFile>& files) {
   const std::string command = In(setting.gameDirectory, "sbbs.sh");
-  if (command.size() > kSynchronetCommandLimit) {
-    return "Synchronet keeps " + std::to_string(kSynchronetCommandLimit) +
-           " characters of a command line, and \"" + command + "\" has " +
-           std::to_string(command.size()) + ": use a game directory with a shorter path";
+  const size_t limit = OlderThan(setting.boardVersion, 3, 20) ? kOldSynchronetCommandLimit
+                                                              : kSynchronetCommandLimit;
+  if (command.size() > limit) {
+    return "Synchronet " + std::string(limit == kSynchronetCommandLimit ? "" : "before 3.20 ") +
+           "keeps " + std::to_string(limit) + " characters of a command line, and \"" + command +
+           "\" has " + std::to_string(command.size()) +
+           ": use a game directory with a shorter path";
   }
-  files.push_back({"sbbs.cfg", DoorConfiguration("%SBBSNODE%DOOR.SYS", "Synchronet BBS"),
+  files.push_back({"sbbs.cfg", Configuration(setting, "%SBBSNODE%DOOR.SYS", "Synchronet BBS"),
                    "door configuration for Synchronet: the node's DOOR.SYS through SBBSNODE"});
   files.push_back(
       {"sbbs.sh",
        Wrapper(setting,
                "# Synchronet's program " + command + " (install-xtrn.ini).\n",
                "# Synchronet runs the door on a pseudo-terminal: the caller is on its standard\n"
-               "# input and output.\n"
+               "# input and output. Leave DOOR_CHARSET unset: Synchronet itself turns what the\n"
+               "# door sends into UTF-8 for a UTF-8 caller, so the door's utf8 would be turned twice.\n"
                "DOOR_LINK=stdio\n"
                "export DOOR_LINK\n",
                "sbbs.cfg"),
@@ -64,12 +112,13 @@ std::string SynchronetEntry(const BoardSetting& setting, std::vector<NewFile>& f
            "[prog:QUILLMOR]\n"
            "name = Quillmoor\n"
            "; The wrapper sets DOOR_LINK=stdio and starts the door in the game directory (a\n"
-           "; command line of at most 63 characters, run without a shell).\n"
+           "; command line of at most " + std::to_string(limit) +
+           " characters for this Synchronet, run without a shell).\n"
            "cmd = " + command + "\n"
            "; Several callers at once, a native program, and standard I/O intercepted: Synchronet\n"
            "; runs the door on a pseudo-terminal of the caller's size.\n"
            "settings = XTRN_MULTIUSER | XTRN_NATIVE | XTRN_IO_INTS\n"
-           "; DOOR.SYS (31 lines) in the node's directory, which sbbs.cfg's first line finds\n"
+           "; DOOR.SYS (52 lines) in the node's directory, which sbbs.cfg's first line finds\n"
            "; through SBBSNODE, the node directory Synchronet sets for native programs.\n"
            "type = XTRN_GAP\n"
            "; The game directory: the door's files are there.\n"
@@ -78,15 +127,26 @@ std::string SynchronetEntry(const BoardSetting& setting, std::vector<NewFile>& f
   return "";
 }
 
+// ENiGMA½ numbers its nodes by every connection the board has had since it started, without
+// bound: one entry serves any node, the node given to a wrapper as its argument (as for Mystic).
 std::string EnigmaEntry(const BoardSetting& setting, std::vector<NewFile>& files) {
   const std::string enigma = setting.boardDirectory.empty() ? "/enigma-bbs" : setting.boardDirectory;
-  for (int node = 1; node <= setting.nodes; ++node) {
-    const std::string name = "node" + std::to_string(node) + ".cfg";
-    files.push_back({name,
-                     DoorConfiguration(In(enigma, "drop/node" + std::to_string(node) + "/DOOR.SYS"),
-                                       "ENiGMA BBS"),
-                     "door configuration for ENiGMA node " + std::to_string(node)});
-  }
+  const std::string wrapper = In(setting.gameDirectory, "enigma.sh");
+  files.push_back({"enigma.cfg",
+                   Configuration(setting, In(enigma, "drop/node%ENIGMA_NODE%/DOOR.SYS"), "ENiGMA BBS"),
+                   "door configuration for ENiGMA: the node's DOOR.SYS through ENIGMA_NODE"});
+  files.push_back(
+      {"enigma.sh",
+       Wrapper(setting,
+               "# ENiGMA's door entry (enigma.hjson) runs \"" + wrapper + " {node}\".\n",
+               "# ENiGMA writes the node's DOOR.SYS into drop/node<node> under its folder: the\n"
+               "# node from the first argument finds it (enigma.cfg's first line). The caller is\n"
+               "# on the door's standard input and output.\n"
+               "ENIGMA_NODE=$1\n"
+               "DOOR_LINK=stdio\n"
+               "export ENIGMA_NODE DOOR_LINK\n",
+               "enigma.cfg"),
+       "ENiGMA's wrapper", true});
   files.push_back(
       {"enigma.hjson",
        "# Quillmoor for ENiGMA½: add this entry to the menus of a menu file (e.g. the board's\n"
@@ -96,12 +156,11 @@ std::string EnigmaEntry(const BoardSetting& setting, std::vector<NewFile>& files
        "    module: abracadabra\n"
        "    config: {\n"
        "        name: Quillmoor\n"
-       "        # DOOR.SYS in ENiGMA½'s drop folder for the node; node<N>.cfg's first line names it.\n"
+       "        # DOOR.SYS in ENiGMA½'s drop folder for the node, which enigma.cfg's first line names.\n"
        "        dropFileType: DOOR\n"
-       "        cmd: " + setting.doorProgram + "\n"
-       "        # One door configuration per node, written for nodes 1 to " +
-           std::to_string(setting.nodes) + " (qsetup --nodes N for more).\n"
-       "        args: [ \"node{node}.cfg\" ]\n"
+       "        cmd: " + wrapper + "\n"
+       "        # The node, whatever its number: ENiGMA½ counts every connection of the board.\n"
+       "        args: [ \"{node}\" ]\n"
        "        # The game directory: unset, ENiGMA½ would start the door in the folder of cmd.\n"
        "        cwd: " + setting.gameDirectory + "\n"
        "        # The caller is on the door's standard input and output.\n"
@@ -125,7 +184,7 @@ std::string WwivEntry(const BoardSetting& setting, std::vector<NewFile>& files) 
   }
   const std::string wwiv = setting.boardDirectory.empty() ? "/home/wwiv" : setting.boardDirectory;
   files.push_back({"wwiv.cfg",
-                   DoorConfiguration(In(wwiv, "e/%WWIV_INSTANCE%/temp/door.sys"), "WWIV BBS"),
+                   Configuration(setting, In(wwiv, "e/%WWIV_INSTANCE%/temp/door.sys"), "WWIV BBS"),
                    "door configuration for WWIV: the node's door.sys through WWIV_INSTANCE"});
   files.push_back(
       {"wwiv.sh",
@@ -161,7 +220,7 @@ std::string MysticEntry(const BoardSetting& setting, std::vector<NewFile>& files
   const std::string mystic = setting.boardDirectory.empty() ? "/mystic" : setting.boardDirectory;
   const std::string wrapper = In(setting.gameDirectory, "mystic.sh");
   files.push_back({"mystic.cfg",
-                   DoorConfiguration(In(mystic, "temp%MYSTIC_NODE%/door.sys"), "Mystic BBS"),
+                   Configuration(setting, In(mystic, "temp%MYSTIC_NODE%/door.sys"), "Mystic BBS"),
                    "door configuration for Mystic: the node's door.sys through MYSTIC_NODE"});
   files.push_back(
       {"mystic.sh",
@@ -188,7 +247,7 @@ std::string MysticEntry(const BoardSetting& setting, std::vector<NewFile>& files
 
 std::string BinktermEntry(const BoardSetting& setting, std::vector<NewFile>& files) {
   const std::string wrapper = In(setting.gameDirectory, "binkterm.sh");
-  files.push_back({"binkterm.cfg", DoorConfiguration("%DOOR_DROPFILE%", "binkterm-php"),
+  files.push_back({"binkterm.cfg", Configuration(setting, "%DOOR_DROPFILE%", "binkterm-php"),
                    "door configuration for binkterm-php: the node's DOOR.SYS through DOOR_DROPFILE"});
   files.push_back(
       {"binkterm.sh",
@@ -242,19 +301,95 @@ std::string ServerTag(const std::string& gameDirectory) {
   return tag.empty() ? "BOARD" : tag;
 }
 
+std::string Lower(std::string text) {
+  for (char& c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return text;
+}
+
+// The board's side of an rlogin call to the server, for the boards whose own modules carry it:
+// what each module can carry decides the form (rlogin's two user fields: the secret and
+// "[TAG]handle", or "[TAG:secret]handle" in the one field a module fills). Each is given to the
+// board's sysop, who fills in the server's address and the secret; they then hold the secret.
+void ServerRloginEntries(const std::string& tag, std::vector<NewFile>& files) {
+  files.push_back(
+      {"rlogin-enigma.hjson",
+       "# Quillmoor at the door server for ENiGMA\u00bd, through rlogin (not run here with the\n"
+       "# server; the forms follow what each module sends). Add one entry to a menu file and\n"
+       "# point a menu item at it; fill in the server's address and the board's secret.\n"
+       "#\n"
+       "# gold_mine sends one field of its own, bbsTag, before the caller's handle: the board's\n"
+       "# tag and secret go there together. It keeps the server's connection after the caller\n"
+       "# hangs up, so the door lives on until its keyboard time-out ends the visit (the caller's\n"
+       "# case is saved then); the node stays taken at the server until then.\n"
+       "doorQuillmoorServer: {\n"
+       "    desc: Playing Quillmoor\n"
+       "    module: gold_mine\n"
+       "    config: {\n"
+       "        # [TAG:secret]: the server reads the handle that follows as the caller's.\n"
+       "        bbsTag: \"[" + tag + ":SECRET]\"\n"
+       "        # The server's address and its rlogin port (qserver.socket's).\n"
+       "        host: games.example.org\n"
+       "        rloginPort: 5130\n"
+       "    }\n"
+       "}\n"
+       "# door_party cannot carry the board's tag and secret as the server reads them: its\n"
+       "# password is the login of an SSH server in front of the door server. Use it only with\n"
+       "# such a server (its account's forced command an rlogin to the door server on\n"
+       "# loopback); otherwise use gold_mine above, or qconnect (qsetup --board enigma with\n"
+       "# qconnect in place of quillmoor).\n",
+       "ENiGMA's rlogin entry for the door server"});
+  files.push_back(
+      {"rlogin-wwiv-chain.txt",
+       "# Quillmoor at the door server for WWIV 5, through Debian's rlogin client (package\n"
+       "# rsh-redone-client): enter these fields in the chain editor (//CE), fill in the\n"
+       "# server's address and the board's secret. WWIV names the caller's handle %U.\n"
+       "Description: Quillmoor\n"
+       "Filename: rlogin -p 5130 -l \"[" + tag + ":SECRET]%U\" games.example.org\n"
+       "# The client talks with the caller on its standard input and output.\n"
+       "Exec Mode: STDIO\n"
+       "Multi User: Yes\n",
+       "WWIV's rlogin chain for the door server"});
+  files.push_back(
+      {"rlogin-synchronet.js",
+       "// Quillmoor at the door server for Synchronet, through its rlogin gateway: the board's\n"
+       "// secret as rlogin's first user field, its tag and the caller's alias as the second. A\n"
+       "// script, as the one-line \"?rlogin ... -s [TAG]%a\" form fails for an alias with a blank.\n"
+       "// Fill in the server's address and the board's secret; install with rlogin-xtrn.ini.\n"
+       "bbs.rlogin_gate(\"games.example.org:5130\", \"SECRET\", \"[" + tag + "]\" + user.alias);\n",
+       "Synchronet's rlogin script for the door server"});
+  files.push_back(
+      {"rlogin-xtrn.ini",
+       "; Quillmoor at the door server for Synchronet: with rlogin-synchronet.js in the same folder,\n"
+       "; install it with \"jsexec install-xtrn <this folder>\". (Renamed install-xtrn.ini there.)\n"
+       "Name = Quillmoor (door server)\n"
+       "Desc = A murder mystery on the moor, played at a door server\n"
+       "Cats = Games\n"
+       "\n"
+       "[prog:QMOORSRV]\n"
+       "name = Quillmoor (door server)\n"
+       "; A JavaScript module: Synchronet runs it itself, in this folder.\n"
+       "cmd = ?rlogin-synchronet.js\n"
+       "; Several callers at once.\n"
+       "settings = XTRN_MULTIUSER\n",
+       "Synchronet's door entry for the rlogin script"});
+}
+
 // Not a board's own entry but a board's section in the door server's configuration: the game
 // directory is one board's at the server, whose callers come through rlogin or qconnect.
 std::string ServerEntry(const BoardSetting& setting, std::vector<NewFile>& files) {
   files.push_back(
       {"qserver-board.conf",
-       "# This game directory as one board's entry at the Quillmoor door server: add it to the\n"
-       "# server's configuration (/etc/quillmoor/qserver.conf), fill in how the board proves\n"
-       "# who it is, and run \"qserver --check\". The server runs the door as its own user, who\n"
-       "# must own this directory.\n"
+       "# This game directory as one board's entry at the Quillmoor door server: copy this file\n"
+       "# into the server's boards folder (/etc/quillmoor/boards.d/" + Lower(ServerTag(setting.gameDirectory)) + ".conf), fill in how\n"
+       "# the board proves who it is, and run \"qserver --check\". The server runs the door as its\n"
+       "# own user, who must own this directory.\n"
        "# The board's tag, which its callers' rlogin names and its connector carry.\n"
        "[" + ServerTag(setting.gameDirectory) + "]\n"
-       "# The board's name and sysop, as the door shows them.\n"
-       "name = " + ServerTag(setting.gameDirectory) + "\n"
+       "# The board's name and sysop, as the door shows them (\"... reloads\" as a visit ends):\n"
+       "# fill in the board's own name; unset, the door calls the board by its tag.\n"
+       "# name = Moor's End BBS\n"
        "sysop = Sysop\n"
        "# This game directory: the board's own register, Hall of Fame and daily cases; the\n"
        "# server hands each caller a node folder under its server/ folder.\n"
@@ -274,6 +409,7 @@ std::string ServerEntry(const BoardSetting& setting, std::vector<NewFile>& files
        "# The cases a detective may play a day on this board.\n"
        "cases per day = 3\n",
        "the board's entry for the door server's configuration"});
+  ServerRloginEntries(ServerTag(setting.gameDirectory), files);
   return "";
 }
 

@@ -20,7 +20,9 @@ struct BoardSetting {
   std::string gameDirectory;   ///< absolute path of the game directory
   std::string doorProgram;     ///< absolute path of the quillmoor program
   std::string boardDirectory;  ///< the board's own folder; "" for the board's usual one
-  int nodes = 4;               ///< nodes to write a configuration for (ENiGMA½)
+  int nodes = 4;               ///< the board's callers at once (binkterm-php, the door server)
+  std::string boardVersion;    ///< the board's version, e.g. "3.19"; "" for a current one
+  bool connector = false;      ///< the entry starts qconnect (doorProgram) in the door's place
 };
 
 /// The boards qsetup writes an entry for, as named on its command line.

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "platform/access_check.h"
 #include "platform/cp437.h"
 #include "platform/directories.h"
 #include "platform/files.h"
@@ -223,6 +224,18 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
       << "437) is " << check.callerColumns << "x" << check.callerRows << ".\n";
   if (const std::string configured = ConfiguredDropFile(check.command); !configured.empty())
     out << configured << "\n";
+  // A game directory the board's user cannot write (made by root, say) fails in silence: the door
+  // cannot even write VANTRY.ERR. The check runs as that user, so it can say so first.
+  const std::string here = AbsolutePath(".");
+  const bool writable = CanWrite(here);
+  if (!writable) {
+    const std::string user = CurrentUserName().empty() ? "this user" : CurrentUserName();
+    out << "PROBLEM: the game directory " << here << " belongs to " << OwnerName(here)
+        << " and cannot be written by " << user
+        << ", who runs this check as the board runs the door: the door can write none of its "
+           "files, not even VANTRY.ERR, and ends without a word. Give it to " << user
+        << ": chown -R " << user << " " << here << "\n";
+  }
   const size_t logBefore = ErrorLog().size();
   // The door runs in the working directory: the game directory whose nodes/ it offers itself in.
   const GameDirectory game;
@@ -308,6 +321,7 @@ int RunDoorCheck(const DoorCheck& check, std::ostream& out) {
   } else {
     out << "Nothing was logged in VANTRY.ERR.\n";
   }
+  good = good && writable;
   out << (good ? "The recipe works.\n" : "The recipe does not work as it stands.\n");
   return good ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 // qsetup: makes a game directory ready to play, or completes or updates one.
 //
 //   qsetup [--data DIR] [--update] GAMEDIR
-//   qsetup [--data DIR] --board NAME [--bbs DIR] [--nodes N] GAMEDIR
+//   qsetup [--data DIR] --board NAME [--bbs DIR] [--bbs-version V] [--nodes N] [--connector]
+//          GAMEDIR
 //   qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]
 //
 // The installation's data (house pictures, plans and legends, screens, instructions) is taken
@@ -10,7 +11,8 @@
 // --update: then an installation data file still as an earlier version was shipped is replaced
 // by the current one, and one the sysop edited is kept. Each file is reported as created, kept
 // or replaced. With --board the game directory gets that board's door entry as well
-// (setup/board_entries.h), written with its real paths. --check runs a board's recipe with a
+// (setup/board_entries.h), written with its real paths; with --connector the entry starts
+// qconnect, the connector to a door server, in the door's place. --check runs a board's recipe with a
 // simulated caller and says what the door made of it (setup/door_check.h).
 #include <algorithm>
 #include <charconv>
@@ -20,9 +22,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/access_check.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
 #include "platform/process.h"
+#include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "setup/board_entries.h"
 #include "setup/door_check.h"
@@ -32,8 +36,9 @@ namespace {
 constexpr char kUsage[] =
     "usage: qsetup [--data DIR] [--update] GAMEDIR\n"
     "       qsetup [--data DIR] --board synchronet|enigma|wwiv|mystic|binkterm|qserver\n"
-    "              [--bbs DIR] [--nodes N] GAMEDIR\n"
-    "       qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]\n";
+    "              [--bbs DIR] [--bbs-version V] [--nodes N] [--connector] GAMEDIR\n"
+    "       qsetup --check [--size CxR] [--caller CxR] CONFIG | COMMAND [ARGUMENTS]\n"
+    "       qsetup --version | --help\n";
 constexpr int kMostNodes = 250;
 
 // "80x25" as columns and rows.
@@ -84,14 +89,28 @@ int Check(const std::vector<std::string>& arguments) {
   return status;
 }
 
+// A game directory made by root belongs to root: a board that runs its doors as another user
+// cannot write it, and the door then fails without a word (it cannot write VANTRY.ERR either).
+// Root's own folders are his to keep.
+void WarnOfRootsDirectory(const std::string& gameDirectory) {
+  if (!quill::RunningAsRoot()) return;
+  const std::string absolute = quill::AbsolutePath(gameDirectory);
+  const std::string home = quill::RootHome();
+  if (absolute == home || absolute.rfind(home + "/", 0) == 0) return;
+  std::fprintf(stderr,
+               "qsetup: warning: %s belongs to root: a board that runs its doors as "
+               "another user cannot write it, and the door would end without a word. Give it to "
+               "the board's user (the door server's is quillmoor):\n"
+               "  chown -R USER:GROUP %s\n"
+               "or run qsetup as that user (sudo -u USER /usr/games/qsetup ...).\n",
+               absolute.c_str(), absolute.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::vector<std::string> arguments(argv + 1, argv + argc);
-  if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
-    std::printf("%s", kUsage);
-    return 0;
-  }
+  if (quill::AnswerVersionOrHelp(arguments, "qsetup", kUsage)) return 0;
   if (!arguments.empty() && arguments[0] == "--check") return Check(arguments);
   std::string given;
   std::string gameDirectory;
@@ -100,12 +119,14 @@ int main(int argc, char** argv) {
   quill::BoardSetting board;
   for (size_t i = 0; i < arguments.size(); ++i) {
     const bool valued = arguments[i] == "--data" || arguments[i] == "--board" ||
-                        arguments[i] == "--bbs" || arguments[i] == "--nodes";
+                        arguments[i] == "--bbs" || arguments[i] == "--nodes" ||
+                        arguments[i] == "--bbs-version";
     if (valued && i + 1 < arguments.size()) {
       const std::string& value = arguments[++i];
       if (arguments[i - 1] == "--data") given = value;
       if (arguments[i - 1] == "--board") board.board = value;
       if (arguments[i - 1] == "--bbs") board.boardDirectory = value;
+      if (arguments[i - 1] == "--bbs-version") board.boardVersion = value;
       if (arguments[i - 1] == "--nodes") {
         int nodes = 0;
         const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), nodes);
@@ -119,6 +140,8 @@ int main(int argc, char** argv) {
       }
     } else if (arguments[i] == "--update") {
       update = true;
+    } else if (arguments[i] == "--connector") {
+      board.connector = true;
     } else if (gameDirectory.empty() && !arguments[i].empty() && arguments[i][0] != '-') {
       gameDirectory = arguments[i];
     } else {
@@ -128,6 +151,8 @@ int main(int argc, char** argv) {
         fault = "--board needs the board's name";
       } else if (arguments[i] == "--bbs") {
         fault = "--bbs needs the board's folder";
+      } else if (arguments[i] == "--bbs-version") {
+        fault = "--bbs-version needs the board's version, e.g. 3.19";
       } else if (valued) {
         fault = "--nodes needs a number of nodes from 1 to " + std::to_string(kMostNodes);
       } else if (!arguments[i].empty() && arguments[i][0] == '-') {
@@ -151,8 +176,25 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "qsetup: %s\n%s", quill::BoardEntryFiles(board, files).c_str(), kUsage);
     return 2;
   }
-  const std::string dataDirectory =
-      quill::FindDataDirectory(given, quill::RunningProgramDirectory());
+  // A board's entry that cannot be written is refused before anything is made.
+  board.doorProgram =
+      quill::RunningProgramDirectory() + (board.connector ? "/qconnect" : "/quillmoor");
+  if (board.connector && (board.board.empty() || board.board == "qserver")) {
+    std::fprintf(stderr, "qsetup: --connector goes with a board's entry (--board synchronet, ...)\n%s",
+                 kUsage);
+    return 2;
+  }
+  if (!board.board.empty()) {
+    board.gameDirectory = quill::NormalAbsolutePath(gameDirectory);
+    if (const std::string why = quill::BoardEntryFiles(board, files); !why.empty()) {
+      std::fprintf(stderr, "qsetup: %s\n", why.c_str());
+      return 1;
+    }
+  }
+  // Normalised, as the report names its files ("/usr/share/quillmoor", not
+  // "/usr/games/../share/quillmoor").
+  std::string dataDirectory = quill::FindDataDirectory(given, quill::RunningProgramDirectory());
+  if (!dataDirectory.empty()) dataDirectory = quill::NormalAbsolutePath(dataDirectory);
   if (dataDirectory.empty()) {
     std::fprintf(stderr,
                  "qsetup: the installation data (murder1.ans and the rest) was not found%s\n",
@@ -170,10 +212,11 @@ int main(int argc, char** argv) {
       quill::SetUpGameDirectory(gameDirectory, dataDirectory, clock->Now(), update);
   for (const std::string& line : report.lines) std::printf("%s\n", line.c_str());
   if (report.error != 0) return 1;
+  WarnOfRootsDirectory(gameDirectory);
   if (board.board.empty()) return 0;
-  // The board's entry names the game directory and the door by their real, absolute paths.
+  // The board's entry names the game directory and the door by their real, absolute paths (the
+  // folder made, its links resolved).
   board.gameDirectory = quill::AbsolutePath(gameDirectory);
-  board.doorProgram = quill::RunningProgramDirectory() + "/quillmoor";
   if (const std::string why = quill::BoardEntryFiles(board, files); !why.empty()) {
     std::fprintf(stderr, "qsetup: %s\n", why.c_str());
     return 1;

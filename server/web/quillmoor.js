@@ -1,17 +1,27 @@
 // The play page: one terminal (xterm.js) on the door server's socket for this board.
 //
-// The link is /TAG/?token=...; the socket is /TAG/socket?token=...&cols=C&rows=R. Keys go out as
-// binary messages (UTF-8), a new size as the text message "size C R"; the door's bytes come back
-// as binary messages. On a guest board (the server answers /TAG/guests) the page without a token
-// asks for a name and PIN, and the socket, opened without a token, sends them first as the text
-// message "guest NAME" LF PIN (never in the link, which proxies may log). The terminal is never
-// smaller than 80x24: the font shrinks to fit.
+// The link is /TAG/?token=...; the socket is /TAG/socket?token=...&cols=80&rows=25. Keys go out as
+// binary messages (UTF-8); the door's bytes come back as binary messages. On a guest board (the
+// server answers /TAG/guests) the page without a token asks for a name and PIN, and the socket,
+// opened without a token, sends them first as the text message "guest NAME" LF PIN (never in the
+// link, which proxies may log). The terminal is always the board's 80x25, scaled to the window:
+// the full width when the window stands upright (the pad right under it), the full height when it
+// lies on its side (the pad beside it).
 "use strict";
 (function () {
-  const MIN_COLS = 80, MIN_ROWS = 24;
-  const LARGEST_FONT = 20, SMALLEST_FONT = 4;
+  const COLS = 80, ROWS = 25;
+  const BASE_FONT = 20, SMALLEST_FONT = 4, LARGEST_FONT = 40;
+  // The sixteen colours of a DOS ANSI screen, on true black.
+  const DOS_THEME = {
+    background: "#000000", foreground: "#aaaaaa", cursor: "#aaaaaa", cursorAccent: "#000000",
+    black: "#000000", red: "#aa0000", green: "#00aa00", yellow: "#aa5500",
+    blue: "#0000aa", magenta: "#aa00aa", cyan: "#00aaaa", white: "#aaaaaa",
+    brightBlack: "#555555", brightRed: "#ff5555", brightGreen: "#55ff55", brightYellow: "#ffff55",
+    brightBlue: "#5555ff", brightMagenta: "#ff55ff", brightCyan: "#55ffff", brightWhite: "#ffffff",
+  };
   const status = document.getElementById("status");
   const spoken = document.getElementById("spoken");
+  const screen = document.getElementById("screen");
   const encoder = new TextEncoder();
   const token = new URLSearchParams(location.search).get("token") || "";
   // The token is good once: it leaves the address bar so that a reload does not offer it again.
@@ -24,27 +34,61 @@
 
   const term = new Terminal({
     fontFamily: '"Quill Mono", "DejaVu Sans Mono", monospace',
-    fontSize: LARGEST_FONT,
-    cols: MIN_COLS,
-    rows: MIN_ROWS,
+    fontSize: BASE_FONT,
+    cols: COLS,
+    rows: ROWS,
     scrollback: 0,
     cursorBlink: true,
+    theme: DOS_THEME,
   });
-  const fit = new FitAddon.FitAddon();
-  term.loadAddon(fit);
 
-  // The largest font (up to LARGEST_FONT) at which 80x24 fits, and then as many cells as fit.
-  function fitScreen() {
-    let size = LARGEST_FONT;
-    let dims = null;
-    for (; size >= SMALLEST_FONT; size -= 0.5) {
-      term.options.fontSize = size;
-      dims = fit.proposeDimensions();
-      if (dims && dims.cols >= MIN_COLS && dims.rows >= MIN_ROWS) break;
+  // The terminal's own size in CSS pixels at its present font.
+  function drawnSize() {
+    const drawn = term.element && term.element.querySelector(".xterm-screen");
+    return drawn ? { width: drawn.offsetWidth, height: drawn.offsetHeight } : null;
+  }
+
+  // The room the terminal may take: on its side (a touch screen wider than tall) the whole height
+  // beside the pad; else the whole width above the pad (and below the status line and the form).
+  function room() {
+    const page = document.documentElement;  // the layout's size, whatever a pinch has zoomed
+    const pad = document.getElementById("pad");
+    const padShown = getComputedStyle(pad).display !== "none";
+    const side = padShown && page.clientWidth > page.clientHeight;
+    document.body.classList.toggle("side", side);
+    if (side) {
+      // The pad's column is as wide as its widest group of keys.
+      let padWidth = 0;
+      for (const group of pad.querySelectorAll(".group")) {
+        if (!group.hidden) padWidth = Math.max(padWidth, group.offsetWidth);
+      }
+      return { width: page.clientWidth - padWidth - 12, height: page.clientHeight };
     }
-    const cols = Math.max(MIN_COLS, dims ? dims.cols : MIN_COLS);
-    const rows = Math.max(MIN_ROWS, dims ? dims.rows : MIN_ROWS);
-    if (cols !== term.cols || rows !== term.rows) term.resize(cols, rows);
+    let above = 0;
+    for (const element of [status, document.getElementById("guest")]) {
+      if (getComputedStyle(element).display !== "none") above += element.offsetHeight;
+    }
+    return { width: page.clientWidth,
+             height: page.clientHeight - above - (padShown ? pad.offsetHeight : 0) };
+  }
+
+  // The font nearest the size that fills the room, then the last fraction as a scale, so that
+  // the 80x25 screen meets the room's edge exactly and the pad sits right against it.
+  function fitScreen() {
+    const inner = term.element ? term.element.parentElement : null;
+    if (!inner) return;
+    const space = room();
+    term.options.fontSize = BASE_FONT;
+    let size = drawnSize();
+    if (!size || !size.width || !size.height) return;
+    const wanted = BASE_FONT * Math.min(space.width / size.width, space.height / size.height);
+    term.options.fontSize = Math.max(SMALLEST_FONT,
+                                     Math.min(LARGEST_FONT, Math.floor(wanted * 2) / 2));
+    size = drawnSize();
+    const scale = Math.min(space.width / size.width, space.height / size.height);
+    inner.style.transform = "scale(" + scale + ")";
+    screen.style.width = Math.floor(size.width * scale) + "px";
+    screen.style.height = Math.floor(size.height * scale) + "px";
   }
 
   let socket = null;
@@ -123,15 +167,7 @@
   let resizeTimer = 0;
   window.addEventListener("resize", () => {
     clearTimeout(resizeTimer);
-    resizeTimer = setTimeout(() => {
-      const before = term.cols + "x" + term.rows;
-      fitScreen();
-      if (term.cols + "x" + term.rows !== before && socket &&
-          socket.readyState === WebSocket.OPEN) {
-        socket.send("size " + term.cols + " " + term.rows);
-        say("Connected: " + term.cols + "x" + term.rows);
-      }
-    }, 150);
+    resizeTimer = setTimeout(fitScreen, 100);
   });
 
   // The key pad: shown on touch screens.
@@ -171,7 +207,7 @@
     fitScreen();
     term.onData(send);
     term.focus();
-    window.quillmoor = { term: term };  // for the page's own test
+    window.quillmoor = { term: term, theme: DOS_THEME };  // for the page's own tests
     if (token) {
       connect(null);
       return;

@@ -83,7 +83,7 @@ async function main() {
   });
   try {
     const page = await browser.newPage();
-    // A phone held upright: small, touch, and the terminal must still show 80x24.
+    // A phone held upright: small, touch, and the terminal still shows the board's 80x25.
     await page.setViewport({ width: 412, height: 760, isMobile: true, hasTouch: true,
                              deviceScaleFactor: 1 });
     const started = Date.now();

@@ -207,13 +207,11 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual((status, headers.get("content-encoding")), (200, "gzip"))
         self.assertEqual(gzip.decompress(body), xterm)
         self.assertEqual(get(port, "/web/vendor/xterm.js")[2], xterm)
-        # The font: Debian's DejaVu Sans Mono as WOFF2 where fonts-dejavu-web is installed (the
-        # tests' set-up installs it), else TrueType.
-        woff2 = os.path.exists("/usr/share/fonts/woff2/dejavu/DejaVuSansMono.woff2")
+        # The font: the page's own cut of DejaVu Sans Mono, as WOFF2.
+        with open(os.path.join(SOURCE, "server", "web", "font", "quillmoor-mono.woff2"), "rb") as f:
+            own_font = f.read()
         status, headers, body = get(port, "/web/font")
-        self.assertEqual((status, headers["content-type"], body[:4]),
-                         (200, "font/woff2", b"wOF2") if woff2 else
-                         (200, "font/ttf", b"\0\x01\0\0"))
+        self.assertEqual((status, headers["content-type"], body), (200, "font/woff2", own_font))
         # Nothing else: no listing, no file beyond the page's own.
         for path in ["/", "/web/", "/web/vendor/", "/web/../qserver.conf", "/web/%2e%2e/x",
                      "/web/vendor/README", "/web/index.html", "/etc/passwd", "/NOPE/",

@@ -176,7 +176,13 @@ class LeagueOfBoardsTest(unittest.TestCase):
         end = time.monotonic() + 30
         while "standings" not in caller.row(23) and time.monotonic() < end:
             if "Press (ENTER) to Continue" in caller.text():
+                # One Enter a page: the next only once the door took this one (its screen
+                # changed), so none is left over to answer the standings' question, which
+                # comes after qleague's send, however long a busy machine makes that.
+                shown = caller.text()
                 caller.send("\r")
+                while caller.text() == shown and time.monotonic() < end:
+                    caller.pump(0.1)
             caller.pump(0.3)
         self.assertIn("Do you wish to see the league's standings? (Y/N)", caller.row(23))
         caller.send("y" if see_standings else "n")

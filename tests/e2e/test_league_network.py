@@ -189,7 +189,13 @@ class LeagueNetworkTest(unittest.TestCase):
             end = time.monotonic() + 30
             while "standings" not in caller.row(23) and time.monotonic() < end:
                 if "Press (ENTER) to Continue" in caller.text():
+                    # One Enter a page: the next only once the door took this one (its screen
+                    # changed), so none is left over to answer the standings' question, which
+                    # comes after qleague's send, however long a busy machine makes that.
+                    shown = caller.text()
                     caller.send("\r")
+                    while caller.text() == shown and time.monotonic() < end:
+                        caller.pump(0.1)
                 caller.pump(0.3)
             caller.send("n")
             self.assertEqual(gamelib.enter_until_exit(caller), 0)

@@ -14,7 +14,7 @@ the former uplink at 1:100/20.
 """
 import concurrent.futures
 import os
-import socket
+import random
 import subprocess
 import sys
 import time
@@ -23,7 +23,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
-from test_league_boards import day_env, free_port  # noqa: E402
+from test_league_boards import day_env  # noqa: E402
 from test_league_network import BINKD, DAY_ONE, LEAGUE, TREE, Board, address  # noqa: E402
 
 LEAVES = (11, 12, 21, 22)
@@ -57,21 +57,56 @@ class MailerBoard(Board):
             f.write("\n".join(lines) + "\n")
 
     def start_server(self, day):
-        """binkd as a hub runs it, with the league day on the clock of the takes it starts."""
+        """binkd as a hub runs it, with the league day on the clock of the takes it starts. A
+        port another program holds makes binkd end: it starts again on another, and the boards
+        that call this one are told (set_neighbours reads the ports afresh)."""
         env = dict(os.environ)
         env.update(day_env(day))
-        self.server = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                                       env=env)
-        end = time.monotonic() + 10
-        while not self.listening() and time.monotonic() < end:
-            time.sleep(0.05)
-        if not self.listening():
-            raise AssertionError("binkd of %s does not listen" % self.address)
+        for _ in range(10):
+            self.set_port(self.ports[self.node])
+            self.server = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
+                                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                           env=env)
+            end = time.monotonic() + 10
+            while (self.server.poll() is None and not self.listening()
+                   and time.monotonic() < end):
+                time.sleep(0.05)
+            if self.listening():
+                return
+            self.stop_mailer()
+            self.ports[self.node] = random.randrange(20000, 60000)
+        raise AssertionError("binkd of %s does not listen" % self.address)
+
+    def set_port(self, port):
+        self.port = port
+        with open(self.config) as f:
+            lines = [("iport %d" % port) if line.startswith("iport ") else line
+                     for line in f.read().splitlines()]
+        with open(self.config, "w") as f:
+            f.write("\n".join(lines) + "\n")
 
     def listening(self):
-        with socket.socket() as probe:
-            return probe.connect_ex(("127.0.0.1", self.port)) == 0
+        """This board's binkd (not another program) listens on its port: a listening socket of
+        that port in the kernel's tables is one of binkd's descriptors."""
+        if self.server is None or self.server.poll() is not None:
+            return False
+        inodes = set()
+        for table in ("/proc/net/tcp", "/proc/net/tcp6"):
+            try:
+                with open(table) as f:
+                    rows = f.read().splitlines()[1:]
+            except FileNotFoundError:
+                continue
+            for row in rows:
+                fields = row.split()
+                if fields[3] == "0A" and int(fields[1].rsplit(":", 1)[1], 16) == self.port:
+                    inodes.add("socket:[%s]" % fields[9])
+        folder = "/proc/%d/fd" % self.server.pid
+        try:
+            return any(os.readlink(os.path.join(folder, fd)) in inodes
+                       for fd in os.listdir(folder))
+        except (FileNotFoundError, ProcessLookupError):
+            return False
 
     def sessions_running(self):
         """The hub's mailer is still in a session, or running what a session received."""
@@ -97,7 +132,8 @@ class LeagueRoundTest(unittest.TestCase):
         directory = doorlib.game_directory()
         self.addCleanup(directory.cleanup)
         self.root = directory.name
-        ports = {node: free_port() for node in TREE}
+        # Ports picked at random; a hub whose port is taken moves to another (start_server).
+        ports = dict(zip(TREE, random.sample(range(20000, 60000), len(TREE))))
         self.boards = {node: MailerBoard(self.root, node, ports) for node in TREE}
         for board in self.boards.values():
             self.addCleanup(board.stop_mailer)
@@ -162,6 +198,8 @@ class LeagueRoundTest(unittest.TestCase):
         hub, fen, tor = boards[1], boards[10], boards[20]
         for node in (1, 10, 20):
             boards[node].start_server(DAY_ONE)
+        for node, board in boards.items():
+            board.set_neighbours(TREE[node][0], [n for n, (up, _) in TREE.items() if up == node])
         for board in boards.values():
             board.qleague("send")
 
@@ -205,6 +243,8 @@ class LeagueRoundTest(unittest.TestCase):
         tor.stop_mailer()
         tor.set_neighbours(10, [21, 22])
         tor.start_server(DAY_ONE)
+        for node in LEAVES:
+            boards[node].set_neighbours(TREE[node][0], [])
 
         live = [board for node, board in boards.items() if node != 1]
         self.round_of_polls(DAY_ONE, [boards[n] for n in LEAVES], [tor], fen)

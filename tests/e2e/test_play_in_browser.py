@@ -1,7 +1,7 @@
 """The play page in a real browser: Debian's chromium, headless, driven by puppeteer-core
 (tests/browser/play_page.js) through the door server's page for a board, with a link the board
 signed (qserver --token). The caller on a phone-sized touch screen plays to the Hall of Fame;
-the server hands the door his name, minutes, UTF-8 and the 80x24 or more the page shows; the
+the server hands the door his name, minutes, UTF-8 and the board's 80x25 the page shows; the
 link works once, and a dead link is refused with a message on the page. On the board's guest
 page a guest plays with her name and PIN, and a wrong PIN is refused there."""
 import json
@@ -65,8 +65,7 @@ class PlayInBrowserTest(unittest.TestCase):
         self.assertEqual(run.returncode, 0, "%s\n%s\n%s" % (seen.get("error"), run.stderr,
                                                             self.server.log_text()))
         columns, rows = seen["size"]
-        self.assertGreaterEqual(columns, 80)
-        self.assertGreaterEqual(rows, 24)
+        self.assertEqual((columns, rows), (80, 25))
         self.assertTrue(seen["padShown"])
         # The door was handed the caller's name, the lesser minutes, UTF-8 and the page's size.
         self.server.wait_log("MOOR Walt Weber node 1: browser from 127.0.0.1, 30 minutes, %dx%d"

@@ -7,6 +7,7 @@ import configparser
 import json
 import os
 import shlex
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -104,29 +105,32 @@ class BoardEntryTest(unittest.TestCase):
                                             {"SBBSNODE": node}, node + "DOOR.SYS")
 
     def test_enigma_menu_entry(self):
-        self.write("enigma", "--bbs", self.bbs, "--nodes", "2")
+        self.write("enigma", "--bbs", self.bbs)
         text = lines(self.path("enigma.hjson"))
+        wrapper = os.path.join(os.path.realpath(self.game), "enigma.sh")
+        self.assertTrue(os.access(wrapper, os.X_OK))
+        subprocess.run(["sh", "-n", wrapper], check=True)
         parsed = subprocess.run(["hjson-cli", "-j", self.path("enigma.hjson")],
                                 capture_output=True, text=True, timeout=30, check=True)
         entry = json.loads(parsed.stdout)["doorQuillmoor"]
         self.assertEqual(entry["module"], "abracadabra")
         config = entry["config"]
-        self.assertEqual(config["cmd"], QUILLMOOR)
-        self.assertEqual(config["args"], ["node{node}.cfg"])
+        self.assertEqual(config["cmd"], wrapper)
+        self.assertIn("exec %s enigma.cfg" % QUILLMOOR, lines(wrapper))
+        self.assertEqual(config["args"], ["{node}"])
         self.assertEqual(config["cwd"], os.path.realpath(self.game))
         self.assertEqual(config["env"], {"DOOR_LINK": "stdio"})
         self.assertEqual((config["io"], config["encoding"], config["dropFileType"]),
                          ("stdio", "cp437", "DOOR"))
         self.assert_explained(text, ("        dropFileType", "        args", "        cwd",
                                      "        env", "        encoding"), "#")
-        for node in (1, 2):
-            self.assert_first_line("node%d.cfg" % node,
-                                   os.path.join(self.bbs, "drop/node%d/DOOR.SYS" % node))
-        self.assertFalse(os.path.exists(self.path("node3.cfg")))
-        # ENiGMA½ puts the node in {node}, sets env and starts the door in cwd.
-        args = [config["cmd"]] + [arg.replace("{node}", "2") for arg in config["args"]]
+        self.assert_first_line("enigma.cfg",
+                               os.path.join(self.bbs, "drop/node%ENIGMA_NODE%/DOOR.SYS"))
+        # ENiGMA½ puts the node in {node}, sets env and starts the door in cwd; it counts every
+        # connection, so the node may be far beyond the board's lines.
+        args = [config["cmd"]] + [arg.replace("{node}", "17") for arg in config["args"]]
         self.assert_caller_reaches_the_door(args, config["cwd"], config["env"],
-                                            os.path.join(self.bbs, "drop/node2/DOOR.SYS"))
+                                            os.path.join(self.bbs, "drop/node17/DOOR.SYS"))
 
     def test_wwiv_chain_and_wrapper(self):
         self.write("wwiv", "--bbs", self.bbs)
@@ -198,6 +202,44 @@ class BoardEntryTest(unittest.TestCase):
         self.callers.append(caller)
         caller.wait_for("Do you wish to read the player's instructions?", timeout=60)
         server.wait_log("MOOR Ann Reader node 1: rlogin from 127.0.0.1, 60 minutes")
+        # WWIV's rlogin chain, as WWIV runs it (through bash, %U the handle, here with a blank),
+        # once the board's sysop has filled in the server and the secret.
+        chain = lines(self.path("rlogin-wwiv-chain.txt"))
+        self.assertIn("Exec Mode: STDIO", chain)
+        command = [line for line in chain if line.startswith("Filename: ")][0][len("Filename: "):]
+        command = command.replace("SECRET", secret).replace("%U", "Bob Reader") \
+            .replace("games.example.org", "127.0.0.1").replace("-p 5130", "-p %d" % server.port)
+        chained = doorlib.Caller(["/bin/bash", "-c", command], cwd=self.tmp.name,
+                                 pty_size=(80, 25))
+        self.callers.append(chained)
+        gamelib.answer_ansi_probe(chained)
+        chained.wait_for("Do you wish to read the player's instructions?", timeout=60)
+        server.wait_log("MOOR Bob Reader node 2: rlogin from 127.0.0.1, 60 minutes")
+        # ENiGMA's gold_mine carries the tag and secret in its one field; Synchronet's script
+        # sends the alias whole, blanks and all.
+        parsed = subprocess.run(["hjson-cli", "-j", self.path("rlogin-enigma.hjson")],
+                                capture_output=True, text=True, timeout=30, check=True)
+        goldmine = json.loads(parsed.stdout)["doorQuillmoorServer"]
+        self.assertEqual((goldmine["module"], goldmine["config"]["bbsTag"]),
+                         ("gold_mine", "[MOOR:SECRET]"))
+        self.assertIn("door_party", "\n".join(lines(self.path("rlogin-enigma.hjson"))))
+        script = "\n".join(lines(self.path("rlogin-synchronet.js")))
+        self.assertIn('bbs.rlogin_gate("games.example.org:5130", "SECRET", "[MOOR]" + user.alias);',
+                      script)
+        self.assertIn("cmd = ?rlogin-synchronet.js", lines(self.path("rlogin-xtrn.ini")))
+
+    def test_an_entry_that_starts_the_connector(self):
+        """--connector: the board's entry starts qconnect where it would start the door, with
+        the connector's lines after the door's in its configuration."""
+        self.write("mystic", "--bbs", self.bbs, "--connector")
+        wrapper = lines(self.path("mystic.sh"))
+        self.assertIn("exec %s mystic.cfg" % os.path.join(os.path.dirname(QUILLMOOR), "qconnect"),
+                      wrapper)
+        config = lines(self.path("mystic.cfg"))
+        self.assertEqual(config[0], os.path.join(self.bbs, "temp%MYSTIC_NODE%/door.sys"))
+        self.assertEqual([line.split(" = ")[0] for line in config if " = " in line],
+                         ["server", "board", "key", "server key"])
+        self.assertIn("board = GAME", config)
 
     def test_an_entry_is_written_once_and_kept(self):
         self.write("binkterm")
@@ -217,6 +259,11 @@ class BoardEntryTest(unittest.TestCase):
              ["--board", "wwiv"], "WWIV keeps 79 characters"),
             ("no nodes", os.path.join(self.tmp.name, "game"), ["--board", "enigma", "--nodes", "0"],
              "--nodes needs"),
+            ("a wrapper longer than Synchronet before 3.20 keeps",
+             os.path.join(self.tmp.name, "s" * 50), ["--board", "synchronet", "--bbs-version", "3.19"],
+             "Synchronet before 3.20 keeps 63 characters"),
+            ("a wrapper longer than Synchronet keeps", os.path.join(self.tmp.name, "s" * 100),
+             ["--board", "synchronet"], "Synchronet keeps 100 characters"),
         ]
         for what, game, arguments, message in cases:
             with self.subTest(what):
@@ -224,6 +271,24 @@ class BoardEntryTest(unittest.TestCase):
                                         capture_output=True, text=True, timeout=60)
                 self.assertNotEqual(result.returncode, 0)
                 self.assertIn(message, result.stderr)
+                # Refused before anything was made.
+                self.assertFalse(os.path.exists(game), what)
+
+    def test_synchronet_since_3_20_takes_a_longer_wrapper_path(self):
+        """Synchronet keeps 100 characters of a command since 3.20: a 76-character wrapper path
+        is written for it, and refused for an older one."""
+        self.game = os.path.join(self.tmp.name, "x" * (76 - len(self.tmp.name) - len("/sbbs.sh") - 1))
+        for version, status in (("3.20", 0), ("", 0), ("3.19c", 1)):
+            with self.subTest(version=version):
+                extra = ["--bbs-version", version] if version else []
+                result = qsetup(self.game, "synchronet", *extra)
+                self.assertEqual(result.returncode, status, result.stdout + result.stderr)
+                if status == 0:
+                    ini = lines(self.path("install-xtrn.ini"))
+                    self.assertIn("cmd = " + os.path.join(os.path.realpath(self.game), "sbbs.sh"), ini)
+                    self.assertIn("; DOOR.SYS (52 lines) in the node's directory, which sbbs.cfg's "
+                                  "first line finds", ini)
+                    shutil.rmtree(self.game)
 
 
 if __name__ == "__main__":

@@ -66,6 +66,9 @@ class DoorCheckTest(unittest.TestCase):
              {"DOOR.SYS": None}, "DOOR.SYS", ["--size", "40x20", "--caller", "80x25"],
              {"DOOR_LINK": "stdio"},
              ["Quillmoor needs 80x24; yours is 40x20."]),
+            ("a drop file that is not where the configuration says",
+             {}, "nowhere/DOOR.SYS", [], {"DOOR_LINK": "stdio"},
+             ["ERROR #  53  in Line 30 ", "Vantry: Cannot read nowhere/DOOR.SYS"]),
         ]
         for what, drop_files, first_line, options, env, expected in cases:
             with self.subTest(what):
@@ -80,6 +83,30 @@ class DoorCheckTest(unittest.TestCase):
                 for text in expected:
                     self.assertIn(text, result.stdout)
                 self.assertIn("The recipe does not work as it stands.", result.stdout)
+
+    def test_a_game_directory_the_boards_user_cannot_write_is_named(self):
+        """A game directory made by root, checked as the board's user: the door could write
+        nothing, not even its error log, and the check says why before it runs the door."""
+        gamelib.write_door_sys(self.game, "Ann Reader", name="DOOR.SYS")
+        gamelib.write_door_config(self.game, drop_file="DOOR.SYS", name="door.cfg")
+        command = [doorlib.program("qsetup"), "--check", "door.cfg"]
+        if os.geteuid() == 0:
+            # Root writes anywhere: the board's user here is nobody, who may read the folders.
+            os.chmod(self.root, 0o755)
+            command = ["runuser", "-u", "nobody", "--"] + command
+            user = "nobody"
+        else:
+            os.chmod(self.game, 0o555)
+            self.addCleanup(os.chmod, self.game, 0o755)
+            user = subprocess.run(["id", "-un"], capture_output=True, text=True).stdout.strip()
+        result = subprocess.run(command, cwd=self.game, capture_output=True, text=True,
+                                env=dict(os.environ, DOOR_LINK="stdio", TERM="xterm"), timeout=120)
+        self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+        self.assertIn("PROBLEM: the game directory %s belongs to " % os.path.realpath(self.game),
+                      result.stdout)
+        self.assertIn("cannot be written by %s" % user, result.stdout)
+        self.assertIn("chown -R %s %s" % (user, os.path.realpath(self.game)), result.stdout)
+        self.assertIn("The recipe does not work as it stands.", result.stdout)
 
     def test_a_boards_wrapper_as_the_board_runs_it(self):
         bbs = os.path.join(self.root, "wwiv")

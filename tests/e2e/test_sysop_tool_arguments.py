@@ -5,6 +5,7 @@ changes anything; qsysop remove takes a detective's name typed without quotes.""
 import os
 import re
 import subprocess
+import tempfile
 import sys
 import unittest
 
@@ -50,6 +51,25 @@ class SysopToolArguments(gamelib.GameTestCase):
         self.assertFalse(os.path.exists(os.path.join(self.game, "a")))
         for name, data in before.items():
             self.assertEqual(gamelib.read_file(self.game, name), data, name)
+
+    def test_every_program_answers_version_and_help_and_leaves_nothing_behind(self):
+        """Asked where it stands (an empty folder, not a game directory), each program answers
+        and writes nothing there: the door, too, answers before it opens its error log."""
+        with open(os.path.join(os.environ.get("QUILL_SOURCE", os.path.join(
+                os.path.dirname(os.path.abspath(__file__)), "..", "..")), "debian", "changelog")) as f:
+            release = re.match(r"\S+ \(([^)]+)\)", f.readline()).group(1)
+        for program in ("quillmoor", "qsetup", "qsysop", "qleague", "qserver", "qconnect",
+                        "qscore", "daily"):
+            for option, said in (("--version", program + " (Quillmoor) " + release),
+                                 ("--help", "usage: " + program)):
+                with self.subTest(program=program, option=option), \
+                        tempfile.TemporaryDirectory(prefix="quill-empty-") as here:
+                    result = subprocess.run([doorlib.program(program), option], cwd=here,
+                                            stdin=subprocess.DEVNULL, capture_output=True,
+                                            text=True, timeout=60)
+                    self.assertEqual((result.returncode, result.stderr), (0, ""))
+                    self.assertTrue(result.stdout.startswith(said), result.stdout)
+                    self.assertEqual(os.listdir(here), [])
 
     def test_a_replay_date_not_understood_stops_every_program(self):
         names = ("user.qlr", "score.fil", "top.qlr")

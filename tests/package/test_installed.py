@@ -69,10 +69,15 @@ class UnpackedQsetupTest(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
         for name in DATA_FILES[:-1]:
             self.assertEqual(gamelib.read_file(game, name), gamelib.read_file(DATA, name), name)
-        # --update needs the packaged record of shipped versions, and finds it.
+        # --update needs the packaged record of shipped versions, and finds it; a file the
+        # sysop edited is kept, and the report names the new version by its plain path.
+        with open(os.path.join(game, "player.ins"), "ab") as f:
+            f.write(b"edited\r\n")
         result = subprocess.run([os.path.join(GAMES, "qsetup"), "--update", game],
                                 capture_output=True, text=True, timeout=60)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+        self.assertIn("kept    player.ins (edited here, not replaced; the new version is " +
+                      os.path.join(os.path.realpath(DATA), "player.ins"), result.stdout)
 
 
 class VisitsTest(gamelib.GameTestCase):
@@ -136,10 +141,20 @@ class DoorServerTest(unittest.TestCase):
         conffiles = subprocess.run(["dpkg-deb", "--info", DEB, "conffiles"], capture_output=True,
                                    text=True, timeout=30)
         self.assertEqual(conffiles.stdout.split(), ["/etc/quillmoor/qserver.conf"])
-        result = subprocess.run([os.path.join(GAMES, "qserver"), "--check", config],
+        # The check looks at the door the configuration names: here the unpacked one.
+        checked_config = tempfile.TemporaryDirectory(prefix="quill-config-")
+        self.addCleanup(checked_config.cleanup)
+        with open(config) as f:
+            text = f.read()
+        self.assertIn("door = /usr/games/quillmoor\n", text)
+        with open(os.path.join(checked_config.name, "qserver.conf"), "w") as f:
+            f.write(text.replace("= /usr/games/", "= " + GAMES + "/"))
+        result = subprocess.run([os.path.join(GAMES, "qserver"), "--check",
+                                 os.path.join(checked_config.name, "qserver.conf")],
                                 capture_output=True, text=True, timeout=30)
         self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
-        self.assertIn("1 boards, door /usr/games/quillmoor", result.stdout)
+        # The shipped configuration serves no board: boards live in boards.d.
+        self.assertIn("0 boards, door " + GAMES + "/quillmoor", result.stdout)
         units = os.path.join(ROOT, "lib", "systemd", "system")
         checked = tempfile.TemporaryDirectory(prefix="quill-units-")
         self.addCleanup(checked.cleanup)
@@ -153,7 +168,8 @@ class DoorServerTest(unittest.TestCase):
                 f.write(text.replace("=/usr/games/", "=" + GAMES + "/"))
         # The unit's user and the folder it may write are made by the package itself.
         with open(os.path.join(units, "qserver.service")) as f:
-            unit = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+            unit = dict(line.split("=", 1) for line in f.read().splitlines()
+                        if "=" in line and not line.startswith("#"))
         with open(os.path.join(ROOT, "usr", "lib", "sysusers.d", "quillmoor.conf")) as f:
             users = [line.split() for line in f if line.startswith("u ")]
         self.assertIn(unit["User"], [fields[1] for fields in users])

@@ -246,6 +246,10 @@ TEST_F(OpenPortTest, AMissingDeviceEndsThroughTheErrorTrapNamingIt) {
   std::string log;
   ASSERT_EQ(ReadWholeFile("VANTRY.ERR", log), 0);
   EXPECT_NE(log.find("68"), std::string::npos);
+  // The log names the device too: with the caller on the standard streams it is the only trace.
+  EXPECT_NE(log.find("\r\nVantry: Cannot open the caller's line: /nonexistent/ttyQ7\r\n"),
+            std::string::npos)
+      << log;
   bool named = false;
   for (int row = 1; row <= 25; ++row)
     named = named || f.door.console.RowText(row).find("/nonexistent/ttyQ7") != std::string::npos;

@@ -287,10 +287,38 @@ TEST_F(StartSessionTest, MissingConfigurationFileIsLoggedOnce) {
   EXPECT_THROW(StartSession(f.door, {"nothere.cfg"}), ProcessEnd);
   EXPECT_EQ(f.door.console.RowText(20, 20, 50), "File not found  Aborting.......");
   // Logged after the two seconds the sysop is given to read the screen.
-  EXPECT_EQ(Slurp("VANTRY.ERR"), "Vantry: ERROR #  53  in Line 10  ON 12-12-2026 AT 08:05:11\r\n");
+  EXPECT_EQ(Slurp("VANTRY.ERR"),
+            "Vantry: ERROR #  53  in Line 10  ON 12-12-2026 AT 08:05:11\r\n"
+            "Vantry: Configuration file: nothere.cfg\r\n");
 }
 
 using ErrorTrapTest = InTemporaryDirectory;
+
+TEST_F(ErrorTrapTest, NamesWhatFailedOnTheLineAfterTheErrorsLine) {
+  struct Case {
+    int location;
+    int errorCode;
+    const char* detail;
+    bool named;  ///< the detail names a file or device, and is logged
+  };
+  const Case cases[] = {
+      {10, 53, "Configuration file: /bbs/door.cfg", true},
+      {30, 53, "Cannot read /bbs/node1/DOOR.SYS", true},
+      {25, 68, "Cannot open the caller's line: /dev/ttyS7", true},
+      {20, 70, "Cannot write /bbs/node1/DOOR.SYS", true},
+      // A failed step logs its own words before the trap: its detail is not logged twice.
+      {410, 57, "Daily program exited with status 3", false},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove("VANTRY.ERR");
+    DoorFixture f;
+    f.clock.Set({2026, 12, 12, 8, 5, 9});
+    EXPECT_THROW(ErrorTrap(f.door, c.location, c.errorCode, c.detail), ProcessEnd);
+    EXPECT_EQ(Slurp("VANTRY.ERR"), ErrorLogLine(c.errorCode, c.location, "12-12-2026", "08:05:11") +
+                                       "\r\n" + (c.named ? "Vantry: " + std::string(c.detail) + "\r\n" : ""))
+        << c.detail;
+  }
+}
 
 TEST_F(ErrorTrapTest, AppendsOneLinePerFailureAndNeverTruncates) {
   std::ofstream("VANTRY.ERR", std::ios::binary) << "earlier line\r\n";
@@ -304,6 +332,8 @@ TEST_F(ErrorTrapTest, AppendsOneLinePerFailureAndNeverTruncates) {
   EXPECT_NE(log.find("Vantry: ERROR #  53  in Line 30  ON "), std::string::npos);
   EXPECT_NE(log.find("Vantry: ERROR #  99  in Line 30  ON "), std::string::npos);
   EXPECT_EQ(ErrorText(99), "Undefined error");
+  // Without a name of what failed, the error's line alone.
+  EXPECT_EQ(log.find("\r\nVantry: ", 14), log.find("\r\nVantry: ERROR", 14));
   EXPECT_EQ(ErrorLogLine(-5, 0, "01-02-2026", "03:04:05"),
             "Vantry: ERROR # -5  in Line 0  ON 01-02-2026 AT 03:04:05");
 }

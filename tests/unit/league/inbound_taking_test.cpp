@@ -272,7 +272,8 @@ TEST(InboundTaking, AHubPassesOnAFileACokeeperSigned) {
   next.revision = 2;
   next.keeperAddress = {1, 100, 2, 0};
   next.keeperKey = spare.publicKey;
-  WriteBytes(hub.Inbound("qm-league-2.qlf"), AppendSignature(LeagueFileBody(next), spare.secretKey));
+  WriteBytes(hub.Inbound("qm-league-2.qlf"),
+             AppendSignature(LeagueFileBody(next), spare.secretKey));
   EXPECT_EQ(TakeInbound(hub.board, kDay, kClock).leagueFiles, 1);
   for (const char* member : {"league/outgoing/1-100-2-0", "league/outgoing/1-100-3-0"})
     EXPECT_EQ(FilesIn(hub.Game(member)), std::vector<std::string>{"qm-league-2.qlf"}) << member;

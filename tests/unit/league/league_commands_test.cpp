@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fakes/fake_clock.h"
+#include "league/packet_store.h"
 #include "league_fixture.h"
 
 namespace quill::league {
@@ -113,6 +114,105 @@ TEST_F(CommandsTest, JoinChecksTheBoardsPlaceInTheLeague) {
   EXPECT_EQ(
       refused.str(),
       "qleague: tampered.qlf is not a sound league file: the signature is not the keeper's\n");
+}
+
+}  // namespace
+}  // namespace quill::league
+
+namespace quill::league {
+namespace {
+
+using testing::BoardDirectory;
+using testing::League;
+
+const FakeClock kNoon(ClockReading{2026, 12, 14, 12, 0, 0});
+
+// Before the keeper's file asks for packets of version 2, publish names the members whose latest
+// packet here is still of version 1; status names them while the league asks for version 2.
+TEST(PacketVersions, PublishAndStatusNameTheMembersStillWritingVersionOne) {
+  const std::string behindHead =
+      "members still writing packets of a version below 2 (a board whose program reads no packet "
+      "of that version takes none of them, and its standings stand still until it is updated):\n";
+  const struct {
+    const char* name;
+    int heldPackets;             // the packet version the held league file asks for
+    int versionOf2, versionOf3;  // the versions of members 2's and 3's latest packets
+    std::string named;           // what publish and status say of them
+  } cases[] = {
+      {"the move from version 1: every member is named", 1, 1, 1,
+       behindHead + "  1:100/2 Fen Board Two: version 1 (day 2026-12-14)\n"
+                    "  1:100/3 Tor Board Three: version 1 (day 2026-12-14)\n"},
+      {"after the move: the member left behind", 2, 2, 1,
+       behindHead + "  1:100/3 Tor Board Three: version 1 (day 2026-12-14)\n"},
+      {"every member on version 2", 2, 2, 2, ""},
+  };
+  for (const auto& c : cases) {
+    League league;
+    league.file.version = 2;
+    league.file.packetVersion = c.heldPackets;
+    league.text = AppendSignature(LeagueFileBody(league.file), league.keys[0].secretKey);
+    BoardDirectory keeper(league, 0);
+    for (const int index : {1, 2}) {
+      ScorePacket packet = league.Packet(index, "2026-12-14", 1);
+      packet.version = index == 1 ? c.versionOf2 : c.versionOf3;
+      ASSERT_EQ(HoldPacket(keeper.board, packet,
+                           SignedPacket(packet, league.keys[static_cast<size_t>(index)].secretKey)),
+                0);
+    }
+    League next = league;
+    next.file.revision = 2;
+    next.file.packetVersion = 2;
+    testing::WriteBytes(keeper.Game("league2.qlf"),
+                        AppendSignature(LeagueFileBody(next.file), league.keys[0].secretKey));
+    std::ostringstream out, err;
+    ASSERT_EQ(PublishCommand(keeper.board.directory, keeper.Game("league2.qlf"), kNoon, out, err),
+              0)
+        << c.name << err.str();
+    EXPECT_EQ(out.str().substr(0, c.named.size()), c.named) << c.name;
+    EXPECT_EQ(out.str().find("members still writing"), c.named.empty() ? std::string::npos : 0u)
+        << c.name;
+    EXPECT_EQ(out.str().compare(c.named.size(), 10, "published "), 0) << c.name << out.str();
+    std::ostringstream status;
+    ASSERT_EQ(StatusCommand(keeper.board.directory, kNoon, status, err), 0) << c.name;
+    EXPECT_EQ(status.str().find(c.named) != std::string::npos, true) << c.name << status.str();
+    EXPECT_EQ(status.str().find("members still writing") != std::string::npos, !c.named.empty())
+        << c.name;
+  }
+}
+
+// A packet or league file of a version above this program's is refused as "a newer ... version",
+// and status tells the board's sysop, so the next move is seen on the board itself.
+TEST(PacketVersions, ANewerVersionIsToldInTheLogAndByStatus) {
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* told;
+  } cases[] = {
+      {"qm-1-100-2-0-20261214-3.qsp", "QUILLMOOR SCORES 3\r\nleague Moor League\r\n",
+       "refused qm-1-100-2-0-20261214-3.qsp: not a score packet: a newer packet version (3) than "
+       "this program reads (up to 2)\n"},
+      {"qm-league-7.qlf", "QUILLMOOR LEAGUE 4\r\nname Moor League\r\n",
+       "refused qm-league-7.qlf: not a league file: a newer league file version (4) than this "
+       "program reads (up to 2)\n"},
+  };
+  for (const auto& c : cases) {
+    const League league;
+    BoardDirectory here(league, 0);
+    testing::WriteBytes(here.Inbound(c.file), c.bytes);
+    std::ostringstream out, err;
+    ASSERT_EQ(TakeCommand(here.board.directory, kNoon, out, err), 0) << err.str();
+    EXPECT_NE(testing::ReadBytes(here.Game("league.log")).find(c.told), std::string::npos)
+        << testing::ReadBytes(here.Game("league.log"));
+    std::ostringstream status;
+    ASSERT_EQ(StatusCommand(here.board.directory, kNoon, status, err), 0);
+    const std::string version = c.bytes.substr(c.bytes.find(' ', 10) + 1, 1);
+    EXPECT_NE(
+        status.str().find(std::string("a newer ") + (c.file[3] == 'l' ? "league file" : "packet") +
+                          " version (" + version + ") arrived on 2026-12-14: " + c.file +
+                          "; this board refuses such files until its programs are updated\n"),
+        std::string::npos)
+        << status.str();
+  }
 }
 
 }  // namespace

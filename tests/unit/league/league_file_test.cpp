@@ -100,7 +100,7 @@ TEST(LeagueFile, VersionTwoNamesUplinksAndThePacketVersionAndKeepsLaterLines) {
       {replaced("packets 2", "packets 3"),
        "line \"packets\": not a packet version this program writes"},
       {replaced("QUILLMOOR LEAGUE 2", "QUILLMOOR LEAGUE 3"),
-       "version 3 is newer than this program reads"},
+       "a newer league file version (3) than this program reads (up to 2)"},
       {replaced("removed 1:100/9", "Removed 1:100/9"), "line \"Removed\": unknown or repeated"},
   };
   for (const auto& c : cases) {

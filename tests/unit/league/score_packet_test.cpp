@@ -54,7 +54,7 @@ TEST(ScorePacket, VersionTwoCarriesHoldingsAndKeepsTheLinesOfLaterPrograms) {
     std::string text;
     const char* fault;
   } const refused[] = {
-      {"QUILLMOOR SCORES 3\r\n", "version 3 is newer than this program reads"},
+      {"QUILLMOOR SCORES 3\r\n", "a newer packet version (3) than this program reads (up to 2)"},
       {body + "holds 2026-12-14 1:100/5=1\r\n",
        "line \"holds\": not a day and up to 1000 address=revision"},
       {body + "holds 2026-12-15 1:100/5\r\n",

@@ -95,7 +95,7 @@ TEST(ServerConfig, NamesTheFaultyLine) {
       {"[A]\ngame = /g\nminutes = 0\n", "line 3: minutes must be 1 to 1440"},
       {"[A]\ncases per day = 9\n", "line 2: cases per day must be 1 to 8"},
       {"[A B]\n", "line 1: a board's tag is [TAG], letters and digits, at most 12"},
-      {"[A]\ngame = /g\n[a]\n", "line 3: board a given twice"},
+      {"[A]\ngame = /g\n[a]\n", "line 3: board a given twice (also at line 1)"},
       {"[A]\nallow = 10.0.0.0/33\n", "line 2: not an address or network: 10.0.0.0/33"},
       {"[A]\nsecret hash = abc\n", "line 2: a secret hash is 64 hexadecimal digits"},
       {"[A]\nconnector key = abc\n",
@@ -112,6 +112,36 @@ TEST(ServerConfig, NamesTheFaultyLine) {
   for (const Case& c : cases) {
     ServerConfig config;
     EXPECT_EQ(ParseServerConfig(c.text, config), c.problem) << c.text;
+  }
+}
+
+TEST(ServerConfig, BoardsFilesAddBoardsAndRefuseATagGivenTwice) {
+  constexpr const char* kHash = "35287cdafca4d6d786a0bfaf93bed350a31e10b76368ef50acf094e179bfb4bf";
+  const std::string board = std::string("game = /g\nsecret hash = ") + kHash + "\n";
+  struct Case {
+    std::string boardsFile;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {"# the fens\n[FENS]\n" + board, ""},
+      {"[moor]\n" + board, "line 1: board moor given twice (also at qserver.conf line 2)"},
+      {"[FENS]\n" + board + "[FENS]\n", "line 4: board FENS given twice (also at line 1)"},
+      {"door = /x\n", "line 1: only boards' sections ([TAG]) belong here; server settings go in "
+                      "the server's configuration"},
+      {"[FENS]\nsecret hash = " + std::string(kHash) + "\n", "board FENS: no game directory"},
+  };
+  for (const Case& c : cases) {
+    ServerConfig config;
+    ASSERT_EQ(ParseServerConfig("callers = 9\n[MOOR]\n" + board, config, "qserver.conf"), "");
+    EXPECT_EQ(ParseBoardsFile(c.boardsFile, "boards.d/fens.conf", config), c.problem)
+        << c.boardsFile;
+    if (!c.problem.empty()) continue;
+    ASSERT_EQ(config.boards.size(), 2u);
+    EXPECT_EQ(config.boards[1].tag, "FENS");
+    EXPECT_EQ(config.boards[1].source, "boards.d/fens.conf");
+    EXPECT_EQ(config.boards[1].line, 2);
+    EXPECT_EQ(config.boards[1].gameLine, 3);
+    EXPECT_EQ(config.boards[0].source, "qserver.conf");
   }
 }
 
