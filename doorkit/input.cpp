@@ -1,6 +1,7 @@
 #include "doorkit/input.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <optional>
 #include <vector>
@@ -328,7 +329,9 @@ InputOptions SilentKeyAt(int row, int col) {
           .echo = false};
 }
 
-void PressEnter(Door& door) {
+namespace {
+
+std::string PressEnterWith(Door& door, std::string_view ansiText, std::string_view plainText) {
   CallerRecord& c = door.caller;
   if (c.cursorRow == kPromptRow) NewLines(door, 1);
   const bool ansi = door.callerTerminal.Ansi();
@@ -336,18 +339,37 @@ void PressEnter(Door& door) {
   const int savedColumn = c.cursorCol;
   if (ansi) {
     ClearToEol(door, kPromptRow, 1, Black);
-    Display(door, " Press (%}ENTER}) to Continue ",
+    Display(door, ansiText,
             {.fore = LightRed, .row = kPromptRow, .col = 1, .center = true, .markup = true});
   } else {
     if (c.cursorRow < kPromptRow) NewLines(door, 1);
-    Display(door, std::string(27, ' ') + "Press (ENTER) to Continue");
+    Display(door, plainText);
   }
-  GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false, .newLine = false});
+  std::string answer =
+      GetInput(door, {.maxLength = 80, .echoFore = Black, .echo = false, .newLine = false});
   if (ansi) {
     ClearToEol(door, kPromptRow, 1, Black);
     c.cursorRow = static_cast<std::int16_t>(savedRow);
     c.cursorCol = static_cast<std::int16_t>(savedColumn);
   }
+  return answer;
+}
+
+}  // namespace
+
+void PressEnter(Door& door) {
+  PressEnterWith(door, " Press (%}ENTER}) to Continue ",
+                 std::string(27, ' ') + "Press (ENTER) to Continue");
+}
+
+bool PressEnterOrOffer(Door& door, char key, std::string_view offer) {
+  const std::string ansiText =
+      " Press (%}ENTER}) to Continue, (%}" + std::string(1, key) + "}) " + std::string(offer) + " ";
+  const std::string plain =
+      "Press (ENTER) to Continue, (" + std::string(1, key) + ") " + std::string(offer);
+  const std::string answer = PressEnterWith(
+      door, ansiText, std::string(plain.size() < 80 ? (80 - plain.size()) / 2 : 0, ' ') + plain);
+  return answer.size() == 1 && std::toupper(static_cast<unsigned char>(answer[0])) == key;
 }
 
 bool PressEnterOrExit(Door& door) {

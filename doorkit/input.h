@@ -51,6 +51,9 @@ InputOptions SilentKeyAt(int row, int col);
 
 /// " Press (ENTER) to Continue " on the prompt row and a wait for Enter.
 void PressEnter(Door& door);
+/// The same pause offering one more thing: "Press (ENTER) to Continue, (N) leave a note". True
+/// when the caller typed `key` (an upper-case letter, either case accepted) before the Enter.
+bool PressEnterOrOffer(Door& door, char key, std::string_view offer);
 
 /// " Press (ENTER) to Continue or (E) to Exit " and a wait for one key; true when it was E.
 bool PressEnterOrExit(Door& door);

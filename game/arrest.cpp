@@ -13,6 +13,7 @@
 #include "game/day_cases.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
+#include "game/news.h"
 #include "game/panel.h"
 #include "game/questioning.h"
 #include "game/register.h"
@@ -21,6 +22,17 @@
 
 namespace quill {
 namespace {
+
+// Beside the congratulations: the caller's moves and the day's fewest for this case, his own
+// solve among them, so every caller of the day can see how close he came.
+void ShowDayFewestMoves(Game& game, int caseOfDay) {
+  std::vector<NewsEvent> events;
+  if (ReadNews(game.door.gameDirectory, events) != 0) return;
+  const int fewest = DayFewestMoves(events, TodayText(game), caseOfDay);
+  if (fewest == 0) return;
+  Display(game.door, DayFewestMovesText(game.movesMade, fewest),
+          {.fore = White, .row = kMessageRow, .col = 45});
+}
 
 // The closing of a solved case. The career points and the case's points are both whole tenths,
 // so their sum needs no rounding.
@@ -36,18 +48,27 @@ void SolveCase(Game& game) {
               "{ detective. (}Press any key})",
           {.fore = LightCyan, .row = kPromptRow, .col = 1, .markup = true});
   // The solve is on record, and on the panel, before the pause: a caller who hangs up there
-  // keeps it and starts his next case.
+  // keeps it and starts his next case. The news hears of it first (news.h says why).
   DetectiveRecord& record = game.record;
-  SetPointsTenths(record, PointsTenths(record) + casePoints);
+  const long long pointsBefore = PointsTenths(record);
+  SetPointsTenths(record, pointsBefore + casePoints);
   record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
   record.casesSolved = NumberField(FieldNumber(record.casesSolved) + 1, 4);
+  const int caseOfDay = CaseNumber(record);
+  NoteSolve(game, casePoints, pointsBefore);
   RecordFinishedCase(game);
+  NoteLeader(game);
   ShowPoints(game);
+  ShowDayFewestMoves(game, caseOfDay);
   GetInput(door, KeyOnMessageRow());
   OfferAnotherCase(game);
 }
 
 }  // namespace
+
+std::string DayFewestMovesText(int moves, int fewest) {
+  return "Moves: " + std::to_string(moves) + ", the day's fewest: " + std::to_string(fewest);
+}
 
 long long CasePointsTenths(int movesMade) {
   return 500 - 2LL * movesMade;
@@ -111,6 +132,7 @@ void Arrest(Game& game) {
   } else if (data.selectedSuspect == 0) {
     Penalize(game, "You need to ^select^ a suspect first.");
   } else if (data.selectedSuspect != data.killer) {
+    NoteWrongArrest(game);
     Penalize(game, "You've accused the ^wrong suspect^, try again.");
   } else {
     SolveCase(game);

@@ -12,6 +12,8 @@ struct Game;
 
 /// The points of a case solved in `movesMade` moves, in tenths (negative after 250 moves).
 long long CasePointsTenths(int movesMade);
+/// The text beside a solve's congratulations: the caller's moves and the day's fewest for the case.
+std::string DayFewestMovesText(int moves, int fewest);
 
 /// The title a solved case earns, by its points in tenths.
 std::string_view PerformanceTitle(long long casePointsTenths);

@@ -10,9 +10,11 @@
 #include "game/case_files.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
+#include "game/news_web.h"
 #include "game/text_values.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
+#include "platform/news_record.h"
 #include "platform/process.h"
 #include "platform/replay_clock.h"
 
@@ -101,6 +103,14 @@ void DailyMaintenance(Game& game) {
   // Another node may have done the day while this one waited for its turn.
   if (ReadLastStartDate(game) == today) return;
   RunDailyProgram(game);
+  // The news keeps this month and the one before; the rest goes once a day. A news file that
+  // cannot be trimmed costs only disk space: the sysop learns of it from the error log.
+  if (const int error = TrimNews(game.door.gameDirectory, today); error != 0)
+    AppendToErrorLog(game.door, "Vantry: the news could not be trimmed (error " +
+                                    std::to_string(error) + ")");
+  if (const int error = WriteNewsWeb(game.door.gameDirectory, game.door.clock.Now()); error != 0)
+    AppendToErrorLog(game.door, "Vantry: the web page could not be written (error " +
+                                    std::to_string(error) + ")");
   if (const int error = RewriteFile(game.door.gameDirectory.DailyDate(), today + "\r\n");
       error != 0)
     FileError(game, error, kDailyDateFile);

@@ -20,6 +20,8 @@
 #include "game/game_state.h"
 #include "game/league_send.h"
 #include "game/message_rows.h"
+#include "game/news.h"
+#include "game/news_web.h"
 #include "game/score_run.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
@@ -74,16 +76,38 @@ void AddOwnStanding(const Game& game, std::string& page) {
   const DetectiveRecord& record = records[own];
   const double points = NumberValue(record.points);
   const int standing = StandingOf(records, own);
-  if (standing <= kPlaces && points >= 0) return;
-  const std::string line =
-      ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) + " stands in place " +
-      std::to_string(standing) + ": " +
-      std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
-      std::string(BlanksTrimmed(record.points)) + (points == 1 ? " point." : " points.");
-  constexpr std::string_view kLastBlankLine = " \r\n";
-  if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
-  const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;
-  page += std::string(blanks, ' ') + line + "\r\n";
+  std::vector<std::string> lines;
+  if (standing > kPlaces || points < 0)
+    lines.push_back(ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) +
+                    " stands in place " + std::to_string(standing) + ": " +
+                    std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
+                    std::string(BlanksTrimmed(record.points)) + (points == 1 ? " point." : " points."));
+  // His personal record, kept beside the news, under his standing.
+  const std::string personal = PersonalRecordText(OwnNewsLine(game));
+  if (!personal.empty()) lines.push_back(personal);
+  for (const std::string& line : lines) {
+    constexpr std::string_view kLastBlankLine = " \r\n";
+    if (page.ends_with(kLastBlankLine)) page.resize(page.size() - kLastBlankLine.size());
+    const size_t blanks = line.size() < 80 ? (80 - line.size()) / 2 : 0;
+    page += std::string(blanks, ' ') + line + "\r\n";
+  }
+}
+
+// One line for the next detective: kept cleaned of control bytes (CleanNote), one per detective,
+// told to the news so the next callers see it. An empty answer leaves his note as it was.
+void AskNote(Game& game) {
+  Door& door = game.door;
+  ClearMessageRow(door, kPromptRow);
+  const std::string typed = GetInput(door, {.maxLength = static_cast<int>(kNoteLength),
+                                            .timeoutSeconds = 120,
+                                            .prompt = "Your note:",
+                                            .promptFore = Yellow,
+                                            .row = kPromptRow,
+                                            .col = 1});
+  if (typed == kTimedOutAnswer) return;
+  const std::string note = CleanNote(typed);
+  if (note.empty()) return;
+  LeaveNote(game, note);
 }
 
 void OfferLeagueStandings(Game& game) {
@@ -101,14 +125,29 @@ void OfferLeagueStandings(Game& game) {
 
 }  // namespace
 
+std::string PersonalRecordText(const NewsDetective& own) {
+  if (own.bestDate.empty()) return "";
+  return "Best case: " + NewsPointsText(own.bestPointsTenths) + " points in " +
+         std::to_string(own.bestMoves) + " moves (" + own.bestDate + "); " +
+         std::to_string(own.streak) + " solved in a row, best " + std::to_string(own.bestStreak) +
+         ".";
+}
+
 void EndGame(Game& game) {
   Door& door = game.door;
   std::string page = BuildHallOfFame(game);
+  // The board's web page and feed follow the register as the Hall of Fame does.
+  if (const int error = WriteNewsWeb(door.gameDirectory, door.clock.Now()); error != 0)
+    AppendToErrorLog(door, "Vantry: the web page could not be written (error " +
+                               std::to_string(error) + ")");
   if (!page.empty()) AddOwnStanding(game, page);
   // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".
-  if (page.empty()) ShowTextFile(door, "score.txt", 1, 1);
-  else ShowText(door, page, 1, 1);
+  // A detective may leave a note for the next one at the Hall of Fame's last pause.
+  const bool noteOffered = game.recordNumber >= 1;
+  if (page.empty()) ShowTextFile(door, "score.txt", noteOffered ? 0 : 1, 1);
+  else ShowText(door, page, noteOffered ? 0 : 1, 1);
+  if (noteOffered && PressEnterOrOffer(door, 'N', "to leave a note")) AskNote(game);
   SendLeagueScoresAfterVisit(door.gameDirectory, door.clock);
   OfferLeagueStandings(game);
   door.endReason = "the caller quit the game";

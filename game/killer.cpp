@@ -9,6 +9,7 @@
 #include "game/arrest.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
+#include "game/news.h"
 #include "game/panel.h"
 #include "platform/detective_record.h"
 
@@ -52,12 +53,15 @@ void KillerTurn(Game& game) {
     Display(door, "You've just become the latest victim!",
             {.back = Blue, .row = kMessageRow, .col = 1});
     DetectiveRecord& record = game.record;
+    const long long pointsBefore = PointsTenths(record);
     record.monthCases = NumberField(FieldNumber(record.monthCases) + 1, 4);
     record.timesMurdered = NumberField(FieldNumber(record.timesMurdered) + 1, 4);
-    SetPointsTenths(record, PointsTenths(record) - kMurderPenaltyTenths);
+    SetPointsTenths(record, pointsBefore - kMurderPenaltyTenths);
     // The penalty is on record, and on the panel, before the pause: hanging up there changes
-    // nothing.
+    // nothing. The news hears of it first (news.h says why).
+    NoteMurder(game, pointsBefore);
     RecordFinishedCase(game);
+    NoteLeader(game);
     ShowPoints(game);
     PressEnter(door);
     OfferAnotherCase(game);

@@ -13,6 +13,8 @@
 #include "game/case_files.h"
 #include "game/end_game.h"
 #include "game/message_rows.h"
+#include "game/news.h"
+#include "game/news_screen.h"
 #include "game/visit_locks.h"
 #include "platform/detective_record.h"
 #include "platform/files.h"
@@ -191,6 +193,7 @@ void FindDetective(Game& game) {
   if (const int error = SearchRegister(game.door.gameDirectory, key, node, search, game.visits);
       error != 0)
     RegisterError(game, error);
+  bool created = false;
   while (search.foundSlot == 0) {
     if (search.freeSlot == 0) RegisterFull(game);
     const std::string name = AskDetectiveName(door);
@@ -200,6 +203,7 @@ void FindDetective(Game& game) {
                                          node, search, game.visits);
         error != 0)
       RegisterError(game, error);
+    if (search.foundSlot != 0 && !search.playedElsewhere) created = true;
     if (search.nameTaken) {
       RefuseName(door, "\"" + std::string(TrailingBlanksTrimmed(name)) +
                            "\" is another caller's detective: please choose another.");
@@ -215,6 +219,8 @@ void FindDetective(Game& game) {
   if (const int error = ReadDetective(game.door.gameDirectory, slot, game.record); error != 0)
     RegisterError(game, error);
   door.watchLabel = game.record.detectiveName;
+  if (created) NoteNewDetective(game);
+  ShowNewsSinceLastVisit(game);
   PrepareDay(game);
 }
 

@@ -155,7 +155,8 @@ std::vector<EndedChild> ReapEndedChildren() {
   int status = 0;
   pid_t pid;
   while ((pid = waitpid(-1, &status, WNOHANG)) > 0) {
-    ended.push_back({pid, WIFEXITED(status) ? WEXITSTATUS(status) : -1});
+    ended.push_back({pid, WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                     WIFSIGNALED(status) ? WTERMSIG(status) : 0});
   }
   return ended;
 }

@@ -38,6 +38,7 @@ ChildProgram StartOnSocketPair(const std::string& program,
 struct EndedChild {
   pid_t pid = -1;
   int status = -1;  ///< the exit status, or -1 for a signal
+  int signal = 0;   ///< the signal that ended it, 0 when it exited
 };
 
 /// Writes as much of `from` as the program's link takes now and removes it from `from`; false

@@ -6,6 +6,9 @@
 //   qsysop [-d DIR] purge DAYS        frees the slots last played more than DAYS days ago
 //   qsysop [-d DIR] purge --unsaved   frees the slots of detectives never saved (may follow DAYS)
 //   qsysop [-d DIR] new-game          keeps the old register, starts a fresh one
+//   qsysop [-d DIR] notes             the notes detectives left for the next one
+//   qsysop [-d DIR] remove-note NAME  removes NAME's note
+//   qsysop [-d DIR] hide NAME         leaves NAME out of the news and the web (unhide: back)
 //   qsysop [-d DIR] watch [NODE]      the running nodes, or one node's console here (Ctrl-]
 //                                     leaves it)
 //
@@ -28,6 +31,7 @@
 #include "qsysop/free_slots.h"
 #include "qsysop/list_command.h"
 #include "qsysop/new_game.h"
+#include "qsysop/news_commands.h"
 #include "qsysop/watch.h"
 
 namespace {
@@ -99,6 +103,36 @@ int NewGame(const GameDirectory& directory, const Arguments& arguments) {
   return quill::qsysop::NewGameCommand(directory, today, std::cout, std::cerr);
 }
 
+// A name typed without quotes arrives as several words: they are one name, joined by blanks.
+std::string JoinedName(const Arguments& arguments) {
+  std::string name;
+  for (const std::string& word : arguments) name += (name.empty() ? "" : " ") + word;
+  return name;
+}
+
+int Notes(const GameDirectory& directory, const Arguments& arguments) {
+  if (!arguments.empty()) return -1;
+  return quill::qsysop::NotesCommand(directory, std::cout, std::cerr);
+}
+
+int RemoveNote(const GameDirectory& directory, const Arguments& arguments) {
+  const std::string name = JoinedName(arguments);
+  if (name.empty()) return -1;
+  return quill::qsysop::RemoveNoteCommand(directory, name, std::cout, std::cerr);
+}
+
+int Hide(const GameDirectory& directory, const Arguments& arguments) {
+  const std::string name = JoinedName(arguments);
+  if (name.empty()) return -1;
+  return quill::qsysop::HideCommand(directory, name, true, std::cout, std::cerr);
+}
+
+int Unhide(const GameDirectory& directory, const Arguments& arguments) {
+  const std::string name = JoinedName(arguments);
+  if (name.empty()) return -1;
+  return quill::qsysop::HideCommand(directory, name, false, std::cout, std::cerr);
+}
+
 int Watch(const GameDirectory& directory, const Arguments& arguments) {
   if (arguments.empty()) return quill::qsysop::ListNodesCommand(directory, std::cout, std::cerr);
   quill::qsysop::NodeChoice choice;
@@ -111,6 +145,10 @@ const Command kCommands[] = {
     {"remove", "remove SLOT|NAME", Remove},
     {"purge", "purge DAYS|--unsaved|DAYS --unsaved", Purge},
     {"new-game", "new-game", NewGame},
+    {"notes", "notes", Notes},
+    {"remove-note", "remove-note NAME", RemoveNote},
+    {"hide", "hide NAME", Hide},
+    {"unhide", "unhide NAME", Unhide},
     {"watch", "watch [NODE]", Watch},
 };
 

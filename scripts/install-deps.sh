@@ -17,6 +17,8 @@ if [[ "${1:-}" == "test" ]]; then
   # Node.js and npm from Debian, unless the machine has them already (from NodeSource, say,
   # whose nodejs package holds npm and refuses Debian's).
   command -v node >/dev/null && command -v npm >/dev/null || packages+=(nodejs npm)
+  # The board's news feed is read back as Atom by Debian's feed parser.
+  packages+=(python3-feedparser)
 fi
 missing=()
 for package in "${packages[@]}"; do

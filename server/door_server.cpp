@@ -23,6 +23,7 @@
 #include "server/call_timer.h"
 #include "server/caller_names.h"
 #include "server/connector_protocol.h"
+#include "server/door_ending.h"
 #include "server/door_telnet.h"
 #include "server/guest_book.h"
 #include "server/node_handover.h"
@@ -63,6 +64,7 @@ struct Connection {
   int connectorStep = 0;  // 0: magic, 1: 'H', 2: 'A', 3: 'I'
   std::unique_ptr<WebSocketReader> web;  // a browser's frames, once its socket is open
   std::optional<std::string> pong;        // the answer to the browser's latest ping, not sent yet
+  bool closeSent = false;                 // a browser's socket was sent its Close frame
   bool guestBeingChecked = false;         // his PIN is being checked away from the loop
   bool guestKnown = false;                // his name is in the book (not a new one)
 
@@ -114,9 +116,11 @@ class DoorServer {
   bool HandOver(Connection& c, const HandedName& name);
   void StartDoor(Connection& c);
   void HangUp(Connection& c, const std::string& how);
-  void DoorEnded(Connection& c);
+  void DoorEnded(Connection& c, const EndedChild& ended);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
+  // A browser's socket is closed with one Close frame: later ones are not sent.
+  void CloseWebSocket(Connection& c, int code, const std::string& reason);
   void CloseDoorLink(Connection& c);
   // Sends what the caller's line takes now.
   void WriteToCaller(Connection& c);
@@ -241,7 +245,7 @@ void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std:
   } else if (c.entry == Entry::kWeb) {
     // The line on the terminal, and again as the close's reason for the page to show.
     c.out += WebSocketFrame(WebOpcode::kBinary, callerLine + "\r\n");
-    c.out += WebSocketClose(4000, callerLine);
+    CloseWebSocket(c, 4000, callerLine);
   } else if (c.entry == Entry::kPage) {
     c.out += HttpResponse(403, "text/plain; charset=utf-8", callerLine + "\n");
   } else {
@@ -624,7 +628,7 @@ void DoorServer::GuestOpening(Connection& c) {
   const std::int64_t now = UnixSecondsNow();
   const std::string nameKey = GuestNameKey(name);
   if (const std::int64_t wait = guestBackOff_.WaitFor(c.address, nameKey, now); wait > 0) {
-    Refuse(c, "Too many wrong PINs; try again in " + std::to_string(wait) + " seconds.",
+    Refuse(c, GuestBackOff::WaitMessage(wait),
            who + ": a try too soon after a wrong PIN");
     return;
   }
@@ -738,6 +742,8 @@ void DoorServer::StartWebDoor(Connection& c, int minutes) {
   c.call.ansi = true;
   c.call.charset = 2;  // the browser's terminal reads UTF-8
   StartDoor(c);
+  // Keys the browser sent behind its opening go to the door now, not when more bytes come.
+  if (c.phase == Phase::kPlaying && !c.in.empty()) WebMessages(c);
 }
 
 // Reads the browser's messages: keys for the door, size changes, pings and the close.
@@ -747,10 +753,13 @@ void DoorServer::WebMessages(Connection& c) {
     const FrameResult result = c.web->Next(c.in, message);
     if (result == FrameResult::kIncomplete) return;
     if (result != FrameResult::kMessage) {
-      c.out += WebSocketClose(result == FrameResult::kTooBig ? 1009 : 1002, "");
+      const bool tooBig = result == FrameResult::kTooBig;
+      const bool notUtf8 = result == FrameResult::kBadText;
+      CloseWebSocket(c, tooBig ? 1009 : notUtf8 ? 1007 : 1002, "");
       c.in.clear();
-      HangUp(c, result == FrameResult::kTooBig ? "the browser sent too much at once"
-                                               : "the browser's frames were garbled");
+      HangUp(c, tooBig    ? "the browser sent too much at once"
+                : notUtf8 ? "the browser's text was not UTF-8"
+                          : "the browser's frames were garbled");
       return;
     }
     if (message.opcode == WebOpcode::kBinary) {
@@ -767,7 +776,7 @@ void DoorServer::WebMessages(Connection& c) {
       // browser that pings and never reads piles up nothing.
       c.pong = message.payload;
     } else if (message.opcode == WebOpcode::kClose) {
-      c.out += WebSocketClose(1000, "");
+      CloseWebSocket(c, 1000, "");
       c.in.clear();
       HangUp(c, "the caller hung up");
       return;
@@ -816,10 +825,10 @@ void DoorServer::HangUp(Connection& c, const std::string& how) {
   SignalProgram(c.door.pid, SIGHUP);
 }
 
-void DoorServer::DoorEnded(Connection& c) {
+void DoorServer::DoorEnded(Connection& c, const EndedChild& ended) {
   c.doorEnded = true;
   c.holdsNode = false;
-  if (c.howEnded.empty()) c.howEnded = "the door ended";
+  if (c.howEnded.empty()) c.howEnded = HowDoorEnded(ended);
   const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
   // A minute begun is a minute played, as the door counts what it writes back (the whole minutes
   // left, rounded down): the two add up to the minutes the call was given.
@@ -831,9 +840,7 @@ void DoorServer::DoorEnded(Connection& c) {
   if (c.entry == Entry::kConnector && !c.socketClosed) {
     c.out += c.channel->Seal('E', Word(minutes.value_or(0)));
   }
-  if (c.entry == Entry::kWeb && !c.socketClosed) {
-    c.out += WebSocketClose(1000, "The game has ended.");
-  }
+  if (c.entry == Entry::kWeb && !c.socketClosed) CloseWebSocket(c, 1000, "The game has ended.");
   c.phase = Phase::kFlushing;
 }
 
@@ -848,6 +855,12 @@ void DoorServer::SendToCaller(Connection& c, std::string_view bytes) {
   } else {
     c.out.append(bytes);
   }
+}
+
+void DoorServer::CloseWebSocket(Connection& c, int code, const std::string& reason) {
+  if (c.closeSent) return;
+  c.out += WebSocketClose(code, reason);
+  c.closeSent = true;
 }
 
 void DoorServer::CheckClock(Connection& c, Millis now) {
@@ -1106,7 +1119,7 @@ int DoorServer::Run() {
             SendToCaller(c, ScreenFromDoor(c, rest));
             CloseDoorLink(c);
           }
-          DoorEnded(c);
+          DoorEnded(c, ended);
           if (!c.out.empty() && !c.socketClosed) WriteAvailable(c.socket, c.out);
           if (c.out.empty()) c.phase = Phase::kDone;
           Settle(c);

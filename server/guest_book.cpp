@@ -169,6 +169,11 @@ std::string GuestNameKey(const std::string& name) {
   return BookKey(std::string(Trimmed(name)));
 }
 
+std::string GuestBackOff::WaitMessage(std::int64_t seconds) {
+  return "Too many wrong PINs; try again in " + std::to_string(seconds) +
+         (seconds == 1 ? " second." : " seconds.");
+}
+
 std::int64_t GuestBackOff::WaitFor(const std::string& address, const std::string& nameKey,
                                    std::int64_t now) const {
   const std::string counted = CountedAddress(address);

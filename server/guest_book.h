@@ -80,6 +80,8 @@ class GuestBackOff {
                        std::int64_t now) const;
   void Failed(const std::string& address, const std::string& nameKey, std::int64_t now);
   void Succeeded(const std::string& address, const std::string& nameKey);
+  /// What a guest who must wait `seconds` (1 or more) is told.
+  static std::string WaitMessage(std::int64_t seconds);
 
  private:
   struct Failures {

@@ -86,6 +86,17 @@ std::string ReadBoardLine(const std::string& name, const std::string& value, int
   } else if (name == "guests") {
     board.guestBook = value;
     board.guestsLine = number;
+  } else if (name == "return url") {
+    // Only a web address: the page puts it in a link, where javascript: and the like would run.
+    const bool web = value.starts_with("https://") || value.starts_with("http://");
+    const bool clean = std::none_of(value.begin(), value.end(), [](char ch) {
+      return static_cast<unsigned char>(ch) <= ' ' || ch == '\x7f' || ch == '"' || ch == '<' ||
+             ch == '>' || ch == '\\';
+    });
+    if (!web || !clean || value.size() > 2000)
+      return "a return url is an http:// or https:// address without spaces (at most 2000 "
+             "characters)";
+    board.returnUrl = value;
   } else if (name == "callers") {
     if (!ReadCount(value, 1, 255, board.maxCallers)) return "callers must be 1 to 255";
   } else if (name == "minutes") {

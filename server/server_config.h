@@ -63,6 +63,7 @@ struct BoardEntry {
   std::optional<std::array<std::uint8_t, 32>> secretHash;    ///< none: no rlogin for this board
   std::optional<std::array<std::uint8_t, 32>> connectorKey;  ///< none: no connector
   std::string guestBook;  ///< "": no guests; else the file of their names and PIN hashes
+  std::string returnUrl;  ///< "": none; else the board's own address, offered when a visit ends
   int maxCallers = 4;
   int maxMinutes = 60;
   std::vector<AddressRule> allowed;  ///< empty: any address

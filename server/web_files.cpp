@@ -18,6 +18,7 @@ constexpr Served kServed[] = {
     {"vendor/xterm.js", "text/javascript; charset=utf-8"},
     {"vendor/xterm.css", "text/css; charset=utf-8"},
     {"vendor/addon-fit.js", "text/javascript; charset=utf-8"},
+    {"favicon.ico", "image/x-icon"},
 };
 constexpr const char* kFontName = "font";
 
@@ -91,13 +92,38 @@ std::string SocketBoardTag(const std::string& path) {
   return tag.find('/') == std::string::npos ? tag : "";
 }
 
+namespace {
+// What a GET would answer; a HEAD's answer is the same without its body.
+std::string AnswerGet(const HttpRequest& request, const WebFiles& files,
+                      const ServerConfig& config);
+}  // namespace
+
 std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
                               const ServerConfig& config) {
-  if (request.method != "GET") {
-    return HttpResponse(405, "text/plain; charset=utf-8", "Only GET is served here.\n",
-                        "Allow: GET\r\n");
+  if (request.method == "HEAD") {
+    std::string answer = AnswerGet(request, files, config);
+    const size_t end = answer.find("\r\n\r\n");
+    if (end != std::string::npos) answer.resize(end + 4);
+    return answer;
   }
+  if (request.method != "GET") {
+    return HttpResponse(405, "text/plain; charset=utf-8", "Only GET and HEAD are served here.\n",
+                        "Allow: GET, HEAD\r\n");
+  }
+  return AnswerGet(request, files, config);
+}
+
+namespace {
+
+std::string AnswerGet(const HttpRequest& request, const WebFiles& files,
+                      const ServerConfig& config) {
   const std::string& path = request.path;
+  // Browsers ask for the board's little picture at the root.
+  if (path == "/favicon.ico") {
+    const WebFile* icon = files.Find("favicon.ico");
+    if (icon == nullptr) return ErrorPage(404, "Not found.");
+    return Serve(request, *icon, "Cache-Control: max-age=86400\r\n");
+  }
   if (path.starts_with("/web/")) {
     const std::string name = path.substr(5);
     // index.html is served only as a board's page.
@@ -110,12 +136,18 @@ std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
   const std::string tag = path.substr(1, slash == std::string::npos ? slash : slash - 1);
   const BoardEntry* board = tag.empty() ? nullptr : config.FindBoard(tag);
   const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-  if (board == nullptr || !TakesWebCallers(*board) || (!rest.empty() && rest != "guests"))
+  if (board == nullptr || !TakesWebCallers(*board) || (!rest.empty() && rest != "guests" && rest != "return"))
     return ErrorPage(404, "Not found.");
   // The page asks whether the board takes guests before it offers its guest form.
   if (rest == "guests") {
     if (board->guestBook.empty()) return ErrorPage(404, "This board takes no guests.");
     return HttpResponse(200, "text/plain; charset=utf-8", "Guests are welcome.\n",
+                        "Cache-Control: no-store\r\n");
+  }
+  // The board's own address, which the page offers when a visit ends or is refused.
+  if (rest == "return") {
+    if (board->returnUrl.empty()) return ErrorPage(404, "This board names no address.");
+    return HttpResponse(200, "text/plain; charset=utf-8", board->returnUrl,
                         "Cache-Control: no-store\r\n");
   }
   if (slash == std::string::npos) {
@@ -128,4 +160,5 @@ std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
   return Serve(request, *page, kPageHeaders);
 }
 
+}  // namespace
 }  // namespace quill

@@ -6,10 +6,20 @@
 #include <algorithm>
 #include <cctype>
 
+#include "platform/utf8_decoder.h"
 #include "server/sha1.h"
 
 namespace quill {
 namespace {
+
+// A text message must be whole UTF-8: no stray, overlong or cut-off sequence.
+bool IsUtf8(std::string_view text) {
+  Utf8Decoder decoder;
+  for (const char ch : text) {
+    if (decoder.Feed(static_cast<std::uint8_t>(ch)).dropped) return false;
+  }
+  return !decoder.Pending();
+}
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -293,6 +303,10 @@ FrameResult WebSocketReader::Next(std::string& bytes, WebMessage& message) {
       message.opcode = messageOpcode_;
       message.payload = std::move(joined_);
       joined_.clear();
+      if (message.opcode == WebOpcode::kText && !IsUtf8(message.payload)) {
+        broken_ = true;
+        return FrameResult::kBadText;
+      }
       return FrameResult::kMessage;
     }
   }

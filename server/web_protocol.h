@@ -77,6 +77,7 @@ enum class FrameResult {
   kMessage,     ///< `message` holds the next message
   kBad,         ///< a broken frame: close with 1002
   kTooBig,      ///< a frame or message over the limit: close with 1009
+  kBadText,     ///< a text message that is not UTF-8: close with 1007
 };
 
 /// Takes a browser's frames apart. Every frame a client sends must be masked; control frames
@@ -85,8 +86,8 @@ class WebSocketReader {
  public:
   explicit WebSocketReader(size_t mostBytes = 65536) : most_(mostBytes) {}
 
-  /// Takes the next message from the start of `bytes`, removing what it read. After kBad or
-  /// kTooBig the stream is not read further.
+  /// Takes the next message from the start of `bytes`, removing what it read. After kBad,
+  /// kTooBig or kBadText the stream is not read further.
   FrameResult Next(std::string& bytes, WebMessage& message);
 
  private:

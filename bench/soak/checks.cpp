@@ -14,6 +14,7 @@
 #include "game/case_format.h"
 #include "platform/detective_record.h"
 #include "game/game_state.h"
+#include "platform/news_record.h"
 
 namespace quill::bench::soak {
 namespace {
@@ -122,10 +123,66 @@ void Soak::CheckHallOfFame() {
   if (!ReadFile(game_ / "top.qlr", text) || text.empty()) NoteFault("top.qlr is missing or empty");
 }
 
+// Every case a detective finished is in the news once: a case the register counts has its solve
+// or murder there (nothing lost), and no event is there twice (nothing doubled). A node killed
+// between the news and the register leaves one case told but not counted: the detective plays it
+// again, so it is his current case, or it was told again with the other ending.
+void Soak::CheckNews() {
+  std::string text;
+  if (!ReadFile(game_ / "news" / "events.txt", text)) {
+    NoteFault("news: news/events.txt cannot be read");
+    return;
+  }
+  long long base = 0;
+  const std::vector<quill::NewsEvent> events = quill::ParseNewsText(text, &base);
+  size_t lines = 0;
+  for (size_t at = 0; (at = text.find('\n', at)) != std::string::npos; ++at) ++lines;
+  if (lines != events.size() + 1) NoteFault("news: a line of news/events.txt is no event");
+  std::set<std::string> keys;
+  long long expected = base + 1;
+  // Per detective, the finished cases told: (day, case) -> how many endings.
+  std::map<std::string, std::map<std::string, int>> finished;
+  for (const quill::NewsEvent& event : events) {
+    if (event.number != expected)
+      NoteFault("news: event " + std::to_string(event.number) + " where " +
+                std::to_string(expected) + " was next");
+    expected = event.number + 1;
+    if (!keys.insert(quill::NewsEventKey(event)).second)
+      NoteFault("news: twice: " + quill::EncodeNewsEvent(event));
+    if (event.kind == quill::NewsKind::Solve || event.kind == quill::NewsKind::Murdered)
+      ++finished[event.name][event.date + " " + std::to_string(event.caseOfDay)];
+  }
+  std::string bytes;
+  ReadFile(game_ / "user.qlr", bytes);
+  int detectives = 0;
+  for (int slot = 1; slot <= quill::kMaxDetectives; ++slot) {
+    const size_t at = quill::kDetectiveRecordSize * static_cast<size_t>(slot - 1);
+    if (at + quill::kDetectiveRecordSize > bytes.size()) break;
+    const quill::DetectiveRecord record =
+        quill::DecodeDetective(bytes.substr(at, quill::kDetectiveRecordSize));
+    if (quill::IsFreeSlot(record)) continue;
+    ++detectives;
+    std::string name = record.detectiveName;
+    while (!name.empty() && name.back() == ' ') name.pop_back();
+    const int counted = quill::FieldNumber(record.casesSolved) + quill::FieldNumber(record.timesMurdered);
+    const auto& told = finished[name];
+    int cases = static_cast<int>(told.size());
+    // The current case, told but not counted by a node killed in between.
+    if (told.count(record.lastPlayed + " " + std::to_string(quill::CaseNumber(record))) != 0) --cases;
+    if (cases != counted)
+      NoteFault("news: " + name + " has " + std::to_string(counted) + " cases finished, " +
+                std::to_string(told.size()) + " in the news");
+  }
+  std::printf("news: %zu events, %d detectives' cases all told once\n", events.size(), detectives);
+}
+
 // Only the game's own files may remain; and no node may still hold a lock.
 void Soak::CheckLeftovers() {
-  auto expected = [&](const std::string& name, bool inNodeFolder) {
+  auto expected = [&](const std::string& name, bool inNodeFolder, bool inNewsFolder) {
     if (inNodeFolder) return name == "DOOR.SYS" || name == "DOOR32.SYS";
+    if (inNewsFolder)
+      return name == "events.txt" || name == "detectives.txt" || name == "news.lck" ||
+             name == "index.html" || name == "news.atom" || name == "points.svg";
     if (installed_.count(name) != 0) return true;
     static const std::set<std::string> kGameFiles = {"Daily.fil", "score.fil", "score.txt",
                                                      "daily.lck", "score.lck", "visits.lck"};
@@ -142,7 +199,9 @@ void Soak::CheckLeftovers() {
   };
   for (const auto& entry : fs::recursive_directory_iterator(game_)) {
     if (entry.is_directory()) continue;
-    const bool inNode = entry.path().parent_path() != game_;
+    const bool inNews = entry.path().parent_path() == game_ / "news" ||
+                        entry.path().parent_path() == game_ / "web";
+    const bool inNode = !inNews && entry.path().parent_path() != game_;
     const std::string name = entry.path().filename().string();
     if (name == "VANTRY.ERR") {
       std::string log;
@@ -159,10 +218,11 @@ void Soak::CheckLeftovers() {
       const pid_t owner = static_cast<pid_t>(std::atoi(name.c_str() + dot + 1));
       if (killedPids_.count(owner) != 0) continue;
     }
-    if (!expected(name, inNode))
+    if (!expected(name, inNode, inNews))
       NoteFault("left behind: " + fs::relative(entry.path(), game_).string());
   }
-  for (const char* name : {"user.qlr", "daily.lck", "score.lck", "visits.lck", "top.qlr"}) {
+  for (const char* name :
+       {"user.qlr", "daily.lck", "score.lck", "visits.lck", "top.qlr", "news/news.lck"}) {
     const int fd = ::open((game_ / name).c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) continue;
     struct flock probe {};
@@ -178,6 +238,7 @@ void Soak::Check() {
   CheckRegister();
   CheckCaseCopies();
   CheckHallOfFame();
+  CheckNews();
   CheckLeftovers();
 }
 

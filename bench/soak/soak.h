@@ -70,6 +70,7 @@ class Soak {
   void CheckRegister();
   void CheckCaseCopies();
   void CheckHallOfFame();
+  void CheckNews();
   void CheckLeftovers();
 
   double minutes_;

@@ -65,7 +65,8 @@
       return { width: page.clientWidth - padWidth - 12, height: page.clientHeight };
     }
     let above = 0;
-    for (const element of [status, document.getElementById("guest")]) {
+    for (const element of [status, document.getElementById("back"),
+                           document.getElementById("guest")]) {
       if (getComputedStyle(element).display !== "none") above += element.offsetHeight;
     }
     return { width: page.clientWidth,
@@ -122,6 +123,28 @@
     if (fresh.length) spoken.textContent = fresh.join("\n");
   }
 
+  // A way back when a visit ends or is refused: the board's own address, where its section names
+  // one (the server answers /TAG/return), and for a guest another game.
+  const back = document.getElementById("back");
+  const backLink = document.getElementById("back-link");
+  const again = document.getElementById("again");
+  again.addEventListener("click", () => location.reload());
+  function offerWayBack(asGuest) {
+    fetch("return", { cache: "no-store" })
+      .then((answer) => (answer.ok ? answer.text() : ""))
+      .catch(() => "")
+      .then((url) => {
+        url = url.trim();
+        if (/^https?:\/\//.test(url)) {
+          backLink.href = url;
+          backLink.hidden = false;
+        }
+        again.hidden = !asGuest;
+        back.hidden = backLink.hidden && again.hidden;
+        fitScreen();
+      });
+  }
+
   const guestForm = document.getElementById("guest");
   function connect(guest) {
     const scheme = location.protocol === "https:" ? "wss:" : "ws:";
@@ -151,6 +174,7 @@
         }
       }
       spoken.textContent = status.textContent;
+      offerWayBack(!!guest && event.code !== 4000);  // a refused guest has the form
     };
   }
 
@@ -218,6 +242,9 @@
       guestForm.hidden = false;
       fitScreen();
       document.getElementById("guest-name").focus();
-    }).catch(() => say("This page is opened through a link from your board.", true));
+    }).catch(() => {
+      say("This page is opened through a link from your board.", true);
+      offerWayBack(false);
+    });
   });
 })();

@@ -75,6 +75,15 @@ async function toSelection(page) {
   throw new Error("no Selection: prompt:\n" + (await screenRows(page)).join("\n"));
 }
 
+// The way back the page offers once a visit is over: its link (when shown) and "Play again".
+async function wayBack(page) {
+  await page.waitForFunction(() => !document.getElementById("back").hidden, { timeout: 15000 });
+  return page.evaluate(() => {
+    const link = document.getElementById("back-link");
+    return { link: link.hidden ? null : link.href, again: !document.getElementById("again").hidden };
+  });
+}
+
 async function main() {
   const browser = await puppeteer.launch({
     executablePath: settings.chromium,
@@ -144,6 +153,7 @@ async function main() {
       const status = await page.$eval("#status", (element) => element.textContent);
       if (!status.startsWith("Connected")) {
         seen.endStatus = status;
+        seen.endBack = await wayBack(page);
         break;
       }
       if (Date.now() > ends) throw new Error("the visit did not end");
@@ -156,9 +166,11 @@ async function main() {
     const again = await browser.newPage();
     await again.goto(settings.url);
     seen.reused = await statusText(again, "used already");
+    seen.reusedBack = await wayBack(again);
     const dead = await browser.newPage();
     await dead.goto(settings.expiredUrl);
     seen.expired = await statusText(dead, "expired");
+    seen.expiredBack = await wayBack(dead);
 
     // The guest page: a name and PIN, then the game; the same name with a wrong PIN refused.
     const asGuest = async (pin) => {
@@ -177,6 +189,7 @@ async function main() {
     const wrong = await asGuest("1111");
     seen.wrongPin = await statusText(wrong, "not the PIN");
     seen.formAgain = await wrong.$eval("#guest", (form) => !form.hidden);
+    seen.wrongPinBack = await wayBack(wrong);
   } finally {
     await browser.close();
   }

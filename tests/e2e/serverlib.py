@@ -41,7 +41,8 @@ class Board:
     """A board's entry at the server: its tag, game directory, secret and connector key, and a
     folder of its own (the board's machine) holding its connector configuration."""
 
-    def __init__(self, root, tag, callers=2, minutes=30, allow="", cases=3, guests=""):
+    def __init__(self, root, tag, callers=2, minutes=30, allow="", cases=3, guests="",
+                 return_url=""):
         self.tag = tag
         self.game = os.path.join(root, tag.lower())
         gamelib.make_game_directory(self.game)
@@ -56,6 +57,7 @@ class Board:
         self.allow = allow
         self.cases = cases
         self.guests = guests  # the guest book's file: a guest board
+        self.return_url = return_url  # the board's own address, offered when a visit ends
 
     def entry(self):
         lines = ["[%s]" % self.tag, "name = %s BBS" % self.tag, "sysop = Sally Sysop",
@@ -66,6 +68,8 @@ class Board:
             lines.append("allow = " + self.allow)
         if self.guests:
             lines.append("guests = " + self.guests)
+        if self.return_url:
+            lines.append("return url = " + self.return_url)
         return "\n".join(lines) + "\n"
 
 

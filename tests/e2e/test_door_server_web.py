@@ -207,6 +207,20 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual((status, headers.get("content-encoding")), (200, "gzip"))
         self.assertEqual(gzip.decompress(body), xterm)
         self.assertEqual(get(port, "/web/vendor/xterm.js")[2], xterm)
+        # Every compressed copy is its file's (scripts/compress-web-files.sh makes them), and a
+        # HEAD is answered as a GET without the body.
+        for name in ["index.html", "quillmoor.js", "quillmoor.css", "favicon.ico",
+                     "vendor/xterm.js", "vendor/xterm.css"]:
+            with open(os.path.join(SOURCE, "server", "web", name), "rb") as f:
+                plain = f.read()
+            path = "/MOOR/" if name == "index.html" else (
+                "/favicon.ico" if name == "favicon.ico" else "/web/" + name)
+            status, headers, body = get(port, path, "Accept-Encoding: gzip\r\n")
+            self.assertEqual((status, headers.get("content-encoding")), (200, "gzip"), name)
+            self.assertEqual(gzip.decompress(body), plain, name + ".gz is not the file's copy")
+            status, headers, body = http(port, "HEAD %s HTTP/1.1\r\nHost: x\r\n\r\n" % path)
+            self.assertEqual((status, headers["content-length"], body), (200, str(len(plain)), b""),
+                             name)
         # The font: the page's own cut of DejaVu Sans Mono, as WOFF2.
         with open(os.path.join(SOURCE, "server", "web", "font", "quillmoor-mono.woff2"), "rb") as f:
             own_font = f.read()

@@ -18,6 +18,7 @@ import serverlib  # noqa: E402
 
 SOURCE = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
 BROWSER_TESTS = os.path.join(SOURCE, "tests", "browser")
+RETURN_URL = "https://bbs.example.org/doors"
 
 
 def web_settings():
@@ -47,7 +48,7 @@ class PlayInBrowserTest(unittest.TestCase):
         self.addCleanup(self.tmp.cleanup)
         self.guest_book = os.path.join(self.tmp.name, "moor.guests")
         self.moor = serverlib.Board(self.tmp.name, "MOOR", callers=2, minutes=30,
-                                    guests=self.guest_book)
+                                    guests=self.guest_book, return_url=RETURN_URL)
         self.server = serverlib.Server(self.tmp.name, [self.moor], extra=web_settings())
         self.addCleanup(self.server.stop)
 
@@ -86,6 +87,12 @@ class PlayInBrowserTest(unittest.TestCase):
         self.assertIn("ended", seen["endStatus"])
         self.assertIn("used already", seen["reused"])
         self.assertIn("expired", seen["expired"])
+        # The way back at the end of the visit and on each refusal: the board's own address; a
+        # guest refused for a wrong PIN has the form again instead of "Play again".
+        for when in ["endBack", "reusedBack", "expiredBack", "wrongPinBack"]:
+            self.assertEqual(seen[when]["link"], RETURN_URL, when)
+        self.assertFalse(seen["endBack"]["again"])
+        self.assertFalse(seen["wrongPinBack"]["again"])
         self.server.wait_log("a token used again")
         self.server.wait_log("an expired token")
         # The guest board's page: Ada played under her name, then a wrong PIN was refused and the

@@ -44,7 +44,8 @@ class LayoutTest(unittest.TestCase):
         self.assertEqual(sorted(os.listdir(DATA)), sorted(DATA_FILES + ["web"]))
         for name in ["index.html", "quillmoor.js", "quillmoor.css", "vendor/xterm.js",
                      "vendor/xterm.js.gz", "vendor/xterm.css", "vendor/addon-fit.js",
-                     "vendor/LICENSE.xterm"]:
+                     "vendor/LICENSE.xterm", "favicon.ico", "quillmoor.js.gz",
+                     "font/quillmoor-mono.woff2", "font/LICENSE.dejavu"]:
             self.assertTrue(os.path.isfile(os.path.join(DATA, "web", name)), name)
         for name in PROGRAMS + HELPER_PROGRAMS:
             page = os.path.join(MAN6, name + ".6.gz")

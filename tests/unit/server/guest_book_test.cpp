@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 
 namespace quill {
 namespace {
@@ -169,6 +170,15 @@ TEST(GuestBook, AnOlderLineOwnsAKeyTwoNamesShare) {
     EXPECT_EQ(answer.doorName, c.doorName) << c.name;
   }
   EXPECT_EQ(AdmitGuest(book.file, "Śukasz", "2222").bookName, "Łukasz");
+}
+
+TEST(GuestBackOff, TheWaitIsToldInWholeSecondsWithTheRightNumber) {
+  const std::pair<std::int64_t, std::string> cases[] = {
+      {1, "Too many wrong PINs; try again in 1 second."},
+      {2, "Too many wrong PINs; try again in 2 seconds."},
+      {GuestBackOff::kLongestWait, "Too many wrong PINs; try again in 300 seconds."},
+  };
+  for (const auto& [seconds, told] : cases) EXPECT_EQ(GuestBackOff::WaitMessage(seconds), told);
 }
 
 TEST(GuestBackOff, EachWrongPinDoublesTheWaitUpToItsLongestAndARightOneClearsIt) {

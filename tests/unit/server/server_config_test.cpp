@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 namespace quill {
 namespace {
 
@@ -62,6 +65,30 @@ TEST(ServerConfig, AGuestBoardNeedsNoSecretOrKey) {
   ASSERT_EQ(config.boards.size(), 1u);
   EXPECT_EQ(config.boards[0].guestBook, "/var/lib/q/guest.guests");
   EXPECT_FALSE(config.boards[0].secretHash || config.boards[0].connectorKey);
+}
+
+// The board's return address becomes a link on the page: a web address only.
+TEST(ServerConfig, AReturnUrlIsAWebAddressOnly) {
+  const std::pair<const char*, bool> cases[] = {
+      {"https://bbs.example.org/", true},
+      {"http://bbs.example.org:8080/doors?from=moor", true},
+      {"javascript:alert(1)", false},
+      {"ftp://bbs.example.org/", false},
+      {"https://bbs.example.org/a b", false},
+      {"https://bbs.example.org/\"onclick=x", false},
+      {"bbs.example.org", false},
+  };
+  for (const auto& [url, good] : cases) {
+    ServerConfig config;
+    const std::string error = ParseServerConfig(
+        std::string("[A]\ngame = /g\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n"
+                    "return url = ") + url + "\n",
+        config);
+    EXPECT_EQ(error.empty(), good) << url << ": " << error;
+    if (good) {
+      EXPECT_EQ(config.boards.at(0).returnUrl, url);
+    }
+  }
 }
 
 TEST(ServerConfig, ListensOnLoopbackUnlessTold) {

@@ -19,7 +19,7 @@ class WebFilesTest : public ::testing::Test {
     folder_ = ::mkdtemp(pattern.data());
     std::filesystem::create_directory(folder_ / "vendor");
     for (const char* name : {"index.html", "quillmoor.js", "quillmoor.css", "vendor/xterm.js",
-                             "vendor/xterm.css", "vendor/addon-fit.js"})
+                             "vendor/xterm.css", "vendor/addon-fit.js", "favicon.ico"})
       Write(name, name);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
@@ -58,6 +58,53 @@ TEST_F(WebFilesTest, AMissingFileIsNamed) {
   std::filesystem::remove(folder_ / "vendor" / "xterm.js");
   EXPECT_EQ(files.Load(folder_.string(), Write("mono.ttf", "")),
             folder_.string() + "/vendor/xterm.js cannot be read");
+}
+
+// A HEAD is answered as a GET without the body; the picture browsers ask for at the root is the
+// page's favicon.ico.
+TEST_F(WebFilesTest, HeadAnswersAsGetWithoutTheBodyAndTheIconIsAtTheRoot) {
+  WebFiles files;
+  ASSERT_EQ(files.Load(folder_.string(), Write("mono.woff2", "font")), "");
+  ServerConfig config;
+  ASSERT_EQ(ParseServerConfig(
+                "[MOOR]\ngame = /g\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n",
+                config),
+            "");
+  const struct {
+    const char* path;
+    const char* status;  // the answer's first line
+    const char* body;
+  } kCases[] = {{"/favicon.ico", "HTTP/1.1 200", "favicon.ico"},
+                {"/web/quillmoor.js", "HTTP/1.1 200", "quillmoor.js"},
+                {"/MOOR/", "HTTP/1.1 200", "index.html"},
+                {"/nothing", "HTTP/1.1 404", "Not found.\n"}};
+  for (const auto& one : kCases) {
+    HttpRequest request;
+    request.method = "GET";
+    request.path = one.path;
+    const std::string get = AnswerPageRequest(request, files, config);
+    EXPECT_TRUE(get.starts_with(one.status)) << one.path << ": " << get;
+    EXPECT_TRUE(get.ends_with("\r\n\r\n" + std::string(one.body))) << one.path << ": " << get;
+    request.method = "HEAD";
+    const std::string head = AnswerPageRequest(request, files, config);
+    EXPECT_EQ(head, get.substr(0, get.size() - std::string(one.body).size())) << one.path;
+  }
+  // The board's address for the way back: only where its section names one.
+  ServerConfig withReturn;
+  ASSERT_EQ(ParseServerConfig("[MOOR]\ngame = /g\nconnector key = "
+                              "11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n"
+                              "return url = https://bbs.example.org/doors\n",
+                              withReturn),
+            "");
+  HttpRequest back;
+  back.method = "GET";
+  back.path = "/MOOR/return";
+  EXPECT_TRUE(AnswerPageRequest(back, files, withReturn).ends_with("\r\n\r\nhttps://bbs.example.org/doors"));
+  EXPECT_TRUE(AnswerPageRequest(back, files, config).starts_with("HTTP/1.1 404"));
+  HttpRequest post;
+  post.method = "POST";
+  post.path = "/MOOR/";
+  EXPECT_TRUE(AnswerPageRequest(post, files, config).starts_with("HTTP/1.1 405"));
 }
 
 }  // namespace

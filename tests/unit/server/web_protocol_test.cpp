@@ -180,6 +180,14 @@ TEST(WebSocketReader, RefusesBrokenAndOversizedFrames) {
        FrameResult::kTooBig},  // joined
       // A length of 2^63 is refused from its header alone, before any payload arrives.
       {"\x82\xff\x80\0\0\0\0\0\0\0"s, FrameResult::kTooBig},
+      // A text message must be UTF-8 (close 1007): a stray byte, an overlong form, a cut-off
+      // character, a surrogate, each also between good text.
+      {ClientFrame(0x81, "size \xff 24"), FrameResult::kBadText},
+      {ClientFrame(0x81, "\xc0\xaf"), FrameResult::kBadText},
+      {ClientFrame(0x01, "Zo\xc3") + ClientFrame(0x80, ""), FrameResult::kBadText},
+      {ClientFrame(0x81, "\xed\xa0\x80"), FrameResult::kBadText},
+      {ClientFrame(0x81, "guest Zo\xc3\xab\n1234") + ClientFrame(0x81, "\x80"),
+       FrameResult::kBadText},
   };
   for (const Case& c : cases) {
     WebSocketReader reader(1024);
@@ -193,6 +201,20 @@ TEST(WebSocketReader, RefusesBrokenAndOversizedFrames) {
     std::string more = ClientFrame(0x82, "8");
     EXPECT_EQ(reader.Next(more, message), FrameResult::kBad);
   }
+}
+
+TEST(WebSocketReader, TakesUtf8TextCutBetweenFragmentsAndBinaryOfAnyBytes) {
+  const std::string bytes = ClientFrame(0x01, "Zo\xc3") + ClientFrame(0x00, "\xab \xf0\x9f") +
+                            ClientFrame(0x80, "\x94\x8e") + ClientFrame(0x82, "\xff\xc0");
+  WebSocketReader reader;
+  std::string buffer = bytes;
+  WebMessage message;
+  ASSERT_EQ(reader.Next(buffer, message), FrameResult::kMessage);
+  EXPECT_EQ(message.opcode, WebOpcode::kText);
+  EXPECT_EQ(message.payload, "Zo\xc3\xab \xf0\x9f\x94\x8e");
+  ASSERT_EQ(reader.Next(buffer, message), FrameResult::kMessage);
+  EXPECT_EQ(message.opcode, WebOpcode::kBinary);
+  EXPECT_EQ(message.payload, "\xff\xc0");
 }
 
 TEST(WebSizeMessage, TakesTheNearestSizeThePageAllowsAndLeavesGarbledOnesAlone) {
