@@ -56,14 +56,20 @@ constexpr int kRows = 24;
 constexpr int kDailySeed = 7;
 
 // The three visits: the whole visit as the benchmark always played it, the same with the
-// instructions read at the start, and the first typed ahead (walks sent in bursts).
+// instructions read at the start, and the first typed ahead (walks sent in bursts). A fourth,
+// the whole visit again on a terminal of 100 x 40, is played on the lean line only: the exact
+// line's screens scroll at its 40th row, which the benchmark's terminal (25 rows at most, the
+// game's top rows) cannot show.
 struct VisitPlan {
   const char* name;
   bool instructionsFirst;
   bool typeahead;
+  int columns = 80;  // what the terminal answers to the door's size probe
+  int rows = kRows;
 };
 constexpr VisitPlan kVisits[] = {
     {"whole", false, false}, {"instructions first", true, false}, {"typed ahead", false, true}};
+constexpr VisitPlan kTallVisit = {"whole at 100x40", false, false, 100, 40};
 constexpr const char* kUser = "BENCH CALLER";
 constexpr const char* kGameSeed = "1234";
 
@@ -249,8 +255,9 @@ struct Snapshot {
   }
   // The same screen, but for the Hall of Fame's time of day (the visits run seconds apart).
   bool operator==(const Snapshot& other) const {
-    if (row != other.row || column != other.column) return false;
-    for (int row0 = 0; row0 < kRows; ++row0) {
+    if (row != other.row || column != other.column || cells.size() != other.cells.size())
+      return false;
+    for (int row0 = 0; row0 < static_cast<int>(cells.size() / 80); ++row0) {
       if (RowText(row0).find("as of:") != std::string::npos) continue;
       for (int column0 = 0; column0 < 80; ++column0) {
         const size_t i = static_cast<size_t>(row0 * 80 + column0);
@@ -268,10 +275,13 @@ class BenchCaller {
       : socket_(socket),
         directory_(std::move(directory)),
         typeahead_(plan.typeahead),
-        instructionsFirst_(plan.instructionsFirst) {
+        instructionsFirst_(plan.instructionsFirst),
+        rows_(std::min(plan.rows, kScreenRows)),
+        sizeAnswer_("\x1b[" + std::to_string(plan.rows) + ";" + std::to_string(plan.columns) +
+                    "R") {
     // A terminal that shows its own colours after ESC[0m, kept apart from grey on black.
     for (ConsoleModel* model : {&terminal_, &replay_}) {
-      model->SetWindow(1, kRows);
+      model->SetWindow(1, rows_);
       model->KeepDefaultColours();
       model->ClearAll();
     }
@@ -323,9 +333,14 @@ class BenchCaller {
       size_t from = 0;
       for (size_t at = bytes.find("\x1b[6n"); at != std::string_view::npos;
            at = bytes.find("\x1b[6n", from)) {
-        terminal_.Write(bytes.substr(from, at - from));
-        Send("\x1b[" + std::to_string(std::min(terminal_.CursorRow(), kRows)) + ";" +
-             std::to_string(terminal_.CursorColumn()) + "R");
+        const std::string_view before = bytes.substr(from, at - from);
+        terminal_.Write(before);
+        // Asked for its size (the cursor sent as far as it goes), a tall terminal says so.
+        if (before.find("\x1b[999;999H") != std::string_view::npos)
+          Send(sizeAnswer_);
+        else
+          Send("\x1b[" + std::to_string(std::min(terminal_.CursorRow(), rows_)) + ";" +
+               std::to_string(terminal_.CursorColumn()) + "R");
         probed = true;
         from = at + 4;
       }
@@ -335,12 +350,12 @@ class BenchCaller {
   }
 
   Snapshot Look() const { return Look(terminal_); }
-  static Snapshot Look(const ConsoleModel& model) {
+  Snapshot Look(const ConsoleModel& model) const {
     Snapshot snapshot;
-    for (int row = 1; row <= kRows; ++row)
+    for (int row = 1; row <= rows_; ++row)
       for (int column = 1; column <= 80; ++column)
         snapshot.cells.push_back(model.CellAt(row, column));
-    snapshot.row = std::min(model.CursorRow(), kRows);
+    snapshot.row = std::min(model.CursorRow(), rows_);
     snapshot.column = model.CursorColumn();
     snapshot.cursorVisible = model.CursorVisible();
     snapshot.bells = model.BellCount();
@@ -350,8 +365,8 @@ class BenchCaller {
   // The least bytes from the screen at the last wait to this one (after a reprint, the least
   // that repairs a garbled screen), replayed into a console model of their own to prove them.
   void Bound(const Snapshot& before, const Snapshot& after) {
-    auto seen = [](const Snapshot& snapshot) {
-      return SeenScreen{kRows, snapshot.cells, snapshot.row, snapshot.column};
+    auto seen = [this](const Snapshot& snapshot) {
+      return SeenScreen{rows_, snapshot.cells, snapshot.row, snapshot.column};
     };
     std::string bytes =
         LeastBytes::Change(seen(before), seen(after), std::exchange(repairNext_, false),
@@ -371,7 +386,7 @@ class BenchCaller {
 
   std::string Row(int row) const { return terminal_.RowText(row); }
   bool Shows(const std::string& text) const {
-    for (int row = 1; row <= kRows; ++row)
+    for (int row = 1; row <= rows_; ++row)
       if (Row(row).find(text) != std::string::npos) return true;
     return false;
   }
@@ -432,7 +447,7 @@ class BenchCaller {
       if (std::getenv("BENCH_SHOW") != nullptr) {
         std::fprintf(stderr, "--- not recognised (cursor %d,%d):\n", terminal_.CursorRow(),
                      terminal_.CursorColumn());
-        for (int row = 1; row <= kRows; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
+        for (int row = 1; row <= rows_; ++row) std::fprintf(stderr, "%s\n", Row(row).c_str());
       }
       Send("\r");
     }
@@ -440,7 +455,7 @@ class BenchCaller {
   }
 
   bool Blank() const {
-    for (int row = 1; row <= kRows; ++row)
+    for (int row = 1; row <= rows_; ++row)
       if (Row(row).find_first_not_of(' ') != std::string::npos) return false;
     return true;
   }
@@ -449,6 +464,8 @@ class BenchCaller {
   fs::path directory_;
   bool typeahead_ = false;
   bool instructionsFirst_ = false;
+  int rows_ = kRows;  // the rows the game's screens show in
+  std::string sizeAnswer_;
   ConsoleModel terminal_;
   ConsoleModel replay_;  // the bound's bytes, replayed
   LeastBytes::Terminal boundTerminal_;
@@ -657,6 +674,7 @@ int main(int argc, char** argv) {
     exacts.push_back(PlayVisit(prepared, work / (folder + "exact"), "exact", plan));
     leans.push_back(PlayVisit(prepared, work / (folder + "lean"), "lean", plan));
   }
+  const std::unique_ptr<Visit> tall = PlayVisit(prepared, work / "tall lean", "lean", kTallVisit);
   fs::current_path("/");
   fs::remove_all(work);
 
@@ -706,19 +724,31 @@ int main(int argc, char** argv) {
     leanTotal += lean.total;
     boundTotal += lean.Bound();
   }
+  if (!tall) return 1;
+  const BenchCaller& tallLean = tall->caller;
+  if (tallLean.unrecognised > 0 || tallLean.boundFaults > 0 || tall->exitStatus != 0) {
+    std::printf("fault (%s): %zu screens not recognised, %zu bound faults, ended with %d\n",
+                kTallVisit.name, tallLean.unrecognised, tallLean.boundFaults, tall->exitStatus);
+    ++faults;
+  }
+  std::printf("visit %s: %zu commands, %zu waits, lean %zu bytes, bound %zu bytes\n",
+              kTallVisit.name, tallLean.commands.size(), tallLean.Snapshots().size(),
+              tallLean.total, tallLean.Bound());
   const BenchCaller& first = leans.front()->caller;
   std::printf("%-26s %16zu %16zu\n", "three visits, exact/lean", exactTotal, leanTotal);
   std::printf("%-26s %15.1fs %15.1fs\n", "at 2400 bit/s", SecondsAt2400(exactTotal),
               SecondsAt2400(leanTotal));
-  std::printf("time taken (game directory and six visits): %.2f s; faults %d\n",
+  std::printf("time taken (game directory and seven visits): %.2f s; faults %d\n",
               std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(),
               faults);
   std::printf(
       "wire: exact %zu bytes, lean %zu bytes, bound %zu bytes, lean/bound %.2f, "
-      "start-to-Selection %zu bytes lean, typed ahead: exact %zu lean %zu bound %zu\n",
+      "start-to-Selection %zu bytes lean, typed ahead: exact %zu lean %zu bound %zu, "
+      "100x40: lean %zu bound %zu (the whole visit at 80x24: lean %zu bound %zu)\n",
       exactTotal, leanTotal, boundTotal,
       boundTotal > 0 ? static_cast<double>(leanTotal) / static_cast<double>(boundTotal) : 0.0,
       first.startToSelection, exacts.back()->caller.total, leans.back()->caller.total,
-      leans.back()->caller.Bound());
+      leans.back()->caller.Bound(), tallLean.total, tallLean.Bound(), first.total,
+      first.Bound());
   return faults == 0 ? 0 : 1;
 }

@@ -14,8 +14,9 @@
 //   parameters (which cannot take brightness or blink away, nor go back to the terminal's own
 //   colours) or a reset (ESC[0m: the terminal's own colours) plus what differs from it.
 // - Each move is the cheapest of the absolute position and relative moves (LF, CR, BS and the
-//   four cursor commands); after column 80 is written only an absolute position, or writing on
-//   into the next row's first column, since terminals differ there.
+//   four cursor commands; line feeds only from the first column, since boards may turn each
+//   into CR LF); after column 80 is written only an absolute position, or writing on into the
+//   next row's first column, since terminals differ there.
 // - ESC[K clears a line's end when every cell to column 80 is a blank of one look, on black or
 //   the terminal's own background without blink (so that terminals that erase with the colour
 //   set and those that erase with their own agree).
@@ -170,26 +171,33 @@ class LeastBytes {
                                                std::to_string(column) + "H";
     if (at.row <= 0 || at.pending) return absolute;
     if (at.row == row && at.column == column) return "";
-    std::string vertical;
-    if (row > at.row) {
-      const std::string feeds(static_cast<size_t>(row - at.row), '\n');
-      const std::string down = "\x1b[" + Count(row - at.row) + "B";
-      vertical = row <= rows && feeds.size() <= down.size() ? feeds : down;
-    } else if (row < at.row) {
-      vertical = "\x1b[" + Count(at.row - row) + "A";
+    std::string relative;
+    if (row < at.row) {
+      relative = "\x1b[" + Count(at.row - row) + "A" + Across(at.column, column);
+    } else if (row > at.row) {
+      relative = "\x1b[" + Count(row - at.row) + "B" + Across(at.column, column);
+      // Line feeds only from the first column: a board may turn each into CR LF.
+      const std::string feeds =
+          "\r" + std::string(static_cast<size_t>(row - at.row), '\n') + Across(1, column);
+      if (row <= rows && feeds.size() < relative.size()) relative = feeds;
+    } else {
+      relative = Across(at.column, column);
     }
+    return relative.size() < absolute.size() ? relative : absolute;
+  }
+
+  static std::string Across(int from, int to) {
     std::string horizontal;
-    if (column > at.column) {
-      horizontal = "\x1b[" + Count(column - at.column) + "C";
-    } else if (column < at.column) {
-      horizontal = "\x1b[" + Count(at.column - column) + "D";
-      const std::string backs(static_cast<size_t>(at.column - column), '\b');
+    if (to > from) {
+      horizontal = "\x1b[" + Count(to - from) + "C";
+    } else if (to < from) {
+      horizontal = "\x1b[" + Count(from - to) + "D";
+      const std::string backs(static_cast<size_t>(from - to), '\b');
       if (backs.size() < horizontal.size()) horizontal = backs;
-      const std::string home = "\r" + (column > 1 ? "\x1b[" + Count(column - 1) + "C" : "");
+      const std::string home = "\r" + (to > 1 ? "\x1b[" + Count(to - 1) + "C" : "");
       if (home.size() < horizontal.size()) horizontal = home;
     }
-    const std::string relative = vertical + horizontal;
-    return relative.size() < absolute.size() ? relative : absolute;
+    return horizontal;
   }
 
   // Writes `cell` at the cursor, which the caller has put at row, column.

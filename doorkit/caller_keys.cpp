@@ -63,6 +63,17 @@ std::optional<CallerKey> CallerKeyDecoder::Take(std::uint8_t byte, std::int64_t 
   lastByteMillis_ = nowMillis;
   switch (state) {
     case State::kGround:
+      if (lateReports_ > 0 && nowMillis < lateReportsUntil_) {
+        if (byte == kEsc || byte == '[' || byte == ';' || (byte >= '0' && byte <= '9')) {
+          lateReportsUntil_ = nowMillis + lateReportWindow_;
+          return std::nullopt;
+        }
+        if (byte == 'R') {
+          --lateReports_;
+          lateReportsUntil_ = nowMillis + lateReportWindow_;
+          return std::nullopt;
+        }
+      }
       if (byte != kEsc) return TypedKey(byte);
       state_ = State::kEscape;
       return std::nullopt;
@@ -75,7 +86,6 @@ std::optional<CallerKey> CallerKeyDecoder::Take(std::uint8_t byte, std::int64_t 
         state_ = State::kSs3;
       } else if (byte != kEsc) {  // a second Esc drops the first and waits anew
         state_ = State::kGround;
-        report_ = false;
         return TypedKey(byte);
       }
       return std::nullopt;
@@ -105,13 +115,11 @@ std::optional<CallerKey> CallerKeyDecoder::Take(std::uint8_t byte, std::int64_t 
   // A byte that cannot continue the sequence (Enter, Backspace, a code above 127): the broken
   // sequence is dropped, and the byte counts as what it is.
   state_ = State::kGround;
-  report_ = false;
   return Take(byte, nowMillis);
 }
 
 std::optional<CallerKey> CallerKeyDecoder::Finish(char final) {
   state_ = State::kGround;
-  if (std::exchange(report_, false)) return std::nullopt;
   if (overlong_) return SequenceKey(0);
   // The terminal's answer to the door's ANSI probe, arriving late: typed by nobody.
   if (final == 'R' && parameters_.find(';') != std::string::npos) return std::nullopt;
@@ -124,7 +132,6 @@ std::optional<CallerKey> CallerKeyDecoder::GiveUp(std::int64_t nowMillis) {
   if (state_ == State::kGround || MillisUntilGiveUp(nowMillis) > 0) return std::nullopt;
   const State state = state_;
   state_ = State::kGround;
-  if (std::exchange(report_, false)) return std::nullopt;
   if ((state == State::kCsi || state == State::kSs3) && parameters_.empty() && !overlong_)
     return TypedKey(state == State::kCsi ? '[' : 'O');
   return std::nullopt;
@@ -132,8 +139,7 @@ std::optional<CallerKey> CallerKeyDecoder::GiveUp(std::int64_t nowMillis) {
 
 std::int64_t CallerKeyDecoder::MillisUntilGiveUp(std::int64_t nowMillis) const {
   if (state_ == State::kGround) return 0;
-  const std::int64_t wait = report_ ? kReportByteMillis : kSequenceWaitMillis;
-  const std::int64_t left = lastByteMillis_ + wait - nowMillis;
+  const std::int64_t left = lastByteMillis_ + kSequenceWaitMillis - nowMillis;
   return left > 0 ? left : 0;
 }
 
@@ -141,14 +147,13 @@ void CallerKeyDecoder::Reset() {
   state_ = State::kGround;
   parameters_.clear();
   overlong_ = false;
-  report_ = false;
 }
 
-void CallerKeyDecoder::ContinueReport(bool afterBracket, std::int64_t nowMillis) {
-  Reset();
-  state_ = afterBracket ? State::kCsi : State::kEscape;
-  report_ = true;
-  lastByteMillis_ = nowMillis;
+void CallerKeyDecoder::ExpectLateReports(int count, std::int64_t nowMillis,
+                                         std::int64_t windowMillis) {
+  lateReports_ = count;
+  lateReportWindow_ = windowMillis;
+  lateReportsUntil_ = nowMillis + windowMillis;
 }
 
 }  // namespace quill

@@ -58,12 +58,12 @@ class CallerKeyDecoder {
   /// Forgets any sequence begun (the link's input was discarded).
   void Reset();
 
-  /// The door stopped waiting for its cursor-position request while the answer was still
-  /// arriving (after its Esc, or after "ESC ["): the rest is read as that answer and dropped
-  /// whatever it holds, each byte awaited up to kReportByteMillis, so a slow line's answer is
-  /// never typed into the first question.
-  void ContinueReport(bool afterBracket, std::int64_t nowMillis);
-  static constexpr std::int64_t kReportByteMillis = 1500;
+  /// The door stopped waiting for the answers to its cursor-position requests with `count` of
+  /// them not yet whole (begun or not): until they are in, the bytes of a report (Esc, "[",
+  /// digits, ";", and its final "R", which counts one in) are dropped, at any pace, so that a
+  /// congested line's answer is never typed into a question. Other bytes are keys as ever. The
+  /// wait ends `windowMillis` after the last report byte, or at the last "R".
+  void ExpectLateReports(int count, std::int64_t nowMillis, std::int64_t windowMillis);
 
  private:
   enum class State { kGround, kEscape, kCsi, kLinuxFunction, kSs3 };
@@ -76,7 +76,9 @@ class CallerKeyDecoder {
   // ends at its final byte but names no key.
   std::string parameters_;
   bool overlong_ = false;
-  bool report_ = false;  // the sequence is the rest of a cursor-position report
+  int lateReports_ = 0;   // answers to the probe still to come
+  std::int64_t lateReportWindow_ = 0;
+  std::int64_t lateReportsUntil_ = 0;
 };
 
 }  // namespace quill

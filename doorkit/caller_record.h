@@ -77,6 +77,9 @@ struct CallerRecord {
   std::string logonTime;  ///< HH:MM
   std::int16_t logonMinute = 0;
   std::int16_t doorStartMinute = 0;
+  /// Second of the day the door started (-1: the start of doorStartMinute): the caller's time is
+  /// counted in seconds from it.
+  std::int32_t doorStartSecond = -1;
   std::int16_t clockMinute = 0;
   std::int16_t minutesInDoor = 0;
   std::int16_t timeAdjust = 0;

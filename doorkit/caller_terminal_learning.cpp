@@ -16,8 +16,9 @@ namespace {
 constexpr int kTries = 2;
 constexpr std::int64_t kAnswerMillis = 2000;
 // A caller the board vouches for is only refined by the probe: a silent terminal costs him at
-// most this long.
-constexpr std::int64_t kVouchedAnswerMillis = 1000;
+// most this long. It is long enough for the slowest relay seen: Synchronet's rlogin gateway
+// holds the line up to 3 seconds while it asks the caller's telnet client about binary mode.
+constexpr std::int64_t kVouchedAnswerMillis = 3500;
 // After the "[" the rest of the report ("24;80R") follows within moments; it is read and dropped
 // so that it never reaches an answer as typed keys.
 constexpr std::int64_t kReportTailMillis = 500;
@@ -27,6 +28,9 @@ constexpr std::int64_t kFollowUpMillis = 2000;
 constexpr int kPollMillis = 20;
 // What may wait unread when the probe stops waiting: its answers, and what a line left there.
 constexpr int kLeftoverBytes = 4096;
+// After the probe stops waiting, its answers still to come are dropped while their bytes keep
+// coming this close together: a congested line drips them a byte every half second or slower.
+constexpr std::int64_t kLateReportMillis = 5000;
 // Numbers in a report beyond this are no screen position.
 constexpr int kLargestPosition = 99999;
 
@@ -43,27 +47,40 @@ bool AwaitByte(Door& door, std::int64_t deadline) {
     WatchCarrier(door);
     const std::int64_t left = deadline - door.clock.MonotonicMillis();
     if (left <= 0) return false;
-    WaitForKeys(door, static_cast<int>(std::min<std::int64_t>(left, kPollMillis)));
+    WaitForLink(door, static_cast<int>(std::min<std::int64_t>(left, kPollMillis)));
   }
 }
 
-// The probe stops waiting: what already arrived is read as answers, and an answer still
-// arriving on a slow line is left to the caller's key decoder, which drops its rest, so that it
-// never reaches the first question as typed keys.
-void EndProbeWait(Door& door, CursorReportReader& reader) {
+// The cursor-position requests sent, and the answers whose end ("R") the probe has read.
+struct ProbeTally {
+  int asked = 0;
+  int ended = 0;
+};
+
+void Ask(Door& door, ProbeTally& tally, const std::string& bytes) {
+  for (size_t at = bytes.find("\x1b[6n"); at != std::string::npos; at = bytes.find("\x1b[6n", at + 1))
+    ++tally.asked;
+  AskCallerTerminal(door, bytes);
+}
+
+// The probe stops waiting: what already arrived is read as answers, and the answers still to
+// come on a slow line (begun or not) are left to the caller's key decoder, which drops them, so
+// that they never reach the first question as typed keys.
+void EndProbeWait(Door& door, CursorReportReader& reader, ProbeTally& tally) {
   for (int i = 0; i < kLeftoverBytes && door.link->CharactersWaiting(); ++i)
     reader.Take(door.link->ReadCharacter());
+  tally.ended += reader.Ends();
   door.callerKeys.Reset();
-  if (reader.InsideReport())
-    door.callerKeys.ContinueReport(reader.PastBracket(), door.clock.MonotonicMillis());
+  door.callerKeys.ExpectLateReports(std::max(0, tally.asked - tally.ended),
+                                    door.clock.MonotonicMillis(), kLateReportMillis);
 }
 
 // Sends the ANSI request and waits for the "[" of an answer (and then the rest of it).
-bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
+bool AskForAnsi(Door& door, ProbeTally& tally, int tries, std::int64_t answerMillis) {
   for (int attempt = 0; attempt < tries; ++attempt) {
     door.link->DiscardInput();
     door.callerKeys.Reset();
-    AskCallerTerminal(door, "\x1b[6n");
+    Ask(door, tally, "\x1b[6n");
     WatchCarrier(door);
     CursorReportReader reader;
     const std::int64_t deadline = door.clock.MonotonicMillis() + answerMillis;
@@ -73,10 +90,10 @@ bool AskForAnsi(Door& door, int tries, std::int64_t answerMillis) {
       const std::int64_t tail = door.clock.MonotonicMillis() + kReportTailMillis;
       while (AwaitByte(door, tail))
         if (reader.Take(door.link->ReadCharacter())) break;
-      EndProbeWait(door, reader);
+      EndProbeWait(door, reader, tally);
       return true;
     }
-    EndProbeWait(door, reader);
+    EndProbeWait(door, reader, tally);
   }
   return false;
 }
@@ -89,18 +106,19 @@ std::optional<CharacterSet> CharsetByColumn(int column) {
 }
 
 // Asks what is still unknown and takes the answers; true when anything was drawn.
-bool ProbeTerminal(Door& door) {
+bool ProbeTerminal(Door& door, ProbeTally& tally) {
   CallerTerminal& t = door.callerTerminal;
   const bool askCharset = t.CharsetSource() == FactSource::kDefault;
   // A pseudo-terminal of exactly 80 x 25 may be a board's fixed one, not the caller's size
-  // (WWIV gives every door such a one): the terminal's own answer wins over it.
-  const bool askSize = t.SizeSource() == FactSource::kDefault ||
-                       (t.SizeSource() == FactSource::kPseudoTerminal && t.Columns() == 80 &&
-                        t.Rows() == 25);
+  // (WWIV gives every door such a one), and so may a drop file's 80 x 25 written by a relay (a
+  // door server, qconnect) that took it from such a one: the terminal's own answer wins.
+  const bool fixedSizeMaybe =
+      (t.SizeSource() == FactSource::kPseudoTerminal || t.SizeSource() == FactSource::kDropFile) &&
+      t.Columns() == 80 && t.Rows() == 25;
+  const bool askSize = t.SizeSource() == FactSource::kDefault || fixedSizeMaybe;
   if (!askCharset && !askSize) return false;
   door.link->DiscardInput();
-  AskCallerTerminal(door,
-                    std::string(askCharset ? kCharsetProbe : "") + (askSize ? kSizeProbe : ""));
+  Ask(door, tally, std::string(askCharset ? kCharsetProbe : "") + (askSize ? kSizeProbe : ""));
   WatchCarrier(door);
   CursorReportReader reader;
   bool charsetAnswered = !askCharset;
@@ -118,7 +136,7 @@ bool ProbeTerminal(Door& door) {
     }
     break;
   }
-  EndProbeWait(door, reader);
+  EndProbeWait(door, reader, tally);
   return true;
 }
 
@@ -128,6 +146,7 @@ std::optional<CursorPosition> CursorReportReader::Take(int byte) {
   switch (state_) {
     case State::kText:
       if (byte == 0x1b) state_ = State::kEscape;
+      if (byte == 'R') ++ends_;  // the end of a report whose beginning another reader took
       return std::nullopt;
     case State::kEscape:
       if (byte == '[') {
@@ -149,6 +168,7 @@ std::optional<CursorPosition> CursorReportReader::Take(int byte) {
         state_ = State::kColumn;
         return std::nullopt;
       }
+      if (byte == 'R') ++ends_;
       const bool whole = byte == 'R' && state_ == State::kColumn;
       state_ = byte == 0x1b ? State::kEscape : State::kText;
       if (whole && row_ >= 1 && column_ >= 1 && row_ <= kLargestPosition &&
@@ -181,8 +201,9 @@ void LearnCallerTerminal(Door& door) {
   if (door.link == nullptr) return;
   // The board vouches for ANSI with its ANSI flag or the caller's colour.
   const bool vouched = t.Ansi() || door.caller.colorOn;
-  const bool answered =
-      vouched ? AskForAnsi(door, 1, kVouchedAnswerMillis) : AskForAnsi(door, kTries, kAnswerMillis);
+  ProbeTally tally;
+  const bool answered = vouched ? AskForAnsi(door, tally, 1, kVouchedAnswerMillis)
+                                : AskForAnsi(door, tally, kTries, kAnswerMillis);
   if (answered)
     t.TakeAnsi(true, FactSource::kProbe);
   else if (vouched && !t.Ansi())
@@ -196,7 +217,7 @@ void LearnCallerTerminal(Door& door) {
                     size->fromTelnet ? FactSource::kTelnet : FactSource::kPseudoTerminal);
   }
   // Only a terminal that answered is asked more: another would show the requests as text.
-  if (answered && ProbeTerminal(door)) SendToCaller(door, "\x1b[2J\x1b[H");
+  if (answered && ProbeTerminal(door, tally)) SendToCaller(door, "\x1b[2J\x1b[H");
   SpeakCallerCharset(door);
   StatusLine(door);
 }

@@ -16,11 +16,11 @@ struct Door;
 /// to the board and the probe; any other value, such as cp437, is code page 437) wins over the
 /// board's BBSDEV.DRP. A local session is the sysop's console: ANSI in code page 437, never
 /// probed. A remote caller is asked for ANSI: one the drop file vouches for (its ANSI flag, or
-/// the caller's colour) is asked once and waited for at most one second, and keeps ANSI when his
+/// the caller's colour) is asked once and waited for at most 3.5 seconds, and keeps ANSI when his
 /// terminal stays silent; any other caller gets two tries of two seconds (each ending as soon as
 /// the answer is in) and keeps the drop file's word. The link's own size (a pseudo-terminal's,
-/// telnet NAWS) comes before the probe's, except a pseudo-terminal of exactly 80 x 25, which may
-/// be a board's fixed one. A terminal that answered is then asked, in one burst,
+/// telnet NAWS) comes before the probe's, except a pseudo-terminal or a drop file of exactly
+/// 80 x 25, which may be a board's fixed one. A terminal that answered is then asked, in one burst,
 /// what the door does not know yet: the character set (CR, the bytes EF BB BF, a cursor report:
 /// three columns moved is code page 437, none or one is UTF-8) and the size (a cursor report from
 /// the bottom right corner). What the probe drew is cleared. The link then speaks the character
@@ -48,12 +48,15 @@ class CursorReportReader {
   bool InsideReport() const { return state_ != State::kText; }
   /// ... and its "ESC [" is in.
   bool PastBracket() const { return state_ == State::kRow || state_ == State::kColumn; }
+  /// How many reports have ended (their "R" read), whole or not.
+  int Ends() const { return ends_; }
 
  private:
   enum class State { kText, kEscape, kRow, kColumn } state_ = State::kText;
   bool sawBracket_ = false;
   int row_ = 0;
   int column_ = 0;
+  int ends_ = 0;
 };
 
 }  // namespace quill

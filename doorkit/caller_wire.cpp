@@ -45,7 +45,7 @@ void CallerWire::Start(bool lean, CallerTerminal& terminal) {
   terminal_ = &terminal;
   terminal.ListenForSizeChanges(
       [this](const CallerTerminal& changed) { SetSize(changed.Columns(), changed.Rows()); });
-  tooTall_ = terminal.Rows() > kScreenRows;
+  tall_ = terminal.Rows() > kScreenRows;
   rows_ = std::clamp(terminal.Rows(), 1, kScreenRows);
   columns_ = std::clamp(terminal.Columns(), 1, kScreenColumns);
   model_ = ConsoleModel();
@@ -61,10 +61,11 @@ void CallerWire::Start(bool lean, CallerTerminal& terminal) {
 }
 
 void CallerWire::SetSize(int columns, int rows) {
-  tooTall_ = rows > kScreenRows;
+  const bool tall = rows > kScreenRows;
   rows = std::clamp(rows, 1, kScreenRows);
   columns = std::clamp(columns, 1, kScreenColumns);
-  if (rows == rows_ && columns == columns_) return;
+  if (rows == rows_ && columns == columns_ && tall == tall_) return;
+  tall_ = tall;
   rows_ = rows;
   columns_ = columns;
   model_.SetWindow(1, rows_);
@@ -74,8 +75,26 @@ void CallerWire::SetSize(int columns, int rows) {
   sentScrolls_ = model_.ScrollCount();
 }
 
+bool CallerWire::WouldDraw(std::string_view bytes) const {
+  if (!lean_) return true;
+  ConsoleModel after = model_;
+  after.Write(bytes);
+  for (int row = 1; row <= kScreenRows; ++row)
+    for (int column = 1; column <= kScreenColumns; ++column)
+      if (!(after.CellAt(row, column) == model_.CellAt(row, column))) return true;
+  return after.ScrollCount() != model_.ScrollCount();
+}
+
 void CallerWire::TerminalAsked(std::string_view bytes) {
   if (!lean_) return;
+  if (!WouldDraw(bytes)) {
+    model_.Write(bytes);
+    // Where the question left the terminal's cursor is its own (a move to 999;999 stops at its
+    // corner): the next send places it anew.
+    sentState_.row = kCursorWhereAsked;
+    sentState_.wrapPending = false;
+    return;
+  }
   const ConsoleModel before = model_;
   model_.Write(bytes);
   // What the question drew is the terminal's own (a test character is one glyph on one
@@ -103,7 +122,7 @@ void CallerWire::RecordSent() {
 std::string CallerWire::Take(std::string_view bytes) {
   if (!lean_) return std::string(bytes);
   model_.Write(bytes);
-  if (CallerHasAnsi() && !tooTall_) return "";
+  if (CallerHasAnsi()) return "";
   // Without ANSI the bytes go as written and the model follows them, but what the caller's
   // terminal made of them is taken as unknown: terminals differ on a form feed (a clear screen
   // on some, a line feed on others), so the blanks the model cleared are cells the door never
@@ -199,13 +218,15 @@ std::string CallerWire::ScrollCaller(int lines, TerminalState& state) {
 }
 
 std::string CallerWire::Flush() {
-  if (!lean_ || !CallerHasAnsi() || tooTall_) return "";
+  if (!lean_ || !CallerHasAnsi()) return "";
   // Clearing the screen would also clear what the board left where the door never wrote, which
   // an exact line leaves standing.
   const bool mayClear = !AnyCellUnknown();
   TerminalState state = sentState_;
   std::string bytes;
-  if (const int scrolls = model_.ScrollCount() - sentScrolls_; scrolls > 0 && !mayClear)
+  // A taller screen does not scroll at the model's last row: what the board left there stays
+  // where it stands, and the door's own cells are drawn where the model has them.
+  if (const int scrolls = model_.ScrollCount() - sentScrolls_; scrolls > 0 && !mayClear && !tall_)
     bytes = ScrollCaller(scrolls, state);
   if (forgotten_) {
     // A repair: nothing of the caller's terminal is trusted, not even its cursor and colour.

@@ -33,8 +33,13 @@ class CallerWire {
   std::string Flush();
 
   /// A question went to the caller's terminal as it was (its bytes): the model follows it, but
-  /// what it drew differs between terminals, so nothing of the caller's screen is taken as known.
+  /// what it drew differs between terminals, so nothing of the caller's screen is taken as known
+  /// (the screen was sent before it). A question that drew nothing (WouldDraw) leaves the
+  /// screen as known, and as yet unsent, as it was; only the cursor is then unknown.
   void TerminalAsked(std::string_view bytes);
+
+  /// Would these bytes, sent as a question, change a cell of the caller's screen?
+  bool WouldDraw(std::string_view bytes) const;
 
   /// Bytes went to the caller's terminal around the model, over the screen (a notice): the
   /// cells as last sent are taken to stand beneath them until sent again, but the terminal's
@@ -48,9 +53,9 @@ class CallerWire {
  private:
   enum class Send { kDifference, kClearedScreen, kEveryCell };
   /// The caller's screen has this many columns and rows: from a change on, nothing of it is
-  /// taken as known. The model holds 25 rows at most; a taller screen scrolls elsewhere, so its
-  /// line is exact. On a screen narrower than 80 columns only its own columns are sent (the
-  /// game's screens then show in its top-left part).
+  /// taken as known. The model holds 25 rows at most: a taller screen shows the game's screens in
+  /// its top 25 rows, as a screen of 25 rows does. On a screen narrower than 80 columns only its
+  /// own columns are sent (the game's screens then show in its top-left part).
   void SetSize(int columns, int rows);
   bool CallerHasAnsi() const { return terminal_ != nullptr && terminal_->Ansi(); }
   std::string Patch(Send send, TerminalState& state) const;
@@ -63,7 +68,7 @@ class CallerWire {
   bool started_ = false;
   bool lean_ = false;
   const CallerTerminal* terminal_ = nullptr;
-  bool tooTall_ = false;  // the caller's screen has more rows than the model: bytes as written
+  bool tall_ = false;  // the caller's screen has more rows than the model
   int rows_ = 24;
   int columns_ = kScreenColumns;
   bool forgotten_ = false;

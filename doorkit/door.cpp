@@ -31,7 +31,12 @@ bool SendPastWire(Door& door, std::string_view bytes) {
 }  // namespace
 
 void AskCallerTerminal(Door& door, std::string_view bytes) {
-  if (SendPastWire(door, bytes)) door.wire.TerminalAsked(bytes);
+  if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
+  // A question that draws nothing (a cursor-position request, the cursor sent to a corner)
+  // needs nothing shown before it: a screen cleared at the start is sent with what follows.
+  if (door.wire.WouldDraw(bytes)) PresentCaller(door);
+  if (!door.link->SendText(bytes)) door.carrierLost = true;
+  door.wire.TerminalAsked(bytes);
 }
 
 void OverlayCaller(Door& door, std::string_view bytes) {

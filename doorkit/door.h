@@ -121,8 +121,8 @@ std::string EnvironmentValue(const Door& door, const std::string& name);
 void SendToCaller(Door& door, std::string_view bytes);
 
 /// Sends a question to the caller's terminal (a cursor-position request, the probe's test bytes)
-/// as it is, on a lean line too, after what the caller must see first. What it may draw or move
-/// on the caller's screen is then taken as unknown.
+/// as it is, on a lean line too, after what the caller must see first when the question draws
+/// on his screen. What it may draw or move on the caller's screen is then taken as unknown.
 void AskCallerTerminal(Door& door, std::string_view bytes);
 
 /// Lays a notice over the caller's screen, after what the caller must see first. On a lean line

@@ -258,6 +258,10 @@ int ReadCallerCharacter(Door& door) {
 
 void WaitForKeys(Door& door, int millis) {
   PresentCaller(door);
+  WaitForLink(door, millis);
+}
+
+void WaitForLink(Door& door, int millis) {
   if (millis <= 0) return;
   if (door.inputWait == nullptr) {
     door.clock.SleepMillis(millis);

@@ -66,7 +66,12 @@ std::optional<CallerKey> ReadCallerKey(Door& door);
 /// are passed over.
 int ReadCallerCharacter(Door& door);
 
-/// Waits up to `millis` for a key on either side (returns early when one arrives).
+/// Waits up to `millis` for a key on either side (returns early when one arrives), the caller
+/// shown the screen first.
 void WaitForKeys(Door& door, int millis);
+
+/// The same wait without showing the caller anything: the terminal probe's waits for its
+/// answers, which are no moment the caller must see the screen.
+void WaitForLink(Door& door, int millis);
 
 }  // namespace quill

@@ -301,7 +301,7 @@ void StartSession(Door& door, const std::vector<std::string>& arguments) {
   c.backspaceChar = "\b";
   c.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
   c.lastActivity = SecondsSinceMidnight(door);
-  door.timeWarnings.startSecond = c.lastActivity;
+  c.doorStartSecond = c.lastActivity;
   c.cursorRow = 1;
   c.cursorCol = 1;
 

@@ -1,5 +1,6 @@
 #include "doorkit/status_line.h"
 
+#include <algorithm>
 #include <string>
 
 #include "doorkit/color_codes.h"
@@ -62,18 +63,33 @@ std::string ClockHourMinute(const ClockReading& now) { return TimeText(now).subs
 
 }  // namespace
 
+std::int64_t SecondsInDoor(const Door& door) {
+  const CallerRecord& c = door.caller;
+  const std::int64_t start =
+      c.doorStartSecond >= 0 ? c.doorStartSecond : static_cast<std::int64_t>(c.doorStartMinute) * 60;
+  std::int64_t now = SecondsOfDay(door.clock.Now());
+  if (now < start) now += 86400;  // past midnight since the start
+  return now - start;
+}
+
+std::int64_t SecondsLeft(const Door& door) {
+  const CallerRecord& c = door.caller;
+  return (static_cast<std::int64_t>(c.timeAllowed) - c.timeAdjust) * 60 - SecondsInDoor(door);
+}
+
 void UpdateTimeAccounting(Door& door) {
   CallerRecord& c = door.caller;
   const ClockReading now = door.clock.Now();
   int clockMinute = now.hour * 60 + now.minute;
   if (clockMinute < c.doorStartMinute) clockMinute += 1440;
   c.clockMinute = static_cast<std::int16_t>(clockMinute);
-  c.minutesInDoor = static_cast<std::int16_t>(clockMinute - c.doorStartMinute);
+  c.minutesInDoor = static_cast<std::int16_t>(SecondsInDoor(door) / 60);
   int used = clockMinute - c.logonMinute;
   if (used < 0) used += 1440;
   c.minutesUsed = static_cast<std::int16_t>(used);
-  const int left = c.timeAllowed - c.timeAdjust - c.minutesInDoor;
-  c.timeLeft = static_cast<std::int16_t>(left < 1 ? 0 : left);
+  // Whole minutes truly left: a minute begun is a minute used.
+  const std::int64_t left = SecondsLeft(door);
+  c.timeLeft = static_cast<std::int16_t>(left < 60 ? 0 : std::min<std::int64_t>(left / 60, 32767));
 }
 
 void StatusLine(Door& door) {

@@ -79,6 +79,7 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
   const std::vector<std::string> lines = SplitLines(text);
 
   bool animation = false;
+  bool exited = false;  // the caller answered E: the file ends there, with no other pause
   for (const std::string& line : lines) {
     if (IsAnsiAnimationLine(line)) {
       animation = true;
@@ -104,13 +105,16 @@ void ShowText(Door& door, const std::string& text, int pauseAfter, int mode) {
       c.cursorRow = static_cast<std::int16_t>(c.cursorRow + 1);
       c.cursorCol = 1;
       if (++onPage == kPageLines) {
-        if (PressEnterOrExit(door)) break;
+        if (PressEnterOrExit(door)) {
+          exited = true;
+          break;
+        }
         ClearScreen(door, Black);
         onPage = 0;
       }
     }
   }
-  if (pauseAfter == 1) PressEnter(door);
+  if (pauseAfter == 1 && !exited) PressEnter(door);
 }
 
 void ShowAnsiFile(Door& door, const std::string& fileName, int /*afterMode*/, int interruptible) {

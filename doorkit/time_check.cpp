@@ -8,6 +8,7 @@
 #include "doorkit/end_session.h"
 #include "doorkit/serial.h"
 #include "doorkit/session_clock.h"
+#include "doorkit/status_line.h"
 #include "doorkit/time_warning.h"
 
 namespace quill {
@@ -71,7 +72,9 @@ void CheckTime(Door& door) {
     door.endReason = "inactivity: no key for " + std::to_string(c.keyboardTimeout) + " seconds";
     EndSession(door, Goodbye::Say);
   }
-  if (c.timeLeft < 2) {
+  // The caller's time, to the second: the visit ends when the minutes granted are spent.
+  UpdateTimeAccounting(door);
+  if (SecondsLeft(door) <= 0) {
     ClearForLastWords(door);
     NewLines(door, 1);
     Display(door, "Sorry, but your time has expired!",

@@ -34,8 +34,8 @@ std::int64_t IdleSeconds(Door& door);
 /// "Keyboard timeout after 4.0 minutes . . ." for 240 seconds, "... 1.50 ..." for 90.
 std::string KeyboardTimeoutText(int keyboardTimeout);
 
-/// Ends the session (never returning) when the caller was idle too long or has under two
-/// minutes left; re-opens a serial port during the idle windows; otherwise returns.
+/// Ends the session (never returning) when the caller was idle too long or his time is spent;
+/// re-opens a serial port during the idle windows; otherwise returns.
 void CheckTime(Door& door);
 
 }  // namespace quill

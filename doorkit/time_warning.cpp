@@ -6,12 +6,11 @@
 #include "doorkit/boxes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
-#include "doorkit/session_clock.h"
+#include "doorkit/status_line.h"
 
 namespace quill {
 namespace {
 
-constexpr std::int64_t kSecondsInDay = 86400;
 constexpr std::int64_t kLongestLead = 60;
 
 std::string SecondsText(std::int64_t seconds) {
@@ -38,18 +37,6 @@ void ShowWarning(Door& door, const std::string& text) {
   Display(door, "", {.row = cursorRow, .col = cursorColumn});
 }
 
-// Seconds until the caller's time ends the session: it ends at the start of the minute in which
-// fewer than two of his minutes are left (the status line's count of whole minutes).
-std::int64_t SecondsUntilTimeUp(Door& door) {
-  const CallerRecord& c = door.caller;
-  const std::int64_t startOfDay = static_cast<std::int64_t>(c.doorStartMinute) * 60;
-  std::int64_t now = SecondsSinceMidnight(door);
-  if (now < startOfDay) now += kSecondsInDay;  // past midnight since the start
-  const std::int64_t endMinute =
-      static_cast<std::int64_t>(c.doorStartMinute) + c.timeAllowed - c.timeAdjust - 1;
-  return endMinute * 60 - now;
-}
-
 std::string TimeUpWarningText(std::int64_t seconds) {
   return "Your time is nearly used up: your visit ends in " + SecondsText(seconds);
 }
@@ -67,13 +54,11 @@ std::int64_t WarningLead(std::int64_t lengthSeconds) {
 void WarnBeforeLimits(Door& door, std::int64_t idleSeconds) {
   const CallerRecord& c = door.caller;
   TimeWarnings& warnings = door.timeWarnings;
-  // A session begun without its second known counts from the start of its first minute.
-  if (warnings.startSecond < 0) warnings.startSecond = c.doorStartMinute * 60;
 
-  const std::int64_t timeUp = SecondsUntilTimeUp(door);
-  std::int64_t now = SecondsSinceMidnight(door);
-  if (now < warnings.startSecond) now += kSecondsInDay;
-  const std::int64_t timeLength = timeUp + (now - warnings.startSecond);
+  // The caller's time ends the visit when it is spent (CheckTime); the whole of it is what the
+  // board granted with the sysop's changes.
+  const std::int64_t timeUp = SecondsLeft(door);
+  const std::int64_t timeLength = (static_cast<std::int64_t>(c.timeAllowed) - c.timeAdjust) * 60;
   if (timeUp > WarningLead(timeLength)) {
     warnings.timeWarned = false;  // not yet, or the sysop gave more time
   } else if (timeUp > 0 && !warnings.timeWarned) {

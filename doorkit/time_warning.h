@@ -16,9 +16,6 @@ struct Door;
 
 /// What the warnings keep between two passes of the input loop.
 struct TimeWarnings {
-  /// Second of the day the session began (-1: the start of its first minute): the caller's time
-  /// is counted from it.
-  std::int32_t startSecond = -1;
   bool timeWarned = false;
   bool idleWarned = false;
   /// A warning on the screen: what the row held before (none when the local screen is off and

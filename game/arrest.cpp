@@ -6,9 +6,11 @@
 #include "doorkit/display.h"
 #include "doorkit/door.h"
 #include "doorkit/input.h"
+#include "doorkit/session_clock.h"
 #include "game/case_files.h"
 #include "game/end_game.h"
 #include "game/english.h"
+#include "game/day_cases.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
 #include "game/news.h"
@@ -164,8 +166,13 @@ void RecordFinishedCase(Game& game) {
 
 void OfferAnotherCase(Game& game) {
   Door& door = game.door;
-  const int nextCase = CaseNumber(game.record);
-  if (nextCase > kLastCaseOfDay || nextCase > game.casesPerDay) EndGame(game);
+  if (const DayCases cases = DayCasesOf(game); cases.Done()) {
+    // The day's last case: he is told so, and when new ones come, before the Hall of Fame.
+    ClearMessageRows(door);
+    Display(door, DayDoneText(cases), {.fore = LightCyan, .row = kMessageRow, .col = 1});
+    Delay(door, 3);
+    EndGame(game);
+  }
 
   ClearMessageRows(door);
   Display(door, "Would you like to try to solve another one? (^Y/N^)",

@@ -12,6 +12,7 @@
 #include "doorkit/text_files.h"
 #include "game/case_format.h"
 #include "game/end_game.h"
+#include "game/day_cases.h"
 #include "game/game_state.h"
 #include "game/house_map_view.h"
 #include "game/message_rows.h"
@@ -119,6 +120,7 @@ void StartCase(Game& game) {
   if (game.casesPerDay < CaseNumber(game.record)) {
     ClearMessageRows(door);
     Display(door, "You've played all the cases for today.", {.row = kMessageRow, .col = 1});
+    Display(door, NewCasesText(), {.row = kPromptRow, .col = 1});
     Delay(door, 5);
     EndGame(game);
   }

@@ -73,7 +73,17 @@ bool LineOfSightClear(const Game& game, int dx, int dy) {
   return LineOfSightClear(game.houseMap, game.detX, game.detY, dx, dy);
 }
 
+// True when suspect `item` stands on one of the eight squares around the detective.
+bool Beside(const Game& game, int item) {
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy)
+      if ((dx != 0 || dy != 0) && game.houseMap.At(game.detX + dx, game.detY + dy) == item + 10)
+        return true;
+  return false;
+}
+
 void ScanSurroundings(Game& game) {
+  if (game.declinedBeside != 0 && !Beside(game, game.declinedBeside)) game.declinedBeside = 0;
   const int range = static_cast<int>(std::lround(static_cast<double>(game.searchRange)));
   for (int dx = -range; dx <= range; ++dx) {
     for (int dy = -range; dy <= range; ++dy) {
@@ -130,7 +140,8 @@ void NoticeCell(Game& game, int dx, int dy) {
       PressEnter(door);
       noticed = true;
     }
-    if (adjacent && data.suspectState[item] == SuspectState::Seen) {
+    if (adjacent && data.suspectState[item] == SuspectState::Seen &&
+        item != game.declinedBeside) {
       game.encounterKind = EncounterKind::MayQuestion;
       if (noticed) ClearMessageLine(game);
       Report(game,

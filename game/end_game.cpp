@@ -81,7 +81,7 @@ void AddOwnStanding(const Game& game, std::string& page) {
     lines.push_back(ControlCodesAsBlanks(TrailingBlanksTrimmed(record.detectiveName)) +
                     " stands in place " + std::to_string(standing) + ": " +
                     std::string(TrailingBlanksTrimmed(HallOfFameRank(points))) + ", " +
-                    std::string(BlanksTrimmed(record.points)) + " points.");
+                    std::string(BlanksTrimmed(record.points)) + (points == 1 ? " point." : " points."));
   // His personal record, kept beside the news, under his standing.
   const std::string personal = PersonalRecordText(OwnNewsLine(game));
   if (!personal.empty()) lines.push_back(personal);

@@ -136,6 +136,9 @@ struct Game {
   int killerAllowance = 0;
   int currentItem = 0;
   EncounterKind encounterKind = EncounterKind::None;
+  /// The suspect the detective declined to question while he still stands beside him (0: none):
+  /// he is not asked again until he has stepped away.
+  int declinedBeside = 0;
   bool caseOver = false;
   /// The killer's dice; seeded from QUILLMOOR_SEED when set, so a game can be replayed.
   std::mt19937 random;

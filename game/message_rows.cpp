@@ -17,8 +17,11 @@ InputOptions KeyOnMessageRow() {
   return SilentKeyAt(kMessageRow, 1);
 }
 
+// The cursor waits after "Selection:" on the prompt row, where the command's name will show;
+// the key moves it nowhere (a new line from the last row of the window would scroll the screen).
 InputOptions SelectionKey() {
-  InputOptions options = SilentKeyAt(kMessageRow, 12);
+  InputOptions options = SilentKeyAt(kPromptRow, 12);
+  options.newLine = false;
   options.cursorKeysWalk = true;
   return options;
 }

@@ -1,11 +1,13 @@
 // The options panel: the career rank, the 19 text lines and the single-line refreshes.
 #include "game/panel.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include "doorkit/boxes.h"
 #include "doorkit/display.h"
 #include "doorkit/door.h"
+#include "game/day_cases.h"
 #include "game/game_state.h"
 #include "game/search_type.h"
 #include "gamedir/detective_record.h"
@@ -155,10 +157,27 @@ void DrawPanel(Game& game) {
   const CareerRank rank = CareerRankFor(PointsTenths(game.record));
   game.careerTitle = rank.title;
   game.killerAllowance = rank.killerAllowance;
+  DrawPanelLines(game);
+}
+
+void RepaintPanel(Game& game) {
+  DrawPanelFrame(game.door);
+  DrawPanelLines(game);
+}
+
+void DrawPanelLines(Game& game) {
   const auto lines = PanelLines(game);
   for (size_t i = 0; i < lines.size(); ++i) {
     PanelText(game, static_cast<int>(i) + 2, lines[i].text, lines[i].fore, lines[i].markup);
   }
+  // Which case of the day, in the frame's top line.
+  const std::string title = " " + CaseOfTheDayText(DayCasesOf(game)) + " ";
+  constexpr int kInside = 21;  // columns 59-79, between the frame's corners
+  Display(game.door, title.substr(0, kInside),
+          {.fore = Yellow,
+           .back = kPanelBack,
+           .row = 1,
+           .col = 59 + std::max(0, kInside - static_cast<int>(title.size())) / 2});
 }
 
 void ShowPoints(Game& game) {

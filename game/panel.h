@@ -25,8 +25,14 @@ std::array<PanelLine, 19> PanelLines(const Game& game);
 /// The panel's double frame (columns 58-80, rows 1-21), filled in its red, with a black shadow.
 void DrawPanelFrame(Door& door);
 
-/// Sets careerTitle and killerAllowance from the record's points, then draws rows 2..20.
+/// Sets careerTitle and killerAllowance from the record's points, then draws the panel's lines.
 void DrawPanel(Game& game);
+
+/// Rows 2..20 as they stand, and which case of the day this is in the frame's top line.
+void DrawPanelLines(Game& game);
+
+/// The frame and the lines again, the title and the killer's patience unchanged (a reprint).
+void RepaintPanel(Game& game);
 
 /// Single-line refreshes: moves (row 5), main suspect (row 6), murder location (row 7), weapon
 /// (row 8), search type (row 4). The three fields are padded with blanks to the panel's width;

@@ -57,6 +57,7 @@ void QuestionSuspect(Game& game) {
           {.row = kPromptRow, .col = 1, .markup = true});
   if (!ReadYesOrNo(game)) {
     data.suspectState[suspect] = SuspectState::Seen;
+    game.declinedBeside = suspect;
   } else {
     ClearMessageRow(door, kMessageRow);
     const int room = suspect >= 1 && suspect <= 10 ? data.alibiRoom[suspect] : 0;

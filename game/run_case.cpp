@@ -35,10 +35,12 @@ void Move(Game& game) {
   MoveDetective(game, dx, dy);
 }
 
-// A caller reprints to repair a screen garbled by line noise: all of it is sent again.
+// A caller reprints to repair a screen garbled by line noise (or cut by a window made smaller
+// for a while): all of it is sent again, the panel too.
 void ReprintScreen(Game& game) {
   RedrawCaller(game.door);
   RedrawMap(game);
+  RepaintPanel(game);
 }
 
 // The moves sit on the key pad's digits: 7 8 9 / 4 6 / 1 2 3.
@@ -71,18 +73,31 @@ void PlaceDetective(Game& game) {
   }
 }
 
-void OpenCase(Game& game) {
+void ShowMurder(Game& game) {
   Door& door = game.door;
-  game.searchType = SearchType::Move1Search7;
-  game.searchRange = SearchRangeOf(game.searchType);
-  PlaceDetective(game);
-  ScanSurroundings(game);
   const int victim = game.caseData.victim;
   const std::string name = victim >= 1 && victim <= 10 ? SuspectName[victim] : "";
   Display(door, name, {.fore = LightCyan, .row = kMessageRow, .col = 1});
   Display(door, " was just brutally ^MURDERED!^  }Your assignment:} @Solve the Murder.@",
           {.row = kMessageRow, .col = static_cast<int>(name.size()) + 1, .markup = true});
+}
+
+// The case is on the screen (the detective's "*" on the map, the murder on the message row)
+// before anything he sees from where he stands is reported; the murder is told again after
+// the reports, so it is the row's text when the first command is asked.
+void OpenCase(Game& game) {
+  game.searchType = SearchType::Move1Search7;
+  game.searchRange = SearchRangeOf(game.searchType);
+  PlaceDetective(game);
+  ShowMurder(game);
   DrawDetective(game);
+  game.encounterKind = EncounterKind::None;
+  game.declinedBeside = 0;
+  ScanSurroundings(game);
+  if (game.encounterKind != EncounterKind::None) {
+    ClearMessageRow(game.door, kMessageRow);
+    ShowMurder(game);
+  }
   KeepCaseAtSessionEnd(game);
 }
 

@@ -116,6 +116,9 @@ void OfferInstructions(Door& door) {
   if (answer.empty() || answer == "N") return;
   ClearScreen(door, Black);
   ShowTextFile(door, "player.ins", 1, 1);
+  // What follows (a new detective's name, the case) starts on a clear screen, not under the
+  // instructions' last page.
+  ClearScreen(door, Black);
 }
 
 }  // namespace

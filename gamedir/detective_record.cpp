@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/number_text.h"
+#include "platform/owner_key.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -116,7 +117,7 @@ bool IsFreeSlot(const DetectiveRecord& record) {
 }
 
 std::string FoldedDetectiveName(std::string_view name) {
-  return LowerCase(TrailingBlanksTrimmed(name));
+  return FoldedCp437(TrailingBlanksTrimmed(name));
 }
 
 DetectiveRecord NewDetective(std::string_view ownerKey, std::string_view detectiveName) {

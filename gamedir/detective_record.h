@@ -57,9 +57,10 @@ DetectiveRecord DecodeDetective(std::string_view bytes);
 std::string OwnerKey(std::string_view userName);
 /// True for a free slot: ownerName "None" followed by blanks only.
 bool IsFreeSlot(const DetectiveRecord& record);
-/// A detective's name as names are compared: trailing blanks dropped, ASCII letters in lower
-/// case ("José  " and "JOSé" are one name). The sysop's tool finds detectives by it, and a new
-/// detective may not take a name another caller's detective holds by it.
+/// A detective's name as names are compared: trailing blanks dropped, in one case by the rule
+/// owners' names follow (FoldedCp437: ASCII letters and the accented letters code page 437 holds
+/// in both cases, so "José  " and "JOSÉ" are one name). The sysop's tool finds detectives by it,
+/// and a new detective may not take a name another caller's detective holds by it.
 std::string FoldedDetectiveName(std::string_view name);
 /// A new detective of `ownerKey` named `detectiveName`, the other fields at their start values.
 DetectiveRecord NewDetective(std::string_view ownerKey, std::string_view detectiveName);

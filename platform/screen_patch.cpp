@@ -46,6 +46,21 @@ std::string Count(int n) {
   return n == 1 ? "" : std::to_string(n);
 }
 
+// The cheapest move along a row: ESC[C, ESC[D, backspaces, or a carriage return and ESC[C.
+std::string AcrossFrom(int from, int to) {
+  std::string across;
+  if (to > from) {
+    across = Sequence(Count(to - from), 'C');
+  } else if (to < from) {
+    across = Sequence(Count(from - to), 'D');
+    if (from - to < static_cast<int>(across.size()))
+      across = std::string(static_cast<size_t>(from - to), '\b');
+    const std::string fromFirst = "\r" + (to > 1 ? Sequence(Count(to - 1), 'C') : "");
+    if (fromFirst.size() < across.size()) across = fromFirst;
+  }
+  return across;
+}
+
 }  // namespace
 
 bool LooksAlike(Cell a, Cell b) {
@@ -130,25 +145,23 @@ std::string ScreenPatch::MoveTo(const TerminalState& state, int row, int column)
     }
     return relative.size() < best.size() ? relative : best;
   }
-  std::string vertical;
-  if (row > state.row) {
-    vertical = Sequence(Count(row - state.row), 'B');
-    if (row <= lastSafeRow_ + 1 && row - state.row < static_cast<int>(vertical.size()))
-      vertical = std::string(static_cast<size_t>(row - state.row), '\n');
-  } else if (row < state.row) {
-    vertical = Sequence(Count(state.row - row), 'A');
+  // Up by ESC[A, down by ESC[B or by line feeds, across as AcrossFrom. Line feeds go only from
+  // the first column: boards that pass a door's output through a translation turn every line
+  // feed into CR LF, so a bare line feed may keep the column or lose it. A carriage return first
+  // makes both the same.
+  std::string relative;
+  if (row < state.row) {
+    relative = Sequence(Count(state.row - row), 'A') + AcrossFrom(state.column, column);
+  } else if (row > state.row) {
+    relative = Sequence(Count(row - state.row), 'B') + AcrossFrom(state.column, column);
+    if (row <= lastSafeRow_ + 1) {
+      const std::string feeds = "\r" + std::string(static_cast<size_t>(row - state.row), '\n') +
+                                AcrossFrom(1, column);
+      if (feeds.size() < relative.size()) relative = feeds;
+    }
+  } else {
+    relative = AcrossFrom(state.column, column);
   }
-  std::string across;
-  if (column > state.column) {
-    across = Sequence(Count(column - state.column), 'C');
-  } else if (column < state.column) {
-    across = Sequence(Count(state.column - column), 'D');
-    if (state.column - column < static_cast<int>(across.size()))
-      across = std::string(static_cast<size_t>(state.column - column), '\b');
-    const std::string fromFirst = "\r" + (column > 1 ? Sequence(Count(column - 1), 'C') : "");
-    if (fromFirst.size() < across.size()) across = fromFirst;
-  }
-  const std::string relative = vertical + across;
   return relative.size() < best.size() ? relative : best;
 }
 

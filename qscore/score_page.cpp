@@ -18,10 +18,10 @@ std::string Centred(const std::string& text) {
   return std::string(blanks > 0 ? static_cast<std::size_t>(blanks) : 0, ' ') + text;
 }
 
-// "with <points> points." after a name, or a lone blank when the points are 0.
+// "with <points> points." after a name ("with 1 point."), or a lone blank when the points are 0.
 std::string WithPoints(const std::string& pointsText, double value, const char* with) {
   if (value == 0) return " ";
-  return with + pointsText + " points.";
+  return with + pointsText + (value == 1 ? " point." : " points.");
 }
 
 std::string LastMonthLine(const TopRecord& top) {
@@ -74,6 +74,13 @@ std::string ScorePage(const Places& places, const ClockReading& now,
   line("Character Name        Ranking             Points  Cases Solved  Times Murdered");
   line(std::string(78, '-'));
   for (const Place& place : places) {
+    // A place no detective holds is a blank row on the page (the work file keeps its "None"):
+    // a new board's Hall of Fame lists its detectives, not rows of nobody.
+    if (place.name == Place{}.name && place.points == Place{}.points &&
+        place.casesSolved == Place{}.casesSolved && place.timesMurdered == Place{}.timesMurdered) {
+      line(" ");
+      continue;
+    }
     line(place.name + "  " + HallOfFameRank(NumberValue(place.points)) + "  " + "   " +
          PointsShown(place.points) + "     " + place.casesSolved + "          " +
          place.timesMurdered);

@@ -182,8 +182,10 @@ int ListNodesCommand(const GameDirectory& directory, std::ostream& out, std::ost
     out << "No node is running.\n";
     return kExitDone;
   }
+  // Each node in two lines that fit an 80-column terminal: the caller, and under him what the
+  // door learned of his terminal.
   out << "Node  Process  " << Column("Caller", 25) << " " << Column("Detective", 20)
-      << "  Left   Idle  Terminal\n";
+      << "  Left   Idle\n";
   for (const RunningNode& node : nodes) {
     if (!node.summary) {
       out << std::setw(4) << node.socket.node << "  " << std::setw(7) << node.socket.processId
@@ -191,11 +193,11 @@ int ListNodesCommand(const GameDirectory& directory, std::ostream& out, std::ost
       continue;
     }
     const watch::NodeSummary& s = *node.summary;
-    const std::string terminal = Column(s.terminal, 40);
+    const std::string terminal = Column(s.terminal, 55);
     out << std::setw(4) << s.node << "  " << std::setw(7) << s.processId << "  "
         << Column(s.caller, 25) << " " << Column(s.detective, 20) << "  " << std::setw(4)
-        << s.minutesLeft << "  " << std::setw(5) << IdleText(s.idleSeconds) << "  "
-        << BlanksTrimmed(terminal) << "\n";
+        << s.minutesLeft << "  " << std::setw(5) << IdleText(s.idleSeconds) << "\n"
+        << std::string(15, ' ') << "Terminal: " << BlanksTrimmed(terminal) << "\n";
   }
   return kExitDone;
 }

@@ -69,8 +69,9 @@ class CallTimer {
   }
   /// A hung-up door has lingered long enough to be killed.
   bool DoorOverdue(Millis now) const { return now - hangUpAt_ > kDoorHangUpMillis; }
-  /// Whole minutes since the door started.
-  Millis MinutesPlayed(Millis now) const { return (now - playingSince_) / 60000; }
+  /// Minutes since the door started, a minute begun counted whole (as the door counts the
+  /// minutes it leaves the caller: the whole minutes left, rounded down).
+  Millis MinutesPlayed(Millis now) const { return (now - playingSince_ + 59999) / 60000; }
 
  private:
   Millis openedAt_;

@@ -54,6 +54,7 @@ std::vector<std::string> ReadBoardFiles(Door& door, const std::vector<std::strin
   CallerRecord& c = door.caller;
   const ClockReading now = door.clock.Now();
   c.doorStartMinute = static_cast<std::int16_t>(now.hour * 60 + now.minute);
+  c.doorStartSecond = SecondsOfDay(now);
   if (arguments.empty())
     ErrorTrap(door, kConnectorLocation, error::kIllegalFunctionCall, "no configuration file named");
   if (const int failed = door.configuration.Open(arguments[0])) {
@@ -287,7 +288,6 @@ int RunConnector(Door& door, const std::vector<std::string>& arguments) {
   InstallRelaySignals();
   std::unique_ptr<Link> link = OpenCallerLink(door);
   const CallerInfo info = InfoOf(door, *link);
-  std::optional<int> minutesLeft;
   std::string error;
   const int socket = ConnectTo(settings.host, settings.port, 5000, error);
   if (socket < 0) {
@@ -296,15 +296,13 @@ int RunConnector(Door& door, const std::vector<std::string>& arguments) {
   } else {
     ConnectorClientOpening opening(settings.tag, *boardKey, *settings.serverKey);
     ConnectorCall call(door, *link, socket);
-    minutesLeft = call.Run(opening, info);
+    call.Run(opening, info);
     CloseDescriptor(socket);
   }
-  // The board goes on with the minutes the door left; a call cut short keeps what the clock says.
+  // The board goes on with its own minutes less the time the call took, by this program's clock.
+  // The minutes the server's door left count against the server's own cap on a call, which may
+  // be less than the board grants: they are not the board's.
   UpdateTimeAccounting(door);
-  if (minutesLeft) {
-    door.caller.timeAdjust = static_cast<std::int16_t>(door.caller.timeAllowed -
-                                                       door.caller.minutesInDoor - *minutesLeft);
-  }
   WriteDropFile(door);
   link->ClosePort();
   return 0;

@@ -830,8 +830,11 @@ void DoorServer::DoorEnded(Connection& c, const EndedChild& ended) {
   c.holdsNode = false;
   if (c.howEnded.empty()) c.howEnded = HowDoorEnded(ended);
   const auto minutes = MinutesWrittenBack(*c.board, c.call.node);
+  // A minute begun is a minute played, as the door counts what it writes back (the whole minutes
+  // left, rounded down): the two add up to the minutes the call was given.
   const Millis played = c.timer.MinutesPlayed(Now());
-  Log(CallName(c) + ": " + std::to_string(played) + " minutes played, " +
+  Log(CallName(c) + ": " + std::to_string(played) + (played == 1 ? " minute" : " minutes") +
+      " played, " +
       (minutes ? std::to_string(*minutes) + " left" : std::string("minutes left unknown")) + ", " +
       c.howEnded);
   if (c.entry == Entry::kConnector && !c.socketClosed) {

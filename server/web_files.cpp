@@ -115,6 +115,28 @@ std::string AnswerPageRequest(const HttpRequest& request, const WebFiles& files,
 
 namespace {
 
+// The most a news file may hold to be served: the game writes far less.
+constexpr size_t kMostNewsFileBytes = 1024 * 1024;
+
+std::string AnswerNewsFile(const HttpRequest& request, const BoardEntry& board,
+                           const std::string& asked) {
+  static const std::pair<const char*, const char*> kNewsFiles[] = {
+      {"index.html", "text/html; charset=utf-8"},
+      {"news.atom", "application/atom+xml; charset=utf-8"},
+      {"points.svg", "image/svg+xml"},
+  };
+  const std::string name = asked.empty() ? "index.html" : asked;
+  for (const auto& [known, type] : kNewsFiles) {
+    if (name != known) continue;
+    WebFile file;
+    file.type = type;
+    if (ReadTextFile(board.gameDirectory + "/web/" + known, file.body, kMostNewsFileBytes) != 0)
+      return ErrorPage(404, "No news yet.");
+    return Serve(request, file, "Cache-Control: max-age=60\r\n");
+  }
+  return ErrorPage(404, "Not found.");
+}
+
 std::string AnswerGet(const HttpRequest& request, const WebFiles& files,
                       const ServerConfig& config) {
   const std::string& path = request.path;
@@ -136,8 +158,11 @@ std::string AnswerGet(const HttpRequest& request, const WebFiles& files,
   const std::string tag = path.substr(1, slash == std::string::npos ? slash : slash - 1);
   const BoardEntry* board = tag.empty() ? nullptr : config.FindBoard(tag);
   const std::string rest = slash == std::string::npos ? "" : path.substr(slash + 1);
-  if (board == nullptr || !TakesWebCallers(*board) || (!rest.empty() && rest != "guests" && rest != "return"))
-    return ErrorPage(404, "Not found.");
+  if (board == nullptr || !TakesWebCallers(*board)) return ErrorPage(404, "Not found.");
+  // The board's news page, feed and picture (the folder "web" of its game directory): only
+  // these three names; no name from the request ever becomes a path.
+  if (rest.starts_with("news/")) return AnswerNewsFile(request, *board, rest.substr(5));
+  if (!rest.empty() && rest != "guests" && rest != "return") return ErrorPage(404, "Not found.");
   // The page asks whether the board takes guests before it offers its guest form.
   if (rest == "guests") {
     if (board->guestBook.empty()) return ErrorPage(404, "This board takes no guests.");

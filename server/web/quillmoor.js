@@ -86,7 +86,12 @@
     term.options.fontSize = Math.max(SMALLEST_FONT,
                                      Math.min(LARGEST_FONT, Math.floor(wanted * 2) / 2));
     size = drawnSize();
-    const scale = Math.min(space.width / size.width, space.height / size.height);
+    let scale = Math.min(space.width / size.width, space.height / size.height);
+    // Without the pad nothing must sit against the screen: it keeps its own size where it fits,
+    // so that a mouse selects exactly the text under it (for copying).
+    if (getComputedStyle(document.getElementById("pad")).display === "none" && scale >= 1) {
+      scale = 1;
+    }
     inner.style.transform = "scale(" + scale + ")";
     screen.style.width = Math.floor(size.width * scale) + "px";
     screen.style.height = Math.floor(size.height * scale) + "px";

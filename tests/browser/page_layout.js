@@ -62,6 +62,29 @@ async function main() {
                }) && line !== undefined;
       }, { polling: 100, timeout: 30000 });
       const measured = await measure(page);
+      if (!view.touch) {
+        // A mouse drags across the opening question's words; the selection is those words.
+        const row = await page.evaluate(() => {
+          const term = window.quillmoor.term;
+          for (let y = 0; y < term.rows; y++) {
+            const text = term.buffer.active.getLine(y).translateToString(true);
+            if (text.startsWith("Do you wish")) return y;
+          }
+          return -1;
+        });
+        const box = await page.$eval(".xterm-screen", (element) => {
+          const rect = element.getBoundingClientRect();
+          return { left: rect.left, top: rect.top, width: rect.width, height: rect.height };
+        });
+        const cellWidth = box.width / 80, cellHeight = box.height / 25;
+        const y = box.top + (row + 0.5) * cellHeight;
+        await page.mouse.move(box.left + 0.5 * cellWidth, y);
+        await page.mouse.down();
+        await page.mouse.move(box.left + 40 * cellWidth, y, { steps: 5 });
+        await page.mouse.move(box.left + 78.5 * cellWidth, y, { steps: 5 });
+        await page.mouse.up();
+        measured.selected = await page.evaluate(() => window.quillmoor.term.getSelection());
+      }
       await page.screenshot({ path: view.screenshot });
       seen.views.push(Object.assign({ name: view.name }, measured));
       await page.close();

@@ -138,6 +138,19 @@ class Server:
             time.sleep(0.05)
         raise AssertionError("%r not in the server's log:\n%s" % (needle, self.log_text()))
 
+    def wait_played(self, call, timeout=15):
+        """Waits for the line that ends `call` ("MOOR Walt node 1"): the minutes played (a
+        minute begun counts) and the minutes left; returns both (left None when unknown)."""
+        pattern = re.compile(re.escape(call) +
+                             r": (\d+) minutes? played, (?:(\d+) left|minutes left unknown)")
+        end = time.monotonic() + timeout
+        while time.monotonic() < end:
+            found = pattern.search(self.log_text())
+            if found:
+                return int(found.group(1)), found.group(2) and int(found.group(2))
+            time.sleep(0.05)
+        raise AssertionError("no end of %r in the server's log:\n%s" % (call, self.log_text()))
+
     def doors(self):
         """Process ids of the doors the server runs now."""
         found = []
@@ -209,10 +222,13 @@ def door_caller_size(pid):
     from the sysop's list of the nodes of its game directory; None while the door is not listed."""
     game = os.readlink("/proc/%d/cwd" % pid)
     listing = run([doorlib.program("qsysop"), "-d", game, "watch"]).stdout
-    for line in listing.splitlines()[1:]:
+    lines = listing.splitlines()
+    for number, line in enumerate(lines[1:], 1):
         fields = line.split()
         if len(fields) > 1 and fields[1] == str(pid):
-            size = re.search(r" (\d+)x(\d+) \(", line)
+            # The caller's terminal is told on the line under his.
+            under = lines[number + 1] if number + 1 < len(lines) else ""
+            size = re.search(r" (\d+)x(\d+) \(", under)
             return (int(size.group(1)), int(size.group(2))) if size else None
     return None
 

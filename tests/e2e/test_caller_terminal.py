@@ -188,11 +188,28 @@ class CallerTerminalTest(gamelib.GameTestCase):
         self.assertIn(b"Dora Sys", gamelib.read_file(self.game, "node1/DOOR.SYS"))
 
     def test_bbsdev_character_set_wins_over_the_probe(self):
-        caller = self.caller(bbsdev_caller, "Ulla Eight", 80, 25, "UTF-8", "utf-8")
+        caller = self.caller(bbsdev_caller, "Ulla Eight", 100, 30, "UTF-8", "utf-8",
+                             columns=100)
         caller.wait_for(INSTRUCTIONS, timeout=30)
         self.assertNotIn(b"\xef\xbb\xbf", caller.raw)
         # Neither asked for its size: the board said it.
         self.assertNotIn(b"\x1b[999;999H", caller.raw)
+        # A start the board vouches for sends no blank screen before the opening picture: the
+        # door's first bytes are its ANSI question, and nothing is erased before the picture's
+        # first glyph.
+        raw = bytes(caller.raw)
+        self.assertTrue(raw.startswith(b"\x1b[6n"), raw[:40])
+        first_glyph = next(i for i, byte in enumerate(raw) if byte >= 0x80)
+        self.assertNotIn(b"\x1b[K", raw[:first_glyph])
+        self.assertLessEqual(raw[:first_glyph].count(b"\x1b[2J"), 1)
+
+    def test_a_bbsdev_size_of_80x25_is_asked_again(self):
+        # A relay may have taken 80 x 25 from a board's fixed pseudo-terminal: the terminal's
+        # own answer (here 80 x 25 too) is asked for and wins.
+        caller = self.caller(bbsdev_caller, "Ulla Fixed", 80, 25, "UTF-8", "utf-8")
+        caller.wait_for(INSTRUCTIONS, timeout=30)
+        self.assertIn(b"\x1b[999;999H", caller.raw)
+        self.assertNotIn(b"\xef\xbb\xbf", caller.raw)
         caller.raw[caller.raw.rfind(b"\x1b[6n"):].decode("utf-8")
 
     def test_the_sysop_sees_what_the_door_decided(self):

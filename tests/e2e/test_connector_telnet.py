@@ -48,7 +48,7 @@ class ConnectorTelnetTest(unittest.TestCase):
         self.wait_door_size((255, 40))
         self.server.wait_log("MOOR Ann Reader node 1: connector from 127.0.0.1")
         caller.hang_up()
-        self.server.wait_log("minutes played")
+        self.server.wait_log(" played, ")
 
 
 if __name__ == "__main__":

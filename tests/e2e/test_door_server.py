@@ -4,6 +4,7 @@ named Walt), each board's register and Hall of Fame holding only its own detecti
 connector's caller gets his minutes, character set and size, a resize reaches the door,
 and his drop file is written back with the minutes the door left him. Then every
 refusal, each with one line to the caller and one in the server's log."""
+import math
 import os
 import shutil
 import socket
@@ -49,6 +50,7 @@ class DoorServerTest(unittest.TestCase):
         rlogin = self.caller(serverlib.rlogin_caller, "[MOOR:%s]Walt" % self.moor.secret)
         # The connector's board says 45 minutes, a UTF-8 terminal and 100 x 30; the board's
         # entry allows 30 minutes a call.
+        connector_started = time.monotonic()
         connector = self.caller(serverlib.connector_caller, self.fens, "Walt", minutes=45,
                                 columns=100, rows=30, env={"DOOR_CHARSET": "utf8"})
         connector.show = lambda data: connector.stream.feed(data)
@@ -97,10 +99,18 @@ class DoorServerTest(unittest.TestCase):
         self.assertEqual(listing.returncode, 0, listing.stderr)
         self.assertIn("Poirot", listing.stdout)
 
-        # The board's drop file comes back with the minutes the door left (30 at most, not the
-        # board's 45), as the door itself writes it.
-        self.server.wait_log("FENS Walt node 1: 0 minutes played, 30 left, the door ended")
-        self.assertIn(serverlib.drop_file_line(connector.drop_file, 19), ("30", "29"))
+        # The server's log adds up: the minutes played (a minute begun counts) and the minutes
+        # the door left make the 30 the call was given (one more only when a minute's edge
+        # fell between the door's start and the server's, which counts from the connection).
+        played, left = self.server.wait_played("FENS Walt node 1")
+        self.assertIn(played + left, (30, 31))
+        self.assertIn("%d left, the door ended" % left, self.server.log_text())
+        # The board's drop file comes back with the board's 45 minutes less the time the call
+        # took by qconnect's own clock (a minute begun is a minute used), not the server's cap.
+        took = math.ceil((time.monotonic() - connector_started) / 60)
+        written = int(serverlib.drop_file_line(connector.drop_file, 19))
+        self.assertLessEqual(written, 44)
+        self.assertGreaterEqual(written, 45 - took)
         self.assertEqual(serverlib.drop_file_line(connector.drop_file, 10), "Walt")
 
     def door_of(self, pid):
@@ -148,7 +158,7 @@ class DoorServerTest(unittest.TestCase):
             s.sendall(b"\0" + self.moor.secret.encode() + b"\0[MOOR]Agatha\0ansi-bbs/38400\0")
             self.assertEqual(s.recv(1), b"\0")
             self.server.wait_log("MOOR Agatha node ")
-        self.server.wait_log("MOOR Agatha node 1: 0 minutes played")
+        self.server.wait_played("MOOR Agatha node 1")
 
     @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
     def test_socket_activation(self):

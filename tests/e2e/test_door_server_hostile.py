@@ -101,7 +101,7 @@ class HostileTest(unittest.TestCase):
             self.assertEqual(gamelib.quit_to_goodbye(caller), 0)
         finally:
             half_open.close()
-        self.server.wait_log("MOOR Walt node 1: 0 minutes played")
+        self.server.wait_played("MOOR Walt node 1")
         self.assertIn("the opening was not finished", self.server.log_text())
         self.assertEqual(int(gamelib.field(gamelib.record(self.board.game, 1), 70, 3)), 5)
 
@@ -144,7 +144,7 @@ class HostileTest(unittest.TestCase):
         self.assertEqual(serverlib.drop_file_line(caller.drop_file, 19), "45")
         os.kill(self.server.process.pid, signal.SIGCONT)
         # The server, awake again, finds the connector gone and hangs the door up.
-        self.server.wait_log("MOOR Walt node 1: 0 minutes played")
+        self.server.wait_played("MOOR Walt node 1")
 
     def test_a_full_server_refuses_the_next_caller(self):
         self.server.stop()

@@ -270,7 +270,7 @@ class DoorServerWebTest(unittest.TestCase):
         # A frame larger than the server takes ends the call with 1009.
         walt.send(2, b"x" * 70000)
         self.assertEqual(walt.wait_closed()[0], 1009)
-        self.server.wait_log("MOOR Walt node 1: 0 minutes played")
+        self.server.wait_played("MOOR Walt node 1")
 
         hugo = self.caller(self.link("Hugo"))
         hugo.wait_for("Do you wish to read the player's instructions?")
@@ -326,7 +326,7 @@ class DoorServerWebTest(unittest.TestCase):
         self.server.wait_log("FENS guest Ada: a new guest")
         self.server.wait_log("FENS Ada node 1: browser from 127.0.0.3")
         ada.close()
-        self.server.wait_log("FENS Ada node 1: 0 minutes played")
+        self.server.wait_played("FENS Ada node 1")
         with open(self.guest_book) as f:
             book = f.read()
         self.assertIn("Ada\t$argon2id$", book)

@@ -121,7 +121,10 @@ class EndGameTest(gamelib.GameTestCase):
             text = caller.text()
             self.assertIn("Marple", text)
             self.assertIn("Poirot", text)
-            self.assertEqual(sum(1 for line in text.splitlines() if "Beginner" in line), 10, text)
+            # The whole page: both detectives, the empty places as blank rows, the closing line.
+            self.assertEqual(sum(1 for line in text.splitlines() if "Beginner" in line), 2, text)
+            self.assertFalse([line for line in text.splitlines() if line.startswith("None ")])
+            self.assertIn("Best Score to date:", text)
         for caller in (first, second):
             self.assertEqual(gamelib.enter_until_exit(caller), 0)
 

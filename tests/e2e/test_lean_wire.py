@@ -42,12 +42,17 @@ class Terminal(pyte.Screen):
 
 
 class Visit:
-    """One caller on one kind of line; `screens` holds what the caller saw at every wait."""
+    """One caller on one kind of line; `screens` holds what the caller saw at every wait. With
+    `relay` the door's bytes reach him through a board that turns every LF into CR LF (as
+    ENiGMA's door output and WWIV's stdio pump do)."""
 
-    def __init__(self, directory, wire):
+    def __init__(self, directory, wire, relay=False):
         self.caller = gamelib.start_caller(
             directory, play.USER, env={"QUILLMOOR_SEED": GAME_SEED, "DOOR_WIRE": wire}, rows=ROWS,
             screen_type=Terminal)
+        if relay:
+            shown = self.caller.show
+            self.caller.show = lambda data: shown(data.replace(b"\n", b"\r\n"))
         self.screens = []
 
     def waiting_for_keys(self):
@@ -155,6 +160,26 @@ class Visit:
         raise AssertionError("the visit did not end:\n" + self.caller.text())
 
 
+def play_relayed_visit(directory, relay):
+    """On the lean line: the instructions, a walk, P (the plan and the instructions again), a
+    reprint and a quit to the Hall of Fame."""
+    case = play.read_case(directory)
+    visit = Visit(directory, "lean", relay=relay)
+    try:
+        visit.press("y")  # the player's instructions
+        visit.answer_until_selection()
+        grid = case["grid"]
+        steps = play.plan(grid, (28, 21), play.neighbours(play.find(grid, 99)), case["victim"])
+        visit.walk(steps[:12])
+        visit.command("p")
+        visit.command("r")
+        visit.press("q")
+        status = visit.until_exit()
+        return visit.screens, status
+    finally:
+        visit.caller.close()
+
+
 def play_visit(directory, wire):
     case = play.read_case(directory)
     visit = Visit(directory, wire)
@@ -223,6 +248,27 @@ class LeanLine(unittest.TestCase):
                         "lean %d bytes, exact %d" % (len(lean_bytes), len(exact_bytes)))
         print("%d waits compared; exact %d bytes, lean %d bytes" %
               (len(exact_screens), len(exact_bytes), len(lean_bytes)), file=sys.stderr)
+
+
+class RelayedLine(unittest.TestCase):
+    def test_a_board_that_turns_lf_into_cr_lf_shows_the_same_screens(self):
+        results = {}
+        for relay in (False, True):
+            with tempfile.TemporaryDirectory(prefix="quill-relay-") as tmp:
+                directory = os.path.join(tmp, "game")
+                gamelib.make_game_directory(directory)
+                gamelib.run_daily(directory, seed=DAILY_SEED, cases=3)
+                gamelib.put_record(directory, 1, gamelib.detective_record(
+                    play.USER, "Holmes", last_played=gamelib.yesterday_text(), points=" 12.3"))
+                results[relay] = play_relayed_visit(directory, relay)
+        (direct, direct_status), (relayed, relayed_status) = results[False], results[True]
+        self.assertEqual((direct_status, relayed_status), (0, 0))
+        self.assertEqual([key for key, _ in direct], [key for key, _ in relayed])
+        self.assertGreater(len(direct), 20)
+        for number, ((key, a), (_, b)) in enumerate(zip(direct, relayed)):
+            if a != b:
+                self.fail("wait %d (before %r) differs behind the relay:\n%s" %
+                          (number, key, describe(a, b)))
 
 
 def describe(exact, lean):

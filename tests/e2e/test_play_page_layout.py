@@ -86,6 +86,9 @@ class PageLayoutTest(unittest.TestCase):
                     filled = max((screen["right"] - screen["left"]) / width,
                                  (screen["bottom"] - screen["top"]) / height)
                     self.assertGreater(filled, 0.9)
+                    # The screen's text can be copied: a mouse drag selects what it crosses.
+                    self.assertTrue(view["selected"].startswith(
+                        "Do you wish to read the player's instructions?"), view["selected"])
         # The door itself was told 80x25 by every page.
         self.assertEqual(self.server.log_text().count(", 80x25"), len(VIEWS),
                          self.server.log_text())

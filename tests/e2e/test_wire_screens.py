@@ -6,6 +6,7 @@ import fcntl
 import os
 import signal
 import struct
+import sys
 import termios
 import unittest
 
@@ -99,6 +100,64 @@ class WireScreensTest(gamelib.GameTestCase):
                 self.fail("wait %d (before %r) differs:\n%s" % (number, key, lean.describe(a, b)))
         # The lean line sends the screen the burst leaves, not one for each key.
         self.assertLess(burst, one_by_one, "burst %d bytes, one by one %d" % (burst, one_by_one))
+
+    def sized_visit(self, game, columns, rows):
+        """A lean visit on a window of `columns` x `rows` (its pseudo-terminal set to it, as a
+        board that passes the caller's size sets it)."""
+        os.makedirs(os.path.join(game, "node1"), exist_ok=True)
+        gamelib.write_door_sys(game, lean.play.USER, name="node1/DOOR.SYS")
+        config = gamelib.write_door_config(game, drop_file="node1/DOOR.SYS", name="door1.cfg")
+        visit = lean.Visit.__new__(lean.Visit)
+        visit.caller = doorlib.Caller(
+            [doorlib.program("quillmoor"), config], cwd=game, rows=rows, columns=columns,
+            pty_size=(columns, rows), env={"DOOR_WIRE": "lean", "QUILLMOOR_SEED": "1234"},
+            screen_type=lean.Terminal)
+        gamelib.answer_ansi_probe(visit.caller)
+        visit.screens = []
+        self.callers.append(visit.caller)
+        return visit
+
+    def test_a_tall_window_costs_what_a_short_one_does_and_a_grown_one_is_whole_again(self):
+        moves = {}
+        stops = {}
+        for columns, rows in ((80, 25), (100, 40)):
+            game = self.seeded_game()
+            visit = self.sized_visit(game, columns, rows)
+            visit.press("n")
+            visit.answer_until_selection()
+            visit.settle()
+            stops[(columns, rows)] = visit.look()
+            case = lean.play.read_case(game)
+            steps = lean.play.plan(case["grid"], (28, 21),
+                                   lean.play.neighbours(lean.play.find(case["grid"], 99)),
+                                   case["victim"])
+            sent = []
+            for step in steps[:6]:
+                mark = len(visit.caller.raw)
+                visit.command(lean.play.KEYS[step])
+                visit.settle()
+                sent.append(len(visit.caller.raw) - mark)
+            moves[(columns, rows)] = sum(sent)
+            visit.caller.close()
+        short, tall = moves[(80, 25)], moves[(100, 40)]
+        print("six moves: %d bytes at 80x25, %d at 100x40" % (short, tall), file=sys.stderr)
+        self.assertLessEqual(abs(tall - short), short // 10, "80x25 %d, 100x40 %d" % (short, tall))
+
+        # A window made small (60 x 18) at a prompt and grown past 25 rows (100 x 30) shows the
+        # whole game again, as the tall window shows it.
+        game = self.seeded_game()
+        visit = self.sized_visit(game, 80, 25)
+        visit.press("n")
+        visit.answer_until_selection()
+        for columns, rows in ((60, 18), (100, 30)):
+            fcntl.ioctl(visit.caller.master, termios.TIOCSWINSZ,
+                        struct.pack("HHHH", rows, columns, 0, 0))
+            visit.caller.screen.resize(rows, columns)
+            os.kill(visit.caller.process.pid, signal.SIGWINCH)
+            visit.settle()
+        grown = visit.look()
+        self.assertEqual(stops[(100, 40)], grown, lean.describe(stops[(100, 40)], grown))
+        visit.caller.close()
 
     def seeded_game(self):
         directory = doorlib.game_directory()

@@ -146,11 +146,15 @@ TEST(ScreenTemplates, AlibiFrameLeavesTheTableCellsFree) {
       }
     }
   }
-  // The frame is drawn; the panel and the message line stay as they were.
+  // The frame is drawn, its bottom border on row 22 (which the alibi screen clears first); the
+  // panel and the prompt row stay as they were.
   EXPECT_EQ(console.CellAt(1, 1).character, 201);
   EXPECT_EQ(console.CellAt(4, 5).character, 197);
+  EXPECT_EQ(console.CellAt(22, 1).character, 200);
+  EXPECT_EQ(console.CellAt(22, 55).character, 188);
   EXPECT_EQ(console.CellAt(5, 80).character, '@');
-  EXPECT_EQ(console.CellAt(22, 1).character, '@');
+  EXPECT_EQ(console.CellAt(22, 56).character, '@');
+  EXPECT_EQ(console.CellAt(23, 1).character, '@');
 }
 
 // The opening screens fill rows 1-21 and leave rows 22 and 23 to the instructions question

@@ -117,41 +117,49 @@ TEST(CallerKeyDecoder, WaitsAQuarterSecondAfterTheLastByte) {
   EXPECT_FALSE(decoder.Pending());
 }
 
-// The probe stopped waiting in the middle of its answer: the rest, dripping in a byte every
-// 600 ms, is dropped whatever it holds, and the keys after it count.
-TEST(CallerKeyDecoder, TheRestOfACursorReportTheProbeLeftIsNoKey) {
+// The probe stopped waiting with answers still to come, begun or not: they are dropped at any
+// pace (a byte every 300 ms, 500 ms, two seconds), whatever part of them the probe had read,
+// and the keys after them count.
+TEST(CallerKeyDecoder, AnswersThatComeAfterTheProbeAreNoKeys) {
   const struct {
     const char* name;
-    bool afterBracket;
+    int count;
     std::string rest;
-    std::string typed;
+    std::int64_t paceMillis;
   } cases[] = {
-      {"after its bracket", true, "5;80R", "Ada\r"},
-      {"after its Esc", false, "[25;80R", "Ada\r"},
-      {"a row alone", true, "25R", "x"},
+      {"one after its bracket", 1, "5;80R", 600},
+      {"one after its Esc", 1, "[25;80R", 600},
+      {"a row alone", 1, "25R", 600},
+      {"two whole ones at 500 ms", 2, "\x1b[1;4R\x1b[25;80R", 500},
+      {"two at 300 ms", 2, "\x1b[1;2R\x1b[40;100R", 300},
+      {"one at two seconds a byte", 1, "\x1b[25;80R", 2000},
   };
+  constexpr std::int64_t kWindow = 5000;
   for (const auto& c : cases) {
     CallerKeyDecoder decoder;
     std::int64_t now = 1000;
-    decoder.ContinueReport(c.afterBracket, now);
+    decoder.ExpectLateReports(c.count, now, kWindow);
     std::vector<CallerKey> keys;
     for (const char byte : c.rest) {
-      now += 600;
-      EXPECT_EQ(decoder.GiveUp(now), std::nullopt) << c.name;
+      for (std::int64_t waited = 0; waited < c.paceMillis; waited += 10) {
+        now += 10;
+        if (auto key = decoder.GiveUp(now)) keys.push_back(*key);
+      }
       if (auto key = decoder.Take(static_cast<std::uint8_t>(byte), now)) keys.push_back(*key);
     }
-    for (const char byte : c.typed)
+    // Once all are in, digits and the cursor keys are keys again at once.
+    for (const char byte : std::string("N2\x1b[A"))
       if (auto key = decoder.Take(static_cast<std::uint8_t>(byte), now)) keys.push_back(*key);
-    EXPECT_EQ(keys, Typed(c.typed)) << c.name;
+    std::vector<CallerKey> expected = Typed("N2");
+    expected.push_back(SequenceKey(keys::kUp));
+    EXPECT_EQ(keys, expected) << c.name;
   }
-  // A rest that never comes is given up without a key, and the next sequence is a key again.
+  // Answers that never come are waited for no longer than the window: then "[" is typed again.
   CallerKeyDecoder decoder;
-  decoder.ContinueReport(true, 1000);
-  EXPECT_EQ(decoder.GiveUp(1000 + CallerKeyDecoder::kReportByteMillis), std::nullopt);
-  EXPECT_FALSE(decoder.Pending());
-  decoder.Take(27, 5000);
-  decoder.Take('[', 5000);
-  EXPECT_EQ(decoder.Take('A', 5000), SequenceKey(keys::kUp));
+  decoder.ExpectLateReports(2, 1000, kWindow);
+  EXPECT_EQ(decoder.Take('x', 2000), TypedKey('x'));  // other keys count meanwhile
+  EXPECT_EQ(decoder.Take('[', 2000), std::nullopt);
+  EXPECT_EQ(decoder.Take('[', 2000 + kWindow), TypedKey('['));
 }
 
 TEST(CallerKeyDecoder, KeypadDigitsFollowTheNumericKeyPad) {

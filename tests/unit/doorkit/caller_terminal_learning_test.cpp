@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -96,33 +97,38 @@ TEST(LearnCallerTerminal, OnlyWhatIsNotKnownIsAsked) {
   struct {
     const char* what;
     const char* charsetSetting;  // DOOR_CHARSET
-    bool boardSize;
+    int boardColumns, boardRows;  // 0: the board said no size
     std::optional<LinkScreenSize> linkSize;
     bool charsetAsked;
     bool sizeAsked;
     CharacterSet charset;  // the probed terminal shows UTF-8
     FactSource sizeSource;
   } const cases[] = {
-      {"nothing known", "", false, std::nullopt, true, true, kUtf8, FactSource::kProbe},
-      {"auto is nothing known", "auto", false, std::nullopt, true, true, kUtf8, FactSource::kProbe},
-      {"the sysop's cp437", "cp437", false, std::nullopt, false, true, kCp437, FactSource::kProbe},
-      {"any other value is cp437 as before", "latin1", false, std::nullopt, false, true, kCp437,
+      {"nothing known", "", 0, 0, std::nullopt, true, true, kUtf8, FactSource::kProbe},
+      {"auto is nothing known", "auto", 0, 0, std::nullopt, true, true, kUtf8, FactSource::kProbe},
+      {"the sysop's cp437", "cp437", 0, 0, std::nullopt, false, true, kCp437, FactSource::kProbe},
+      {"any other value is cp437 as before", "latin1", 0, 0, std::nullopt, false, true, kCp437,
        FactSource::kProbe},
-      {"the sysop's UTF-8", "UTF-8", false, std::nullopt, false, true, kUtf8, FactSource::kProbe},
-      {"the sysop's utf8", "utf8", false, std::nullopt, false, true, kUtf8, FactSource::kProbe},
-      {"the board's size", "", true, std::nullopt, true, false, kUtf8, FactSource::kDropFile},
-      {"the board's size before the pty's", "", true, LinkScreenSize{100, 30, false}, true, false,
+      {"the sysop's UTF-8", "UTF-8", 0, 0, std::nullopt, false, true, kUtf8, FactSource::kProbe},
+      {"the sysop's utf8", "utf8", 0, 0, std::nullopt, false, true, kUtf8, FactSource::kProbe},
+      {"the board's size", "", 132, 43, std::nullopt, true, false, kUtf8, FactSource::kDropFile},
+      {"the board's size before the pty's", "", 132, 43, LinkScreenSize{100, 30, false}, true, false,
        kUtf8, FactSource::kDropFile},
-      {"the pty's size", "", false, LinkScreenSize{100, 30, false}, true, false, kUtf8,
+      {"the pty's size", "", 0, 0, LinkScreenSize{100, 30, false}, true, false, kUtf8,
        FactSource::kPseudoTerminal},
-      {"the telnet client's size", "", false, LinkScreenSize{100, 30, true}, true, false, kUtf8,
+      {"the telnet client's size", "", 0, 0, LinkScreenSize{100, 30, true}, true, false, kUtf8,
        FactSource::kTelnet},
+      // A relay (a door server, qconnect) may have taken 80 x 25 from a board's fixed pty.
+      {"the board's 80 x 25", "", 80, 25, std::nullopt, true, true, kUtf8, FactSource::kProbe},
+      {"the pty's 80 x 25", "", 0, 0, LinkScreenSize{80, 25, false}, true, true, kUtf8,
+       FactSource::kProbe},
   };
   for (const auto& c : cases) {
     LineFixture f;
     NothingSaid(f);
     f.environment["DOOR_CHARSET"] = c.charsetSetting;
-    if (c.boardSize) f.door.callerTerminal.SizeChanged(132, 43, FactSource::kDropFile);
+    if (c.boardColumns > 0)
+      f.door.callerTerminal.SizeChanged(c.boardColumns, c.boardRows, FactSource::kDropFile);
     f.link.screenSize = c.linkSize;
     ProbedTerminal terminal(f, true);
     LearnCallerTerminal(f.door);
@@ -136,14 +142,14 @@ TEST(LearnCallerTerminal, OnlyWhatIsNotKnownIsAsked) {
   }
 }
 
-TEST(LearnCallerTerminal, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsOneSecondAtMost) {
+TEST(LearnCallerTerminal, ACallerTheBoardVouchesForIsNeverRefusedAndWaitsThreeSecondsAndAHalf) {
   LineFixture f;
   NothingSaid(f);
   f.door.caller.colorOn = true;  // DOOR.SYS "GR"
   const std::int64_t begin = f.clock.MonotonicMillis();
   LearnCallerTerminal(f.door);
   EXPECT_TRUE(f.door.callerTerminal.Ansi());
-  EXPECT_LE(f.clock.MonotonicMillis() - begin, 1000);
+  EXPECT_LE(f.clock.MonotonicMillis() - begin, 3500);
   EXPECT_EQ(f.SentCount("\x1b[6n"), 1);
   // A silent terminal is asked nothing more: it would show the requests as text.
   EXPECT_EQ(f.SentCount("\xEF\xBB\xBF"), 0);
@@ -207,6 +213,62 @@ TEST(LearnCallerTerminal, ASilentTerminalKeepsTheDropFilesWordWhichTheDropFileGe
   f.link.AnswerProbeWith("\x1b[1;1R");
   LearnCallerTerminal(f.door);
   EXPECT_EQ(DropLines(FormatTriBbs(f.door.caller, f.door.callerTerminal))[6], "Y");
+}
+
+// A congested line: the terminal answers every request, but its answers arrive one byte every
+// `paceMillis`, one after another. Whether the board vouched for ANSI or not, none of them is
+// typed into the first questions (the instructions' Y/N, a name); the caller's keys are.
+TEST(LearnCallerTerminal, AnswersDrippedSlowlyNeverReachAQuestion) {
+  for (const std::int64_t pace : {300, 500}) {
+    for (const bool vouched : {false, true}) {
+      SCOPED_TRACE(testing::Message() << pace << " ms a byte, vouched " << vouched);
+      LineFixture f;
+      NothingSaid(f);
+      f.door.caller.colorOn = vouched;
+      std::int64_t lastArrival = f.clock.MonotonicMillis();
+      f.link.onSend = [&](std::string_view bytes) {
+        for (size_t at = bytes.find("\x1b[6n"); at != std::string_view::npos;
+             at = bytes.find("\x1b[6n", at + 1)) {
+          for (const char byte : std::string("\x1b[25;80R")) {
+            lastArrival = std::max(lastArrival, f.clock.MonotonicMillis()) + pace;
+            f.link.Type(std::string(1, byte), lastArrival - f.clock.MonotonicMillis());
+          }
+        }
+      };
+      LearnCallerTerminal(f.door);
+      EXPECT_TRUE(f.door.callerTerminal.Ansi());
+      // The caller answers the instructions question after the last answer's last byte.
+      f.link.Type("N", lastArrival - f.clock.MonotonicMillis() + 100);
+      EXPECT_EQ(GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = 22, .col = 54}), "N");
+      f.link.Type("Ada\r", 100);
+      EXPECT_EQ(GetInput(f.door, {.maxLength = 20, .row = 23, .col = 10}), "Ada");
+    }
+  }
+}
+
+// A relay that holds the line for three seconds before the caller's answers pass (Synchronet's
+// rlogin gateway asking his telnet client about binary mode): a vouched caller's answer is
+// still taken, and his UTF-8 terminal is found.
+TEST(LearnCallerTerminal, AVouchedCallersAnswerHeldThreeSecondsIsTaken) {
+  LineFixture f;
+  NothingSaid(f);
+  f.door.caller.colorOn = true;
+  ProbedTerminal terminal(f, true);
+  auto answer = f.link.onSend;
+  bool first = true;
+  f.link.onSend = [&](std::string_view bytes) {
+    answer(bytes);
+    if (std::exchange(first, false)) {
+      // The first answer is held back: it arrives three seconds from now.
+      std::string held;
+      while (f.link.CharactersWaiting()) held += static_cast<char>(f.link.ReadCharacter());
+      f.link.Type(held, 3000);
+    }
+  };
+  LearnCallerTerminal(f.door);
+  EXPECT_EQ(f.door.callerTerminal.AnsiSource(), FactSource::kProbe);
+  EXPECT_EQ(f.door.callerTerminal.Charset(), CharacterSet::kUtf8);
+  EXPECT_EQ(f.door.callerTerminal.CharsetSource(), FactSource::kProbe);
 }
 
 TEST(LearnCallerTerminal, KeysTypedBeforeTheProbeAreDropped) {

@@ -68,12 +68,21 @@ CallerTerminal ProbedTerminal(bool ansi = true, int rows = kRows) {
   return terminal;
 }
 
-// The door's bytes in pieces, the caller made to see the screen after each "|" piece.
+// What a board that translates a door's line ends passes on: every line feed as CR LF.
+std::string LineFeedsAsCrLf(const std::string& bytes) {
+  std::string out;
+  for (const char ch : bytes) out += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  return out;
+}
+
+// The door's bytes in pieces, the caller made to see the screen after each "|" piece. The lean
+// bytes reach two terminals: one directly, one through a board that turns LF into CR LF.
 struct Session {
   CallerTerminal terminal = ProbedTerminal();
   CallerWire wire;
   ConsoleModel exact = Terminal();
   ConsoleModel lean = Terminal();
+  ConsoleModel translated = Terminal();
   size_t exactBytes = 0;
   size_t leanBytes = 0;
 
@@ -83,11 +92,13 @@ struct Session {
     exactBytes += bytes.size();
     const std::string now = wire.Take(bytes);
     lean.Write(now);
+    translated.Write(LineFeedsAsCrLf(now));
     leanBytes += now.size();
   }
   std::string Present() {
     const std::string difference = wire.Flush();
     lean.Write(difference);
+    translated.Write(LineFeedsAsCrLf(difference));
     leanBytes += difference.size();
     return difference;
   }
@@ -120,6 +131,8 @@ TEST(LeanWire, EachMomentTheCallerSeesWhatTheDoorsBytesShow) {
       session.Write(piece);
       session.Present();
       EXPECT_TRUE(SameScreens(session.exact, session.lean)) << c.what << " after " << piece;
+      EXPECT_TRUE(SameScreens(session.exact, session.translated))
+          << c.what << " after " << piece << ", line feeds as CR LF";
     }
   }
 }
@@ -145,11 +158,16 @@ TEST(LeanWire, WhatTheBoardLeftStaysUntilWrittenOverAndWithoutAnsiBytesGoAsWritt
   wire.Start(true, terminal);
   EXPECT_EQ(wire.Take("plain text\f"), "plain text\f");
   EXPECT_EQ(wire.Flush(), "");
-  // A screen taller than the model scrolls where the model would not: its bytes go as written.
+  // A screen taller than the model is lean too: the game's screens show in its top rows.
   terminal.TakeAnsi(true, FactSource::kProbe);
   terminal.SizeChanged(80, 50, FactSource::kTelnet);
-  EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall"), "\x1b[2J\x1b[Htall");
-  EXPECT_EQ(wire.Flush(), "");
+  EXPECT_EQ(wire.Take("\x1b[2J\x1b[Htall"), "");
+  ConsoleModel tallScreen;  // its top 25 rows
+  tallScreen.SetWindow(1, kScreenRows);
+  tallScreen.Write(wire.Flush());
+  EXPECT_EQ(tallScreen.RowText(1).substr(0, 4), "tall");
+  EXPECT_EQ(tallScreen.CursorRow(), 1);
+  EXPECT_EQ(tallScreen.CursorColumn(), 5);
 
   CallerTerminal ansi = ProbedTerminal();
   CallerWire exact;
@@ -330,10 +348,13 @@ TEST(LeanWire, RandomDoorOutputShowsTheSameAtEveryMoment) {
         session.Present();
         ASSERT_TRUE(SameScreens(session.exact, session.lean))
             << "round " << round << " step " << step;
+        ASSERT_TRUE(SameScreens(session.exact, session.translated))
+            << "round " << round << " step " << step << ", line feeds as CR LF";
       }
     }
     session.Present();
     ASSERT_TRUE(SameScreens(session.exact, session.lean)) << "round " << round;
+    ASSERT_TRUE(SameScreens(session.exact, session.translated)) << "round " << round;
   }
 }
 

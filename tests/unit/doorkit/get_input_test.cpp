@@ -245,9 +245,10 @@ TEST(GetInputStatus, RefreshesTheStatusLineEveryThirtySeconds) {
   f.door.caller.timeAllowed = 60;
   f.link.Type("\r", 95000);  // at 10:01:40
   GetInput(f.door, {.maxLength = 5, .row = 1, .col = 1});
-  // Refreshed at 10:00:30, 10:01:00 and 10:01:30: the clock on row 25 shows the last one.
+  // Refreshed at 10:00:30, 10:01:00 and 10:01:30: the clock on row 25 shows the last one, and
+  // the whole minutes left then (58 and 35 seconds).
   EXPECT_EQ(f.door.console.RowText(25, 75, 79), "10:01");
-  EXPECT_EQ(f.door.caller.timeLeft, 59);
+  EXPECT_EQ(f.door.caller.timeLeft, 58);
 }
 
 TEST(GetInputStatus, AnAnswerBegunOnASlotsFirstSecondRefreshesAtOnce) {

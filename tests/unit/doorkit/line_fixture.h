@@ -24,6 +24,7 @@ struct LineFixture {
       : clock(start), door(clock), link(clock), terminal(clock) {
     CallerRecord& c = door.caller;
     SetRemoteAnsiCaller(door, start.hour * 60 + start.minute);
+    c.doorStartSecond = SecondsOfDay(start);
     c.userName = "JOHN CALLER";
     c.firstName = "JOHN";
     // A board that keeps its own account: the session end writes no file from unit tests.

@@ -33,13 +33,15 @@ const KeyCase kKeyCases[] = {
      nullptr,
      [](const LineFixture& f) {
        EXPECT_EQ(f.door.caller.timeAdjust, -5);
-       EXPECT_EQ(f.door.caller.timeLeft, 65);
        EXPECT_EQ(Row(f, 25).substr(70, 3), " 65");
      }},
     {"three Up arrows give fifteen",
      {keys::kUp, keys::kUp, keys::kUp},
      nullptr,
-     [](const LineFixture& f) { EXPECT_EQ(f.door.caller.timeLeft, 75); }},
+     [](const LineFixture& f) {
+       EXPECT_EQ(f.door.caller.timeAdjust, -15);
+       EXPECT_EQ(Row(f, 25).substr(70, 3), " 75");
+     }},
     {"Down arrow takes five",
      {keys::kDown},
      nullptr,

@@ -66,25 +66,24 @@ TEST_F(TextFiles, TheNextPageStartsOnRowOneOnBothScreens) {
   }
 }
 
-TEST_F(TextFiles, ExitAfterTheFirstPageStillEndsWithPressEnter) {
+// (The test's name is short: a file name is used to its 79th character.)
+TEST_F(TextFiles, ExitEndsTheFileThere) {
   LineFixture f;
   const std::string path = Write("fifty.txt", NumberedLines(50));
-  f.link.Type("e\r");
+  f.link.Type("e");
   ShowTextFile(f.door, path, 1, 1);
   EXPECT_EQ(f.SentCount("to Exit"), 1);
   EXPECT_EQ(f.link.sent.find("This is line 22"), std::string::npos);
-  // The sysop's screen showed the exit prompt, then the plain one.
-  const auto& pictures = f.terminal.pictures;
-  size_t exitShown = pictures.size();
-  size_t continueShown = pictures.size();
-  for (size_t i = 0; i < pictures.size(); ++i) {
-    if (exitShown == pictures.size() && pictures[i].find("to Exit") != std::string::npos) {
-      exitShown = i;
-    }
-    if (pictures[i].find("Press (ENTER) to Continue  ") != std::string::npos) continueShown = i;
-  }
-  EXPECT_LT(exitShown, continueShown);
-  EXPECT_LT(continueShown, pictures.size());
+  // E was the caller's answer to the file: no "Press (ENTER) to Continue" follows it.
+  ASSERT_FALSE(f.terminal.pictures.empty());
+  for (const auto& picture : f.terminal.pictures)
+    EXPECT_EQ(picture.find("Press (ENTER) to Continue  "), std::string::npos);
+  // Without E the file still ends with the pause.
+  LineFixture g;
+  g.link.Type("\r\r\r");
+  ShowTextFile(g.door, path, 1, 1);
+  EXPECT_NE(g.link.sent.find("This is line 50"), std::string::npos);
+  EXPECT_EQ(g.link.Unread(), 0u);
 }
 
 TEST_F(TextFiles, APlainCallerGetsThePlainPrompts) {

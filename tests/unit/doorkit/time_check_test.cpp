@@ -10,7 +10,9 @@
 #include "doorkit/carrier.h"
 #include "doorkit/color_codes.h"
 #include "doorkit/display.h"
+#include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/input.h"
+#include "doorkit/status_line.h"
 #include "doorkit/time_warning.h"
 #include "line_fixture.h"
 #include "platform/signals.h"
@@ -143,33 +145,87 @@ TEST(TimeWarning, AnIdleCallerIsWarnedOnceAndHisKeyGivesTheRowBack) {
   EXPECT_EQ(f.door.console.RowText(kMessageRow), message);
 }
 
-TEST(TimeWarning, TheTimeIsWarnedOfAMinuteBeforeItEndsTheVisit) {
-  // 3 minutes from 10:00:00: fewer than two are left from 10:02:00, so the warning comes at
-  // 10:01:00. A key every 50 seconds keeps the inactivity limit away.
-  LineFixture f;
-  f.door.caller.timeAllowed = 3;
-  f.door.caller.timeLeft = 3;
-  for (int at = 50; at < 300; at += 50) f.link.Type("x", at * 1000);
-  std::int64_t warnedAt = 0;
-  f.link.onSend = [&](std::string_view bytes) {
-    if (warnedAt == 0 && bytes.find("Your time is nearly used up") != std::string_view::npos)
-      warnedAt = f.clock.MonotonicMillis();
+// The minutes DOOR.SYS takes back to the board (its line 19), as the session end writes them.
+std::string MinutesWrittenBack(Door& door) {
+  UpdateTimeAccounting(door);
+  const std::string text = FormatDoorSys(door.caller, door.callerTerminal);
+  size_t at = 0;
+  for (int line = 1; line < 19; ++line) at = text.find("\r\n", at) + 2;
+  return text.substr(at, text.find("\r\n", at) - at);
+}
+
+TEST(TimeLimit, TheCallerHasTheTimeHisBoardGrantedToTheSecond) {
+  // The caller presses a key every 20 seconds (the inactivity limit stays away) until his time
+  // ends the visit: warned once, a minute before (half way through a minute alone), ended when
+  // the time is spent, and the board gets 0 minutes back.
+  const struct {
+    int granted, adjust;  // the sysop's Down arrow takes five minutes
+    std::int64_t warnedAfter, endedAfter;  // seconds
+  } cases[] = {
+      {2, 0, 60, 120}, {3, 0, 120, 180}, {5, 0, 240, 300}, {6, 5, 30, 60},
   };
-  const std::int64_t begin = f.clock.MonotonicMillis();
-  EXPECT_EQ(f.ExpectEnd([&] {
-    for (;;) GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = kPromptRow, .col = 12});
-  }), 0);
-  EXPECT_EQ(f.SentCount("Your time is nearly used up: your visit ends in 60 seconds."), 1);
-  EXPECT_GE(warnedAt - begin, 60000);
-  EXPECT_LT(warnedAt - begin, 61000);
-  EXPECT_EQ(ShownRows(f.CallerScreen()).front(), "Sorry, but your time has expired!");
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.granted << " minutes granted, " << k.adjust << " taken");
+    LineFixture f({2026, 12, 12, 10, 0, 20});
+    f.door.caller.timeAllowed = static_cast<std::int16_t>(k.granted);
+    f.door.caller.timeAdjust = static_cast<std::int16_t>(k.adjust);
+    for (int at = 20; at < 600; at += 20) f.link.Type("x", at * 1000);
+    std::int64_t warnedAt = 0;
+    f.link.onSend = [&](std::string_view bytes) {
+      if (warnedAt == 0 && bytes.find("Your time is nearly used up") != std::string_view::npos)
+        warnedAt = f.clock.MonotonicMillis();
+    };
+    const std::int64_t begin = f.clock.MonotonicMillis();
+    EXPECT_EQ(f.ExpectEnd([&] {
+      for (;;) GetInput(f.door, {.maxLength = 1, .autoEnter = true, .row = kPromptRow, .col = 12});
+    }), 0);
+    const std::int64_t ended = f.clock.MonotonicMillis();
+    EXPECT_EQ(f.SentCount("Your time is nearly used up"), 1);
+    EXPECT_GE(warnedAt - begin, k.warnedAfter * 1000);
+    EXPECT_LT(warnedAt - begin, k.warnedAfter * 1000 + 1000);
+    EXPECT_GE(ended - begin, k.endedAfter * 1000);
+    EXPECT_LT(ended - begin, k.endedAfter * 1000 + 1000);
+    EXPECT_EQ(ShownRows(f.CallerScreen()).front(), "Sorry, but your time has expired!");
+    EXPECT_EQ(f.door.endReason, "time limit: the caller's time was used up");
+    EXPECT_EQ(MinutesWrittenBack(f.door), "0");
+  }
+}
+
+TEST(TimeLimit, TheBoardGetsBackTheWholeMinutesTrulyLeft) {
+  const struct {
+    int granted, adjust;
+    ClockReading start;
+    std::int64_t played;  // seconds
+    const char* written;
+  } cases[] = {
+      {2, 0, {2026, 12, 12, 10, 0, 0}, 30, "1"},     // 90 seconds left
+      {2, 0, {2026, 12, 12, 10, 0, 45}, 0, "2"},     // nothing played yet
+      {2, 0, {2026, 12, 12, 10, 0, 45}, 20, "1"},    // a minute begun is a minute used
+      {5, 0, {2026, 12, 12, 10, 0, 59}, 59, "4"},    // the clock's minute changed once
+      {5, 0, {2026, 12, 12, 10, 0, 1}, 121, "2"},    // and three times
+      {60, 5, {2026, 12, 12, 10, 0, 0}, 600, "45"},  // the sysop took five
+      {10, 0, {2026, 12, 12, 10, 0, 0}, 599, "0"},   // a second left
+      {10, 0, {2026, 12, 12, 10, 0, 0}, 700, "0"},   // spent: never below 0
+      {2, 0, {2026, 12, 12, 23, 59, 30}, 90, "0"},   // across midnight: 30 seconds left
+      {3, 0, {2026, 12, 12, 23, 59, 50}, 30, "2"},   // across midnight: 150 seconds left
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.granted << " minutes, " << k.played << " s played from "
+                                    << k.start.hour << ":" << k.start.minute << ":"
+                                    << k.start.second);
+    LineFixture f(k.start);
+    f.door.caller.timeAllowed = static_cast<std::int16_t>(k.granted);
+    f.door.caller.timeAdjust = static_cast<std::int16_t>(k.adjust);
+    f.clock.Advance(k.played * 1000);
+    EXPECT_EQ(MinutesWrittenBack(f.door), k.written);
+  }
 }
 
 TEST(TimeWarning, TimeTheSysopGivesBackWarnsAgainLater) {
   LineFixture f;
   f.door.caller.timeAllowed = 3;
   f.door.caller.timeLeft = 3;
-  f.clock.Advance(61000);
+  f.clock.Advance(121000);
   CheckTime(f.door);
   EXPECT_EQ(f.SentCount("Your time is nearly used up"), 1);
   CheckTime(f.door);
@@ -181,7 +237,7 @@ TEST(TimeWarning, TimeTheSysopGivesBackWarnsAgainLater) {
   EXPECT_EQ(f.SentCount("Your time is nearly used up"), 2);
 }
 
-TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
+TEST(CheckTime, TimeRunsOutWhenTheMinutesGrantedAreSpent) {
   LineFixture f;
   f.door.caller.timeAllowed = 10;
   f.door.caller.timeLeft = 10;
@@ -190,10 +246,11 @@ TEST(CheckTime, TimeRunsOutWithOneMinuteLeft) {
   const std::int64_t begin = f.clock.MonotonicMillis();
   EXPECT_EQ(f.ExpectEnd([&] { GetInput(f.door, {.maxLength = 10, .row = 1, .col = 1}); }), 0);
   EXPECT_NE(f.link.sent.find("Sorry, but your time has expired!"), std::string::npos);
-  EXPECT_EQ(f.door.caller.minutesInDoor, 9);
+  EXPECT_EQ(f.door.caller.minutesInDoor, 10);
+  EXPECT_EQ(f.door.caller.timeLeft, 0);
   EXPECT_EQ(f.door.endReason, "time limit: the caller's time was used up");
-  // Noticed at the first status refresh of minute 9.
-  EXPECT_LE(f.clock.MonotonicMillis() - begin, 9 * 60000 + 30000);
+  EXPECT_GE(f.clock.MonotonicMillis() - begin, 10 * 60000);
+  EXPECT_LT(f.clock.MonotonicMillis() - begin, 10 * 60000 + 1000);
 }
 
 TEST(CheckTime, AStdioLinkIsNeverReopened) {

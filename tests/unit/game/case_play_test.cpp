@@ -48,7 +48,9 @@ TEST(Encounters, NoticeFromAfarThenSpeakWhenAdjacent) {
   EXPECT_EQ(f.SentCount("You notice "), 1);  // no second notice
 }
 
-TEST(Encounters, DecliningLeavesTheSuspectToBeOfferedAgain) {
+// Declined, a suspect is not offered again while the detective stays beside him; stepped
+// away and back, he is.
+TEST(Encounters, DecliningLeavesTheSuspectToBeOfferedAgainAfterAStepAway) {
   LivePlayFixture f;
   f.game.houseMap.Set(21, 11, 18);  // Hazel, diagonally adjacent
   f.link.Type("\rxN");              // notice, a stray key, then N
@@ -56,10 +58,17 @@ TEST(Encounters, DecliningLeavesTheSuspectToBeOfferedAgain) {
   EXPECT_EQ(f.game.caseData.suspectState[8], SuspectState::Seen);
   EXPECT_NE(f.link.sent.find("her?"), std::string::npos);
   EXPECT_EQ(f.game.movesMade, 0);
+  f.game.detX = 22;  // a step along, still beside her
+  ScanSurroundings(f.game);
+  EXPECT_EQ(f.SentCount("You may now speak to "), 1);
+  f.game.detX = 24;  // away from her
+  ScanSurroundings(f.game);
   f.link.Type("N");
-  ScanSurroundings(f.game);  // offered again, without a second notice
+  f.game.detX = 22;  // and back: offered again, without a second notice
+  ScanSurroundings(f.game);
   EXPECT_EQ(f.SentCount("You may now speak to "), 2);
   EXPECT_EQ(f.SentCount("You notice "), 1);
+  EXPECT_EQ(f.SentCount("her?"), 2);
 }
 
 TEST(Encounters, WallHidesAndTheBodyIsNeverShown) {
@@ -488,6 +497,80 @@ TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
     EXPECT_EQ(screen->CellAt(23, 12).attribute, MakeAttribute(LightMagenta, Black));
     EXPECT_EQ(screen->RowText(c.y, c.x, c.x), "*");
     EXPECT_EQ(screen->CellAt(c.y, c.x).attribute, MakeAttribute(White, Blue));
+  }
+}
+
+// A new case (at the house's door) and a resumed one (on its saved square) with a suspect and
+// an object in sight: the detective's "*" and the murder are on the screen before the first
+// sighting's pause, and the murder is the message row's text again when the first command is
+// asked.
+TEST(CaseOpening, TheCaseIsOnTheScreenBeforeAnySighting) {
+  const struct {
+    const char* savedX;
+    const char* savedY;
+    int x, y;
+  } cases[] = {{" 28", " 21", 28, 21}, {" 30", " 12", 30, 12}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "saved square" << c.savedX << "," << c.savedY);
+    LivePlayFixture f;
+    LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
+    ::chmod("qscore", 0755);
+    f.game.record.savedX = c.savedX;
+    f.game.record.savedY = c.savedY;
+    f.game.houseMap.Set(c.x + 3, c.y - 2, 15);  // Emil
+    f.game.houseMap.Set(c.x - 2, c.y - 1, 34);  // the Poison
+    f.link.Type("\r\rq\r\r\r\r");
+    f.ExpectEnd([&] { RunCase(f.game); });
+    const std::string murder =
+        "Nadia was just brutally MURDERED!  Your assignment: Solve the Murder.";
+    const size_t firstSighting = f.link.sent.find("You notice ");
+    ASSERT_NE(firstSighting, std::string::npos);
+    const std::optional<ConsoleModel> atSighting =
+        FirstScreenShowing(f.link.sent.substr(0, firstSighting), 22, murder);
+    ASSERT_TRUE(atSighting.has_value());
+    ConsoleModel before;
+    before.Write(f.link.sent.substr(0, firstSighting));
+    EXPECT_EQ(before.RowText(c.y, c.x, c.x), "*");
+    EXPECT_EQ(f.SentCount("You notice "), 2);
+    const std::optional<ConsoleModel> atSelection =
+        FirstScreenShowing(f.link.sent, 23, "Selection: Quit");
+    ASSERT_TRUE(atSelection.has_value());
+    EXPECT_EQ(atSelection->RowText(22).substr(0, murder.size()), murder);
+    EXPECT_EQ(atSelection->RowText(22).find_first_not_of(' ', murder.size()), std::string::npos);
+  }
+}
+
+// Which case of the day the panel's frame tells, and the day's last case says so and when new
+// ones come, before the Hall of Fame.
+TEST(DayCases, ThePanelSaysWhichCaseAndTheLastCaseSaysTheDayIsDone) {
+  const struct {
+    int casesPerDay, caseNumber;
+    const char* title;
+  } titles[] = {{3, 1, " Case 1 of 3 today "}, {3, 3, " Case 3 of 3 today "},
+                {8, 2, " Case 2 of 8 today "}, {1, 1, " Case 1 of 1 today "}};
+  for (const auto& t : titles) {
+    LivePlayFixture f;
+    f.game.casesPerDay = t.casesPerDay;
+    SetCaseNumber(f.game.record, t.caseNumber);
+    DrawPanelFrame(f.door);
+    DrawPanel(f.game);
+    EXPECT_EQ(f.CallerRow(1, 60, 78), t.title);
+  }
+  for (const int casesPerDay : {3, 1}) {
+    LivePlayFixture f;
+    LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
+    ::chmod("qscore", 0755);
+    f.game.casesPerDay = casesPerDay;
+    SetCaseNumber(f.game.record, casesPerDay + 1);  // the last case was just recorded
+    f.link.Type("\r\r\r\r");
+    f.ExpectEnd([&] { OfferAnotherCase(f.game); });
+    const std::string done = casesPerDay == 1
+        ? "That was the last of today's case. New cases come after midnight."
+        : "That was the last of today's 3 cases. New cases come after midnight.";
+    const size_t told = f.link.sent.find(done);
+    ASSERT_NE(told, std::string::npos) << casesPerDay;
+    EXPECT_LT(told, f.link.sent.find("HALL"));
+    EXPECT_EQ(f.link.sent.find("another one"), std::string::npos);
   }
 }
 

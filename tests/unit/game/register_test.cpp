@@ -95,8 +95,10 @@ TEST(Register, ANameAnotherCallersDetectiveHoldsIsNotClaimed) {
   } cases[] = {
       {"Jos\x82", true},   {"JOS\x82  ", true}, {"jos\x82", true},
       {" Jos\x82", false},  // a blank before it is another name (the door drops such blanks)
-      {"Jos\x90", false},   // code page 437 letters keep their case: \x90 is upper-case E acute
+      {"JOS\x90", true},    // the accented letters fold as owners' names do: \x90 is É
+      {"Jos\x90  ", true},
       {"Jose", false},
+      {"Jos\x8a", false},   // è is not é
   };
   for (const auto& k : cases) {
     DetectiveSearch claim;

@@ -58,6 +58,19 @@ TEST_F(FreeSlotsTest, RemoveBySlotOrUniqueNameFreesThatSlotInPlace) {
   EXPECT_EQ(ReadText("user.qlr"), RegisterWithout({2, 9}));
 }
 
+// The sysop types a name on a UTF-8 terminal in any case: "josé", "JOSÉ" and "José" find the
+// one detective stored as code page 437 "José".
+TEST_F(FreeSlotsTest, RemoveFindsAnAccentedNameInEitherCase) {
+  PutRecord(12, Detective("Jo Reader", "Jos\x82", "03-09-2026"));
+  for (const char* typed : {"jos\u00e9", "JOS\u00c9", "Jos\u00e9  "}) {
+    before = ReadText("user.qlr");
+    const Said said = Remove(typed);
+    EXPECT_EQ(said.status, 0) << typed << ": " << said.err;
+    EXPECT_EQ(ReadText("user.qlr"), RegisterWithout({12})) << typed;
+    PutRecord(12, Detective("Jo Reader", "Jos\x82", "03-09-2026"));
+  }
+}
+
 TEST_F(FreeSlotsTest, RemoveThatCannotPickOneSlotChangesNothing) {
   before = ReadText("user.qlr");
   const struct {

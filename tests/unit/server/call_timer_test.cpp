@@ -122,11 +122,12 @@ TEST(CallTimer, AQuietBrowserIsPingedOnceEachTenSecondsUntilHeIsGone) {
   EXPECT_EQ(timer.Browser(clock.MonotonicMillis() + kWebPingMillis), Keepalive::kNothing);
 }
 
-TEST(CallTimer, MinutesPlayedCountWholeMinutesSinceTheDoorStarted) {
+TEST(CallTimer, MinutesPlayedCountEveryMinuteBegunSinceTheDoorStarted) {
   const struct {
     Millis after;
     Millis minutes;
-  } cases[] = {{0, 0}, {59999, 0}, {60000, 1}, {150000, 2}, {3600000, 60}};
+  } cases[] = {{0, 0},      {1, 1},      {59999, 1},     {60000, 1},
+               {60001, 2},  {150000, 3}, {3600000, 60}};
   for (const auto& c : cases) {
     FakeClock clock;
     CallTimer timer(clock.MonotonicMillis());

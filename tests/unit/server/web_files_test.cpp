@@ -107,5 +107,47 @@ TEST_F(WebFilesTest, HeadAnswersAsGetWithoutTheBodyAndTheIconIsAtTheRoot) {
   EXPECT_TRUE(AnswerPageRequest(post, files, config).starts_with("HTTP/1.1 405"));
 }
 
+
+// The board's news page, feed and picture are served from the folder "web" of its game directory
+// beside the play page, and nothing else from there or from the game directory.
+TEST_F(WebFilesTest, TheBoardsNewsFilesAndNothingElse) {
+  WebFiles files;
+  ASSERT_EQ(files.Load(folder_.string(), Write("mono.woff2", "font")), "");
+  std::filesystem::create_directories(folder_ / "game" / "web");
+  for (const char* name : {"web/index.html", "web/news.atom", "web/points.svg", "web/other.txt",
+                           "user.qlr"})
+    Write(std::string("game/") + name, name);
+  ServerConfig config;
+  ASSERT_EQ(ParseServerConfig("[MOOR]\ngame = " + (folder_ / "game").string() +
+                                  "\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n",
+                              config),
+            "");
+  const struct {
+    const char* path;
+    const char* status;
+    const char* body;  // "" for an answer that is no file of the game directory
+  } kCases[] = {{"/MOOR/news/", "HTTP/1.1 200", "web/index.html"},
+                {"/MOOR/news/index.html", "HTTP/1.1 200", "web/index.html"},
+                {"/MOOR/news/news.atom", "HTTP/1.1 200", "web/news.atom"},
+                {"/MOOR/news/points.svg", "HTTP/1.1 200", "web/points.svg"},
+                {"/MOOR/news/other.txt", "HTTP/1.1 404", ""},
+                {"/MOOR/news/../user.qlr", "HTTP/1.1 404", ""},
+                {"/MOOR/news/%2e%2e/user.qlr", "HTTP/1.1 404", ""},
+                {"/MOOR/user.qlr", "HTTP/1.1 404", ""},
+                {"/OTHER/news/", "HTTP/1.1 404", ""}};
+  for (const auto& one : kCases) {
+    HttpRequest request;
+    request.method = "GET";
+    request.path = one.path;
+    const std::string answer = AnswerPageRequest(request, files, config);
+    EXPECT_TRUE(answer.starts_with(one.status)) << one.path << "\n" << answer;
+    if (*one.body) {
+      EXPECT_TRUE(answer.ends_with(std::string("\r\n\r\n") + one.body)) << one.path;
+    }
+    EXPECT_EQ(answer.find("user.qlr\n"), std::string::npos);
+    EXPECT_EQ(answer.find("web/other.txt"), std::string::npos);
+  }
+}
+
 }  // namespace
 }  // namespace quill
