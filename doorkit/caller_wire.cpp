@@ -89,6 +89,7 @@ void CallerWire::TerminalAsked(std::string_view bytes) {
   if (!lean_) return;
   if (!WouldDraw(bytes)) {
     model_.Write(bytes);
+    NoteAskedCursor();
     // Where the question left the terminal's cursor is its own (a move to 999;999 stops at its
     // corner): the next send places it anew.
     sentState_.row = kCursorWhereAsked;
@@ -108,6 +109,22 @@ void CallerWire::TerminalAsked(std::string_view bytes) {
   sent_.assign(sent_.size(), kUnknown);
   sentState_ = TerminalState{};
   sentState_.row = kCursorWhereAsked;
+  NoteAskedCursor();
+}
+
+std::string CallerWire::ColourBeforeQuestion() {
+  if (!lean_ || !CallerHasAnsi()) return "";
+  const Cell pen = model_.Blank();
+  const int colour = pen.attribute | (pen.defaults << 8);
+  if (sentState_.attribute == colour) return "";
+  std::string bytes = AttributeChange(sentState_.attribute, colour);
+  sentState_.attribute = colour;
+  return bytes;
+}
+
+void CallerWire::NoteAskedCursor() {
+  askedRow_ = model_.CursorRow();
+  askedColumn_ = model_.CursorColumn();
 }
 
 void CallerWire::RecordSent() {
@@ -241,9 +258,10 @@ std::string CallerWire::Flush() {
         state = clearState;
       }
     }
-  } else if (state.row == kCursorWhereAsked && !AnyCellToSend(model_, sent_, rows_, columns_)) {
-    // Nothing to draw since the question: the cursor stays where the caller's terminal put it,
-    // as on the exact line.
+  } else if (state.row == kCursorWhereAsked && !AnyCellToSend(model_, sent_, rows_, columns_) &&
+             model_.CursorRow() == askedRow_ && model_.CursorColumn() == askedColumn_) {
+    // Nothing drawn or moved since the question: the cursor stays where the caller's terminal
+    // put it, as on the exact line.
   } else {
     bytes += Patch(Send::kDifference, state);
     if (mayClear && bytes.size() > kWorthTryingAClear) {

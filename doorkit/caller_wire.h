@@ -41,6 +41,11 @@ class CallerWire {
   /// Would these bytes, sent as a question, change a cell of the caller's screen?
   bool WouldDraw(std::string_view bytes) const;
 
+  /// Sent after Flush and before a question that draws: the colour the door has chosen and not
+  /// yet used, so the question draws in it as it would on the exact line ("" when the caller's
+  /// terminal has it already).
+  std::string ColourBeforeQuestion();
+
   /// Bytes went to the caller's terminal around the model, over the screen (a notice): the
   /// cells as last sent are taken to stand beneath them until sent again, but the terminal's
   /// cursor and colour are no longer known.
@@ -64,6 +69,7 @@ class CallerWire {
   std::string ScrollCaller(int lines, TerminalState& state);
   bool AnyCellUnknown() const;
   void RecordSent();
+  void NoteAskedCursor();
 
   bool started_ = false;
   bool lean_ = false;
@@ -78,6 +84,10 @@ class CallerWire {
   ConsoleModel model_;
   std::vector<Cell> sent_;  // rows_ × 80, as last sent (character 0: unknown)
   TerminalState sentState_;
+  // Where the model's cursor stood when the last question was asked: a door that moves it
+  // since (a line feed, a cursor move) must have the caller's cursor placed anew.
+  int askedRow_ = 0;
+  int askedColumn_ = 0;
   bool sentCursorVisible_ = true;
   int sentBells_ = 0;
   int sentScrolls_ = 0;  // the model's scroll count as of the last send

@@ -34,8 +34,12 @@ void AskCallerTerminal(Door& door, std::string_view bytes) {
   if (door.caller.localMode || door.link == nullptr || bytes.empty()) return;
   // A question that draws nothing (a cursor-position request, the cursor sent to a corner)
   // needs nothing shown before it: a screen cleared at the start is sent with what follows.
-  if (door.wire.WouldDraw(bytes)) PresentCaller(door);
-  if (!door.link->SendText(bytes)) door.carrierLost = true;
+  std::string question(bytes);
+  if (door.wire.WouldDraw(bytes)) {
+    PresentCaller(door);
+    question = door.wire.ColourBeforeQuestion() + question;
+  }
+  if (!door.link->SendText(question)) door.carrierLost = true;
   door.wire.TerminalAsked(bytes);
 }
 

@@ -61,6 +61,8 @@ class ConsoleModel {
     defaults_ = 0;
   }
   std::uint8_t Attribute() const { return attribute_; }
+  /// A blank in the colour the next character gets (the terminal's default colours marked).
+  Cell Blank() const { return Cell{' ', attribute_, defaults_}; }
 
   /// From now on "the terminal's default colours" (ESC[0m, and every colour before the first
   /// colour sequence) are kept apart from grey on black, as a terminal whose own colours are
@@ -101,7 +103,6 @@ class ConsoleModel {
  private:
   void ScrollWindowUp();
   void Touch() { ++revision_; }
-  Cell Blank() const { return Cell{' ', attribute_, defaults_}; }
   Cell& At(int row, int column) { return cells_[(row - 1) * kScreenColumns + (column - 1)]; }
 
   std::array<Cell, kScreenColumns * kScreenRows> cells_{};

@@ -93,11 +93,11 @@ class FrontDoorTest(unittest.TestCase):
         # spells it: his detective, not a second one.
         ada = self.guest("Ada", "2718", "127.0.0.21")
         ada.wait_for(PROMPT)
-        self.hang_up(ada, "FENS Ada node 1: 0 minutes played")
+        self.hang_up(ada, "FENS Ada node 1: 1 minute played")
         loud = self.guest("ADA", "2718", "127.0.0.21")
         loud.wait_for(PROMPT)
         self.assertIn(b"\r\nAda\r\n", door_sys(self.fens))
-        self.hang_up(loud, "FENS Ada node 1: 0 minutes played")
+        self.hang_up(loud, "FENS Ada node 1: 1 minute played")
         self.assertNotIn("FENS ADA node", self.server.log_text())
 
         # A name whose letters the game's screen cannot show is refused, saying why.
@@ -117,7 +117,7 @@ class FrontDoorTest(unittest.TestCase):
             node = started_node(self.server, "MOOR Bob?~")
             name = door_sys(self.moor, node).split(b"\r\n")[9]
             handed.append(name)
-            self.hang_up(bob, "MOOR %s node %d: 0 minutes played" % (name.decode("cp437"), node))
+            self.hang_up(bob, "MOOR %s node %d: 1 minute played" % (name.decode("cp437"), node))
         self.assertNotEqual(handed[0], handed[1])
         self.assertNotIn(b"Bob?", handed)
         self.assertTrue(all(name.startswith(b"Bob?~") and len(name) == 15 for name in handed))
@@ -200,7 +200,7 @@ class FrontDoorTest(unittest.TestCase):
             self.assertLess(time.monotonic() - started, 45, "the silent call was not noticed")
             walt.pump(0.2)
         self.assertGreater(walt.pings, 0)
-        self.assertRegex(self.server.log_text(), r"MOOR Silent node \d+: \d+ minutes played, "
+        self.assertRegex(self.server.log_text(), r"MOOR Silent node \d+: \d+ minutes? played, "
                                                  r"\d+ left, the browser fell silent")
         # The link refused while his case was busy brings him in now.
         again = self.web(later)
@@ -218,7 +218,7 @@ class FrontDoorTest(unittest.TestCase):
         linked = serverlib.rlogin_caller(self.server, "[MOOR:%s]Linus" % self.moor.secret)
         self.addCleanup(linked.close)
         self.server.wait_log("MOOR Linus node", timeout=45)
-        self.server.wait_log("minutes played", timeout=45)
+        self.server.wait_log(" played, ", timeout=45)
         linked.wait_exit()
         with open(target, "rb") as f:
             self.assertEqual(f.read(), b"X" * 200)

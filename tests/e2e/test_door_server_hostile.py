@@ -141,7 +141,8 @@ class HostileTest(unittest.TestCase):
         caller.wait_for("The game server stopped answering.", timeout=15)
         self.assertLess(time.monotonic() - started, 12)
         self.assertEqual(caller.wait_exit(), 0)
-        self.assertEqual(serverlib.drop_file_line(caller.drop_file, 19), "45")
+        # The board's 45 minutes less the part of a minute the connector was on the line.
+        self.assertEqual(serverlib.drop_file_line(caller.drop_file, 19), "44")
         os.kill(self.server.process.pid, signal.SIGCONT)
         # The server, awake again, finds the connector gone and hangs the door up.
         self.server.wait_played("MOOR Walt node 1")

@@ -96,7 +96,7 @@ class DoorServerSocketCloseTest(unittest.TestCase):
 
     def ending(self, user):
         """How the log says the user's call ended."""
-        needle = "MOOR %s node 1: 0 minutes played, " % user
+        needle = "MOOR %s node 1: 1 minute played, " % user
         self.server.wait_log(needle)
         line = [line for line in self.server.log_text().splitlines() if needle in line][-1]
         return line.split(", ")[-1]

@@ -340,10 +340,10 @@ class DoorServerWebTest(unittest.TestCase):
         # its right PIN: its owner is never locked out.
         own = guest("Ada", "2718", "127.0.0.3")
         own.wait_for("Do you wish to read the player's instructions?")
-        ended = self.server.log_text().count("FENS Ada node 1: 0 minutes played")
+        ended = self.server.log_text().count("FENS Ada node 1: 1 minute played")
         own.close()
         end = time.monotonic() + 15
-        while self.server.log_text().count("FENS Ada node 1: 0 minutes played") == ended:
+        while self.server.log_text().count("FENS Ada node 1: 1 minute played") == ended:
             self.assertLess(time.monotonic(), end, "her call did not end")
             time.sleep(0.05)
         # One try at a time from an address: a second while the first's PIN is being hashed is

@@ -83,7 +83,8 @@ class ScreenKeeps(gamelib.GameTestCase):
         caller.wait_for("You've played all the cases for today.", timeout=30)
         caller.pump(0.5)
         self.assertEqual(caller.row(22).strip(), "You've played all the cases for today.")
-        self.assertEqual(caller.row(23).strip(), "")
+        # The row below says when new cases come; nothing of the question is left beside it.
+        self.assertEqual(caller.row(23).strip(), "New cases come after midnight.")
         caller.wait_for("Top Scores", timeout=30)
         self.assertEqual(gamelib.enter_until_exit(caller), 0)
 

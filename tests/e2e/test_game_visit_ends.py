@@ -99,35 +99,33 @@ class VisitEnds(gamelib.GameTestCase):
         self.assertEqual(caller.row(here[1])[here[0] - 1], "*")
 
     def test_time_used_up_ends_on_a_screen_of_its_own(self):
+        # The minute granted is counted to the second: the visit ends when it is spent.
         caller = self.start(USER, node=5, minutes=1)
-        self.assertEqual(caller.wait_exit(), 0)
+        self.assertEqual(caller.wait_exit(timeout=90), 0)
         caller.pump(0.3)
         self.assert_last_screen(caller, "Sorry, but your time has expired!")
 
     def test_a_warning_comes_before_the_time_runs_out(self):
-        # The time ends the visit at the start of the minute in which fewer than two of the
-        # caller's minutes are left: 12:01:00 for 2 minutes from 12:00:30. For a limit of two
-        # minutes or less the warning comes half way, 15 seconds in. (The minute before a longer
-        # limit is a unit test's: it cannot come within a short test.)
-        env = {"QUILLMOOR_DATE": gamelib.testday.today().isoformat() + "T12:00:30"}
-        caller = self.start(USER, node=6, minutes=2, env=env)
+        # The warning comes a minute before the caller's time is spent, or half way through a
+        # limit of two minutes or less: 30 seconds into a visit of one minute.
+        caller = self.start(USER, node=6, minutes=1)
         begun = time.monotonic()
         caller.wait_for("Do you wish to read the player's instructions?", timeout=30)
         caller.send("\r")
         gamelib.wait_for_selection(caller)
         message = caller.row(22)
         self.assertNotIn("Your time", message)
-        caller.wait_for("Your time is nearly used up", timeout=30)
-        self.assertGreaterEqual(time.monotonic() - begun, 13)
+        caller.wait_for("Your time is nearly used up", timeout=45)
+        self.assertGreaterEqual(time.monotonic() - begun, 20)
         self.assertRegex(caller.row(22), r"^Your time is nearly used up: your visit ends in "
-                                         r"1[45] seconds\.\s*$")
+                                         r"(2\d|30) seconds\.\s*$")
         self.assertIn("\a", caller.raw[-200:].decode("cp437"))
         # The next key gives the message row back; "x" is no command.
         caller.send("x")
         caller.pump(0.5)
         self.assertEqual(caller.row(22), message)
         self.assertIn("Selection:", caller.row(23))
-        self.assertEqual(caller.wait_exit(timeout=20), 0)
+        self.assertEqual(caller.wait_exit(timeout=45), 0)
         caller.pump(0.3)
         self.assert_last_screen(caller, "Sorry, but your time has expired!")
 

@@ -93,6 +93,7 @@ class Chain {
         exact_.CursorRow() > rows_)
       return;
     Flush();
+    if (wire_.WouldDraw(bytes)) lean_.Write(wire_.ColourBeforeQuestion());
     wire_.TerminalAsked(bytes);
     exact_.Write(bytes);
     lean_.Write(bytes);
