@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "gamedir/news_detectives.h"
+#include "platform/news_detectives.h"
 
 namespace quill {
 

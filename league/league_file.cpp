@@ -2,6 +2,7 @@
 
 #include <set>
 
+#include "league/score_packet.h"
 #include "league/signed_text.h"
 #include "league/signing.h"
 

@@ -1,4 +1,4 @@
-#include "gamedir/score_run.h"
+#include "game/score_run.h"
 
 #include "platform/files.h"
 #include "platform/locked_file.h"

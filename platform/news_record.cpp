@@ -1,4 +1,4 @@
-#include "gamedir/news_record.h"
+#include "platform/news_record.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "gamedir/detective_record.h"
+#include "platform/detective_record.h"
 
 #include <gtest/gtest.h>
 

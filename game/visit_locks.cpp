@@ -1,9 +1,9 @@
-#include "gamedir/visit_locks.h"
+#include "game/visit_locks.h"
 
 #include <algorithm>
 #include <string>
 
-#include "gamedir/detective_record.h"
+#include "game/game_state.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -1,4 +1,4 @@
-#include "gamedir/ranks.h"
+#include "platform/ranks.h"
 
 namespace quill {
 
