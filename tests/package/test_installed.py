@@ -225,6 +225,7 @@ class PackagedBoard(serverlib.Board):
         self.connector_key = serverlib.new_key("qconnect", self.key_file)
         self.callers, self.minutes, self.allow, self.cases = 1, 30, "", 3
         self.guests = ""  # no guest book: callers come through the connector only
+        self.return_url = ""  # no way back offered: the caller is a test's connector
 
 
 if __name__ == "__main__":
