@@ -964,11 +964,14 @@ void DoorServer::Serve(Connection& c, bool readable, bool doorReadable) {
   // Bytes go on at once: a write that finds the other side full leaves them for the next pass,
   // which waits for room.
   if (c.door.link >= 0 && !c.toDoor.empty()) WriteToProgram(c.door.link, c.toDoor);
+  WriteToCaller(c);
+  // A pong waits until the line has taken what came before it, and then goes at once: the
+  // door may have nothing more to say that would bring the connection another turn.
   if (c.pong && c.out.empty() && !c.socketClosed) {
     c.out += WebSocketFrame(WebOpcode::kPong, *c.pong);
     c.pong.reset();
+    WriteToCaller(c);
   }
-  WriteToCaller(c);
 }
 
 void DoorServer::WriteToCaller(Connection& c) {
