@@ -61,7 +61,7 @@ int RunDoor() {
     // The node offers its console as every door does (in the benchmark's own folder).
     int error = 0;
     std::unique_ptr<quill::WatchServer> server = quill::WatchServer::Open(
-        door.gameDirectory, door.console, door.clock, 1,
+        door.gameDirectory.Folder(), door.console, door.clock, 1,
         [&door] { return quill::DescribeNode(door); }, error);
     door.watchers = server.get();
     for (;;) quill::GetInput(door, {.prompt = "> "});

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 namespace quill {
 

@@ -30,11 +30,11 @@
 
 #include "daily/daily_run.h"
 #include "daily/month_end.h"
+#include "gamedir/game_directory.h"
 #include "league/league_board.h"
 #include "league/maintenance.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
-#include "platform/game_directory.h"
 #include "platform/lock_wait.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/register_file.h"
+#include "gamedir/top_record.h"
+#include "gamedir/top_ten.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "platform/register_file.h"
 #include "platform/text.h"
-#include "platform/top_record.h"
-#include "platform/top_ten.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // leader, raises the best score to date when beaten, and starts every detective's month afresh.
 #pragma once
 
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 /// Keeps "top.qlr" in `gameDirectory` for the day `today`. Does nothing when the month in the
 /// file's first line is already today's month. Returns 0 or an error number of the error trap.

@@ -1,7 +1,5 @@
 #include "doorkit/error_trap.h"
 
-#include <map>
-
 #include "doorkit/color_codes.h"
 #include "doorkit/door.h"
 #include "doorkit/end_session.h"
@@ -9,25 +7,12 @@
 #include "doorkit/session_clock.h"
 #include "platform/banner_font.h"
 #include "platform/color.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
 
 namespace quill {
 namespace {
-
-const std::map<int, const char*> kErrorTexts = {
-    {1, "NEXT without FOR"},     {2, "Syntax Error"},         {3, "RETURN without GOSUB"},
-    {4, "Out of DATA"},          {5, "Illegal Function Call"}, {6, "Overflow"},
-    {7, "Out of Memory"},        {9, "Subscript out of range"}, {10, "Duplicate Definition"},
-    {11, "Division by Zero"},    {13, "Type Mismatch"},       {14, "Out of String Space"},
-    {24, "Device Timeout"},      {26, "FOR without NEXT"},    {29, "WHILE without WEND"},
-    {30, "WEND without WHILE"},  {50, "FIELD overflow"},      {52, "Bad File Number"},
-    {53, "File not found"},      {54, "Bad File Mode"},       {55, "File already OPEN"},
-    {57, "Device I/O Error"},    {58, "File Already Exists"}, {61, "Disk Full"},
-    {62, "Input Past End"},      {63, "Bad record number"},   {64, "Bad file name"},
-    {68, "Device unavailable"},  {70, "Permission denied"},   {75, "Path/File access error"},
-    {76, "Path not found"},
-};
 
 // A number as BASIC printed it: its sign position (blank or "-"), the digits, a trailing blank.
 std::string SignedNumber(int value) {
@@ -58,11 +43,6 @@ bool NamesAFileOrDevice(int errorCode) {
 }
 
 }  // namespace
-
-std::string ErrorText(int errorCode) {
-  const auto found = kErrorTexts.find(errorCode);
-  return found == kErrorTexts.end() ? "Undefined error" : found->second;
-}
 
 std::string ErrorLogLine(int errorCode, int location, const std::string& date, const std::string& time) {
   return "Vantry: ERROR # " + SignedNumber(errorCode) + " in Line" + SignedNumber(location) + " ON " +

@@ -9,9 +9,6 @@ namespace quill {
 
 struct Door;
 
-/// The text shown for an error number ("File not found" for 53, "Undefined error" for unknown).
-std::string ErrorText(int errorCode);
-
 /// The log line (without its line end) for an error at a location, at the given date and time.
 std::string ErrorLogLine(int errorCode, int location, const std::string& date, const std::string& time);
 

@@ -17,7 +17,7 @@
 #include "game/panel.h"
 #include "game/questioning.h"
 #include "game/register.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "platform/number_text.h"
 
 namespace quill {

@@ -19,7 +19,7 @@
 #include "game/panel.h"
 #include "game/register.h"
 #include "game/run_case.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 

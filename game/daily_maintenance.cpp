@@ -12,9 +12,9 @@
 #include "game/message_rows.h"
 #include "game/news_web.h"
 #include "game/text_values.h"
+#include "gamedir/news_record.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
-#include "platform/news_record.h"
 #include "platform/process.h"
 #include "platform/replay_clock.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "game/game_state.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 
 namespace quill {
 

@@ -22,15 +22,15 @@
 #include "game/message_rows.h"
 #include "game/news.h"
 #include "game/news_web.h"
-#include "game/score_run.h"
+#include "gamedir/ranks.h"
+#include "gamedir/register_file.h"
+#include "gamedir/score_run.h"
+#include "gamedir/top_ten.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "platform/ranks.h"
-#include "platform/register_file.h"
 #include "platform/replay_clock.h"
 #include "platform/text.h"
-#include "platform/top_ten.h"
 
 namespace quill {
 namespace {

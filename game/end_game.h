@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/news_detectives.h"
+#include "gamedir/news_detectives.h"
 
 namespace quill {
 

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "game/search_type.h"
-#include "game/visit_locks.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/visit_locks.h"
 #include "platform/clock.h"
-#include "platform/detective_record.h"
 
 namespace quill {
 

@@ -11,7 +11,7 @@
 #include "game/message_rows.h"
 #include "game/news.h"
 #include "game/panel.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 
 namespace quill {
 namespace {

@@ -4,8 +4,8 @@
 // one is due (the scores changed, none written in the last half hour) and rewrites the standings.
 #pragma once
 
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 namespace quill {
 

@@ -11,9 +11,9 @@
 #include "doorkit/process_end.h"
 #include "doorkit/watching.h"
 #include "game/start_game.h"
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
 #include "platform/files.h"
-#include "platform/game_directory.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
   door.offerConsole = [&watchServer](quill::Door& session) {
     int error = 0;
     watchServer = quill::WatchServer::Open(
-        session.gameDirectory, session.console, session.clock, session.caller.nodeNumber,
+        session.gameDirectory.Folder(), session.console, session.clock, session.caller.nodeNumber,
         [&session] { return quill::DescribeNode(session); }, error);
     session.watchers = watchServer.get();
     if (watchServer) return std::string();

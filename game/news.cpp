@@ -6,11 +6,11 @@
 #include "doorkit/error_trap.h"
 #include "game/case_files.h"
 #include "game/game_state.h"
-#include "platform/detective_record.h"
-#include "platform/ranks.h"
-#include "platform/register_file.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/ranks.h"
+#include "gamedir/register_file.h"
+#include "gamedir/top_ten.h"
 #include "platform/text.h"
-#include "platform/top_ten.h"
 
 namespace quill {
 namespace {

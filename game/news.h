@@ -1,4 +1,4 @@
-// What the door tells the news (platform/news_record.h) as a visit goes on: a case solved, a
+// What the door tells the news (gamedir/news_record.h) as a visit goes on: a case solved, a
 // wrong arrest, a murder, a new detective, a new rank, the month's leader changing, a note for
 // the next detective; and the detective's own line beside the news (his personal record).
 //
@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "platform/news_detectives.h"
-#include "platform/news_record.h"
+#include "gamedir/news_detectives.h"
+#include "gamedir/news_record.h"
 
 namespace quill {
 

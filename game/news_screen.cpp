@@ -9,8 +9,8 @@
 #include "game/game_state.h"
 #include "game/message_rows.h"
 #include "game/news.h"
+#include "gamedir/detective_record.h"
 #include "platform/cp437.h"
-#include "platform/detective_record.h"
 #include "platform/text.h"
 
 namespace quill {

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/news_detectives.h"
-#include "platform/news_record.h"
+#include "gamedir/news_detectives.h"
+#include "gamedir/news_record.h"
 
 namespace quill {
 

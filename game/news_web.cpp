@@ -5,15 +5,15 @@
 #include <cstdio>
 #include <map>
 
+#include "gamedir/ranks.h"
+#include "gamedir/register_file.h"
+#include "gamedir/top_ten.h"
 #include "platform/cp437.h"
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "platform/ranks.h"
-#include "platform/register_file.h"
 #include "platform/sha256.h"
 #include "platform/text.h"
-#include "platform/top_ten.h"
 #include "platform/universal_time.h"
 
 namespace quill {

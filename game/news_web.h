@@ -15,11 +15,11 @@
 #include <string_view>
 #include <vector>
 
+#include "gamedir/detective_record.h"
+#include "gamedir/game_directory.h"
+#include "gamedir/news_detectives.h"
+#include "gamedir/news_record.h"
 #include "platform/clock.h"
-#include "platform/detective_record.h"
-#include "platform/game_directory.h"
-#include "platform/news_detectives.h"
-#include "platform/news_record.h"
 
 namespace quill {
 

@@ -10,10 +10,10 @@
 #include "game/day_cases.h"
 #include "game/game_state.h"
 #include "game/search_type.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/ranks.h"
 #include "platform/cp437.h"
-#include "platform/detective_record.h"
 #include "platform/number_text.h"
-#include "platform/ranks.h"
 
 namespace quill {
 namespace {

@@ -15,8 +15,8 @@
 #include "game/message_rows.h"
 #include "game/news.h"
 #include "game/news_screen.h"
-#include "game/visit_locks.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/visit_locks.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "game/game_state.h"
-#include "platform/register_file.h"
+#include "gamedir/register_file.h"
 
 namespace quill {
 

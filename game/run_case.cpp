@@ -23,7 +23,7 @@
 #include "game/movement.h"
 #include "game/panel.h"
 #include "game/search_type.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "platform/text.h"
 
 namespace quill {

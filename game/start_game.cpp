@@ -19,7 +19,7 @@
 #include "game/message_rows.h"
 #include "game/register.h"
 #include "game/text_values.h"
-#include "game/visit_locks.h"
+#include "gamedir/visit_locks.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/text.h"

@@ -50,10 +50,10 @@ class Taking {
       : board_(board), leagueDay_(leagueDay), clock_(clock) {}
 
   void Refuse(const Arrival& arrival, const std::string& why) {
-    MakeDirectories(board_.Path("league/refused"));
-    std::string target = board_.Path("league/refused/" + arrival.name);
+    MakeDirectories(board_.directory.LeagueRefused());
+    std::string target = board_.directory.LeagueRefused(arrival.name);
     for (int n = 1; MoveFileNoReplace(arrival.path, target) == error::kFileAlreadyExists; ++n)
-      target = board_.Path("league/refused/" + arrival.name + "." + std::to_string(n));
+      target = board_.directory.LeagueRefused(arrival.name + "." + std::to_string(n));
     LogLine(board_, clock_, "refused " + arrival.name + ": " + why);
     ++count.refused;
   }
@@ -61,7 +61,7 @@ class Taking {
   // A file of a newer version than this program reads: the league is moving on without this
   // board. Besides the refusal's log line, league/newer keeps the latest such news for status.
   void NoteNewer(const Arrival& arrival, const std::string& kind, long version) {
-    RewriteFile(board_.directory.League("newer"),
+    RewriteFile(board_.directory.LeagueNewer(),
                 "a newer " + kind + " version (" + std::to_string(version) + ") arrived on " +
                     leagueDay_ + ": " + arrival.name + "\n",
                 Durability::Scratch);
@@ -82,7 +82,7 @@ class Taking {
     // Before the new routes hold: what waits for a neighbour they drop goes their way (written
     // again, the same copies, should the install fail or be cut short).
     PassOnStranded(board_, board_.league, *next, clock_);
-    if (const int error = RewriteFile(board_.Path("league.fil"), arrival.bytes); error != 0) {
+    if (const int error = RewriteFile(board_.directory.LeagueFile(), arrival.bytes); error != 0) {
       LogLine(board_, clock_,
               "league file " + arrival.name + " cannot be installed (error " +
                   std::to_string(error) + "), left in the inbound");
@@ -128,8 +128,8 @@ class Taking {
         return Refuse(arrival, "day " + packet.day + " is more than a day after the league day " +
                                    leagueDay_);
       if (early) return;  // still waiting
-      MakeDirectories(board_.Path("league/early"));
-      if (MoveFileNoReplace(arrival.path, board_.Path("league/early/" + arrival.name)) != 0)
+      MakeDirectories(board_.directory.LeagueEarly());
+      if (MoveFileNoReplace(arrival.path, board_.directory.LeagueEarly(arrival.name)) != 0)
         DeleteFile(arrival.path);  // the same packet waits there already
       LogLine(board_, clock_, "early " + arrival.name + described + ": waits for its day");
       return;
@@ -177,7 +177,7 @@ class Taking {
       LogLine(board_, clock_, "already held " + arrival.name + described);
       return;
     }
-    MakeDirectories(board_.Path("league/conflicts"));
+    MakeDirectories(board_.directory.LeagueConflicts());
     const std::string heldDigest = Sha256Hex(heldBytes);
     const bool arrivalCounts = arrivalDigest < heldDigest;
     if (arrivalCounts) {
@@ -203,7 +203,7 @@ class Taking {
   }
 
   std::string ConflictPath(const std::string& name) const {
-    return board_.Path("league/conflicts/" + name);
+    return board_.directory.LeagueConflicts(name);
   }
 
   // Sends a held packet again toward a board whose packet shows it lacks it (an older one or
@@ -283,9 +283,9 @@ class Taking {
     latest_ = LatestPackets(HeldPackets(board_));
     std::vector<Arrival> arrivals;
     std::vector<std::string> early;
-    ListFiles(board_.Path("league/early"), early);
+    ListFiles(board_.directory.LeagueEarly(), early);
     for (const std::string& name : early)
-      if (auto arrival = Read(board_.Path("league/early"), name, kMostSignedTextBytes))
+      if (auto arrival = Read(board_.directory.LeagueEarly(), name, kMostSignedTextBytes))
         arrivals.push_back(std::move(*arrival));
     const size_t earlyCount = arrivals.size();
     for (const std::string& name : names) {
@@ -328,7 +328,7 @@ class Taking {
   // ("already held" where the held copy survived).
   void DeleteHeldArrivals() {
     if (heldFrom_.empty()) return;
-    if (const int error = FlushFileSystemOf(board_.Path("league/held")); error != 0) {
+    if (const int error = FlushFileSystemOf(board_.directory.LeagueHeld()); error != 0) {
       LogLine(board_, clock_,
               "the held packets cannot be flushed (error " + std::to_string(error) +
                   "); their files are left where they were");

@@ -65,7 +65,7 @@ std::string MailRefusal(const LeagueBoard& board, const Clock& clock) {
            "\"replay send\" line)";
   const std::string identity = FolderIdentity(board.directory.Folder());
   std::string claimed;
-  if (ReadTextFile(board.directory.League("claim"), claimed) != 0) {
+  if (ReadTextFile(board.directory.LeagueClaim(), claimed) != 0) {
     ClaimDirectory(board.directory);
     return "";
   }
@@ -78,8 +78,8 @@ std::string MailRefusal(const LeagueBoard& board, const Clock& clock) {
 }
 
 int ClaimDirectory(const GameDirectory& directory) {
-  if (const int error = MakeDirectories(directory.League("")); error != 0) return error;
-  return RewriteFile(directory.League("claim"), FolderIdentity(directory.Folder()) + "\n");
+  if (const int error = MakeDirectories(directory.LeagueFolder()); error != 0) return error;
+  return RewriteFile(directory.LeagueClaim(), FolderIdentity(directory.Folder()) + "\n");
 }
 
 bool HasLeague(const GameDirectory& directory) {
@@ -102,7 +102,7 @@ std::string PublicKeyOf(const std::string& secretKey) {
 int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::string& fault) {
   board.directory = directory;
   std::string text;
-  if (const int error = ReadTextFile(board.Path("league.cfg"), text); error != 0) {
+  if (const int error = ReadTextFile(board.directory.LeagueSettings(), text); error != 0) {
     fault = "league.cfg cannot be read (error " + std::to_string(error) + ")";
     return error;
   }
@@ -110,7 +110,7 @@ int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::str
   if (!settings) return error::kIllegalFunctionCall;
   board.settings = *settings;
   if (const int error =
-          ReadTextFile(board.Path("league.fil"), board.leagueText, kMostLeagueFileBytes);
+          ReadTextFile(board.directory.LeagueFile(), board.leagueText, kMostLeagueFileBytes);
       error != 0) {
     fault = "league.fil cannot be read (error " + std::to_string(error) + ")";
     return error;
@@ -122,7 +122,7 @@ int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::str
     return error::kIllegalFunctionCall;
   }
   board.league = *league;
-  const auto key = ReadSecretKey(board.Path("league.key"));
+  const auto key = ReadSecretKey(board.directory.LeagueKey());
   if (!key) {
     fault = "league.key is missing or holds no key";
     return error::kFileNotFound;
@@ -155,7 +155,7 @@ void LogLine(const LeagueBoard& board, const Clock& clock, const std::string& te
   std::string line = text;
   for (char& c : line)
     if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  AppendToFile(board.Path("league.log"), stamp + line + ReplayNote(clock) + "\n");
+  AppendToFile(board.directory.LeagueLog(), stamp + line + ReplayNote(clock) + "\n");
 }
 
 std::string GameFilesDigest(const GameDirectory& directory) {

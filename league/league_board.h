@@ -20,10 +20,10 @@
 #include <optional>
 #include <string>
 
+#include "gamedir/game_directory.h"
 #include "league/ftn_address.h"
 #include "league/league_file.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 namespace quill::league {
 
@@ -45,9 +45,6 @@ struct LeagueBoard {
   LeagueFile league;
   std::string leagueText;  ///< the league file's bytes
   std::string secretKey;   ///< raw bytes
-
-  /// `name` inside the game directory.
-  std::string Path(std::string_view name) const { return directory.File(name); }
 };
 
 /// True when the game directory holds "league.cfg", i.e. the board has joined a league.

@@ -1,6 +1,7 @@
 #include "league/league_commands.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "league/inbound_taking.h"
 #include "league/league_board.h"
@@ -184,9 +185,13 @@ int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
       return Fail(err, "\"" + folder + "\" is not the absolute path of a folder");
   }
   const BoardSettings settings{*parsed, outbound, inbound};
-  for (const char* folder : {"held", "refused", "outgoing"}) {
-    if (const int error = MakeDirectories(directory.League(folder)); error != 0)
-      return Fail(err, std::string("league/") + folder + " cannot be made" + ErrorText(error));
+  const std::pair<std::string, const char*> folders[] = {
+      {directory.LeagueHeld(), kLeagueHeldFolder},
+      {directory.LeagueRefused(), kLeagueRefusedFolder},
+      {directory.LeagueOutgoing(), kLeagueOutgoingFolder}};
+  for (const auto& [path, name] : folders) {
+    if (const int error = MakeDirectories(path); error != 0)
+      return Fail(err, std::string(name) + " cannot be made" + ErrorText(error));
   }
   if (const int error = RewriteFile(directory.LeagueFile(), bytes); error != 0)
     return Fail(err, "league.fil cannot be written" + ErrorText(error));
@@ -339,7 +344,7 @@ int StatusCommand(const GameDirectory& directory, const Clock& clock, std::ostre
   }
   out << MembersBehind(league, standings.latest);
   std::string newer;
-  if (ReadTextFile(directory.League("newer"), newer, 1024) == 0 && !newer.empty()) {
+  if (ReadTextFile(directory.LeagueNewer(), newer, 1024) == 0 && !newer.empty()) {
     while (!newer.empty() && (newer.back() == '\n' || newer.back() == '\r')) newer.pop_back();
     out << newer << "; this board refuses such files until its programs are updated\n";
   }

@@ -2,7 +2,6 @@
 
 #include <set>
 
-#include "league/score_packet.h"
 #include "league/signed_text.h"
 #include "league/signing.h"
 

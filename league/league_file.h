@@ -36,7 +36,6 @@
 
 namespace quill::league {
 
-inline constexpr size_t kLongestLeagueName = 40;
 inline constexpr size_t kLongestBoardName = 40;
 inline constexpr size_t kMostMembersOfVersion1 = 60;
 inline constexpr size_t kMostMembers = 1000;

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 #include "platform/locked_file.h"
 
 namespace quill::league {

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
+#include "gamedir/game_directory.h"
 #include "league/league_commands.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 #include "platform/lock_wait.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"

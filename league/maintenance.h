@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 namespace quill::league {
 

@@ -1,5 +1,7 @@
 #include "league/packet_sending.h"
 
+#include "gamedir/ranks.h"
+#include "gamedir/register_file.h"
 #include "league/busy_flag.h"
 #include "league/packet_store.h"
 #include "league/routes.h"
@@ -7,8 +9,6 @@
 #include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
-#include "platform/ranks.h"
-#include "platform/register_file.h"
 #include "platform/replay_clock.h"
 #include "platform/signals.h"
 #include "platform/text.h"
@@ -145,7 +145,7 @@ std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
   if (own != latest.end() && own->second.day == leagueDay && own->second.detectives == scores)
     return "the scores are those of the latest packet";
   std::string text;
-  ReadTextFile(board.Path("league/sent"), text);
+  ReadTextFile(board.directory.LeagueSent(), text);
   while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
   const auto sent = ParseReplayDate(text);
   if (!sent) return "";
@@ -160,11 +160,11 @@ std::string PacketNotDue(const LeagueBoard& board, const std::string& leagueDay,
 }
 
 void NoteVisitPacket(const LeagueBoard& board, const Clock& clock) {
-  RewriteFile(board.Path("league/sent"), ReplayDateText(clock.Now()) + "\n", Durability::Scratch);
+  RewriteFile(board.directory.LeagueSent(), ReplayDateText(clock.Now()) + "\n", Durability::Scratch);
 }
 
 std::string OutgoingFolder(const LeagueBoard& board, const FtnAddress& member) {
-  return board.Path("league/outgoing/" + AddressFileTag(member));
+  return board.directory.LeagueOutgoing(AddressFileTag(member));
 }
 
 int CopyTo(const LeagueBoard& board, const std::vector<FtnAddress>& targets,
@@ -192,7 +192,7 @@ int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
   // Every folder of copies, the members' and those of a board the league file no longer lists
   // (the league file that told it so waits there).
   std::vector<std::string> tags;
-  ListFolders(board.Path("league/outgoing"), tags);
+  ListFolders(board.directory.LeagueOutgoing(), tags);
   for (const std::string& tag : tags) {
     const auto address = AddressOfFileTag(tag);
     if (!address || *address == board.settings.address) continue;

@@ -26,11 +26,11 @@ std::string DayOfFileName(const std::string& name) {
 std::vector<ScorePacket> HeldPackets(const LeagueBoard& board) {
   std::vector<ScorePacket> packets;
   std::vector<std::string> names;
-  if (ListFiles(board.Path("league/held"), names) != 0) return packets;
+  if (ListFiles(board.directory.LeagueHeld(), names) != 0) return packets;
   for (const std::string& name : names) {
     if (!IsPacketFileName(name)) continue;
     std::string bytes;
-    if (ReadWholeFile(board.Path("league/held/" + name), bytes) != 0) continue;
+    if (ReadWholeFile(board.directory.LeagueHeld(name), bytes) != 0) continue;
     std::string fault;
     const auto reading = ReadPacket(bytes, fault);
     if (!reading || reading->packet.league != board.league.name) continue;
@@ -59,15 +59,15 @@ std::map<FtnAddress, ScorePacket> LatestPackets(const std::vector<ScorePacket>& 
 }
 
 std::string HeldPath(const LeagueBoard& board, const ScorePacket& packet) {
-  return board.Path("league/held/" + PacketFileName(packet));
+  return board.directory.LeagueHeld(PacketFileName(packet));
 }
 
 int HoldPacket(const LeagueBoard& board, const ScorePacket& packet, const std::string& bytes,
                Durability durability) {
-  if (const int error = MakeDirectories(board.Path("league/held")); error != 0) return error;
+  if (const int error = MakeDirectories(board.directory.LeagueHeld()); error != 0) return error;
   if (const int error = RewriteOwnFile(HeldPath(board, packet), bytes, durability); error != 0)
     return error;
-  AppendToFile(board.Path("league/arrivals"), PacketFileName(packet) + "\n");
+  AppendToFile(board.directory.LeagueArrivals(), PacketFileName(packet) + "\n");
   return 0;
 }
 
@@ -80,7 +80,7 @@ std::string ConflictFileName(const ScorePacket& packet, const std::string& diges
 std::vector<std::string> ConflictsOf(const LeagueBoard& board,
                                      const std::map<FtnAddress, ScorePacket>& latest) {
   std::vector<std::string> names, kept;
-  ListFiles(board.Path("league/conflicts"), names);
+  ListFiles(board.directory.LeagueConflicts(), names);
   for (const std::string& name : names) {
     const size_t dot = name.rfind('.');
     if (!IsPacketFileName(name) || dot == std::string::npos || dot < 9) continue;
@@ -95,7 +95,7 @@ std::vector<std::string> ConflictsOf(const LeagueBoard& board,
 std::map<std::string, size_t> ArrivalOrder(const LeagueBoard& board) {
   std::map<std::string, size_t> order;
   std::string text;
-  ReadWholeFile(board.Path("league/arrivals"), text);
+  ReadWholeFile(board.directory.LeagueArrivals(), text);
   for (size_t start = 0; start < text.size();) {
     const size_t end = std::min(text.find('\n', start), text.size());
     order[text.substr(start, end - start)] = order.size();
@@ -109,16 +109,16 @@ void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>
   std::set<std::string> counted;
   for (const auto& [address, packet] : latest) counted.insert(PacketFileName(packet));
   std::vector<std::string> names;
-  if (ListFiles(board.Path("league/held"), names) != 0) return;
+  if (ListFiles(board.directory.LeagueHeld(), names) != 0) return;
   for (const std::string& name : names)
     if (IsPacketFileName(name) && !counted.contains(name))
-      DeleteFile(board.Path("league/held/" + name));
+      DeleteFile(board.directory.LeagueHeld(name));
   std::vector<std::string> conflicts;
-  ListFiles(board.Path("league/conflicts"), conflicts);
+  ListFiles(board.directory.LeagueConflicts(), conflicts);
   const std::vector<std::string> current = ConflictsOf(board, latest);
   for (const std::string& name : conflicts)
     if (std::find(current.begin(), current.end(), name) == current.end())
-      DeleteFile(board.Path("league/conflicts/" + name));
+      DeleteFile(board.directory.LeagueConflicts(name));
   // The arrival order of what is still held and of the packets of today and yesterday (what
   // other boards' holdings still name), oldest first.
   std::string recent = DayOfNumber(DayNumber(leagueDay) - 1);
@@ -130,7 +130,7 @@ void PruneHeld(const LeagueBoard& board, const std::map<FtnAddress, ScorePacket>
   std::sort(kept.begin(), kept.end());
   std::string text;
   for (const auto& [index, name] : kept) text += name + "\n";
-  RewriteFile(board.Path("league/arrivals"), text, Durability::Scratch);
+  RewriteFile(board.directory.LeagueArrivals(), text, Durability::Scratch);
 }
 
 }  // namespace quill::league

@@ -115,7 +115,7 @@ int ClearFormerNeighbours(const LeagueBoard& board, const Clock& clock) {
   const FtnAddress& self = board.settings.address;
   const std::vector<FtnAddress> neighbours = PassOnTargets(board.league, self, self);
   std::vector<std::string> tags;
-  ListFolders(board.directory.League("outgoing"), tags);
+  ListFolders(board.directory.LeagueOutgoing(), tags);
   int cleared = 0;
   for (const std::string& tag : tags) {
     const auto address = AddressOfFileTag(tag);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <regex>
 
-#include "league/league_file.h"
 #include "league/signed_text.h"
 #include "league/signing.h"
 
@@ -62,13 +61,6 @@ bool ReadHoldings(std::string_view value, std::vector<Holding>& holdings) {
 }
 
 }  // namespace
-
-bool IsDigestText(std::string_view text) {
-  if (text.size() != 64) return false;
-  for (const char c : text)
-    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
-  return true;
-}
 
 bool IsPointsText(std::string_view text) {
   static const std::regex pattern("-?([0-9]{1,9}(\\.[0-9]{1,3})?|\\.[0-9]{1,3})");

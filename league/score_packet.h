@@ -92,9 +92,6 @@ std::optional<long> NewerPacketVersion(std::string_view bytes);
 /// True when the reading's signature is `publicKey`'s.
 bool SignedBy(const PacketReading& reading, std::string_view publicKey);
 
-/// 64 lower-case hexadecimal digits: a SHA-256 digest as the packet and the league file write it.
-bool IsDigestText(std::string_view text);
-
 /// Decimal text the packet accepts as points: an optional "-", then up to 9 digits with up to 3
 /// after a point ("120", "-25", "99.5", ".5").
 bool IsPointsText(std::string_view text);

@@ -86,6 +86,13 @@ std::string AppendSignature(const std::string& body, const std::string& secretKe
   return body + "signature " + ToBase64(Sign(body, secretKey)) + "\r\n";
 }
 
+bool IsDigestText(std::string_view text) {
+  if (text.size() != 64) return false;
+  for (const char c : text)
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
 bool IsNameText(std::string_view text, size_t longest) {
   if (text.empty() || text.size() > longest || text.front() == ' ' || text.back() == ' ')
     return false;

@@ -56,6 +56,12 @@ bool IsLaterKey(std::string_view key);
 /// `body` (whole lines, each ended by CR LF) followed by its signature line.
 std::string AppendSignature(const std::string& body, const std::string& secretKey);
 
+/// The longest name of a league, in the league file and in every packet.
+inline constexpr size_t kLongestLeagueName = 40;
+
+/// 64 lower-case hexadecimal digits: a SHA-256 digest as the packet and the league file write it.
+bool IsDigestText(std::string_view text);
+
 /// A name in these files (league, board, detective): 1 to `longest` bytes, no control codes (code
 /// page 437 letters are fine), no blank at either end.
 bool IsNameText(std::string_view text, size_t longest);

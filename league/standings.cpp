@@ -249,8 +249,8 @@ int WriteStandings(const LeagueBoard& board) {
   if (board.league.FindMember(board.settings.address) == nullptr)
     page = Centred("This board is no longer a member of the league: it sends no scores.") + "\r\n" +
            page;
-  if (const int error = RewriteFile(board.Path("league.txt"), page); error != 0) return error;
-  return RewriteFile(board.Path("league.json"), StandingsJson(board.league, standings));
+  if (const int error = RewriteFile(board.directory.LeaguePage(), page); error != 0) return error;
+  return RewriteFile(board.directory.LeagueJson(), StandingsJson(board.league, standings));
 }
 
 }  // namespace quill::league

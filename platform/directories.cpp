@@ -52,6 +52,30 @@ std::string AbsolutePath(std::string_view path) {
   return absolute;
 }
 
+int OpenDirectoryPath(std::string_view path, std::string& absolute) {
+  const std::string name(path);
+  // An empty path names no directory, as for a change of directory.
+  char* resolved = name.empty() ? nullptr : ::realpath(name.c_str(), nullptr);
+  if (name.empty()) errno = ENOENT;
+  if (resolved == nullptr) return ErrorNumberFromErrno(errno);
+  std::string found = resolved;
+  std::free(resolved);
+  // The same verdicts a change into the directory would give.
+  struct stat info {};
+  if (::stat(found.c_str(), &info) != 0) return ErrorNumberFromErrno(errno);
+  if (!S_ISDIR(info.st_mode)) return ErrorNumberFromErrno(ENOTDIR);
+  if (::access(found.c_str(), X_OK) != 0) return ErrorNumberFromErrno(errno);
+  absolute = std::move(found);
+  return 0;
+}
+
+std::string PathInFolder(std::string_view folder, std::string_view name) {
+  if (!name.empty() && name.front() == '/') return std::string(name);
+  if (folder == ".") return std::string(name);
+  if (!folder.empty() && folder.back() == '/') return std::string(folder) + std::string(name);
+  return std::string(folder) + "/" + std::string(name);
+}
+
 std::string NormalAbsolutePath(std::string_view path) {
   std::error_code failed;
   std::string normal =

@@ -15,6 +15,16 @@ std::string RunningProgramDirectory();
 /// The absolute form of an existing path (links resolved), or "" when it cannot be found.
 std::string AbsolutePath(std::string_view path);
 
+/// Opens the directory at `path` for a program to work in (a relative path is read from the
+/// working directory, now): `absolute` gets its absolute form. Returns 0, or the error number a
+/// change into it would give (53 missing, 76 not a directory, 70 not searchable).
+int OpenDirectoryPath(std::string_view path, std::string& absolute);
+
+/// The path of `name` (a file or folder, possibly below a folder: "league/held") inside
+/// `folder`: `name` alone when the folder is "." (the working directory, named relatively), and
+/// an absolute name stays as it is.
+std::string PathInFolder(std::string_view folder, std::string_view name);
+
 /// The absolute form of a path that need not exist yet: from the working directory, with "." and
 /// ".." and doubled or trailing slashes taken out by their names alone (links are not resolved).
 std::string NormalAbsolutePath(std::string_view path);

@@ -9,24 +9,9 @@
 #include <string>
 #include <string_view>
 
-namespace quill {
+#include "platform/errors.h"
 
-/// Error numbers of the error trap used for operating-system failures.
-namespace error {
-inline constexpr int kIllegalFunctionCall = 5;
-inline constexpr int kFileNotFound = 53;
-inline constexpr int kDeviceIoError = 57;
-inline constexpr int kDiskFull = 61;
-inline constexpr int kInputPastEnd = 62;
-inline constexpr int kBadFileMode = 54;
-inline constexpr int kFileAlreadyExists = 58;
-inline constexpr int kBadRecordNumber = 63;
-inline constexpr int kBadFileName = 64;
-inline constexpr int kDeviceUnavailable = 68;
-inline constexpr int kPermissionDenied = 70;
-inline constexpr int kPathFileAccessError = 75;
-inline constexpr int kPathNotFound = 76;
-}  // namespace error
+namespace quill {
 
 /// Maps an errno value to the error trap's number (ENOENT 53, ENOTDIR 76, ENOSPC 61, EACCES 70,
 /// EIO 57, EINVAL 5; anything else 57).

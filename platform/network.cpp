@@ -15,6 +15,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "platform/environment.h"
+
 namespace quill {
 namespace {
 
@@ -94,10 +96,10 @@ int ListenOn(const std::string& host, int port, std::string& error) {
 
 std::vector<int> InheritedListeners() {
   std::vector<int> listeners;
-  const char* pid = getenv("LISTEN_PID");
-  const char* count = getenv("LISTEN_FDS");
-  if (pid != nullptr && count != nullptr && atol(pid) == static_cast<long>(getpid())) {
-    const int n = atoi(count);
+  const std::optional<std::string> pid = GetEnvironment("LISTEN_PID");
+  const std::optional<std::string> count = GetEnvironment("LISTEN_FDS");
+  if (pid && count && atol(pid->c_str()) == static_cast<long>(getpid())) {
+    const int n = atoi(count->c_str());
     for (int fd = kFirstListenFd; n > 0 && fd < kFirstListenFd + n; ++fd) {
       fcntl(fd, F_SETFD, FD_CLOEXEC);
       SetNonBlocking(fd);

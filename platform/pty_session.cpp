@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/child_program.h"
+#include "platform/environment.h"
 
 namespace quill {
 namespace {
@@ -21,8 +22,7 @@ namespace {
 // folders, as a shell finds it. A name with a folder is taken as it is.
 std::string ProgramPath(const std::string& name) {
   if (name.find('/') != std::string::npos) return access(name.c_str(), X_OK) == 0 ? name : "";
-  const char* path = getenv("PATH");
-  const std::string folders = path != nullptr ? path : "/usr/local/bin:/usr/bin:/bin";
+  const std::string folders = GetEnvironment("PATH").value_or("/usr/local/bin:/usr/bin:/bin");
   for (size_t start = 0; start <= folders.size();) {
     size_t end = folders.find(':', start);
     if (end == std::string::npos) end = folders.size();

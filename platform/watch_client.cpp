@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
@@ -42,15 +43,15 @@ bool ParseSocketName(const std::string& name, NodeSocket& socket) {
 
 }  // namespace
 
-std::vector<NodeSocket> FindNodeSockets(const GameDirectory& directory) {
+std::vector<NodeSocket> FindNodeSockets(std::string_view gameFolder) {
   std::vector<NodeSocket> sockets;
-  DIR* folder = ::opendir(directory.Nodes().c_str());
+  DIR* folder = ::opendir(PathInFolder(gameFolder, kNodesFolder).c_str());
   if (folder == nullptr) return sockets;
   while (const dirent* entry = ::readdir(folder)) {
     NodeSocket socket;
     if (!ParseSocketName(entry->d_name, socket)) continue;
     socket.name = std::string(kNodesFolder) + "/" + entry->d_name;
-    socket.path = directory.File(socket.name);
+    socket.path = PathInFolder(gameFolder, socket.name);
     struct stat info {};
     if (::lstat(socket.path.c_str(), &info) != 0 || !S_ISSOCK(info.st_mode)) continue;
     sockets.push_back(socket);

@@ -4,13 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
-
-#include "platform/game_directory.h"
 
 struct sockaddr_un;
 
 namespace quill {
+
+/// The folder of the game directory that holds the running nodes' sockets.
+inline constexpr const char* kNodesFolder = "nodes";
 
 /// A socket found in the nodes/ folder; its name says node and process, but only a connect
 /// says whether a door is behind it.
@@ -21,9 +23,9 @@ struct NodeSocket {
   long processId = 0;
 };
 
-/// The nodes' sockets of the game directory's nodes/ folder, by node then process (only
-/// sockets; call when NodesFolderState says the folder is this user's).
-std::vector<NodeSocket> FindNodeSockets(const GameDirectory& directory);
+/// The nodes' sockets of the nodes/ folder of the game directory at `gameFolder`, by node then
+/// process (only sockets; call when NodesFolderState says the folder is this user's).
+std::vector<NodeSocket> FindNodeSockets(std::string_view gameFolder);
 
 /// The address of the socket at `path`; false when no address can hold it.
 bool SocketAddress(const std::string& path, sockaddr_un& address);

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/directories.h"
 #include "platform/files.h"
 #include "platform/watch_client.h"
 
@@ -26,11 +27,11 @@ constexpr int kListenBacklog = 8;
 
 // The nodes/ folder, made 0700 when missing; an existing one must be a folder of this user and
 // is made 0700 (the sockets of every node lie in it). Returns 0 or an error number.
-int PrepareFolder(const GameDirectory& directory) {
-  const std::string folder = directory.Nodes();
+int PrepareFolder(std::string_view gameFolder) {
+  const std::string folder = PathInFolder(gameFolder, kNodesFolder);
   if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return ErrorNumberFromErrno(errno);
   int error = 0;
-  switch (NodesFolderState(directory, error)) {
+  switch (NodesFolderState(gameFolder, error)) {
     case NodesFolder::Ours:
       break;
     case NodesFolder::Unreadable:
@@ -55,9 +56,9 @@ bool PeerIsThisUser(int descriptor) {
 
 }  // namespace
 
-NodesFolder NodesFolderState(const GameDirectory& directory, int& error) {
+NodesFolder NodesFolderState(std::string_view gameFolder, int& error) {
   struct stat info {};
-  if (::lstat(directory.Nodes().c_str(), &info) != 0) {
+  if (::lstat(PathInFolder(gameFolder, kNodesFolder).c_str(), &info) != 0) {
     if (errno == ENOENT) return NodesFolder::Missing;
     error = ErrorNumberFromErrno(errno);
     return NodesFolder::Unreadable;
@@ -76,20 +77,20 @@ std::string OwnNodeSocketPath(int node) {
   return NodeSocketPath(node, ::getpid());
 }
 
-std::unique_ptr<WatchServer> WatchServer::Open(const GameDirectory& directory,
+std::unique_ptr<WatchServer> WatchServer::Open(std::string_view gameFolder,
                                                const ConsoleModel& console, const Clock& clock,
                                                int node, Describe describe, int& error) {
-  error = PrepareFolder(directory);
+  error = PrepareFolder(gameFolder);
   if (error != 0) return nullptr;
   // A door killed on this node left its socket behind; nobody listens on it any more.
-  for (const NodeSocket& socket : FindNodeSockets(directory))
+  for (const NodeSocket& socket : FindNodeSockets(gameFolder))
     if (socket.node == node && ConnectToNode(socket.path).stale) RemoveStaleSocket(socket.path);
-  const std::string path = directory.File(OwnNodeSocketPath(node));
+  const std::string path = PathInFolder(gameFolder, OwnNodeSocketPath(node));
   // Bound and listening under a hidden name first, then renamed: a socket under a node's name
   // always has a door behind it until that door ends, so a failed connect means a stale one.
   const std::string making =
-      directory.File(std::string(kNodesFolder) + "/." + std::to_string(node) + "." +
-                     std::to_string(::getpid()) + ".new");
+      PathInFolder(gameFolder, std::string(kNodesFolder) + "/." + std::to_string(node) + "." +
+                               std::to_string(::getpid()) + ".new");
   sockaddr_un address{};
   // Watchers must be able to reach it under its final name too.
   if (!SocketAddress(path, address) || !SocketAddress(making, address)) {

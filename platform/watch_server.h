@@ -10,20 +10,20 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/console_watchers.h"
-#include "platform/game_directory.h"
 #include "platform/watch_protocol.h"
 
 namespace quill {
 
-/// What the game directory's nodes/ folder is: missing (no node has run here), a folder of this
-/// user, something else that is never used (a symbolic link, a file, another user's folder), or
-/// unreadable (`error` gets the error number).
+/// What the nodes/ folder of the game directory at `gameFolder` is: missing (no node has run
+/// here), a folder of this user, something else that is never used (a symbolic link, a file,
+/// another user's folder), or unreadable (`error` gets the error number).
 enum class NodesFolder { Missing, Ours, Foreign, Unreadable };
-NodesFolder NodesFolderState(const GameDirectory& directory, int& error);
+NodesFolder NodesFolderState(std::string_view gameFolder, int& error);
 
 /// The socket's name for a node and process, relative to the game directory:
 /// "nodes/3.12345.sock".
@@ -35,10 +35,11 @@ class WatchServer final : public ConsoleWatchers {
  public:
   using Describe = std::function<watch::NodeSummary()>;
 
-  /// Listens in the game directory's nodes/ folder for `node`, timing connections on `clock`;
+  /// Listens in the nodes/ folder of the game directory at `gameFolder` for `node`, timing
+  /// connections on `clock`;
   /// null with `error` set to an error number when the socket (NodeSocketPath) cannot be made:
   /// the door then runs without watchers. A foreign nodes/ folder is a path/file access error.
-  static std::unique_ptr<WatchServer> Open(const GameDirectory& directory,
+  static std::unique_ptr<WatchServer> Open(std::string_view gameFolder,
                                            const ConsoleModel& console, const Clock& clock,
                                            int node, Describe describe, int& error);
   /// Closes every connection and removes the socket.

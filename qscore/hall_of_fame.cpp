@@ -3,9 +3,9 @@
 #include <optional>
 #include <vector>
 
+#include "gamedir/register_file.h"
+#include "gamedir/top_record.h"
 #include "platform/files.h"
-#include "platform/register_file.h"
-#include "platform/top_record.h"
 #include "qscore/score_file.h"
 #include "qscore/score_page.h"
 

@@ -2,8 +2,8 @@
 // when the game has asked for it by leaving "swap.$".
 #pragma once
 
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 namespace quill::qscore {
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/top_ten.h"
+#include "gamedir/top_ten.h"
 
 namespace quill::qscore {
 

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
+#include "gamedir/ranks.h"
 #include "platform/cp437.h"
 #include "platform/number_text.h"
-#include "platform/ranks.h"
 #include "platform/text.h"
 
 namespace quill::qscore {

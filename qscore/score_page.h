@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
+#include "gamedir/top_record.h"
 #include "platform/clock.h"
-#include "platform/top_record.h"
 #include "qscore/score_file.h"
 
 namespace quill::qscore {

@@ -3,8 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "gamedir/detective_record.h"
 #include "platform/cp437.h"
-#include "platform/detective_record.h"
 #include "platform/text.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/play_date.h"

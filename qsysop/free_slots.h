@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
 
 namespace quill::qsysop {
 

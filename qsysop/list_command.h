@@ -3,7 +3,7 @@
 
 #include <ostream>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 
 namespace quill::qsysop {
 

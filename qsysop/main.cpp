@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/error_trap.h"
+#include "gamedir/game_directory.h"
 #include "platform/clock.h"
-#include "platform/game_directory.h"
+#include "platform/errors.h"
 #include "platform/lock_wait.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"

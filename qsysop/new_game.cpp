@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
-#include "game/score_run.h"
-#include "game/visit_locks.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/register_file.h"
+#include "gamedir/score_run.h"
+#include "gamedir/visit_locks.h"
 #include "platform/directories.h"
 #include "platform/files.h"
-#include "platform/register_file.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/register_snapshot.h"
 

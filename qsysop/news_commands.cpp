@@ -2,11 +2,11 @@
 
 #include <vector>
 
+#include "gamedir/detective_record.h"
+#include "gamedir/news_detectives.h"
+#include "gamedir/news_record.h"
+#include "gamedir/register_file.h"
 #include "platform/cp437.h"
-#include "platform/detective_record.h"
-#include "platform/news_detectives.h"
-#include "platform/news_record.h"
-#include "platform/register_file.h"
 #include "platform/text.h"
 #include "qsysop/exit_status.h"
 

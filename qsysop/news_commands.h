@@ -6,7 +6,7 @@
 #include <ostream>
 #include <string>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 
 namespace quill::qsysop {
 

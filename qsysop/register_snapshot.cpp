@@ -1,8 +1,8 @@
 #include "qsysop/register_snapshot.h"
 
-#include "doorkit/error_trap.h"
+#include "gamedir/detective_record.h"
 #include "platform/cp437.h"
-#include "platform/detective_record.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "game/visit_locks.h"
-#include "platform/register_file.h"
+#include "gamedir/register_file.h"
+#include "gamedir/visit_locks.h"
 
 namespace quill::qsysop {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "doorkit/error_trap.h"
 #include "platform/clock.h"
 #include "platform/console_model.h"
 #include "platform/cp437.h"
-#include "platform/text.h"
 #include "platform/descriptors.h"
+#include "platform/errors.h"
 #include "platform/local_terminal.h"
 #include "platform/sysop_terminal.h"
+#include "platform/text.h"
 #include "platform/wait.h"
 #include "platform/watch_client.h"
 #include "platform/watch_protocol.h"
@@ -44,10 +44,10 @@ struct RunningNode {
 std::vector<RunningNode> RunningNodes(const GameDirectory& directory, NodesFolder& folder,
                                       int& error) {
   std::vector<RunningNode> nodes;
-  folder = NodesFolderState(directory, error);
+  folder = NodesFolderState(directory.Folder(), error);
   if (folder != NodesFolder::Ours) return nodes;
   std::vector<int> descriptors;
-  for (const NodeSocket& socket : FindNodeSockets(directory)) {
+  for (const NodeSocket& socket : FindNodeSockets(directory.Folder())) {
     const NodeConnection connection = ConnectToNode(socket.path);
     if (connection.stale) RemoveStaleSocket(socket.path);
     if (connection.descriptor < 0 && !connection.busy) continue;

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "gamedir/register_file.h"
 #include "platform/cp437.h"
 #include "platform/files.h"
 #include "platform/owner_key.h"
-#include "platform/register_file.h"
 #include "platform/utf8_decoder.h"
 
 namespace quill {

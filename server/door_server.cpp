@@ -10,13 +10,13 @@
 #include <optional>
 #include <unordered_map>
 
+#include "gamedir/detective_record.h"
 #include "platform/background_worker.h"
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
-#include "platform/detective_record.h"
-#include "platform/owner_key.h"
 #include "platform/network.h"
+#include "platform/owner_key.h"
 #include "platform/relay_signals.h"
 #include "platform/text.h"
 #include "server/address_rules.h"

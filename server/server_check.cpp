@@ -3,10 +3,10 @@
 
 #include <sstream>
 
+#include "gamedir/game_directory.h"
 #include "platform/access_check.h"
 #include "platform/directories.h"
 #include "platform/files.h"
-#include "platform/game_directory.h"
 #include "platform/process.h"
 #include "platform/text.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/game_directory.h"
+#include "setup/game_directory_maker.h"
 
 namespace quill {
 

@@ -6,11 +6,11 @@
 #include <set>
 #include <thread>
 
+#include "gamedir/game_directory.h"
 #include "platform/access_check.h"
 #include "platform/cp437.h"
 #include "platform/directories.h"
 #include "platform/files.h"
-#include "platform/game_directory.h"
 #include "platform/process.h"
 #include "platform/pty_session.h"
 #include "platform/watch_client.h"
@@ -49,8 +49,8 @@ std::optional<watch::NodeSummary> AskCheckedDoor(const GameDirectory& game,
                                                  const std::set<std::string>& before,
                                                  long processId) {
   int error = 0;
-  if (NodesFolderState(game, error) != NodesFolder::Ours) return std::nullopt;
-  std::vector<NodeSocket> sockets = FindNodeSockets(game);
+  if (NodesFolderState(game.Folder(), error) != NodesFolder::Ours) return std::nullopt;
+  std::vector<NodeSocket> sockets = FindNodeSockets(game.Folder());
   // The door's own process first (a wrapper that execs keeps it), else any socket that is new.
   std::stable_partition(sockets.begin(), sockets.end(),
                         [processId](const NodeSocket& s) { return s.processId == processId; });
@@ -75,8 +75,8 @@ std::optional<watch::NodeSummary> AskCheckedDoor(const GameDirectory& game,
 std::set<std::string> NodeSocketPaths(const GameDirectory& game) {
   std::set<std::string> paths;
   int error = 0;
-  if (NodesFolderState(game, error) != NodesFolder::Ours) return paths;
-  for (const NodeSocket& socket : FindNodeSockets(game)) paths.insert(socket.path);
+  if (NodesFolderState(game.Folder(), error) != NodesFolder::Ours) return paths;
+  for (const NodeSocket& socket : FindNodeSockets(game.Folder())) paths.insert(socket.path);
   return paths;
 }
 

@@ -30,7 +30,7 @@
 #include "platform/replay_clock.h"
 #include "setup/board_entries.h"
 #include "setup/door_check.h"
-#include "setup/game_directory.h"
+#include "setup/game_directory_maker.h"
 
 namespace {
 constexpr char kUsage[] =

@@ -12,9 +12,9 @@
 
 #include "bench/soak/soak.h"
 #include "game/case_format.h"
-#include "platform/detective_record.h"
 #include "game/game_state.h"
-#include "platform/news_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/news_record.h"
 
 namespace quill::bench::soak {
 namespace {

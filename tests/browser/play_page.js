@@ -56,7 +56,35 @@ async function statusText(page, needle, timeout = 15000) {
   throw new Error("the page's status never said " + JSON.stringify(needle) + ": " + text);
 }
 
-// Passes the pauses on the way into the case until its "Selection:" prompt.
+// What the page's live region says from now on, as a screen reader hears it: every text it
+// is given, in order (each update replaces the last, so a screen drawn in several pieces is
+// heard in several). Listening again forgets what was heard.
+async function listen(page) {
+  await page.evaluate(() => {
+    window.heard = [];
+    if (!window.hearing) {
+      const spoken = document.getElementById("spoken");
+      window.hearing = new MutationObserver(() => window.heard.push(spoken.textContent));
+      window.hearing.observe(spoken, { childList: true, characterData: true, subtree: true });
+    }
+  });
+}
+
+// What the live region said since `listen`, once it has said every one of `needles` (or, when
+// it does not within the time, what it said by then).
+async function heardOnce(page, needles, timeout = 30000) {
+  const end = Date.now() + timeout;
+  let text = "";
+  while (Date.now() < end) {
+    text = await page.evaluate(() => window.heard.join("\n"));
+    if (needles.every((needle) => text.includes(needle))) break;
+    await sleep(100);
+  }
+  return text;
+}
+
+// Passes the pauses on the way into the case until its "Selection:" prompt. The live region is
+// listened to afresh before each key, so that what it said since is the last screen's.
 async function toSelection(page) {
   const end = Date.now() + 60000;
   while (Date.now() < end) {
@@ -64,9 +92,11 @@ async function toSelection(page) {
     const text = rows.join("\n");
     if (rows.some((row) => row.includes("Selection:"))) return rows;
     if (rows.some((row) => row.startsWith("Do you question"))) {
+      await listen(page);
       await page.keyboard.type("N");
       await sleep(300);
     } else if (text.includes("Press (ENTER) to Continue")) {
+      await listen(page);
       await page.keyboard.press("Enter");
       await sleep(300);
     }
@@ -107,11 +137,11 @@ async function main() {
     await page.keyboard.press("Enter");
     await waitFor(page, hasText("Enter the name of your Detective:"), "the name prompt");
     await page.keyboard.type("Holmes");
+    await listen(page);
     await page.keyboard.press("Enter");
     let rows = await toSelection(page);
     seen.caseScreen = rows;
-    await sleep(500);
-    seen.spoken = await page.$eval("#spoken", (element) => element.textContent);
+    seen.spoken = await heardOnce(page, ["Selection:", "Your assignment: Solve the Murder."]);
 
     // Moves: the keyboard's 8 and arrow, then the pad's buttons tapped.
     const moves = [];

@@ -16,10 +16,19 @@ import doorlib
 import gamelib
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+# The ports the servers listen on, held by the test for its whole run: each bound here, never
+# listening and with SO_REUSEADDR as qserver (and systemd's socket activation) bind their own,
+# so that no other program can take one before the server listens or while it restarts.
+_HELD_PORTS = []
+
+
+def held_port(host="127.0.0.1"):
+    """A port on `host` for a server to listen on, held until the test ends."""
+    held = socket.socket(socket.AF_INET6 if ":" in host else socket.AF_INET)
+    held.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    held.bind((host, 0))
+    _HELD_PORTS.append(held)
+    return held.getsockname()[1]
 
 
 def run(args, **kwargs):
@@ -79,7 +88,7 @@ class Server:
     def __init__(self, root, boards, callers=64, extra="", descriptors=None):
         self.root = root
         self.descriptors = descriptors  # the server's limit of open descriptors, if set
-        self.port = free_port()
+        self.port = held_port()
         self.key_file = os.path.join(root, "server.key")
         if not os.path.exists(self.key_file):
             self.public_key = new_key("qserver", self.key_file)
@@ -107,8 +116,9 @@ class Server:
                                         stdin=subprocess.DEVNULL, stdout=self.log,
                                         stderr=self.log, start_new_session=True,
                                         preexec_fn=limited)
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
+        # Its port is held for it (held_port); a server that cannot listen ends at once.
+        end = time.monotonic() + 60
+        while time.monotonic() < end and self.process.poll() is None:
             try:
                 socket.create_connection(("127.0.0.1", self.port), timeout=1).close()
                 return

@@ -163,7 +163,7 @@ class DoorServerTest(unittest.TestCase):
     @unittest.skipUnless(shutil.which("systemd-socket-activate"), "needs systemd-socket-activate")
     def test_socket_activation(self):
         # The socket comes from the service manager (LISTEN_FDS), not from the configuration.
-        port = serverlib.free_port()
+        port = serverlib.held_port()
         with open(self.server.log_path, "a") as log:
             activated = subprocess.Popen(
                 ["systemd-socket-activate", "-l", "127.0.0.1:%d" % port,

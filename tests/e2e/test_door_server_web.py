@@ -112,13 +112,15 @@ class WebSocketCaller:
 
     def pump(self, seconds=0.1):
         self.sock.settimeout(seconds)
+        ended = False
         try:
             chunk = self.sock.recv(65536)
-            if not chunk and self.closed is None:
-                self.closed = (None, "")
+            ended = not chunk
             self.buffer += chunk
         except socket.timeout:
             pass
+        except ConnectionResetError:
+            ended = True
         while len(self.buffer) >= 2:
             n = self.buffer[1] & 0x7f
             at = 2
@@ -138,9 +140,13 @@ class WebSocketCaller:
                 self.pings += 1
                 if self.answers_pings:
                     self.send(10, payload)
-            elif opcode == 8:
+            elif opcode == 8 and self.closed is None:
+                # The first close is the server's word on the call; the connection ends with it.
                 self.closed = (struct.unpack(">H", payload[:2])[0] if len(payload) >= 2 else None,
                                payload[2:].decode())
+        # A connection that ended without a close, once every frame before its end is read.
+        if ended and self.closed is None:
+            self.closed = (None, "")
 
     def text(self):
         return "\n".join(self.screen.display)
@@ -172,9 +178,9 @@ class DoorServerWebTest(unittest.TestCase):
         cls.guest_book = os.path.join(root, "fens.guests")
         cls.fens = serverlib.Board(root, "FENS", callers=2, minutes=25, guests=cls.guest_book)
         cls.address = own_address()
-        cls.outer_port = serverlib.free_port()
         extra = web_settings() + "trusted proxies = 127.0.0.2\nweb callers per address = 1\n"
         if cls.address:
+            cls.outer_port = serverlib.held_port(cls.address)
             extra += "listen = %s:%d\n" % (cls.address, cls.outer_port)
         cls.server = serverlib.Server(root, [cls.moor, cls.fens], extra=extra)
 

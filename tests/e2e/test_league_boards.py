@@ -26,10 +26,19 @@ DAY_TWO = "2026-12-21"
 BOARD_NAMES = ["Moor Board One", "Fen Board Two", "Tor Board Three"]
 
 
-def free_port():
-    with socket.socket() as probe:
-        probe.bind(("127.0.0.1", 0))
-        return probe.getsockname()[1]
+# The ports the mailers listen on, held by the test for its whole run: each bound here, never
+# listening and with SO_REUSEADDR as binkd binds its own, so that no other program can take one
+# while its mailer is not yet started or is down between polls, and binkd still listens on it.
+_HELD_PORTS = []
+
+
+def mailer_port():
+    """A loopback port for a mailer, held until the test ends."""
+    held = socket.socket()
+    held.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+    held.bind(("127.0.0.1", 0))
+    _HELD_PORTS.append(held)
+    return held.getsockname()[1]
 
 
 def day_env(day):
@@ -93,8 +102,9 @@ class Board:
     def start_mailer(self):
         self.server = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
+        # Its port is held for it (mailer_port); a binkd that cannot listen ends at once.
+        end = time.monotonic() + 60
+        while time.monotonic() < end and self.server.poll() is None:
             with socket.socket() as probe:
                 if probe.connect_ex(("127.0.0.1", self.port)) == 0:
                     return
@@ -127,7 +137,7 @@ class LeagueOfBoardsTest(unittest.TestCase):
         directory = doorlib.game_directory()
         self.addCleanup(directory.cleanup)
         self.root = directory.name
-        ports = [free_port() for _ in range(3)]
+        ports = [mailer_port() for _ in range(3)]
         self.boards = [Board(self.root, number, ports) for number in (1, 2, 3)]
         for board in self.boards:
             self.addCleanup(board.stop_mailer)
@@ -173,7 +183,9 @@ class LeagueOfBoardsTest(unittest.TestCase):
         gamelib.wait_for_selection(caller)
         caller.send("q")
         caller.wait_for("Top Scores", timeout=30)
-        end = time.monotonic() + 30
+        # The end of a visit runs qscore and the league's send in turn: on a busy machine that
+        # takes a while, so the offer is awaited for what it is, with a generous bound.
+        end = time.monotonic() + 120
         while "standings" not in caller.row(23) and time.monotonic() < end:
             if "Press (ENTER) to Continue" in caller.text():
                 # One Enter a page: the next only once the door took this one (its screen

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 import test_league_network as network  # noqa: E402
-from test_league_boards import day_env, free_port  # noqa: E402
+from test_league_boards import day_env, mailer_port  # noqa: E402
 
 LEAGUE = "Moor League"
 DAY = "2026-12-20"
@@ -62,7 +62,7 @@ class LeagueKeepingTest(unittest.TestCase):
         directory = doorlib.game_directory()
         self.addCleanup(directory.cleanup)
         self.root = directory.name
-        ports = {node: free_port() for node in TREE}
+        ports = {node: mailer_port() for node in TREE}
         self.boards = {node: network.Board(self.root, node, ports) for node in TREE}
         for board in self.boards.values():
             self.addCleanup(board.stop_mailer)

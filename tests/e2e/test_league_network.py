@@ -26,7 +26,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
-from test_league_boards import day_env, free_port  # noqa: E402
+from test_league_boards import day_env, mailer_port  # noqa: E402
 
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
 LEAGUE = "Moor League"
@@ -98,8 +98,9 @@ class Board:
     def start_mailer(self):
         self.server = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        end = time.monotonic() + 10
-        while time.monotonic() < end:
+        # Its port is held for it (mailer_port); a binkd that cannot listen ends at once.
+        end = time.monotonic() + 60
+        while time.monotonic() < end and self.server.poll() is None:
             with socket.socket() as probe:
                 if probe.connect_ex(("127.0.0.1", self.port)) == 0:
                     return
@@ -143,7 +144,7 @@ class LeagueNetworkTest(unittest.TestCase):
         directory = doorlib.game_directory()
         self.addCleanup(directory.cleanup)
         self.root = directory.name
-        ports = {node: free_port() for node in TREE}
+        ports = {node: mailer_port() for node in TREE}
         self.boards = {node: Board(self.root, node, ports) for node in TREE}
         for board in self.boards.values():
             self.addCleanup(board.stop_mailer)

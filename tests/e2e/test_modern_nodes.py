@@ -17,7 +17,7 @@ USERS = ["Agatha Ames", "Basil Brent", "Cora Croft", "Dev Dunmore", "Edith Eller
          "Felix Frost", "Gwen Garrick", "Hugo Hale"]
 DETECTIVES = ["Poirot", "Marple", "Holmes", "Watson", "Lestrade", "Vance", "Spade", "Queen"]
 
-# One register record, field by field (see game/detective_record.h): owner, detective, date of
+# One register record, field by field (see gamedir/detective_record.h): owner, detective, date of
 # the last save, points, cases this month, solved, murdered, moves saved, case number, x, y,
 # reserved blanks.
 RECORD = re.compile(

@@ -15,6 +15,7 @@
 #include "doorkit/process_end.h"
 #include "doorkit/session_clock.h"
 #include "doorkit/start_session.h"
+#include "platform/errors.h"
 #include "platform/number_text.h"
 #include "unit/doorkit/door_fixture.h"
 

@@ -9,7 +9,7 @@
 #include "game/case_format.h"
 #include "game/house_map_view.h"
 #include "game/register.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "platform/files.h"
 #include "unit/game/case_fixture.h"
 #include "unit/game/game_directory.h"

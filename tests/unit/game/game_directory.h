@@ -14,7 +14,7 @@
 #include "doorkit/door.h"
 #include "fakes/fake_clock.h"
 #include "game/game_state.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 
 namespace quill {
 

@@ -13,7 +13,7 @@
 #include "game/encounters.h"
 #include "game/killer.h"
 #include "game/run_case.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "unit/game/play_fixture.h"
 
 namespace quill {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "doorkit/color_codes.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "unit/game/play_fixture.h"
 
 namespace quill {

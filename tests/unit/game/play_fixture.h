@@ -11,8 +11,8 @@
 
 #include "doorkit/door.h"
 #include "game/game_state.h"
+#include "gamedir/detective_record.h"
 #include "platform/console_model.h"
-#include "platform/detective_record.h"
 #include "unit/doorkit/door_fixture.h"
 #include "unit/doorkit/line_fixture.h"
 

@@ -6,8 +6,8 @@
 #include <thread>
 #include <vector>
 
-#include "game/visit_locks.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/visit_locks.h"
 #include "unit/game/game_directory.h"
 
 namespace quill {

@@ -7,7 +7,7 @@
 #include "game/killer.h"
 #include "game/run_case.h"
 #include "game/search_type.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "unit/game/play_fixture.h"
 
 namespace quill {

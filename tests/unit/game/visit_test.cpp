@@ -13,7 +13,7 @@
 #include "fakes/remote_caller.h"
 #include "game/end_game.h"
 #include "game/register.h"
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "platform/files.h"
 #include "unit/game/case_fixture.h"
 #include "unit/game/game_directory.h"

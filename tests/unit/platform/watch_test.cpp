@@ -12,6 +12,7 @@
 
 #include "fakes/fake_clock.h"
 #include "platform/files.h"
+#include "platform/watch_client.h"
 #include "platform/watch_protocol.h"
 #include "platform/watch_server.h"
 
@@ -111,15 +112,13 @@ TEST(WatchServerOpen, AForeignFolderIsRefused) {
       std::filesystem::temp_directory_path() / ("quill-unwatched-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
   { std::ofstream(folder / "nodes") << "a file where the sockets' folder belongs"; }
-  GameDirectory directory;
-  ASSERT_EQ(GameDirectory::Open(folder.string(), directory), 0);
   ConsoleModel console;
   FakeClock clock;
   int error = 0;
   const auto describe = [] { return watch::NodeSummary{}; };
-  EXPECT_EQ(WatchServer::Open(directory, console, clock, 3, describe, error), nullptr);
+  EXPECT_EQ(WatchServer::Open(folder.string(), console, clock, 3, describe, error), nullptr);
   EXPECT_EQ(error, error::kPathFileAccessError);
-  EXPECT_EQ(NodesFolderState(directory, error), NodesFolder::Foreign);
+  EXPECT_EQ(NodesFolderState(folder.string(), error), NodesFolder::Foreign);
   std::filesystem::remove_all(folder);
 }
 
@@ -130,10 +129,9 @@ class WatchServerTest : public ::testing::Test {
     folder_ = std::filesystem::temp_directory_path() /
               ("quill-watch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder_);
-    ASSERT_EQ(GameDirectory::Open(folder_.string(), directory_), 0);
     int error = 0;
     server_ = WatchServer::Open(
-        directory_, console_, clock_, 3, [] { return watch::NodeSummary{}; }, error);
+        folder_.string(), console_, clock_, 3, [] { return watch::NodeSummary{}; }, error);
     ASSERT_TRUE(server_) << "error " << error;
   }
   void TearDown() override {
@@ -161,7 +159,6 @@ class WatchServerTest : public ::testing::Test {
     }
   }
 
-  GameDirectory directory_;
   std::filesystem::path folder_;
   ConsoleModel console_;
   FakeClock clock_;

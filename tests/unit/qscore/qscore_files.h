@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 
 namespace quill::qscore::testing {
 

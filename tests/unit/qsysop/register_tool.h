@@ -6,7 +6,7 @@
 #include <string>
 
 #include "game/register.h"
-#include "game/visit_locks.h"
+#include "gamedir/visit_locks.h"
 #include "unit/game/game_directory.h"
 
 namespace quill {

@@ -1,4 +1,4 @@
-#include "game/score_run.h"
+#include "gamedir/score_run.h"
 
 #include "platform/files.h"
 #include "platform/locked_file.h"

@@ -1,5 +1,5 @@
 // Encoding and decoding of the register's 101-byte detective record and its number fields.
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 
 #include <cmath>
 #include <initializer_list>

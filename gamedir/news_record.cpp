@@ -1,4 +1,4 @@
-#include "platform/news_record.h"
+#include "gamedir/news_record.h"
 
 #include <algorithm>
 #include <array>

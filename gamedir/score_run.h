@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "platform/register_file.h"
+#include "gamedir/register_file.h"
 
 #include "platform/files.h"
 

@@ -24,7 +24,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 
 namespace quill {
 

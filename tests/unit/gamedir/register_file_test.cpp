@@ -1,6 +1,6 @@
 // The register as the programs that only read it see it: the whole records under the shared
 // lock, a missing register an empty one.
-#include "platform/register_file.h"
+#include "gamedir/register_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

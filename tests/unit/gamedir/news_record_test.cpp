@@ -1,7 +1,7 @@
 // The news record: its lines read back as written (names with any bytes), appends numbered one
 // after another by many processes at once with nothing lost or doubled, a line cut short by a
 // killed writer dropped, an event written twice kept once, and the daily trim.
-#include "platform/news_record.h"
+#include "gamedir/news_record.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 // The two rank tables, and the points between 99 and 100 where they differ on purpose.
-#include "platform/ranks.h"
+#include "gamedir/ranks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "setup/game_directory.h"
+#include "setup/game_directory_maker.h"
 
+#include "gamedir/game_directory.h"
 #include "platform/directories.h"
 #include "platform/files.h"
-#include "platform/game_directory.h"
 #include "platform/locked_file.h"
 #include "platform/sha256.h"
 #include "setup/shipped_versions.h"

@@ -1,13 +1,13 @@
-#include "platform/news_detectives.h"
+#include "gamedir/news_detectives.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/news_record.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
-#include "platform/news_record.h"
 
 namespace quill {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 
 #include <gtest/gtest.h>
 

@@ -36,7 +36,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 #include "platform/locked_file.h"
 
 namespace quill {

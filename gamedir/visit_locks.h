@@ -21,8 +21,8 @@
 
 #include <string>
 
+#include "gamedir/game_directory.h"
 #include "platform/byte_locks.h"
-#include "platform/game_directory.h"
 
 namespace quill {
 

@@ -1,4 +1,4 @@
-#include "platform/ranks.h"
+#include "gamedir/ranks.h"
 
 namespace quill {
 

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "qscore/hall_of_fame.h"
-#include "qscore_files.h"
+#include "unit/qscore/qscore_files.h"
 
 namespace quill::qscore {
 namespace {

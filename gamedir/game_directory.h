@@ -24,7 +24,6 @@ inline constexpr const char* kDailyDateFile = "Daily.fil";    ///< the day of th
 inline constexpr const char* kCaseLimitFile = "caselim.fil";  ///< cases a day, for daily
 inline constexpr const char* kOpeningCountFile = "open.fil";  ///< which opening screen is next
 inline constexpr const char* kErrorLogFile = "VANTRY.ERR";    ///< the door's error log
-inline constexpr const char* kNodesFolder = "nodes";          ///< the running nodes' sockets
 inline constexpr const char* kLeagueSettingsFile = "league.cfg";
 inline constexpr const char* kLeagueFile = "league.fil";
 inline constexpr const char* kLeagueKeyFile = "league.key";
@@ -32,7 +31,16 @@ inline constexpr const char* kLeagueLogFile = "league.log";
 inline constexpr const char* kLeaguePageFile = "league.txt";
 inline constexpr const char* kLeagueJsonFile = "league.json";
 inline constexpr const char* kLeagueLockFile = "league.lck";  ///< one league run at a time
-inline constexpr const char* kLeagueFolder = "league";        ///< held/, refused/, outgoing/
+inline constexpr const char* kLeagueFolder = "league";  ///< the league's folders and files below
+inline constexpr const char* kLeagueHeldFolder = "league/held";  ///< each member's latest packet
+inline constexpr const char* kLeagueRefusedFolder = "league/refused";  ///< files refused, kept
+inline constexpr const char* kLeagueEarlyFolder = "league/early";  ///< packets of tomorrow
+inline constexpr const char* kLeagueConflictsFolder = "league/conflicts";  ///< the other of two
+inline constexpr const char* kLeagueOutgoingFolder = "league/outgoing";  ///< a folder a neighbour
+inline constexpr const char* kLeagueSentFile = "league/sent";  ///< when a visit last sent
+inline constexpr const char* kLeagueArrivalsFile = "league/arrivals";  ///< packets held, in order
+inline constexpr const char* kLeagueClaimFile = "league/claim";  ///< the folder joined in
+inline constexpr const char* kLeagueNewerFile = "league/newer";  ///< a newer version seen
 
 class GameDirectory {
  public:
@@ -66,7 +74,6 @@ class GameDirectory {
   std::string CaseLimit() const { return File(kCaseLimitFile); }
   std::string OpeningCount() const { return File(kOpeningCountFile); }
   std::string ErrorLog() const { return File(kErrorLogFile); }
-  std::string Nodes() const { return File(kNodesFolder); }
   std::string LeagueSettings() const { return File(kLeagueSettingsFile); }
   std::string LeagueFile() const { return File(kLeagueFile); }
   std::string LeagueKey() const { return File(kLeagueKeyFile); }
@@ -74,12 +81,30 @@ class GameDirectory {
   std::string LeaguePage() const { return File(kLeaguePageFile); }
   std::string LeagueJson() const { return File(kLeagueJsonFile); }
   std::string LeagueLock() const { return File(kLeagueLockFile); }
-  /// A folder of the league's ("held", "refused", "outgoing/<member>") or a file in one.
-  std::string League(std::string_view inside) const {
-    return File(std::string(kLeagueFolder) + "/" + std::string(inside));
+  /// The league's own folder, and its folders (or, given a name, the file of that name in one).
+  std::string LeagueFolder() const { return File(kLeagueFolder); }
+  std::string LeagueHeld(std::string_view name = {}) const { return In(kLeagueHeldFolder, name); }
+  std::string LeagueRefused(std::string_view name = {}) const {
+    return In(kLeagueRefusedFolder, name);
   }
+  std::string LeagueEarly(std::string_view name = {}) const { return In(kLeagueEarlyFolder, name); }
+  std::string LeagueConflicts(std::string_view name = {}) const {
+    return In(kLeagueConflictsFolder, name);
+  }
+  /// The folder of copies for the mailer, or a neighbour's folder in it.
+  std::string LeagueOutgoing(std::string_view name = {}) const {
+    return In(kLeagueOutgoingFolder, name);
+  }
+  std::string LeagueSent() const { return File(kLeagueSentFile); }
+  std::string LeagueArrivals() const { return File(kLeagueArrivalsFile); }
+  std::string LeagueClaim() const { return File(kLeagueClaimFile); }
+  std::string LeagueNewer() const { return File(kLeagueNewerFile); }
 
  private:
+  /// `folder`, or the file `name` inside it.
+  std::string In(const char* folder, std::string_view name) const {
+    return name.empty() ? File(folder) : File(std::string(folder) + "/" + std::string(name));
+  }
   std::string folder_ = ".";
 };
 

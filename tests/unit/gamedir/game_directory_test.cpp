@@ -1,6 +1,6 @@
 // The game directory as every program opens it: its files named from its absolute path, so the
 // working directory may change afterwards, and the error of a directory that cannot be opened.
-#include "platform/game_directory.h"
+#include "gamedir/game_directory.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -38,7 +38,10 @@ TEST_F(GameDirectoryTest, ARelativePathIsReadOnceAndTheWorkingDirectoryMayMoveOn
   EXPECT_EQ(directory.Folder(), game);
   std::filesystem::current_path(std::filesystem::temp_directory_path());
   EXPECT_EQ(directory.Register(), game + "/user.qlr");
-  EXPECT_EQ(directory.League("held"), game + "/league/held");
+  EXPECT_EQ(directory.LeagueHeld(), game + "/league/held");
+  EXPECT_EQ(directory.LeagueHeld("qm-1.qsp"), game + "/league/held/qm-1.qsp");
+  EXPECT_EQ(directory.LeagueOutgoing("00640001"), game + "/league/outgoing/00640001");
+  EXPECT_EQ(directory.LeagueClaim(), game + "/league/claim");
   EXPECT_EQ(directory.File("case1.mas"), game + "/case1.mas");
   EXPECT_EQ(directory.File("/etc/hostname"), "/etc/hostname");  // a path of its own
   // Files are still found whatever the case of their names.

@@ -1,6 +1,6 @@
 // The detective register "user.qlr" opened under its lock, for every program that reads or
 // writes it (the door, the Hall of Fame, the daily program, the sysop's tool, the league): 50
-// records of 101 bytes (layout in platform/detective_record.h), record n at offset
+// records of 101 bytes (layout in gamedir/detective_record.h), record n at offset
 // 101 × (n − 1). Every access holds a lock on the whole file for as long as the object lives:
 // shared for reads, exclusive for writes, so a record is never seen half written. Records are
 // always written in place: a file replaced by a rename would leave the locks of other nodes on
@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/detective_record.h"
-#include "platform/game_directory.h"
+#include "gamedir/detective_record.h"
+#include "gamedir/game_directory.h"
 #include "platform/locked_file.h"
 
 namespace quill {

@@ -1,6 +1,6 @@
 // What the news keeps of each detective: lines read back as written, a note never keeps a control
 // byte (typed, or edited into the file), and one line per detective as names are compared.
-#include "platform/news_detectives.h"
+#include "gamedir/news_detectives.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

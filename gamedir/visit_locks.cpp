@@ -1,9 +1,9 @@
-#include "game/visit_locks.h"
+#include "gamedir/visit_locks.h"
 
 #include <algorithm>
 #include <string>
 
-#include "game/game_state.h"
+#include "gamedir/detective_record.h"
 #include "platform/files.h"
 #include "platform/text.h"
 

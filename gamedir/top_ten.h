@@ -5,7 +5,7 @@
 #include <array>
 #include <vector>
 
-#include "platform/detective_record.h"
+#include "gamedir/detective_record.h"
 #include "platform/number_text.h"
 
 namespace quill {
