@@ -119,6 +119,7 @@ class DoorServer {
   void DoorEnded(Connection& c, const EndedChild& ended);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
+  std::string ScreenFromDoor(Connection& c, std::string_view bytes);
   // A browser's socket is closed with one Close frame: later ones are not sent.
   void CloseWebSocket(Connection& c, int code, const std::string& reason);
   void CloseDoorLink(Connection& c);
@@ -178,15 +179,18 @@ void TellDoorSize(Connection& c) {
     TelnetTo(c).WindowSize(c.call.columns, c.call.rows, c.toDoor);
 }
 
-// What the door sent, decoded, goes to the caller; the door's negotiation is answered.
-std::string ScreenFromDoor(Connection& c, std::string_view bytes) {
-  std::string screen;
-  TelnetTo(c).FromDoor(bytes, screen, c.toDoor);
-  return screen;
-}
-
 std::string CallName(const Connection& c) {
   return c.board->tag + " " + LoggedHandle(c) + " node " + std::to_string(c.call.node);
+}
+
+// What the door sent, decoded, goes to the caller; the door's negotiation is answered, and what
+// was wrong with its telnet is logged (once per kind and call).
+std::string DoorServer::ScreenFromDoor(Connection& c, std::string_view bytes) {
+  std::string screen;
+  DoorTelnet& telnet = TelnetTo(c);
+  telnet.FromDoor(bytes, screen, c.toDoor);
+  for (const std::string& problem : telnet.TakeProblems()) Log(CallName(c) + ": " + problem);
+  return screen;
 }
 
 int DoorServer::NodesHeld() const {
