@@ -7,6 +7,7 @@
 
 #include "platform/base64.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sodium_start.h"
 #include "platform/text.h"
@@ -43,8 +44,8 @@ std::string CreateKeyFile(const std::string& path, std::string& error) {
   const std::string line = KeyText(secretKey.data(), secretKey.size()) + "\n";
   sodium_memzero(secretKey.data(), secretKey.size());
   if (const int failed = CreateNewKeyFile(path, line)) {
-    error = path + ": cannot be created (error " + std::to_string(failed) +
-            "; an existing key is never replaced)";
+    error = path + ": cannot be created: " + ErrorReport(failed) +
+            "; an existing key is never replaced";
     return "";
   }
   return EncodePublicKey(publicKey);
@@ -54,7 +55,7 @@ std::optional<SecretKey> LoadKeyFile(const std::string& path, std::string& error
   StartSodium();
   std::string text;
   if (const int failed = ReadWholeFile(path, text)) {
-    error = path + ": cannot be read (error " + std::to_string(failed) + ")";
+    error = path + ": cannot be read: " + ErrorReport(failed);
     return std::nullopt;
   }
   auto key = KeyFromText<64>(std::string(LineTrimmed(text.substr(0, text.find('\n')))));

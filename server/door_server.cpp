@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <list>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "gamedir/detective_record.h"
@@ -15,6 +15,7 @@
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/network.h"
 #include "platform/owner_key.h"
 #include "platform/relay_signals.h"
@@ -285,7 +286,7 @@ bool DoorServer::HandOver(Connection& c, const HandedName& name) {
   if (const int error = MoveOldOwner(c.board->gameDirectory, name.oldHandle, name.handle, moved);
       error != 0) {
     Log(c.board->tag + " " + LoggedHandle(c) + ": the register could not be looked at for an " +
-        "older key (error " + std::to_string(error) + ")");
+        "older key: " + ErrorReport(error));
   } else if (moved) {
     Log(c.board->tag + " " + LoggedHandle(c) + ": the detective kept under " +
         Cp437ToUtf8(TrailingBlanksTrimmed(OwnerKey(name.oldHandle))) + " now has this caller's key");

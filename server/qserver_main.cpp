@@ -17,6 +17,7 @@
 #include "platform/access_check.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/program_version.h"
@@ -77,7 +78,8 @@ bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
   std::vector<std::string> names;
   if (quill::IsDirectory(boards)) {
     if (const int failed = quill::ListFiles(boards, names)) {
-      std::cerr << "qserver: " << boards << ": cannot be read (error " << failed << ")\n";
+      std::cerr << "qserver: " << boards << ": cannot be read: " << quill::ErrorReport(failed)
+                << "\n";
       return false;
     }
   }
@@ -88,7 +90,8 @@ bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
   for (const std::string& file : files) {
     std::string text;
     if (const int failed = quill::ReadWholeFile(file, text)) {
-      std::cerr << "qserver: " << file << ": cannot be read (error " << failed << ")\n";
+      std::cerr << "qserver: " << file << ": cannot be read: " << quill::ErrorReport(failed)
+                << "\n";
       return false;
     }
     const std::string problem = file == path ? quill::ParseServerConfig(text, config, file)
