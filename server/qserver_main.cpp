@@ -21,6 +21,7 @@
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/program_version.h"
+#include "platform/sodium_start.h"
 #include "server/connector_keys.h"
 #include "server/door_server.h"
 #include "server/server_check.h"
@@ -174,7 +175,7 @@ int MakeToken(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (quill::AnswerVersionOrHelp(args, "qserver", kHelp)) return 0;
-  if (sodium_init() < 0) return 1;
+  quill::StartSodium();
   if (!args.empty() && args[0] == "--new-key") {
     if (args.size() != 2) return Usage();
     std::string error;
