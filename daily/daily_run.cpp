@@ -4,6 +4,7 @@
 #include "daily/case_generator.h"
 #include "daily/house.h"
 #include "daily/master_case.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace quill {
@@ -18,7 +19,7 @@ int LoadLegend(const GameDirectory& directory, int houseNumber, HouseLegend& leg
   const std::string name = LegendName(houseNumber);
   std::string text;
   if (const int error = ReadWholeFile(directory.File(name), text); error != 0) {
-    message = name + " cannot be read (error " + std::to_string(error) + ")";
+    message = name + " cannot be read: " + ErrorReport(error);
     return error;
   }
   if (std::string fault = ParseLegend(text, legend); !fault.empty()) {
@@ -45,7 +46,7 @@ std::string MasterMapName(int caseNumber) {
 int ReadCaseLimit(const GameDirectory& directory, int& casesPerDay, std::string& message) {
   std::string text;
   if (const int error = ReadWholeFile(directory.CaseLimit(), text); error != 0) {
-    message = "caselim.fil cannot be read (error " + std::to_string(error) + ")";
+    message = "caselim.fil cannot be read: " + ErrorReport(error);
     return error;
   }
   const std::vector<std::string> values = SplitValues(text);
@@ -81,7 +82,7 @@ int WriteDayOfCases(const GameDirectory& directory, int houseNumber, int casesPe
     for (const auto& [name, text] : {std::pair{MasterCaseName(n), FormatCaseFile(masterCase)},
                                      std::pair{MasterMapName(n), FormatMapFile(masterCase)}}) {
       if (const int error = RewriteFile(directory.File(name), text); error != 0) {
-        message = name + " cannot be written (error " + std::to_string(error) + ")";
+        message = name + " cannot be written: " + ErrorReport(error);
         return error;
       }
     }
@@ -99,10 +100,10 @@ std::vector<std::string> CheckMasterCase(const GameDirectory& directory, int hou
   const std::string caseName = MasterCaseName(caseNumber);
   const std::string mapName = MasterMapName(caseNumber);
   if (const int error = ReadWholeFile(directory.File(caseName), caseText); error != 0) {
-    return {caseName + " cannot be read (error " + std::to_string(error) + ")"};
+    return {caseName + " cannot be read: " + ErrorReport(error)};
   }
   if (const int error = ReadWholeFile(directory.File(mapName), mapText); error != 0) {
-    return {mapName + " cannot be read (error " + std::to_string(error) + ")"};
+    return {mapName + " cannot be read: " + ErrorReport(error)};
   }
   MasterCase masterCase;
   if (std::string fault = ParseCaseFiles(caseText, mapText, masterCase); !fault.empty()) {

@@ -35,6 +35,7 @@
 #include "league/maintenance.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/errors.h"
 #include "platform/lock_wait.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"
@@ -169,8 +170,8 @@ int WriteTheDay(const quill::GameDirectory& directory, Options options, const st
     return kExitFault;
   }
   if (const int error = UpdateMonthlyTop(directory, options.today); error != 0) {
-    std::fprintf(stderr, "daily: top.qlr cannot be kept up to date (error %d)%s\n", error,
-                 note.c_str());
+    std::fprintf(stderr, "daily: top.qlr cannot be kept up to date: %s%s\n",
+                 quill::ErrorReport(error).c_str(), note.c_str());
     return kExitFault;
   }
   return 0;

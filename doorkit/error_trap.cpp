@@ -26,7 +26,7 @@ void PutText(Door& door, int row, int column, const std::string& text, int attri
 // The error log could not take the line (a full disk, most likely): the sysop reads it on the
 // local console and, unless the caller is on the standard streams, on standard error.
 void ShowUnloggedError(Door& door, const std::string& logLine, int logError) {
-  const std::string unlogged = "VANTRY.ERR could not be written (" + ErrorText(logError) + ")";
+  const std::string unlogged = "VANTRY.ERR could not be written: " + ErrorReport(logError);
   PutText(door, 23, 1, unlogged, MakeAttribute(White, Black));
   PutText(door, 24, 1, logLine.substr(0, 79), MakeAttribute(LightGray, Black));
   PresentLocal(door);
@@ -101,8 +101,8 @@ void ErrorTrap(Door& door, int location, int errorCode, const std::string& detai
     SendToCaller(door,
                  "\r\nThe board's disk is full, so the game must end here. Please tell "
                  "the sysop.\r\n");
-  door.endReason = "error " + std::to_string(errorCode) + " (" + text + ") at location " +
-                   std::to_string(location) + ", see VANTRY.ERR";
+  door.endReason =
+      ErrorReport(errorCode) + " at location " + std::to_string(location) + ", see VANTRY.ERR";
   if (door.link != nullptr) {
     PresentCaller(door);
     door.link->ClosePort();

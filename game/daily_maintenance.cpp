@@ -13,6 +13,7 @@
 #include "game/news_web.h"
 #include "game/text_values.h"
 #include "gamedir/news_record.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
 #include "platform/process.h"
@@ -106,11 +107,9 @@ void DailyMaintenance(Game& game) {
   // The news keeps this month and the one before; the rest goes once a day. A news file that
   // cannot be trimmed costs only disk space: the sysop learns of it from the error log.
   if (const int error = TrimNews(game.door.gameDirectory, today); error != 0)
-    AppendToErrorLog(game.door, "Vantry: the news could not be trimmed (error " +
-                                    std::to_string(error) + ")");
+    AppendToErrorLog(game.door, "Vantry: the news could not be trimmed: " + ErrorReport(error));
   if (const int error = WriteNewsWeb(game.door.gameDirectory, game.door.clock.Now()); error != 0)
-    AppendToErrorLog(game.door, "Vantry: the web page could not be written (error " +
-                                    std::to_string(error) + ")");
+    AppendToErrorLog(game.door, "Vantry: the web page could not be written: " + ErrorReport(error));
   if (const int error = RewriteFile(game.door.gameDirectory.DailyDate(), today + "\r\n");
       error != 0)
     FileError(game, error, kDailyDateFile);

@@ -27,6 +27,7 @@
 #include "gamedir/score_run.h"
 #include "gamedir/top_ten.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/replay_clock.h"
@@ -138,8 +139,7 @@ void EndGame(Game& game) {
   std::string page = BuildHallOfFame(game);
   // The board's web page and feed follow the register as the Hall of Fame does.
   if (const int error = WriteNewsWeb(door.gameDirectory, door.clock.Now()); error != 0)
-    AppendToErrorLog(door, "Vantry: the web page could not be written (error " +
-                               std::to_string(error) + ")");
+    AppendToErrorLog(door, "Vantry: the web page could not be written: " + ErrorReport(error));
   if (!page.empty()) AddOwnStanding(game, page);
   // The page is shown from memory: no private copy to be left behind when the door is killed.
   // Without a page the display reports "File not found!".

@@ -13,6 +13,7 @@
 #include "game/start_game.h"
 #include "gamedir/game_directory.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"
@@ -76,9 +77,8 @@ int main(int argc, char** argv) {
         [&session] { return quill::DescribeNode(session); }, error);
     session.watchers = watchServer.get();
     if (watchServer) return std::string();
-    return "cannot offer the console on " +
-           quill::OwnNodeSocketPath(session.caller.nodeNumber) + ": " +
-           quill::ErrorText(error);
+    return "cannot offer the console on " + quill::OwnNodeSocketPath(session.caller.nodeNumber) +
+           ": " + quill::ErrorReport(error);
   };
   int exitStatus = 0;
   try {

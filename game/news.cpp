@@ -10,6 +10,7 @@
 #include "gamedir/ranks.h"
 #include "gamedir/register_file.h"
 #include "gamedir/top_ten.h"
+#include "platform/errors.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -25,8 +26,8 @@ NewsEvent EventOf(const Game& game, NewsKind kind) {
 }
 
 void LogFailure(const Game& game, int error, std::string_view what) {
-  AppendToErrorLog(game.door, "Vantry: the news could not note " + std::string(what) +
-                                  " (error " + std::to_string(error) + ")");
+  AppendToErrorLog(game.door, "Vantry: the news could not note " + std::string(what) + ": " +
+                                  ErrorReport(error));
 }
 
 void Append(const Game& game, NewsEvent event, std::string_view what,

@@ -12,6 +12,7 @@
 #include "league/signed_text.h"
 #include "league/signing.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/sha256.h"
 #include "platform/signals.h"
@@ -84,8 +85,8 @@ class Taking {
     PassOnStranded(board_, board_.league, *next, clock_);
     if (const int error = RewriteFile(board_.directory.LeagueFile(), arrival.bytes); error != 0) {
       LogLine(board_, clock_,
-              "league file " + arrival.name + " cannot be installed (error " +
-                  std::to_string(error) + "), left in the inbound");
+              "league file " + arrival.name + " cannot be installed: " + ErrorReport(error) +
+                  ", left in the inbound");
       return;
     }
     DeleteFile(arrival.path);
@@ -98,7 +99,7 @@ class Taking {
     const auto targets =
         LeagueFileTargets(held, *next, board_.settings.address, board_.settings.address);
     if (const int error = CopyTo(board_, targets, name, arrival.bytes); error != 0)
-      LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
+      LogLine(board_, clock_, "cannot pass " + name + " on: " + ErrorReport(error));
     LogLine(board_, clock_,
             "installed league file revision " + std::to_string(next->revision) + " (" +
                 std::to_string(next->members.size()) + " members)" +
@@ -148,8 +149,7 @@ class Taking {
     if (const int error = HoldPacket(board_, packet, arrival.bytes, Durability::Scratch);
         error != 0) {
       LogLine(board_, clock_,
-              "cannot hold " + arrival.name + " (error " + std::to_string(error) +
-                  "), left where it is");
+              "cannot hold " + arrival.name + ": " + ErrorReport(error) + ", left where it is");
       return;
     }
     heldFrom_.push_back(arrival.path);
@@ -270,8 +270,7 @@ class Taking {
     std::vector<std::string> names;
     if (const int error = ListFiles(board_.settings.inbound, names); error != 0) {
       LogLine(board_, clock_,
-              "inbound " + board_.settings.inbound + " cannot be read (error " +
-                  std::to_string(error) + ")");
+              "inbound " + board_.settings.inbound + " cannot be read: " + ErrorReport(error));
       return;
     }
     // League files first: packets from a member who has just joined need the new file.
@@ -330,8 +329,8 @@ class Taking {
     if (heldFrom_.empty()) return;
     if (const int error = FlushFileSystemOf(board_.directory.LeagueHeld()); error != 0) {
       LogLine(board_, clock_,
-              "the held packets cannot be flushed (error " + std::to_string(error) +
-                  "); their files are left where they were");
+              "the held packets cannot be flushed: " + ErrorReport(error) +
+                  "; their files are left where they were");
       return;
     }
     for (const std::string& path : heldFrom_) DeleteFile(path);
@@ -341,7 +340,7 @@ class Taking {
   std::optional<Arrival> Read(const std::string& folder, const std::string& name, size_t most) {
     Arrival arrival{InFolder(folder, name), name, {}, std::nullopt, {}};
     if (const int error = ReadTextFile(arrival.path, arrival.bytes, most); error != 0) {
-      Refuse(arrival, "cannot be read (error " + std::to_string(error) + ")");
+      Refuse(arrival, "cannot be read: " + ErrorReport(error));
       return std::nullopt;
     }
     return arrival;
@@ -353,7 +352,7 @@ class Taking {
     if (alsoTo && std::find(targets.begin(), targets.end(), *alsoTo) == targets.end())
       targets.push_back(*alsoTo);
     if (const int error = CopyTo(board_, targets, name, bytes); error != 0)
-      LogLine(board_, clock_, "cannot pass " + name + " on (error " + std::to_string(error) + ")");
+      LogLine(board_, clock_, "cannot pass " + name + " on: " + ErrorReport(error));
   }
 
   LeagueBoard& board_;

@@ -5,6 +5,7 @@
 #include "league/signed_text.h"
 #include "league/signing.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/replay_clock.h"
 #include "platform/sha256.h"
@@ -103,7 +104,7 @@ int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::str
   board.directory = directory;
   std::string text;
   if (const int error = ReadTextFile(board.directory.LeagueSettings(), text); error != 0) {
-    fault = "league.cfg cannot be read (error " + std::to_string(error) + ")";
+    fault = "league.cfg cannot be read: " + ErrorReport(error);
     return error;
   }
   const auto settings = ReadBoardSettings(text, fault);
@@ -112,7 +113,7 @@ int LoadLeagueBoard(const GameDirectory& directory, LeagueBoard& board, std::str
   if (const int error =
           ReadTextFile(board.directory.LeagueFile(), board.leagueText, kMostLeagueFileBytes);
       error != 0) {
-    fault = "league.fil cannot be read (error " + std::to_string(error) + ")";
+    fault = "league.fil cannot be read: " + ErrorReport(error);
     return error;
   }
   std::string why;

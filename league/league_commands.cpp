@@ -15,6 +15,7 @@
 #include "league/signing.h"
 #include "league/standings.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace quill::league {
@@ -28,15 +29,11 @@ int Fail(std::ostream& err, const std::string& why) {
   return kNotDone;
 }
 
-std::string ErrorText(int error) {
-  return " (error " + std::to_string(error) + ")";
-}
-
 // A league file given by the sysop, read and checked against its own keeper line.
 std::optional<LeagueFile> ReadGivenLeagueFile(const std::string& path, std::string& bytes,
                                               std::ostream& err) {
   if (const int error = ReadTextFile(path, bytes, kMostLeagueFileBytes); error != 0) {
-    Fail(err, path + " cannot be read" + ErrorText(error));
+    Fail(err, path + " cannot be read: " + ErrorReport(error));
     return std::nullopt;
   }
   std::string fault;
@@ -53,7 +50,7 @@ int ReplaceLeagueFile(LeagueBoard& board, const LeagueFile& next, const std::str
   if (!MayReplace(board.league, next, fault)) return Fail(err, leagueFile + ": " + fault);
   PassOnStranded(board, board.league, next, clock);
   if (const int error = RewriteFile(board.directory.LeagueFile(), bytes); error != 0)
-    return Fail(err, "league.fil cannot be written" + ErrorText(error));
+    return Fail(err, "league.fil cannot be written: " + ErrorReport(error));
   board.league = next;
   board.leagueText = bytes;
   return kDone;
@@ -124,7 +121,7 @@ int KeyCommand(const GameDirectory& directory, const std::string& address,
     const KeyPair pair = MakeKeyPair();
     if (const int error = CreateNewFile(keyPath, ToBase64(pair.secretKey) + "\n", 0600);
         error != 0) {
-      return Fail(err, "league.key cannot be written" + ErrorText(error));
+      return Fail(err, "league.key cannot be written: " + ErrorReport(error));
     }
     secretKey = pair.secretKey;
     err << "qleague: made the key pair; league.key is readable by this user only\n";
@@ -138,7 +135,7 @@ int SignCommand(const GameDirectory& directory, const std::string& draft, const 
                 std::ostream& out, std::ostream& err) {
   std::string body;
   if (const int error = ReadTextFile(draft, body, kMostLeagueFileBytes); error != 0)
-    return Fail(err, draft + " cannot be read" + ErrorText(error));
+    return Fail(err, draft + " cannot be read: " + ErrorReport(error));
   const auto key = ReadSecretKey(directory.LeagueKey());
   if (!key) return Fail(err, "league.key is missing or holds no key (run qleague key first)");
   if (!body.empty() && body.back() != '\n') body += "\r\n";
@@ -160,7 +157,7 @@ int SignCommand(const GameDirectory& directory, const std::string& draft, const 
     out << "pinned the game files of this directory: files " << digest << "\n";
   }
   if (const int error = RewriteFile(output, signedText); error != 0)
-    return Fail(err, output + " cannot be written" + ErrorText(error));
+    return Fail(err, output + " cannot be written: " + ErrorReport(error));
   out << "signed " << output << ": ";
   Describe(*league, out);
   return kDone;
@@ -191,15 +188,15 @@ int JoinCommand(const GameDirectory& directory, const std::string& leagueFile,
       {directory.LeagueOutgoing(), kLeagueOutgoingFolder}};
   for (const auto& [path, name] : folders) {
     if (const int error = MakeDirectories(path); error != 0)
-      return Fail(err, std::string(name) + " cannot be made" + ErrorText(error));
+      return Fail(err, std::string(name) + " cannot be made: " + ErrorReport(error));
   }
   if (const int error = RewriteFile(directory.LeagueFile(), bytes); error != 0)
-    return Fail(err, "league.fil cannot be written" + ErrorText(error));
+    return Fail(err, "league.fil cannot be written: " + ErrorReport(error));
   if (const int error = RewriteFile(directory.LeagueSettings(), FormatBoardSettings(settings));
       error != 0)
-    return Fail(err, "league.cfg cannot be written" + ErrorText(error));
+    return Fail(err, "league.cfg cannot be written: " + ErrorReport(error));
   if (const int error = ClaimDirectory(directory); error != 0)
-    return Fail(err, "league/claim cannot be written" + ErrorText(error));
+    return Fail(err, "league/claim cannot be written: " + ErrorReport(error));
   out << "joined as " << FormatFtnAddress(*parsed) << " " << member->boardName << ": ";
   Describe(*league, out);
   out << "compare the keeper's key with the one the keeper gave you\n";
@@ -242,7 +239,7 @@ int PublishCommand(const GameDirectory& directory, const std::string& leagueFile
   const auto targets =
       LeagueFileTargets(held, *next, board.settings.address, board.settings.address);
   if (const int error = CopyTo(board, targets, name, bytes); error != 0)
-    return Fail(err, "a neighbour's copy cannot be written" + ErrorText(error));
+    return Fail(err, "a neighbour's copy cannot be written: " + ErrorReport(error));
   ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   LogLine(board, clock, "published league file revision " + std::to_string(next->revision));
@@ -263,7 +260,7 @@ int TakeCommand(const GameDirectory& directory, const Clock& clock, std::ostream
   ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0)
-    return Fail(err, "the standings cannot be written" + ErrorText(error));
+    return Fail(err, "the standings cannot be written: " + ErrorReport(error));
   out << "took " << count.taken << " packets, refused " << count.refused << " files";
   if (count.leagueFiles > 0) out << ", installed " << count.leagueFiles << " league files";
   if (count.resent > 0) out << ", resent " << count.resent << " packets";
@@ -288,7 +285,7 @@ int ClaimCommand(const GameDirectory& directory, std::ostream& out, std::ostream
   std::string fault;
   if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   if (const int error = ClaimDirectory(directory); error != 0)
-    return Fail(err, "league/claim cannot be written" + ErrorText(error));
+    return Fail(err, "league/claim cannot be written: " + ErrorReport(error));
   out << "this directory is now " << FormatFtnAddress(board.settings.address)
       << "'s league board; a copy of it elsewhere sends nothing until claimed there\n";
   return kDone;
@@ -360,7 +357,7 @@ int StandingsCommand(const GameDirectory& directory, std::ostream& out, std::ost
   std::string fault;
   if (LoadLeagueBoard(directory, board, fault) != 0) return Fail(err, fault);
   if (const int error = WriteStandings(board); error != 0)
-    return Fail(err, "the standings cannot be written" + ErrorText(error));
+    return Fail(err, "the standings cannot be written: " + ErrorReport(error));
   std::string page;
   ReadWholeFile(directory.LeaguePage(), page);
   out << page;

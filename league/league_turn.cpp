@@ -1,5 +1,6 @@
 #include "league/league_turn.h"
 
+#include "platform/errors.h"
 #include "platform/lock_wait.h"
 
 namespace quill::league {
@@ -8,8 +9,8 @@ int TakeLeagueTurn(const GameDirectory& directory, std::string_view who, LockedF
                    std::string& fault) {
   const std::string path = directory.LeagueLock();
   if (const int error = turn.Open(path, LockMode::Exclusive, true, kLeagueLockFile); error != 0) {
-    fault = "another league run holds league.lck (" + LockHolderText(path) + "), error " +
-            std::to_string(error);
+    fault =
+        "another league run holds league.lck (" + LockHolderText(path) + "): " + ErrorReport(error);
     return error;
   }
   // Only for telling a run kept waiting who holds the turn: a failure costs nothing else.

@@ -29,6 +29,7 @@
 #include "gamedir/game_directory.h"
 #include "league/league_commands.h"
 #include "platform/clock.h"
+#include "platform/errors.h"
 #include "platform/lock_wait.h"
 #include "platform/program_version.h"
 #include "platform/replay_clock.h"
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   quill::GameDirectory directory;
   const int error = quill::GameDirectory::Open(folder, directory);
   if (error != 0 && named) {
-    std::cerr << "qleague: cannot work in " << folder << " (error " << error << ")\n";
+    std::cerr << "qleague: cannot work in " << folder << ": " << quill::ErrorReport(error) << "\n";
     return kExitNotDone;
   }
   if (arguments.empty()) return Usage();

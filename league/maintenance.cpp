@@ -6,6 +6,7 @@
 #include "league/packet_sending.h"
 #include "league/route_change.h"
 #include "league/standings.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace quill::league {
@@ -56,7 +57,7 @@ int RunLeagueMaintenance(const GameDirectory& directory, const std::string& leag
   ClearFormerNeighbours(board, clock);
   AttachOutgoing(board, clock);
   if (const int error = WriteStandings(board); error != 0) {
-    LogLine(board, clock, "the standings cannot be written (error " + std::to_string(error) + ")");
+    LogLine(board, clock, "the standings cannot be written: " + ErrorReport(error));
     if (result == 0) {
       result = error;
       fault = "the standings cannot be written";

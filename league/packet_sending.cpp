@@ -7,6 +7,7 @@
 #include "league/routes.h"
 #include "league/signed_text.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/number_text.h"
 #include "platform/replay_clock.h"
@@ -112,7 +113,7 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
     return error::kFileNotFound;
   }
   if (const int error = ReadBoardScores(board.directory, packet.detectives); error != 0) {
-    fault = "user.qlr cannot be read (error " + std::to_string(error) + ")";
+    fault = "user.qlr cannot be read: " + ErrorReport(error);
     return error;
   }
   if (packet.version >= 2) {
@@ -122,12 +123,12 @@ int SendScores(const LeagueBoard& board, const std::string& leagueDay, const Clo
   }
   const std::string bytes = SignedPacket(packet, board.secretKey);
   if (const int error = HoldPacket(board, packet, bytes); error != 0) {
-    fault = "the packet cannot be held (error " + std::to_string(error) + ")";
+    fault = "the packet cannot be held: " + ErrorReport(error);
     return error;
   }
   const auto targets = PassOnTargets(board.league, packet.board, packet.board);
   if (const int error = CopyTo(board, targets, PacketFileName(packet), bytes); error != 0) {
-    fault = "a neighbour's copy cannot be written (error " + std::to_string(error) + ")";
+    fault = "a neighbour's copy cannot be written: " + ErrorReport(error);
     return error;
   }
   LogLine(board, clock,
@@ -218,8 +219,8 @@ int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
         error != 0 && error != error::kFileNotFound) {
       ReleaseBusyFlag(stem);
       LogLine(board, clock,
-              "flow file " + stem + ".flo cannot be read (error " + std::to_string(error) +
-                  "); its packets wait");
+              "flow file " + stem + ".flo cannot be read: " + ErrorReport(error) +
+                  "; its packets wait");
       continue;
     }
     std::string lines;
@@ -234,8 +235,7 @@ int AttachOutgoing(const LeagueBoard& board, const Clock& clock) {
     }
     ReleaseBusyFlag(stem);
     if (error != 0) {
-      LogLine(board, clock,
-              "flow file " + stem + ".flo cannot be written (error " + std::to_string(error) + ")");
+      LogLine(board, clock, "flow file " + stem + ".flo cannot be written: " + ErrorReport(error));
       continue;
     }
     if (!lines.empty()) ++added;

@@ -10,6 +10,7 @@
 #include "league/score_packet.h"
 #include "league/signed_text.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace quill::league {
@@ -96,8 +97,7 @@ int PassOnStranded(const LeagueBoard& board, const LeagueFile& held, const Leagu
       if (added.empty() || ReadWholeFile(folder + "/" + name, bytes) != 0) continue;
       if (const int error = CopyTo(board, added, name, bytes); error != 0) {
         LogLine(board, clock,
-                "cannot pass " + name + " on along the new routes (error " + std::to_string(error) +
-                    ")");
+                "cannot pass " + name + " on along the new routes: " + ErrorReport(error));
         continue;
       }
       ++here;
@@ -154,8 +154,8 @@ int ClearFormerNeighbours(const LeagueBoard& board, const Clock& clock) {
       ReleaseBusyFlag(stem);
       if (error != 0 && error != error::kFileNotFound) {
         LogLine(board, clock,
-                "flow file " + flowPath + " cannot be cleared (error " + std::to_string(error) +
-                    "); what waits for " + FormatFtnAddress(*address) + " stays");
+                "flow file " + flowPath + " cannot be cleared: " + ErrorReport(error) +
+                    "; what waits for " + FormatFtnAddress(*address) + " stays");
         continue;
       }
     }

@@ -3,7 +3,8 @@
 #include <sodium.h>
 
 #include <array>
-#include <cstdlib>
+
+#include "platform/sodium_start.h"
 
 namespace quill {
 namespace {
@@ -11,9 +12,7 @@ namespace {
 using Digest = std::array<unsigned char, crypto_hash_sha256_BYTES>;
 
 Digest Sha256(std::string_view bytes) {
-  // sodium_init is safe to call more than once; it fails only when the system has no random
-  // source, which the league's keys cannot do without either.
-  if (sodium_init() < 0) std::abort();
+  StartSodium();
   Digest digest{};
   crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(bytes.data()),
                      bytes.size());

@@ -5,6 +5,7 @@
 
 #include "gamedir/detective_record.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/text.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/play_date.h"
@@ -28,7 +29,7 @@ struct OpenForFreeing {
 
   bool Open(std::ostream& err) {
     if (const int error = visits.HoldGameOpen(); error != 0) {
-      err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorWords(error) << "\n";
+      err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorReport(error) << "\n";
       return false;
     }
     if (!ReadRegister(directory, file, LockMode::Exclusive, visits, snapshot, err)) return false;
@@ -42,7 +43,7 @@ struct OpenForFreeing {
   int Free(const SlotEntry& entry, std::ostream& err) {
     const int error = file.Write(entry.slot, FreeDetective());
     if (error != 0)
-      err << "qsysop: could not free " << SlotName(entry) << ": " << ErrorWords(error) << "\n";
+      err << "qsysop: could not free " << SlotName(entry) << ": " << ErrorReport(error) << "\n";
     return error;
   }
 };

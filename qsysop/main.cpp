@@ -205,7 +205,7 @@ int main(int argc, char** argv) {
   GameDirectory gameDirectory;
   const int error = GameDirectory::Open(folder.empty() ? "." : folder, gameDirectory);
   if (error != 0 && !folder.empty()) {
-    std::cerr << "qsysop: cannot work in " << folder << ": " << quill::ErrorText(error) << "\n";
+    std::cerr << "qsysop: cannot work in " << folder << ": " << quill::ErrorReport(error) << "\n";
     return kExitNotDone;
   }
   const int limitSeconds = quill::LockWaitLimitSeconds();

@@ -7,6 +7,7 @@
 #include "gamedir/score_run.h"
 #include "gamedir/visit_locks.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "qsysop/exit_status.h"
 #include "qsysop/register_snapshot.h"
@@ -52,7 +53,7 @@ bool ReplaceRegister(const GameDirectory& directory, VisitLocks& game, const Clo
     int error = file.ReadWhole(old);
     if (error == 0) error = KeepDatedCopy(directory, old, today, copyName);
     if (error != 0) {
-      err << "qsysop: could not keep a copy of the old register: " << ErrorWords(error)
+      err << "qsysop: could not keep a copy of the old register: " << ErrorReport(error)
           << "; no new game was started\n";
       return false;
     }
@@ -62,13 +63,13 @@ bool ReplaceRegister(const GameDirectory& directory, VisitLocks& game, const Clo
   } else {
     out << "There was no register " << kRegisterFile << ".\n";
     if (const int error = file.Open(directory, LockMode::Exclusive, true); error != 0) {
-      err << "qsysop: cannot make the register " << kRegisterFile << ": " << ErrorWords(error)
+      err << "qsysop: cannot make the register " << kRegisterFile << ": " << ErrorReport(error)
           << "\n";
       return false;
     }
   }
   if (const int error = file.WriteWhole(FreshRegister()); error != 0) {
-    err << "qsysop: could not write the new register: " << ErrorWords(error)
+    err << "qsysop: could not write the new register: " << ErrorReport(error)
         << "; the old one is in the copy named above\n";
     return false;
   }
@@ -91,7 +92,7 @@ int NewGameCommand(const GameDirectory& directory, const ClockReading& today, st
   VisitLocks game(directory);
   bool alone = false;
   if (const int error = game.TryHoldGameAlone(alone); error != 0) {
-    err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorWords(error) << "\n";
+    err << "qsysop: cannot use " << kVisitLockFile << ": " << ErrorReport(error) << "\n";
     return kExitNotDone;
   }
   if (!alone) {
@@ -104,7 +105,7 @@ int NewGameCommand(const GameDirectory& directory, const ClockReading& today, st
   const ScoreRun run = RunScoreProgram(directory, "qsysop new-game");
   if (run.error != 0) {
     err << "qsysop: the Hall of Fame was not rebuilt: " << run.errorFile << ": "
-        << ErrorWords(run.error) << "\n";
+        << ErrorReport(run.error) << "\n";
     return kExitNotDone;
   }
   if (!run.started) {

@@ -7,6 +7,7 @@
 #include "gamedir/news_record.h"
 #include "gamedir/register_file.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/text.h"
 #include "qsysop/exit_status.h"
 
@@ -23,7 +24,7 @@ std::string Shown(std::string_view stored) { return Cp437ToUtf8(ControlCodesAsBl
 int NotesCommand(const GameDirectory& directory, std::ostream& out, std::ostream& err) {
   std::vector<NewsDetective> detectives;
   if (const int error = ReadNewsDetectives(directory, detectives); error != 0) {
-    err << "qsysop: " << kNewsDetectivesFile << " cannot be read (error " << error << ")\n";
+    err << "qsysop: " << kNewsDetectivesFile << " cannot be read: " << ErrorReport(error) << "\n";
     return kExitNotDone;
   }
   int notes = 0;
@@ -51,7 +52,7 @@ int RemoveNoteCommand(const GameDirectory& directory, const std::string& name, s
     return found;
   });
   if (error != 0) {
-    err << "qsysop: the notes cannot be changed (error " << error << ")\n";
+    err << "qsysop: the notes cannot be changed: " << ErrorReport(error) << "\n";
     return kExitNotDone;
   }
   if (!found) {
@@ -67,7 +68,7 @@ int HideCommand(const GameDirectory& directory, const std::string& name, bool hi
   const std::string stored = StoredName(name);
   std::vector<DetectiveRecord> records;
   if (const int error = ReadRegister(directory, records); error != 0) {
-    err << "qsysop: user.qlr cannot be read (error " << error << ")\n";
+    err << "qsysop: user.qlr cannot be read: " << ErrorReport(error) << "\n";
     return kExitNotDone;
   }
   std::string registered;
@@ -90,7 +91,8 @@ int HideCommand(const GameDirectory& directory, const std::string& name, bool hi
                                               return true;
                                             });
       error != 0) {
-    err << "qsysop: " << kNewsDetectivesFile << " cannot be changed (error " << error << ")\n";
+    err << "qsysop: " << kNewsDetectivesFile << " cannot be changed: " << ErrorReport(error)
+        << "\n";
     return kExitNotDone;
   }
   out << Shown(registered)

@@ -20,7 +20,7 @@ bool ReadRegister(const GameDirectory& directory, RegisterFile& file, LockMode m
   off_t size = 0;
   if (error == 0) error = file.Size(size);
   if (error != 0) {
-    err << "qsysop: cannot open the register " << kRegisterFile << ": " << ErrorWords(error)
+    err << "qsysop: cannot open the register " << kRegisterFile << ": " << ErrorReport(error)
         << "\n";
     return false;
   }
@@ -33,7 +33,7 @@ bool ReadRegister(const GameDirectory& directory, RegisterFile& file, LockMode m
     std::string bytes;
     if (const int readError = file.ReadBytes(slot, bytes); readError != 0) {
       err << "qsysop: cannot read slot " << slot << " of " << kRegisterFile << ": "
-          << ErrorWords(readError) << "\n";
+          << ErrorReport(readError) << "\n";
       return false;
     }
     if (IsDamagedRecord(bytes))
@@ -45,7 +45,7 @@ bool ReadRegister(const GameDirectory& directory, RegisterFile& file, LockMode m
     if (IsFreeSlot(entry.record)) continue;
     if (const int lockError = visits.IsSlotInPlay(slot, entry.inPlay); lockError != 0) {
       err << "qsysop: cannot tell who is playing (" << kVisitLockFile
-          << "): " << ErrorWords(lockError) << "\n";
+          << "): " << ErrorReport(lockError) << "\n";
       return false;
     }
     snapshot.taken.push_back(entry);
@@ -66,10 +66,6 @@ std::string Shown(std::string_view field) {
 std::string SlotName(const SlotEntry& entry) {
   return "slot " + std::to_string(entry.slot) + " (" + Shown(entry.record.detectiveName) +
          ", owner " + Shown(entry.record.ownerName) + ")";
-}
-
-std::string ErrorWords(int error) {
-  return ErrorText(error) + " (error " + std::to_string(error) + ")";
 }
 
 }  // namespace quill::qsysop

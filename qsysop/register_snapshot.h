@@ -40,7 +40,4 @@ std::string Shown(std::string_view field);
 /// `slot 7 (Sam Spade, owner John Caller)`.
 std::string SlotName(const SlotEntry& entry);
 
-/// An error number in words: "File not found (error 53)".
-std::string ErrorWords(int error);
-
 }  // namespace quill::qsysop

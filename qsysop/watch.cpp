@@ -94,7 +94,7 @@ bool FolderRefused(NodesFolder folder, int error, std::ostream& err) {
   if (folder == NodesFolder::Foreign) {
     err << "qsysop watch: " << kNodesFolder << " is not a folder of this user";
   } else if (folder == NodesFolder::Unreadable) {
-    err << "qsysop watch: cannot look at " << kNodesFolder << ": " << ErrorText(error);
+    err << "qsysop watch: cannot look at " << kNodesFolder << ": " << ErrorReport(error);
   } else {
     return false;
   }
@@ -234,7 +234,7 @@ int WatchNodeCommand(const GameDirectory& directory, const NodeChoice& choice,
   const NodeSocket& socket = matches.front().socket;
   const NodeConnection connection = ConnectToNode(socket.path);
   if (connection.descriptor < 0) {
-    err << "qsysop watch: " << socket.name << ": " << ErrorText(connection.error) << "\n";
+    err << "qsysop watch: " << socket.name << ": " << ErrorReport(connection.error) << "\n";
     return kExitNotDone;
   }
   if (!SendToNode(connection.descriptor, watch::Packet(watch::kWatch))) {

@@ -3,38 +3,35 @@
 
 #include <sodium.h>
 
-#include <cstdlib>
+#include <algorithm>
 
+#include "platform/base64.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
+#include "platform/sodium_start.h"
 #include "platform/text.h"
 
 namespace quill {
 namespace {
 
-void StartSodium() {
-  // Fails only when the system has no random source, where no key could be made or used.
-  if (sodium_init() < 0) std::abort();
+std::string KeyText(const std::uint8_t* bytes, size_t size) {
+  return ToBase64(std::string_view(reinterpret_cast<const char*>(bytes), size),
+                  Base64Alphabet::kStandard);
 }
 
-std::string Base64(const std::uint8_t* bytes, size_t size) {
-  const int variant = sodium_base64_VARIANT_ORIGINAL;
-  std::string text(sodium_base64_ENCODED_LEN(size, variant), '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes, size, variant);
-  text.pop_back();  // the terminating NUL
-  return text;
-}
-
+// The key of N bytes a line of text holds; the decoded copy is wiped, as it may be a secret key.
 template <size_t N>
-std::optional<std::array<std::uint8_t, N>> FromBase64(const std::string& text) {
-  std::array<std::uint8_t, N> bytes;
-  size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(bytes.data(), N, text.data(), text.size(), nullptr, &length, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      length != N || end != text.data() + text.size())
-    return std::nullopt;
-  return bytes;
+std::optional<std::array<std::uint8_t, N>> KeyFromText(const std::string& text) {
+  auto decoded = FromBase64(text, Base64Alphabet::kStandard);
+  if (!decoded) return std::nullopt;
+  std::optional<std::array<std::uint8_t, N>> key;
+  if (decoded->size() == N) {
+    key.emplace();
+    std::copy(decoded->begin(), decoded->end(), key->begin());
+  }
+  sodium_memzero(decoded->data(), decoded->size());
+  return key;
 }
 
 }  // namespace
@@ -44,11 +41,11 @@ std::string CreateKeyFile(const std::string& path, std::string& error) {
   PublicKey publicKey;
   SecretKey secretKey;
   crypto_sign_keypair(publicKey.data(), secretKey.data());
-  const std::string line = Base64(secretKey.data(), secretKey.size()) + "\n";
+  const std::string line = KeyText(secretKey.data(), secretKey.size()) + "\n";
   sodium_memzero(secretKey.data(), secretKey.size());
   if (const int failed = CreateNewKeyFile(path, line)) {
-    error = path + ": cannot be created (error " + std::to_string(failed) +
-            "; an existing key is never replaced)";
+    error = path + ": cannot be created: " + ErrorReport(failed) +
+            "; an existing key is never replaced";
     return "";
   }
   return EncodePublicKey(publicKey);
@@ -58,10 +55,10 @@ std::optional<SecretKey> LoadKeyFile(const std::string& path, std::string& error
   StartSodium();
   std::string text;
   if (const int failed = ReadWholeFile(path, text)) {
-    error = path + ": cannot be read (error " + std::to_string(failed) + ")";
+    error = path + ": cannot be read: " + ErrorReport(failed);
     return std::nullopt;
   }
-  auto key = FromBase64<64>(std::string(LineTrimmed(text.substr(0, text.find('\n')))));
+  auto key = KeyFromText<64>(std::string(LineTrimmed(text.substr(0, text.find('\n')))));
   sodium_memzero(text.data(), text.size());
   if (!key) error = path + ": not a key file";
   return key;
@@ -74,11 +71,11 @@ PublicKey PublicHalf(const SecretKey& secret) {
 }
 
 std::string EncodePublicKey(const PublicKey& key) {
-  return Base64(key.data(), key.size());
+  return KeyText(key.data(), key.size());
 }
 
 std::optional<PublicKey> DecodePublicKey(const std::string& text) {
-  return FromBase64<32>(text);
+  return KeyFromText<32>(text);
 }
 
 std::string NewSecret() {

@@ -1,7 +1,7 @@
 // The connector's protocol (see connector_protocol.h).
 #include "server/connector_protocol.h"
 
-#include <cstdlib>
+#include "platform/sodium_start.h"
 
 namespace quill {
 namespace {
@@ -31,10 +31,6 @@ bool SignatureGood(std::string_view signature, std::string_view message, const P
   return signature.size() == crypto_sign_BYTES &&
          crypto_sign_verify_detached(Bytes(signature), Bytes(message), message.size(),
                                      key.data()) == 0;
-}
-
-void StartSodium() {
-  if (sodium_init() < 0) std::abort();
 }
 
 }  // namespace

@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <list>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <unordered_map>
 
 #include "gamedir/detective_record.h"
@@ -15,6 +15,7 @@
 #include "platform/child_program.h"
 #include "platform/clock.h"
 #include "platform/cp437.h"
+#include "platform/errors.h"
 #include "platform/network.h"
 #include "platform/owner_key.h"
 #include "platform/relay_signals.h"
@@ -119,6 +120,7 @@ class DoorServer {
   void DoorEnded(Connection& c, const EndedChild& ended);
   void Refuse(Connection& c, const std::string& callerLine, const std::string& logLine);
   void SendToCaller(Connection& c, std::string_view bytes);
+  std::string ScreenFromDoor(Connection& c, std::string_view bytes);
   // A browser's socket is closed with one Close frame: later ones are not sent.
   void CloseWebSocket(Connection& c, int code, const std::string& reason);
   void CloseDoorLink(Connection& c);
@@ -178,15 +180,18 @@ void TellDoorSize(Connection& c) {
     TelnetTo(c).WindowSize(c.call.columns, c.call.rows, c.toDoor);
 }
 
-// What the door sent, decoded, goes to the caller; the door's negotiation is answered.
-std::string ScreenFromDoor(Connection& c, std::string_view bytes) {
-  std::string screen;
-  TelnetTo(c).FromDoor(bytes, screen, c.toDoor);
-  return screen;
-}
-
 std::string CallName(const Connection& c) {
   return c.board->tag + " " + LoggedHandle(c) + " node " + std::to_string(c.call.node);
+}
+
+// What the door sent, decoded, goes to the caller; the door's negotiation is answered, and what
+// was wrong with its telnet is logged (once per kind and call).
+std::string DoorServer::ScreenFromDoor(Connection& c, std::string_view bytes) {
+  std::string screen;
+  DoorTelnet& telnet = TelnetTo(c);
+  telnet.FromDoor(bytes, screen, c.toDoor);
+  for (const std::string& problem : telnet.TakeProblems()) Log(CallName(c) + ": " + problem);
+  return screen;
 }
 
 int DoorServer::NodesHeld() const {
@@ -281,7 +286,7 @@ bool DoorServer::HandOver(Connection& c, const HandedName& name) {
   if (const int error = MoveOldOwner(c.board->gameDirectory, name.oldHandle, name.handle, moved);
       error != 0) {
     Log(c.board->tag + " " + LoggedHandle(c) + ": the register could not be looked at for an " +
-        "older key (error " + std::to_string(error) + ")");
+        "older key: " + ErrorReport(error));
   } else if (moved) {
     Log(c.board->tag + " " + LoggedHandle(c) + ": the detective kept under " +
         Cp437ToUtf8(TrailingBlanksTrimmed(OwnerKey(name.oldHandle))) + " now has this caller's key");
@@ -357,44 +362,44 @@ void DoorServer::ConnectorOpening(Connection& c) {
     c.in.erase(0, kConnectorMagic.size());
     c.connectorStep = 1;
   }
-  if (c.connectorStep == 3) {
-    ConnectorMessages(c);
-    return;
-  }
-  PlainFrame frame;
-  const FrameState state = TakePlainFrame(c.in, frame);
-  if (state == FrameState::kIncomplete) return;
-  const char wanted = c.connectorStep == 1 ? 'H' : 'A';
-  if (state == FrameState::kBad || frame.type != wanted) {
-    Refuse(c, "The connector's opening is garbled.", "garbled connector opening");
-    return;
-  }
-  if (c.connectorStep == 1) {
-    const auto hello = ParseConnectorHello(frame.payload);
-    if (!hello) {
+  // Every whole frame that waits is taken now: bytes that came in one segment with the one
+  // before them would otherwise wait for the connector's next bytes, which may never come.
+  while (c.connectorStep < 3) {
+    PlainFrame frame;
+    const FrameState state = TakePlainFrame(c.in, frame);
+    if (state == FrameState::kIncomplete) return;
+    const char wanted = c.connectorStep == 1 ? 'H' : 'A';
+    if (state == FrameState::kBad || frame.type != wanted) {
       Refuse(c, "The connector's opening is garbled.", "garbled connector opening");
       return;
     }
-    if (!Admit(c, hello->tag)) return;
-    if (!c.board->connectorKey || !s_.serverKey) {
-      Refuse(c, c.board->tag + " does not call through the connector here.",
-             c.board->tag + " has no connector key");
+    if (c.connectorStep == 1) {
+      const auto hello = ParseConnectorHello(frame.payload);
+      if (!hello) {
+        Refuse(c, "The connector's opening is garbled.", "garbled connector opening");
+        return;
+      }
+      if (!Admit(c, hello->tag)) return;
+      if (!c.board->connectorKey || !s_.serverKey) {
+        Refuse(c, c.board->tag + " does not call through the connector here.",
+               c.board->tag + " has no connector key");
+        return;
+      }
+      c.opening = std::make_unique<ConnectorServerOpening>();
+      c.out += PlainFrameBytes('S', c.opening->Reply(frame.payload, *hello, *s_.serverKey));
+      c.connectorStep = 2;
+      continue;
+    }
+    c.channel = std::make_unique<SecureChannel>();
+    const auto accepted = c.opening->Finish(frame.payload, *c.board->connectorKey, *c.channel);
+    c.opening.reset();
+    if (!accepted) {
+      Refuse(c, "The board's connector key is wrong.", "wrong connector key for " + c.board->tag);
       return;
     }
-    c.opening = std::make_unique<ConnectorServerOpening>();
-    c.out += PlainFrameBytes('S', c.opening->Reply(frame.payload, *hello, *s_.serverKey));
-    c.connectorStep = 2;
-    return;
+    c.out += *accepted;
+    c.connectorStep = 3;
   }
-  c.channel = std::make_unique<SecureChannel>();
-  const auto accepted = c.opening->Finish(frame.payload, *c.board->connectorKey, *c.channel);
-  c.opening.reset();
-  if (!accepted) {
-    Refuse(c, "The board's connector key is wrong.", "wrong connector key for " + c.board->tag);
-    return;
-  }
-  c.out += *accepted;
-  c.connectorStep = 3;
   ConnectorMessages(c);
 }
 

@@ -4,6 +4,9 @@
 #include <libtelnet.h>
 
 #include <new>
+#include <utility>
+
+#include "platform/cp437.h"
 
 namespace quill {
 namespace {
@@ -37,8 +40,23 @@ void DoorTelnet::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self
     stream->toDoor_->append(event->data.buffer, event->data.size);
   } else if (event->type == TELNET_EV_DATA && stream->toCaller_ != nullptr) {
     stream->toCaller_->append(event->data.buffer, event->data.size);
+  } else if (event->type == TELNET_EV_WARNING || event->type == TELNET_EV_ERROR) {
+    const bool error = event->type == TELNET_EV_ERROR;
+    bool& told = error ? stream->errorTold_ : stream->warningTold_;
+    if (told) return;
+    told = true;
+    // libtelnet's words, which may quote the door's bytes: without control codes, cut short.
+    const std::string what = event->error.msg != nullptr ? event->error.msg : "";
+    stream->problems_.push_back(std::string("the door's telnet ") +
+                                (error ? "broke: " : "was faulty: ") +
+                                ControlCodesAsBlanks(what.substr(0, 100)) +
+                                " (later ones of this call are not logged)");
   }
   // Negotiation is answered by libtelnet from the option table; the door sends nothing else.
+}
+
+std::vector<std::string> DoorTelnet::TakeProblems() {
+  return std::exchange(problems_, {});
 }
 
 void DoorTelnet::Keys(std::string_view keys, std::string& toDoor) {

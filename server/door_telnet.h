@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct telnet_t;
 union telnet_event_t;
@@ -27,6 +28,10 @@ class DoorTelnet {
   /// Decodes `bytes` the door sent: the caller's screen is appended to `toCaller`, answers the
   /// negotiation calls for to `toDoor`.
   void FromDoor(std::string_view bytes, std::string& toCaller, std::string& toDoor);
+  /// What libtelnet found wrong in the door's stream since the last call, one line each for the
+  /// log. Only the first warning and the first error of the stream are told, so a door that
+  /// sends nothing but garbage cannot fill the log.
+  std::vector<std::string> TakeProblems();
 
  private:
   static void OnEvent(telnet_t* telnet, telnet_event_t* event, void* self);
@@ -34,6 +39,9 @@ class DoorTelnet {
   telnet_t* telnet_ = nullptr;
   std::string* toDoor_ = nullptr;
   std::string* toCaller_ = nullptr;
+  std::vector<std::string> problems_;
+  bool warningTold_ = false;
+  bool errorTold_ = false;
 };
 
 }  // namespace quill

@@ -7,6 +7,7 @@
 #include "doorkit/dropfiles/door_sys.h"
 #include "doorkit/dropfiles/text_lines.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 
 namespace quill {
@@ -68,7 +69,7 @@ std::string NodeBbsDev(const BoardEntry& board, const NodeCall& call) {
 std::string WriteNodeFiles(const BoardEntry& board, const NodeCall& call, DoorStart& start) {
   const std::string folder = NodeFolder(board, call.node);
   if (const int failed = MakeDirectories(folder))
-    return folder + ": cannot be made (error " + std::to_string(failed) + ")";
+    return folder + ": cannot be made: " + ErrorReport(failed);
   const std::string doorSys = DoorSysPath(board, call.node);
   start.configPath = folder + "/door.cfg";
   start.bbsDevPath = call.columns > 0 && call.rows > 0 ? folder + "/BBSDEV.DRP" : "";
@@ -77,7 +78,7 @@ std::string WriteNodeFiles(const BoardEntry& board, const NodeCall& call, DoorSt
   if (!start.bbsDevPath.empty()) files.push_back({start.bbsDevPath, NodeBbsDev(board, call)});
   for (const auto& [path, text] : files) {
     if (const int failed = RewriteFile(path, text, Durability::Scratch))
-      return path + ": cannot be written (error " + std::to_string(failed) + ")";
+      return path + ": cannot be written: " + ErrorReport(failed);
   }
   return "";
 }

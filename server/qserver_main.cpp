@@ -17,9 +17,11 @@
 #include "platform/access_check.h"
 #include "platform/clock.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/network.h"
 #include "platform/program_version.h"
+#include "platform/sodium_start.h"
 #include "server/connector_keys.h"
 #include "server/door_server.h"
 #include "server/server_check.h"
@@ -76,7 +78,8 @@ bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
   std::vector<std::string> names;
   if (quill::IsDirectory(boards)) {
     if (const int failed = quill::ListFiles(boards, names)) {
-      std::cerr << "qserver: " << boards << ": cannot be read (error " << failed << ")\n";
+      std::cerr << "qserver: " << boards << ": cannot be read: " << quill::ErrorReport(failed)
+                << "\n";
       return false;
     }
   }
@@ -87,7 +90,8 @@ bool LoadConfig(const std::string& path, quill::ServerConfig& config) {
   for (const std::string& file : files) {
     std::string text;
     if (const int failed = quill::ReadWholeFile(file, text)) {
-      std::cerr << "qserver: " << file << ": cannot be read (error " << failed << ")\n";
+      std::cerr << "qserver: " << file << ": cannot be read: " << quill::ErrorReport(failed)
+                << "\n";
       return false;
     }
     const std::string problem = file == path ? quill::ParseServerConfig(text, config, file)
@@ -171,7 +175,7 @@ int MakeToken(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
   const std::vector<std::string> args(argv + 1, argv + argc);
   if (quill::AnswerVersionOrHelp(args, "qserver", kHelp)) return 0;
-  if (sodium_init() < 0) return 1;
+  quill::StartSodium();
   if (!args.empty() && args[0] == "--new-key") {
     if (args.size() != 2) return Usage();
     std::string error;

@@ -1,11 +1,10 @@
 // The browser's HTTP request and WebSocket frames (see web_protocol.h).
 #include "server/web_protocol.h"
 
-#include <sodium.h>
-
 #include <algorithm>
 #include <cctype>
 
+#include "platform/base64.h"
 #include "platform/utf8_decoder.h"
 #include "server/sha1.h"
 
@@ -50,13 +49,6 @@ int HexDigit(char ch) {
   if (ch >= 'a' && ch <= 'f') return ch - 'a' + 10;
   if (ch >= 'A' && ch <= 'F') return ch - 'A' + 10;
   return -1;
-}
-
-std::string Base64(const unsigned char* bytes, size_t size) {
-  std::string text(sodium_base64_ENCODED_LEN(size, sodium_base64_VARIANT_ORIGINAL), '\0');
-  sodium_bin2base64(text.data(), text.size(), bytes, size, sodium_base64_VARIANT_ORIGINAL);
-  text.resize(text.size() - 1);  // the terminating NUL
-  return text;
 }
 
 const char* StatusText(int status) {
@@ -186,20 +178,15 @@ std::optional<std::string> WebSocketKey(const HttpRequest& request) {
   if (!HasToken(request.Header("connection"), "upgrade")) return std::nullopt;
   if (request.Header("sec-websocket-version") != "13") return std::nullopt;
   const std::string key = request.Header("sec-websocket-key");
-  unsigned char decoded[32];
-  size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(decoded, sizeof decoded, key.data(), key.size(), nullptr, &length, &end,
-                        sodium_base64_VARIANT_ORIGINAL) != 0 ||
-      end != key.data() + key.size() || length != 16) {
-    return std::nullopt;
-  }
+  const auto decoded = FromBase64(key, Base64Alphabet::kStandard);
+  if (!decoded || decoded->size() != 16) return std::nullopt;
   return key;
 }
 
 std::string WebSocketAcceptKey(const std::string& key) {
   const auto digest = Sha1(key + "258EAFA5-E914-47DA-95CA-C5AB0DC85B11");
-  return Base64(digest.data(), digest.size());
+  return ToBase64(std::string_view(reinterpret_cast<const char*>(digest.data()), digest.size()),
+                  Base64Alphabet::kStandard);
 }
 
 std::string WebSocketAcceptance(const std::string& key) {

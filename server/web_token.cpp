@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/base64.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -13,27 +14,8 @@ namespace {
 constexpr std::string_view kTokenKind = "quillmoor-web";
 constexpr size_t kLongestUser = 40;
 
-std::string Base64Url(std::string_view bytes) {
-  const int variant = sodium_base64_VARIANT_URLSAFE_NO_PADDING;
-  std::string text(sodium_base64_ENCODED_LEN(bytes.size(), variant), '\0');
-  sodium_bin2base64(text.data(), text.size(), reinterpret_cast<const unsigned char*>(bytes.data()),
-                    bytes.size(), variant);
-  text.resize(text.size() - 1);
-  return text;
-}
-
-std::optional<std::string> FromBase64Url(std::string_view text) {
-  std::string bytes(text.size(), '\0');
-  size_t length = 0;
-  const char* end = nullptr;
-  if (sodium_base642bin(reinterpret_cast<unsigned char*>(bytes.data()), bytes.size(), text.data(),
-                        text.size(), nullptr, &length, &end,
-                        sodium_base64_VARIANT_URLSAFE_NO_PADDING) != 0 ||
-      end != text.data() + text.size())
-    return std::nullopt;
-  bytes.resize(length);
-  return bytes;
-}
+// A token rides in the link's query: the URL-safe alphabet, without padding.
+constexpr Base64Alphabet kInLink = Base64Alphabet::kUrlSafeUnpadded;
 
 std::string Payload(const WebToken& token) {
   return std::string(kTokenKind) + "\n" + token.tag + "\n" + token.user + "\n" +
@@ -49,8 +31,8 @@ bool AllDigits(const std::string& text, size_t most) {
 bool SplitToken(const std::string& text, std::string& payload, std::string& signature) {
   const size_t dot = text.find('.');
   if (dot == std::string::npos || text.size() > 1024) return false;
-  auto first = FromBase64Url(std::string_view(text).substr(0, dot));
-  auto second = FromBase64Url(std::string_view(text).substr(dot + 1));
+  auto first = FromBase64(std::string_view(text).substr(0, dot), kInLink);
+  auto second = FromBase64(std::string_view(text).substr(dot + 1), kInLink);
   if (!first || !second || second->size() != crypto_sign_BYTES) return false;
   payload = std::move(*first);
   signature = std::move(*second);
@@ -65,7 +47,7 @@ std::string SignWebToken(const WebToken& token, const SecretKey& boardKey) {
   crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                        reinterpret_cast<const unsigned char*>(payload.data()), payload.size(),
                        boardKey.data());
-  return Base64Url(payload) + "." + Base64Url(signature);
+  return ToBase64(payload, kInLink) + "." + ToBase64(signature, kInLink);
 }
 
 std::optional<WebToken> ReadWebToken(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include "gamedir/game_directory.h"
 #include "platform/directories.h"
+#include "platform/errors.h"
 #include "platform/files.h"
 #include "platform/locked_file.h"
 #include "platform/sha256.h"
@@ -35,7 +36,7 @@ void Create(const GameDirectory& gameDirectory, const std::string& name,
   } else if (result == error::kFileAlreadyExists) {
     report.lines.push_back("kept    " + name + " (already there)");
   } else {
-    report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
+    report.lines.push_back("failed  " + name + ": " + ErrorReport(result));
     report.error = result;
   }
 }
@@ -54,7 +55,7 @@ void Refresh(const GameDirectory& gameDirectory, const std::string& dataDirector
   const std::string resolved = ResolvePath(path);
   std::string present;
   if (const int result = ReadWholeFile(resolved, present); result != 0) {
-    report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
+    report.lines.push_back("failed  " + name + ": " + ErrorReport(result));
     report.error = result;
     return;
   }
@@ -69,7 +70,7 @@ void Refresh(const GameDirectory& gameDirectory, const std::string& dataDirector
     return;
   }
   if (const int result = RewriteFile(resolved, contents); result != 0) {
-    report.lines.push_back("failed  " + name + " (error " + std::to_string(result) + ")");
+    report.lines.push_back("failed  " + name + ": " + ErrorReport(result));
     report.error = result;
     return;
   }
@@ -83,7 +84,7 @@ void CompleteRegister(const std::string& path, SetupReport& report) {
   off_t size = 0;
   if (int result = file.Open(path, LockMode::Exclusive, false);
       result != 0 || (result = file.Size(size)) != 0) {
-    report.lines.push_back("failed  user.qlr (error " + std::to_string(result) + ")");
+    report.lines.push_back("failed  user.qlr: " + ErrorReport(result));
     report.error = result;
     return;
   }
@@ -97,7 +98,7 @@ void CompleteRegister(const std::string& path, SetupReport& report) {
     std::string free;
     for (size_t n = records; n < kRegisterSlots; ++n) free += FreeRegisterRecord();
     if (const int result = file.WriteAt(size, free); result != 0) {
-      report.lines.push_back("failed  user.qlr (error " + std::to_string(result) + ")");
+      report.lines.push_back("failed  user.qlr: " + ErrorReport(result));
       report.error = result;
       return;
     }
@@ -173,7 +174,7 @@ SetupReport SetUpGameDirectory(const std::string& gameFolder, const std::string&
   GameDirectory gameDirectory;
   if (int result = MakeDirectories(gameFolder);
       result != 0 || (result = GameDirectory::Open(gameFolder, gameDirectory)) != 0) {
-    report.lines.push_back("failed  " + gameFolder + " (error " + std::to_string(result) + ")");
+    report.lines.push_back("failed  " + gameFolder + ": " + ErrorReport(result));
     report.error = result;
     return report;
   }
@@ -218,7 +219,7 @@ void CreateFiles(const std::string& gameFolder, const std::vector<NewFile>& file
                  SetupReport& report) {
   GameDirectory gameDirectory;
   if (const int result = GameDirectory::Open(gameFolder, gameDirectory); result != 0) {
-    report.lines.push_back("failed  " + gameFolder + " (error " + std::to_string(result) + ")");
+    report.lines.push_back("failed  " + gameFolder + ": " + ErrorReport(result));
     report.error = result;
     return;
   }

@@ -1,8 +1,9 @@
 """The door server's browser socket on loopback: a garbled frame (1002), text that is not UTF-8
 (1007) and the browser's own close (1000) each end the call with one Close frame, none more when
 the door then ends, and the log says why; a message the browser sends in the same packet as its
-opening request is taken without waiting for more bytes; a door killed by a signal is
-logged as such, and a line reset by the caller's side is not taken for his hanging up."""
+opening request, and a connector's frame sent with its hello, are taken without waiting for more
+bytes; a door killed by a signal is logged as such, and a line reset by the caller's side is not
+taken for his hanging up."""
 import base64
 import codecs
 import os
@@ -79,6 +80,28 @@ class CallerWithEarlyBytes(WebSocketCaller):
         self.pongs = 0
 
 
+def connector_frame(kind, payload):
+    """One frame of the connector's opening: its type, a 16-bit length and the payload."""
+    return kind + struct.pack(">H", len(payload)) + payload
+
+
+def frames_until_the_end(sock):
+    """The (type, payload) of every opening frame the server sends until it closes."""
+    data = b""
+    sock.settimeout(30)
+    while True:
+        chunk = sock.recv(65536)
+        if not chunk:
+            break
+        data += chunk
+    frames, at = [], 0
+    while at + 3 <= len(data):
+        n = struct.unpack(">H", data[at + 1:at + 3])[0]
+        frames.append((data[at:at + 1], data[at + 3:at + 3 + n]))
+        at += 3 + n
+    return frames
+
+
 class DoorServerSocketCloseTest(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
@@ -130,6 +153,26 @@ class DoorServerSocketCloseTest(unittest.TestCase):
         self.assertEqual(caller.pongs, 1)
         caller.close()
         self.assertEqual(self.ending("Dee"), "the caller hung up")
+
+    def test_a_connectors_frame_sent_with_its_hello_is_taken_at_once(self):
+        # Whatever follows the hello in one segment is answered before the connector sends
+        # anything more (here he sends nothing more, and waits): an answer that could not know
+        # the server's fresh key is refused for its signature, any other frame as garbled.
+        hello = bytes([1, 4]) + b"MOOR" + os.urandom(32)
+        cases = [
+            (connector_frame(b"A", os.urandom(64 + 24)), b"The board's connector key is wrong.",
+             "refused 127.0.0.1: wrong connector key for MOOR"),
+            (connector_frame(b"I", b"Walt"), b"The connector's opening is garbled.",
+             "refused 127.0.0.1: garbled connector opening"),
+        ]
+        for behind, told, logged in cases:
+            with self.subTest(logged=logged):
+                with socket.create_connection(("127.0.0.1", self.server.port), timeout=10) as s:
+                    s.sendall(b"QMC1" + connector_frame(b"H", hello) + behind)
+                    frames = frames_until_the_end(s)
+                self.assertEqual([kind for kind, _ in frames], [b"S", b"R"])
+                self.assertEqual(frames[1][1], told)
+                self.server.wait_log(logged)
 
     def test_a_reset_line_is_told_from_a_hang_up(self):
         caller = WebSocketCaller(self.server.port, self.link("Fay"))

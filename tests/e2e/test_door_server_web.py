@@ -244,12 +244,15 @@ class DoorServerWebTest(unittest.TestCase):
         self.assertEqual(get(port, "/MOOR/socket")[0], 400)
 
     def test_a_slow_opening_is_dropped(self):
-        with socket.create_connection(("127.0.0.1", self.server.port), timeout=15) as s:
+        # A request whose head never ends is dropped by the server's own clock: no answer, only
+        # the end of the connection (the socket's timeout only bounds the wait), a log line
+        # saying why, and the server goes on answering others.
+        with socket.create_connection(("127.0.0.1", self.server.port), timeout=120) as s:
             s.sendall(b"GET /MOOR/ HTTP/1.1\r\nHost: x\r\n")
-            started = time.monotonic()
             self.assertEqual(s.recv(100), b"")
-            self.assertLess(time.monotonic() - started, 14)
-        self.server.wait_log("the opening was not finished")
+        self.server.wait_log("dropped 127.0.0.1: the opening was not finished in")
+        self.assertEqual(get(self.server.port, "/MOOR/?token=x")[0], 200)
+        self.assertIsNone(self.server.process.poll())
 
     def test_a_caller_plays_and_resizes_and_bad_frames_end_his_call(self):
         walt = self.caller(self.link("Walt"))

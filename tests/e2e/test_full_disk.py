@@ -15,7 +15,7 @@ import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 
 DISK_FULL_LINE = "The board's disk is full, so the game must end here. Please tell the sysop."
-UNLOGGED = "quillmoor: VANTRY.ERR could not be written (Disk Full): Vantry: ERROR #  61  in Line"
+UNLOGGED = "quillmoor: VANTRY.ERR could not be written: Disk Full (error 61): Vantry: ERROR #  61  in Line"
 
 # Copies the game directory onto a fresh tmpfs mounted over an empty folder, leaves $FREE_KB of
 # it free and starts the door there. Everything happens in a mount namespace of its own, which

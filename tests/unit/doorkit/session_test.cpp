@@ -203,7 +203,7 @@ TEST_F(StartSessionTest, LocalSessionNeedsNoFiles) {
 
 TEST_F(StartSessionTest, ANodeThatCannotBeWatchedGoesOnAndLogsWhy) {
   for (const std::string failure :
-       {"", "cannot offer the console on nodes/1.4242.sock: Permission denied"}) {
+       {"", "cannot offer the console on nodes/1.4242.sock: Permission denied (error 70)"}) {
     std::filesystem::remove("VANTRY.ERR");
     DoorFixture f;
     f.door.link = nullptr;

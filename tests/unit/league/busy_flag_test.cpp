@@ -92,7 +92,8 @@ TEST(BusyFlag, AFlowFileThatIsAFifoIsRefusedWithoutWaitingOrKeepingTheFlag) {
   ASSERT_EQ(::mkfifo(here.Outbound("00640002.flo").c_str(), 0600), 0);
   EXPECT_EQ(AttachOutgoing(here.board, kClock), 1);  // board 3's flow file only
   EXPECT_FALSE(std::filesystem::exists(here.Outbound("00640002.bsy")));
-  EXPECT_NE(ReadBytes(here.Game("league.log")).find("00640002.flo cannot be read (error 54)"),
+  EXPECT_NE(ReadBytes(here.Game("league.log"))
+                .find("00640002.flo cannot be read: Bad File Mode (error 54)"),
             std::string::npos);
 }
 

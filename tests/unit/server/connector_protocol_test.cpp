@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 #include <sodium.h>
 
+#include "platform/sodium_start.h"
+
 namespace quill {
 namespace {
 
@@ -13,7 +15,7 @@ struct KeyPair {
   PublicKey publicKey;
   SecretKey secretKey;
   KeyPair() {
-    if (sodium_init() < 0) std::abort();
+    StartSodium();
     crypto_sign_keypair(publicKey.data(), secretKey.data());
   }
 };

@@ -1,6 +1,7 @@
 // The server's telnet stream against the door kit's own telnet link, as a door started by the
 // server reads it: the caller's keys, his size and its changes reach the door, and the door's
-// screen reaches the caller without the negotiation, byte 255 intact both ways.
+// screen reaches the caller without the negotiation, byte 255 intact both ways; what libtelnet
+// finds wrong in the door's stream is told once per kind.
 #include "server/door_telnet.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "fakes/fake_clock.h"
 #include "fakes/fake_link.h"
@@ -82,6 +84,51 @@ TEST_F(DoorTelnetTest, TheDoorsScreenReachesTheCallerWhole) {
     EXPECT_EQ(answers, "");
   }
   EXPECT_EQ(caller, screen);
+}
+
+TEST(DoorTelnetProblems, TheFirstWarningAndTheFirstErrorAreTold) {
+  const std::string subnegotiation = "\xff\xfa";
+  const std::string end = "\xff\xf0";
+  const struct {
+    const char* what;
+    std::string fromDoor;
+    std::vector<std::string> told;
+  } cases[] = {
+      {"a clean screen", "\x1b[2J\xff\xffhello\r\n", {}},
+      {"a stray byte after IAC in a subnegotiation", subnegotiation + "\x1f" "ab\xff" "A",
+       {"the door's telnet was faulty: unexpected byte after IAC inside SB: 65 (later ones of "
+        "this call are not logged)"}},
+      {"a subnegotiation beyond libtelnet's buffer",
+       subnegotiation + "\x18" + std::string(20000, 'a') + end,
+       {"the door's telnet was faulty: subnegotiation buffer size limit reached (later ones of "
+        "this call are not logged)"}},
+      {"compression begun on garbage", subnegotiation + "V" + end + "garbage",
+       {"the door's telnet broke: inflate() failed: data error (later ones of this call are not "
+        "logged)"}},
+  };
+  for (const auto& c : cases) {
+    std::string toDoor;
+    DoorTelnet server(toDoor);
+    std::string screen;
+    server.FromDoor(c.fromDoor, screen, toDoor);
+    EXPECT_EQ(server.TakeProblems(), c.told) << c.what;
+    // The same fault again is not told again, however often the door sends it.
+    for (int again = 0; again < 3; ++again) server.FromDoor(c.fromDoor, screen, toDoor);
+    EXPECT_EQ(server.TakeProblems(), std::vector<std::string>{}) << c.what;
+  }
+}
+
+TEST(DoorTelnetProblems, AnErrorIsToldAfterAWarning) {
+  std::string toDoor;
+  DoorTelnet server(toDoor);
+  std::string screen;
+  server.FromDoor("\xff\xfa\x1f" "ab\xff" "A", screen, toDoor);
+  server.FromDoor("\xff\xfa\x18\xff\xf0", screen, toDoor);  // a second warning
+  server.FromDoor("\xff\xfaV\xff\xf0garbage", screen, toDoor);
+  const std::vector<std::string> told = server.TakeProblems();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_TRUE(told[0].starts_with("the door's telnet was faulty: unexpected byte")) << told[0];
+  EXPECT_TRUE(told[1].starts_with("the door's telnet broke: inflate() failed")) << told[1];
 }
 
 }  // namespace

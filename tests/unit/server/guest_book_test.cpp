@@ -12,6 +12,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/sodium_start.h"
+
 namespace quill {
 namespace {
 
@@ -19,7 +21,7 @@ struct Book {
   std::filesystem::path folder;
   std::string file;
   Book() {
-    if (sodium_init() < 0) std::abort();
+    StartSodium();
     folder = std::filesystem::temp_directory_path() /
              ("guest_book_test_" + std::to_string(::getpid()) + "_" +
               ::testing::UnitTest::GetInstance()->current_test_info()->name());

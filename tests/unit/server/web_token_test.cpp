@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/sodium_start.h"
+
 namespace quill {
 namespace {
 
@@ -14,7 +16,7 @@ struct Keys {
   PublicKey publicKey{};
   SecretKey secretKey{};
   Keys() {
-    if (sodium_init() < 0) std::abort();
+    StartSodium();
     crypto_sign_keypair(publicKey.data(), secretKey.data());
   }
 };
