@@ -9,8 +9,8 @@
 namespace quill {
 
 enum class Base64Alphabet {
-  kStandard,           ///< RFC 4648 section 4, with '=' padding (key files, WebSocket keys)
-  kUrlSafeUnpadded,    ///< RFC 4648 section 5, without padding (what rides in a link)
+  kStandard,         ///< RFC 4648 section 4, with '=' padding (key files, WebSocket keys)
+  kUrlSafeUnpadded,  ///< RFC 4648 section 5, without padding (what rides in a link)
 };
 
 /// The text of `bytes` in `alphabet`.

@@ -28,6 +28,7 @@
 #include "server/door_telnet.h"
 #include "server/guest_book.h"
 #include "server/node_handover.h"
+#include "server/refusal_log.h"
 #include "server/rlogin_entry.h"
 #include "server/web_origin.h"
 #include "server/web_protocol.h"
@@ -146,6 +147,7 @@ class DoorServer {
   size_t mostOpenings_ = kMostOpenings;  // below the descriptors the process may have
   AcceptPace acceptPace_;  // the listeners' rest after EMFILE, the turned-away notes' pace
   size_t turnedAway_ = 0;  // openings refused since the last note in the log
+  RefusalLog refusals_;    // an address refused over and over is summed up once a minute
   std::string busiestTurnedAway_;
   std::uint64_t lastSerial_ = 0;
   bool anyDone_ = false;
@@ -242,7 +244,8 @@ void DoorServer::NoteTurnedAway(Millis now) {
 }
 
 void DoorServer::Refuse(Connection& c, const std::string& callerLine, const std::string& logLine) {
-  Log("refused " + c.address + ": " + logLine);
+  if (auto line = refusals_.Refused(CountedAddress(c.address), c.address, logLine, Now()))
+    Log(*line);
   if (c.channel && c.connectorStep == 3) {
     c.out += c.channel->Seal('R', callerLine);  // the stream is encrypted by now
   } else if (c.entry == Entry::kConnector) {
@@ -1114,6 +1117,7 @@ int DoorServer::Run() {
         Settle(c);
       }
       NoteTurnedAway(now);
+      for (const std::string& line : refusals_.Summaries(now)) Log(line);
     }
     // Children are looked for only after one ended: the search walks every door.
     for (const EndedChild& ended : TakeChildEnded() ? ReapEndedChildren()
@@ -1137,6 +1141,8 @@ int DoorServer::Run() {
     }
     RemoveDone();
   }
+  // The minutes not yet over are summed up as they stand.
+  for (const std::string& line : refusals_.Summaries(Now() + kRefusalMinuteMillis)) Log(line);
   Log("stopped");
   return 0;
 }

@@ -47,10 +47,9 @@ void DoorTelnet::OnEvent(telnet_t* /*telnet*/, telnet_event_t* event, void* self
     told = true;
     // libtelnet's words, which may quote the door's bytes: without control codes, cut short.
     const std::string what = event->error.msg != nullptr ? event->error.msg : "";
-    stream->problems_.push_back(std::string("the door's telnet ") +
-                                (error ? "broke: " : "was faulty: ") +
-                                ControlCodesAsBlanks(what.substr(0, 100)) +
-                                " (later ones of this call are not logged)");
+    stream->problems_.push_back(
+        std::string("the door's telnet ") + (error ? "broke: " : "was faulty: ") +
+        ControlCodesAsBlanks(what.substr(0, 100)) + " (later ones of this call are not logged)");
   }
   // Negotiation is answered by libtelnet from the option table; the door sends nothing else.
 }

@@ -4,11 +4,13 @@ directory made by the unpacked qsetup, and one remote and one local visit played
 door, which finds its helpers daily and qscore in the package's helper folder; then the door
 server: its configuration, unit and socket in place, and a caller carried by the unpacked
 connector to the unpacked server, which starts the unpacked door."""
+import math
 import os
 import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 ROOT = os.environ["QUILL_PACKAGE_ROOT"]
@@ -196,6 +198,7 @@ class DoorServerTest(unittest.TestCase):
         board = PackagedBoard(directory.name, "MOOR")
         server = serverlib.Server(directory.name, [board])
         self.addCleanup(server.stop)
+        started = time.monotonic()
         caller = serverlib.connector_caller(server, board, "Ann Reader", minutes=45)
         self.addCleanup(caller.close)
         gamelib.start_to_name_prompt(caller)
@@ -207,7 +210,12 @@ class DoorServerTest(unittest.TestCase):
         # The door's first visit of the day ran daily and its end qscore, from the helper folder.
         self.assertTrue(os.path.exists(os.path.join(board.game, "case1.mas")), "daily ran")
         self.assertIn(b"Marple", gamelib.read_file(board.game, "score.txt"))
-        self.assertIn(serverlib.drop_file_line(caller.drop_file, 19), ("30", "29"))
+        # The board's 45 minutes come back less the time the call took by qconnect's clock, in
+        # whole seconds: a quick optimised build may play this visit within one second.
+        took = math.ceil((time.monotonic() - started) / 60)
+        written = int(serverlib.drop_file_line(caller.drop_file, 19))
+        self.assertLessEqual(written, 45)
+        self.assertGreaterEqual(written, 45 - took)
 
 
 class PackagedBoard(serverlib.Board):

@@ -95,7 +95,7 @@ TEST(DoorTelnetProblems, TheFirstWarningAndTheFirstErrorAreTold) {
     std::vector<std::string> told;
   } cases[] = {
       {"a clean screen", "\x1b[2J\xff\xffhello\r\n", {}},
-      {"a stray byte after IAC in a subnegotiation", subnegotiation + "\x1f" "ab\xff" "A",
+      {"a stray byte after IAC in a subnegotiation", subnegotiation + "\x1f" + "ab\xff" + "A",
        {"the door's telnet was faulty: unexpected byte after IAC inside SB: 65 (later ones of "
         "this call are not logged)"}},
       {"a subnegotiation beyond libtelnet's buffer",
@@ -122,7 +122,7 @@ TEST(DoorTelnetProblems, AnErrorIsToldAfterAWarning) {
   std::string toDoor;
   DoorTelnet server(toDoor);
   std::string screen;
-  server.FromDoor("\xff\xfa\x1f" "ab\xff" "A", screen, toDoor);
+  server.FromDoor(std::string("\xff\xfa\x1f") + "ab\xff" + "A", screen, toDoor);
   server.FromDoor("\xff\xfa\x18\xff\xf0", screen, toDoor);  // a second warning
   server.FromDoor("\xff\xfaV\xff\xf0garbage", screen, toDoor);
   const std::vector<std::string> told = server.TakeProblems();
