@@ -7,7 +7,9 @@
 // type, the walk to the murder location, the weapon (picked up) and the killer (questioned), a
 // reprint, steps into walls, the alibis compared, the killer selected and arrested, a second
 // case quit with Q, and the Hall of Fame. The second visit reads the instructions at the start;
-// the third types its walks ahead, up to six steps at once.
+// the third types its walks ahead, up to six steps at once. A fourth plays the first again on a
+// terminal of 100 x 40, on the lean line only, to set a tall window's bytes (a move's on average)
+// beside a 24-row one's.
 //
 // Beside the two lines it reports a bound: at each wait, the least bytes of ANSI.SYS commands
 // that take the caller's screen from the last wait's to this one (after a reprint, the least
@@ -591,6 +593,18 @@ std::map<std::string, Figures> ByKind(const BenchCaller& caller) {
   return figures;
 }
 
+// The plain moves of a visit on its line: how many, and their bytes on average.
+std::pair<size_t, double> PlainMoves(const BenchCaller& caller) {
+  size_t count = 0;
+  size_t bytes = 0;
+  for (const auto& command : caller.commands) {
+    if (command.kind != "move") continue;
+    ++count;
+    bytes += command.bytes;
+  }
+  return {count, count > 0 ? static_cast<double>(bytes) / static_cast<double>(count) : 0.0};
+}
+
 double SecondsAt2400(size_t bytes) {
   return static_cast<double>(bytes) * 10.0 / 2400.0;
 }
@@ -731,10 +745,14 @@ int main(int argc, char** argv) {
                 kTallVisit.name, tallLean.unrecognised, tallLean.boundFaults, tall->exitStatus);
     ++faults;
   }
-  std::printf("visit %s: %zu commands, %zu waits, lean %zu bytes, bound %zu bytes\n",
-              kTallVisit.name, tallLean.commands.size(), tallLean.Snapshots().size(),
-              tallLean.total, tallLean.Bound());
   const BenchCaller& first = leans.front()->caller;
+  const auto [tallMoves, tallPerMove] = PlainMoves(tallLean);
+  const auto [firstMoves, firstPerMove] = PlainMoves(first);
+  std::printf(
+      "visit %s: %zu commands, %zu waits, lean %zu bytes, bound %zu bytes; %zu moves, "
+      "%.1f bytes a move (at 80x24: %zu moves, %.1f bytes a move)\n",
+      kTallVisit.name, tallLean.commands.size(), tallLean.Snapshots().size(), tallLean.total,
+      tallLean.Bound(), tallMoves, tallPerMove, firstMoves, firstPerMove);
   std::printf("%-26s %16zu %16zu\n", "three visits, exact/lean", exactTotal, leanTotal);
   std::printf("%-26s %15.1fs %15.1fs\n", "at 2400 bit/s", SecondsAt2400(exactTotal),
               SecondsAt2400(leanTotal));
@@ -744,11 +762,12 @@ int main(int argc, char** argv) {
   std::printf(
       "wire: exact %zu bytes, lean %zu bytes, bound %zu bytes, lean/bound %.2f, "
       "start-to-Selection %zu bytes lean, typed ahead: exact %zu lean %zu bound %zu, "
-      "100x40: lean %zu bound %zu (the whole visit at 80x24: lean %zu bound %zu)\n",
+      "100x40: lean %zu bound %zu, a move %.1f (the whole visit at 80x24: lean %zu bound %zu, "
+      "a move %.1f)\n",
       exactTotal, leanTotal, boundTotal,
       boundTotal > 0 ? static_cast<double>(leanTotal) / static_cast<double>(boundTotal) : 0.0,
       first.startToSelection, exacts.back()->caller.total, leans.back()->caller.total,
-      leans.back()->caller.Bound(), tallLean.total, tallLean.Bound(), first.total,
-      first.Bound());
+      leans.back()->caller.Bound(), tallLean.total, tallLean.Bound(), tallPerMove, first.total,
+      first.Bound(), firstPerMove);
   return faults == 0 ? 0 : 1;
 }

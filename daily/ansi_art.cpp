@@ -68,21 +68,87 @@ unsigned char WallGlyph(int neighbours) {
   return kGlyphs[neighbours & 15];
 }
 
-std::vector<std::string> RoomLabelLines(const Room& room) {
-  const size_t width = static_cast<size_t>(std::max(room.x2 - room.x1, 0));
-  const size_t height = static_cast<size_t>(std::max(room.y2 - room.y1, 0));
+namespace {
+
+// The words of a name, each as the pieces the map may break it into (at the plan's "|").
+std::vector<std::vector<std::string>> NameWords(std::string_view marked) {
+  std::vector<std::vector<std::string>> words;
+  std::istringstream in{std::string(marked)};
+  for (std::string word; in >> word;) {
+    std::vector<std::string> pieces{""};
+    for (char c : word) {
+      if (c == kWordBreak) {
+        pieces.emplace_back();
+      } else {
+        pieces.back() += c;
+      }
+    }
+    words.push_back(pieces);
+  }
+  return words;
+}
+
+// The words on as few lines as `width` allows; a word wider than that is broken at its marks,
+// each part but the last ending in "-" (when `breakWords`). None when a part does not fit.
+std::vector<std::string> WrappedLines(const std::vector<std::vector<std::string>>& words,
+                                      size_t width, bool breakWords) {
   std::vector<std::string> lines;
-  std::istringstream words(room.name);
-  for (std::string word; words >> word;) {
-    if (word.size() > width) return {};
-    if (!lines.empty() && lines.back().size() + 1 + word.size() <= width) {
-      lines.back() += " " + word;
-    } else {
-      lines.push_back(word);
+  for (const std::vector<std::string>& pieces : words) {
+    std::string whole;
+    for (const std::string& piece : pieces) whole += piece;
+    if (whole.size() <= width) {
+      if (!lines.empty() && lines.back().back() != '-' &&
+          lines.back().size() + 1 + whole.size() <= width) {
+        lines.back() += " " + whole;
+      } else {
+        lines.push_back(whole);
+      }
+      continue;
+    }
+    if (!breakWords) return {};
+    for (size_t first = 0; first < pieces.size();) {
+      std::string part = pieces[first];
+      size_t next = first + 1;
+      while (next < pieces.size() &&
+             part.size() + pieces[next].size() + (next + 1 < pieces.size() ? 1 : 0) <= width) {
+        part += pieces[next++];
+      }
+      if (next < pieces.size()) part += '-';
+      if (part.size() > width) return {};
+      lines.push_back(part);
+      first = next;
     }
   }
-  if (lines.size() > height) return {};
   return lines;
+}
+
+}  // namespace
+
+std::vector<std::string> RoomLabelLines(const Room& room, std::string_view marked) {
+  const size_t width = static_cast<size_t>(std::max(room.x2 - room.x1, 0));
+  const size_t height = static_cast<size_t>(std::max(room.y2 - room.y1, 0));
+  const auto words = NameWords(marked.empty() ? std::string_view(room.name) : marked);
+  if (words.empty()) return {};
+  // Whole words first, then words broken where the plan allows it.
+  for (bool breakWords : {false, true}) {
+    std::vector<std::string> lines = WrappedLines(words, width, breakWords);
+    if (!lines.empty() && lines.size() <= height) return lines;
+  }
+  // A room too narrow for its words (a passage, a stair) has its name written down the room,
+  // a letter to a row and a blank row between the words.
+  std::vector<std::string> lines;
+  for (const std::vector<std::string>& pieces : words) {
+    if (!lines.empty()) lines.emplace_back(" ");
+    for (const std::string& piece : pieces) {
+      for (char c : piece) lines.emplace_back(1, c);
+    }
+  }
+  if (width == 0 || lines.size() > height) return {};
+  return lines;
+}
+
+std::vector<std::string> RoomLabelLines(const PlanRoom& entry) {
+  return RoomLabelLines(entry.room, entry.markedName);
 }
 
 namespace {
@@ -167,7 +233,7 @@ constexpr int kFrontDoorColumn = 28;
 std::string RenderHousePicture(const HousePlan& plan) {
   FloorLabels labels;
   for (const PlanRoom& entry : plan.rooms) {
-    labels.Put(plan, entry.room, RoomLabelLines(entry.room), plan.nameFore, plan.nameBack);
+    labels.Put(plan, entry.room, RoomLabelLines(entry), plan.nameFore, plan.nameBack);
   }
   Painter painter;
   labels.Paint(plan, painter);
@@ -178,7 +244,7 @@ std::string RenderHousePlanPage(const HousePlan& plan, std::string& page) {
   FloorLabels labels;
   std::vector<const Room*> numbered;
   for (const PlanRoom& entry : plan.rooms) {
-    const std::vector<std::string> lines = RoomLabelLines(entry.room);
+    const std::vector<std::string> lines = RoomLabelLines(entry);
     if (lines.empty()) {
       numbered.push_back(&entry.room);
     } else {

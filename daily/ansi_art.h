@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "daily/house_plan.h"
@@ -14,10 +15,13 @@ namespace quill {
 /// gaps, room names on the floors where they fit.
 std::string RenderHousePicture(const HousePlan& plan);
 
-/// A room's name as it is written on its floor: the words in as few lines as the room's width
-/// allows, each line no wider than the room; none when a word is wider than the room or the
-/// lines outnumber its rows.
-std::vector<std::string> RoomLabelLines(const Room& room);
+/// A room's name as it is written on its floor, one string per row: the words in as few lines as
+/// the room's width allows; else with the words wider than the room broken where `marked` (the
+/// name with the plan's "|" marks; "" for none) allows, each part but the last ending in "-";
+/// else, in a room too narrow for that, down the room a letter to a row with a blank row between
+/// the words. None when the name fits none of these ways.
+std::vector<std::string> RoomLabelLines(const Room& room, std::string_view marked = {});
+std::vector<std::string> RoomLabelLines(const PlanRoom& entry);
 
 /// The plan a caller reads to find the rooms: the house as the picture draws it with every room
 /// labelled, by its name where it fits, else by a number; beside it the house's name and the key

@@ -4,6 +4,7 @@
 #include <deque>
 #include <sstream>
 
+#include "daily/ansi_art.h"
 #include "platform/text.h"
 
 namespace quill {
@@ -34,6 +35,8 @@ std::string ParseRoomLine(const std::string& line, PlanRoom& entry) {
   entry.label = words[0][0];
   std::string name;
   for (size_t i = 1; i + 4 < words.size(); ++i) name += (name.empty() ? "" : " ") + words[i];
+  entry.markedName = name;
+  std::erase(name, kWordBreak);
   entry.room.name = name;
   int* fields[] = {&entry.room.x1, &entry.room.y1, &entry.room.x2, &entry.room.y2};
   for (size_t i = 0; i < 4; ++i) {
@@ -144,6 +147,9 @@ std::vector<std::string> CheckPlan(const HousePlan& plan) {
     if (room.name.empty() || room.name.size() > kLongestRoomName ||
         room.name.find(',') != std::string::npos) {
       faults.push_back(name + ": a name must have 1 to 24 characters and no comma");
+    }
+    if (RoomLabelLines(entry).empty()) {
+      faults.push_back(name + ": its name does not fit on its floor, even broken where marked");
     }
     int labelX = 0;
     int labelY = 0;

@@ -11,6 +11,8 @@
 //                             a letter: a floor square that labels the room it lies in
 //   rooms:                    then one line per room, in legend order, then "end":
 //                             <label> <name> <x1> <y1> <x2> <y2>
+//                             a "|" in the name marks where the map may break a word that is
+//                             wider than the room ("Con|serv|atory"); it is not part of the name
 // Each room is the rectangle x1 <= x < x2, y1 <= y < y2; it must be exactly the floor area around
 // its label (bounded by walls and doors), so every floor square but the doors lies in one room.
 #pragma once
@@ -23,9 +25,13 @@
 
 namespace quill {
 
+/// In a room's name on the plan: where the map may break a word too wide for the room.
+inline constexpr char kWordBreak = '|';
+
 struct PlanRoom {
   char label = ' ';
-  Room room;
+  Room room;               ///< its name without the marks
+  std::string markedName;  ///< the name with its "|" marks, as the plan gives it
 };
 
 struct HousePlan {
@@ -47,7 +53,8 @@ std::string ParsePlan(const std::string& text, HousePlan& plan);
 
 /// Checks that a parsed plan makes a playable house: closed on the left, right and top, the start
 /// square on the floor, every floor square reachable on foot, 30 rooms whose rectangles are the
-/// floor areas of their labels, names that fit the alibi table. One line per fault.
+/// floor areas of their labels, names that fit the alibi table and that the house picture can
+/// write on their floors. One line per fault.
 std::vector<std::string> CheckPlan(const HousePlan& plan);
 
 /// The legend (grid and rooms) that the plan describes.

@@ -125,7 +125,7 @@ void StartCase(Game& game) {
     EndGame(game);
   }
   ClearScreen(door, Black);
-  ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 0);
+  ShowHousePicture(game, 0);
   DrawPanelFrame(door);
   game.searchType = SearchType::Move1Search7;
   game.searchRange = SearchRangeOf(game.searchType);

@@ -12,6 +12,7 @@
 #include "gamedir/detective_record.h"
 #include "gamedir/visit_locks.h"
 #include "platform/clock.h"
+#include "platform/console_model.h"
 
 namespace quill {
 
@@ -127,6 +128,9 @@ struct Game {
   HouseMap houseMap;
   std::array<std::string, 31> roomName;            ///< entries 1..30 from the legend file
   std::array<std::array<int, 4>, 31> roomRect{};  ///< x1, y1, x2, y2 per room
+  /// What the house picture writes on each square of the map area, [x][y] (the room names on
+  /// the floors are what matters): the trail leaves a letter of a name standing.
+  std::array<std::array<Cell, kMapRows + 1>, kMapColumns + 1> housePicture{};
   int detX = 28;
   int detY = 21;
   int movesMade = 0;

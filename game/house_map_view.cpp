@@ -1,6 +1,7 @@
 // Drawing the house map and the marks the game puts on the house picture.
 #include "game/house_map_view.h"
 
+#include <algorithm>
 #include <string>
 
 #include "doorkit/display.h"
@@ -8,6 +9,8 @@
 #include "doorkit/text_files.h"
 #include "game/game_state.h"
 #include "game/message_rows.h"
+#include "platform/console_model.h"
+#include "platform/files.h"
 #include "platform/number_text.h"
 
 namespace quill {
@@ -21,7 +24,18 @@ void DrawDetective(Game& game) {
 }
 
 void DrawTrail(Game& game, int x, int y) {
-  Display(game.door, ".", {.fore = LightRed, .back = Blue, .row = y, .col = x});
+  const bool inside = x >= 1 && x <= kMapColumns && y >= 1 && y <= kMapRows;
+  const Cell picture = inside ? game.housePicture[x][y] : Cell{};
+  if (picture.character == ' ' || picture.character == 0) {
+    Display(game.door, ".", {.fore = LightRed, .back = Blue, .row = y, .col = x});
+    return;
+  }
+  Display(game.door, std::string(1, static_cast<char>(picture.character)),
+          {.fore = Color(picture.attribute & 15),
+           .back = Color((picture.attribute >> 4) & 7),
+           .blink = (picture.attribute & 128) != 0,
+           .row = y,
+           .col = x});
 }
 
 void DrawMarker(Game& game, int x, int y) {
@@ -36,10 +50,27 @@ void DrawMurderLocation(Game& game, int x, int y) {
   Display(game.door, "!", {.row = y, .col = x});
 }
 
+void ShowHousePicture(Game& game, int interruptible) {
+  const std::string name = "murder" + std::to_string(HouseNumberToday(game)) + ".ans";
+  ShowAnsiFile(game.door, name, 0, interruptible);
+  // The picture is read again and drawn on a screen of its own, as the caller's screen shows it
+  // (up to a DOS end-of-file mark). A picture that cannot be read leaves no letters: the trail
+  // is then dots everywhere.
+  std::string bytes;
+  if (ReadWholeFile(game.door.gameDirectory.File(name), bytes) != 0) bytes.clear();
+  bytes.resize(std::min(bytes.find('\x1a'), bytes.size()));
+  ConsoleModel screen;
+  screen.SetWindow(1, kScreenRows);
+  screen.Write(bytes);
+  for (int x = 1; x <= kMapColumns; ++x) {
+    for (int y = 1; y <= kMapRows; ++y) game.housePicture[x][y] = screen.CellAt(y, x);
+  }
+}
+
 void RedrawMap(Game& game) {
   Door& door = game.door;
   ClearMessageRow(door, kMessageRow, Black);
-  ShowAnsiFile(door, "murder" + std::to_string(HouseNumberToday(game)) + ".ans", 0, 1);
+  ShowHousePicture(game, 1);
   DrawMapMarks(game);
   DrawDetective(game);
 }

@@ -116,13 +116,16 @@ class CaseScreens(unittest.TestCase):
         title = "Quillmoor Manor" if house == 1 else "Ravensgate Hall"
         self.assertEqual(caller.row(2)[57:].strip(), title)
         screen = caller.text()
-        # Every room of the day's house: its name on the plan, or its number and the key.
-        rooms = values_of_legend(gamelib.read_file(self.dir, "murder%d.leg" % house))
-        for room in rooms:
-            words = room.split()
-            named = all(word in screen for word in words)
-            keyed = re.search(r"\b\d+ " + re.escape(room) + r"\s*$", screen, re.M)
-            self.assertTrue(named or keyed, room + " cannot be found:\n" + screen)
+        # Every room of the day's house shows its name on its floor: the letters in its
+        # rectangle, row by row, a broken word's "-" taken out, spell it (across or down).
+        rooms = rooms_of_legend(gamelib.read_file(self.dir, "murder%d.leg" % house))
+        for room, (x1, y1, x2, y2) in rooms:
+            letters = ""
+            for y in range(y1, y2):
+                row = caller.row(y)[x1 - 1:x2 - 1].rstrip()
+                letters += row[:-1] if row.endswith("-") else row
+            self.assertEqual(letters.replace(" ", ""), room.replace(" ", ""),
+                             room + " cannot be found:\n" + screen)
         self.assertIn("^ the front door", caller.row(22))
         caller.send("\r")
         caller.wait_for("THE PLAYER'S INSTRUCTIONS")
@@ -131,10 +134,15 @@ class CaseScreens(unittest.TestCase):
         gamelib.quit_to_goodbye(caller)
 
 
-def values_of_legend(data):
-    """The 30 room names of a legend file."""
+def rooms_of_legend(data):
+    """The 30 rooms of a legend file: each name with its rectangle (x1, y1, x2, y2)."""
     items = [v.strip() for v in re.split(r"\r?\n", data.decode("cp437")) if v.strip() != ""]
-    return [items[55 * 21 + 5 * r] for r in range(30)]
+    first = 55 * 21
+    rooms = []
+    for r in range(30):
+        entry = items[first + 5 * r:first + 5 * r + 5]
+        rooms.append((entry[0], tuple(int(v) for v in entry[1:])))
+    return rooms
 
 
 if __name__ == "__main__":

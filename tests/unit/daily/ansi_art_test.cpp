@@ -57,22 +57,65 @@ TEST(HousePicture, LeavesThePanelAndTheMessageLinesAlone) {
   }
 }
 
-TEST(RoomLabels, NamesAreWrappedToTheRoomOrLeftOut) {
+TEST(RoomLabels, NamesAreWrappedBrokenWhereMarkedOrWrittenDownTheRoom) {
   const struct {
-    const char* name;
+    const char* name;  // as the plan gives it, with its marks
     int width;
     int height;
     std::vector<std::string> lines;
   } cases[] = {
-      {"Study", 5, 4, {"Study"}},       {"Gun Room", 5, 4, {"Gun", "Room"}},
-      {"Gun Room", 8, 4, {"Gun Room"}}, {"Wine Cellar", 8, 2, {"Wine", "Cellar"}},
-      {"Blue Bedroom", 5, 4, {}},  // "Bedroom" is wider than the room
-      {"Gun Room", 5, 1, {}},      // two lines in a room one row high
-      {"Great Stair", 3, 12, {}},
+      {"Study", 5, 4, {"Study"}},
+      {"Gun Room", 5, 4, {"Gun", "Room"}},
+      {"Gun Room", 8, 4, {"Gun Room"}},
+      {"Wine Cellar", 8, 2, {"Wine", "Cellar"}},
+      {"Gun|room", 8, 4, {"Gunroom"}},  // a word that fits is never broken
+      // Words wider than the room, broken where marked, as few parts as the width allows.
+      {"Lib|rary", 6, 4, {"Lib-", "rary"}},
+      {"Blue Bed|room", 5, 4, {"Blue", "Bed-", "room"}},
+      {"Con|serv|a|tory", 8, 4, {"Conserv-", "atory"}},
+      {"Draw|ing Room", 6, 4, {"Draw-", "ing", "Room"}},
+      {"But|ler's Pantry", 7, 3, {"But-", "ler's", "Pantry"}},
+      // Too narrow for its words: down the room, a blank row between the words.
+      {"Great Stair", 3, 12, {"G", "r", "e", "a", "t", " ", "S", "t", "a", "i", "r"}},
+      {"Hall", 3, 6, {"H", "a", "l", "l"}},
+      // Left out: the build refuses such a plan.
+      {"Blue Bedroom", 5, 4, {}},          // "Bedroom" is wider than the room and not marked
+      {"Con|servatory", 8, 4, {}},         // its parts are still too wide
+      {"Ser|vants' Hall", 8, 2, {}},       // three lines in a room two rows high
+      {"Gun Room", 5, 1, {}},              // two lines in a room one row high
+      {"Entrance Hall", 3, 6, {}},         // neither across nor down the room
   };
   for (const auto& c : cases) {
-    const Room room{c.name, 10, 5, 10 + c.width, 5 + c.height};
-    EXPECT_EQ(RoomLabelLines(room), c.lines) << c.name << " in " << c.width << " x " << c.height;
+    std::string name = c.name;
+    std::erase(name, kWordBreak);
+    const Room room{name, 10, 5, 10 + c.width, 5 + c.height};
+    EXPECT_EQ(RoomLabelLines(room, c.name), c.lines)
+        << c.name << " in " << c.width << " x " << c.height;
+  }
+}
+
+// Every room shows its whole name on its floor: the letters it covers, read row by row with the
+// hyphens of broken words taken out, spell the name. Before, a dozen rooms of each house showed
+// none (their names wider than the room).
+TEST(HousePicture, EveryRoomShowsItsName) {
+  for (int house : {1, 2}) {
+    const HousePlan plan = testing::LoadPlan(house);
+    ConsoleModel console = MarkedConsole();
+    console.Write(RenderHousePicture(plan));
+    for (const PlanRoom& entry : plan.rooms) {
+      const Room& room = entry.room;
+      std::string letters;
+      for (int y = room.y1; y < room.y2; ++y) {
+        std::string row = console.RowText(y, room.x1, room.x2 - 1);
+        row.erase(row.find_last_not_of(' ') + 1);
+        if (!row.empty() && row.back() == '-') row.pop_back();
+        letters += row;
+      }
+      std::erase(letters, ' ');
+      std::string name = room.name;
+      std::erase(name, ' ');
+      EXPECT_EQ(letters, name) << "house " << house << ", " << room.name;
+    }
   }
 }
 
@@ -97,11 +140,12 @@ TEST(HousePlanPage, EveryRoomCanBeFound) {
     for (int row = 1; row <= kHouseRows; ++row) key += console.RowText(row, 56, 80) + "\n";
     std::replace(key.begin(), key.end(), '@', ' ');
     EXPECT_NE(key.find(plan.title), std::string::npos) << key;
-    for (const Room& room : legend.rooms) {
+    for (const PlanRoom& entry : plan.rooms) {
+      const Room& room = entry.room;
       std::string floor;
       for (int y = room.y1; y < room.y2; ++y)
         floor += console.RowText(y, room.x1, room.x2 - 1) + "|";
-      const std::vector<std::string> lines = RoomLabelLines(room);
+      const std::vector<std::string> lines = RoomLabelLines(entry);
       for (const std::string& line : lines) {
         EXPECT_NE(floor.find(line), std::string::npos) << room.name << ": " << floor;
       }

@@ -77,6 +77,9 @@ TEST(HousePlan, FaultsOfBrokenPlansAreNamed) {
       {"name with a comma", [](std::vector<std::string>&) {},
        "A Up, stairs 2 2 55 11\nB Downstairs 2 12 55 21\n",
        "room 1 (Up, stairs): a name must have 1 to 24 characters and no comma"},
+      {"name that fits no way on its floor", [](std::vector<std::string>&) {},
+       "A Upstairs 2 2 5 3\nB Downstairs 2 12 55 21\n",
+       "room 1 (Upstairs): its name does not fit on its floor, even broken where marked"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> map = SmallMap();

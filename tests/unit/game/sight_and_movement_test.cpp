@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "game/encounters.h"
+#include "game/house_map_view.h"
 #include "game/movement.h"
 #include "unit/game/play_fixture.h"
 
@@ -113,6 +114,50 @@ TEST(Walk, LeavesATrailOnFloorOnly) {
   EXPECT_EQ(f.game.houseMap.At(23, 10), cell::kTrail);
   EXPECT_EQ(f.game.houseMap.At(24, 10), cell::kFloor);  // where he stands
   EXPECT_EQ(f.Row(10, 20, 23), "....");                 // every square left behind shows the trail
+}
+
+// The house picture writes the rooms' names on their floors; the trail leaves their letters
+// standing, in the picture's colours, where it leaves a dot on plain floor: along a name and
+// down a name written down a narrow room, after the walk and after a reprint.
+TEST(Walk, LeavesTheLettersOfRoomNamesStanding) {
+  const std::string picture =
+      "\x1b[1;1H\x1b[0;37;40mHOUSE\x1b[10;22H\x1b[0;36;40mHall"
+      "\x1b[3;40HS\x1b[4;40Ht\x1b[5;40Ha\x1b[6;40Hi\x1b[7;40Hr\x1b[0m\x1a";
+  const struct {
+    const char* what;
+    int startX, startY, dx, dy;
+    int row, from, to;  // the squares left behind, on one row or (from == to) down a column
+    const char* shown;
+  } cases[] = {
+      {"along a name", 20, 10, 1, 0, 10, 20, 27, "..Hall.."},
+      {"down a name", 40, 2, 0, 1, 0, 40, 40, ".Stair.."},
+  };
+  for (const auto& c : cases) {
+    LivePlayFixture f;
+    LivePlayFixture::WriteBytes("murder1.ans", picture);
+    LivePlayFixture::WriteBytes("murder2.ans", picture);
+    f.game.detX = c.startX;
+    f.game.detY = c.startY;
+    f.game.searchType = SearchType::Move8Search1;
+    RedrawMap(f.game);
+    ASSERT_TRUE(WalkDetective(f.game, c.dx, c.dy)) << c.what;
+    auto behind = [&](const ConsoleModel& screen) {
+      std::string text;
+      if (c.row != 0) return screen.RowText(c.row, c.from, c.to);
+      for (int y = c.startY; y < c.startY + 8; ++y) text += screen.RowText(y, c.from, c.to);
+      return text;
+    };
+    for (const char* when : {"after the walk", "after a reprint"}) {
+      if (std::string(when) == "after a reprint") RedrawMap(f.game);
+      const ConsoleModel screen = f.CallerScreen();
+      EXPECT_EQ(behind(screen), c.shown) << c.what << ", " << when;
+      EXPECT_EQ(behind(f.door.console), c.shown) << c.what << ", " << when << " (local)";
+      const int letterX = c.row != 0 ? 22 : 40;
+      const int letterY = c.row != 0 ? 10 : 3;
+      EXPECT_EQ(screen.CellAt(letterY, letterX).attribute, 0x03) << c.what << ", " << when;
+      EXPECT_EQ(screen.CellAt(c.startY, c.startX).attribute, 0x1c) << c.what << ", " << when;
+    }
+  }
 }
 
 TEST(Walk, NeverLeavesThePlayingArea) {
