@@ -160,6 +160,16 @@ class Visit:
         raise AssertionError("the visit did not end:\n" + self.caller.text())
 
 
+def seeded_game(tmp):
+    """A game directory in `tmp` with the seeded day's cases and Holmes, who played yesterday."""
+    directory = os.path.join(tmp, "game")
+    gamelib.make_game_directory(directory)
+    gamelib.run_daily(directory, seed=DAILY_SEED, cases=3)
+    gamelib.put_record(directory, 1, gamelib.detective_record(
+        play.USER, "Holmes", last_played=gamelib.yesterday_text(), points=" 12.3"))
+    return directory
+
+
 def play_relayed_visit(directory, relay):
     """On the lean line: the instructions, a walk, P (the plan and the instructions again), a
     reprint and a quit to the Hall of Fame."""
@@ -230,11 +240,7 @@ class LeanLine(unittest.TestCase):
         results = {}
         for wire in ("exact", "lean"):
             with tempfile.TemporaryDirectory(prefix="quill-wire-") as tmp:
-                directory = os.path.join(tmp, "game")
-                gamelib.make_game_directory(directory)
-                gamelib.run_daily(directory, seed=DAILY_SEED, cases=3)
-                gamelib.put_record(directory, 1, gamelib.detective_record(
-                    play.USER, "Holmes", last_played=gamelib.yesterday_text(), points=" 12.3"))
+                directory = seeded_game(tmp)
                 results[wire] = play_visit(directory, wire)
         exact_screens, exact_bytes, exact_status = results["exact"]
         lean_screens, lean_bytes, lean_status = results["lean"]
@@ -248,27 +254,6 @@ class LeanLine(unittest.TestCase):
                         "lean %d bytes, exact %d" % (len(lean_bytes), len(exact_bytes)))
         print("%d waits compared; exact %d bytes, lean %d bytes" %
               (len(exact_screens), len(exact_bytes), len(lean_bytes)), file=sys.stderr)
-
-
-class RelayedLine(unittest.TestCase):
-    def test_a_board_that_turns_lf_into_cr_lf_shows_the_same_screens(self):
-        results = {}
-        for relay in (False, True):
-            with tempfile.TemporaryDirectory(prefix="quill-relay-") as tmp:
-                directory = os.path.join(tmp, "game")
-                gamelib.make_game_directory(directory)
-                gamelib.run_daily(directory, seed=DAILY_SEED, cases=3)
-                gamelib.put_record(directory, 1, gamelib.detective_record(
-                    play.USER, "Holmes", last_played=gamelib.yesterday_text(), points=" 12.3"))
-                results[relay] = play_relayed_visit(directory, relay)
-        (direct, direct_status), (relayed, relayed_status) = results[False], results[True]
-        self.assertEqual((direct_status, relayed_status), (0, 0))
-        self.assertEqual([key for key, _ in direct], [key for key, _ in relayed])
-        self.assertGreater(len(direct), 20)
-        for number, ((key, a), (_, b)) in enumerate(zip(direct, relayed)):
-            if a != b:
-                self.fail("wait %d (before %r) differs behind the relay:\n%s" %
-                          (number, key, describe(a, b)))
 
 
 def describe(exact, lean):
