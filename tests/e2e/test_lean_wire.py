@@ -8,6 +8,7 @@ bytes.
 The visit: the instructions, an arrest tried too early, the walk to the murder location, the
 weapon and the killer, a reprint, the search type changed, a step into a wall, the alibis
 compared, the killer selected and arrested, and the Hall of Fame."""
+import concurrent.futures
 import os
 import re
 import sys
@@ -170,6 +171,16 @@ def seeded_game(tmp):
     return directory
 
 
+def side_by_side(play_one, kinds):
+    """`play_one(directory, kind)` for each kind, each in a seeded game of its own, the visits
+    played at the same time (they share nothing, and each takes a minute or more)."""
+    def in_own_game(kind):
+        with tempfile.TemporaryDirectory(prefix="quill-wire-") as tmp:
+            return play_one(seeded_game(tmp), kind)
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(kinds)) as pool:
+        return dict(zip(kinds, pool.map(in_own_game, kinds)))
+
+
 def play_relayed_visit(directory, relay):
     """On the lean line: the instructions, a walk, P (the plan and the instructions again), a
     reprint and a quit to the Hall of Fame."""
@@ -237,11 +248,7 @@ def play_visit(directory, wire):
 
 class LeanLine(unittest.TestCase):
     def test_exact_and_lean_lines_show_the_same_screen_at_every_wait(self):
-        results = {}
-        for wire in ("exact", "lean"):
-            with tempfile.TemporaryDirectory(prefix="quill-wire-") as tmp:
-                directory = seeded_game(tmp)
-                results[wire] = play_visit(directory, wire)
+        results = side_by_side(play_visit, ("exact", "lean"))
         exact_screens, exact_bytes, exact_status = results["exact"]
         lean_screens, lean_bytes, lean_status = results["lean"]
         self.assertEqual(exact_status, 0)

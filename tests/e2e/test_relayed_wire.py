@@ -3,20 +3,15 @@ caller the same screens as a direct line: one seeded visit on the lean line play
 without such a relay, compared at every wait for the caller's key."""
 import os
 import sys
-import tempfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
-from test_lean_wire import describe, play_relayed_visit, seeded_game  # noqa: E402
+from test_lean_wire import describe, play_relayed_visit, side_by_side  # noqa: E402
 
 
 class RelayedLine(unittest.TestCase):
     def test_a_board_that_turns_lf_into_cr_lf_shows_the_same_screens(self):
-        results = {}
-        for relay in (False, True):
-            with tempfile.TemporaryDirectory(prefix="quill-relay-") as tmp:
-                directory = seeded_game(tmp)
-                results[relay] = play_relayed_visit(directory, relay)
+        results = side_by_side(play_relayed_visit, (False, True))
         (direct, direct_status), (relayed, relayed_status) = results[False], results[True]
         self.assertEqual((direct_status, relayed_status), (0, 0))
         self.assertEqual([key for key, _ in direct], [key for key, _ in relayed])
