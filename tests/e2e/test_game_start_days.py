@@ -71,7 +71,7 @@ class DaysTest(gamelib.GameTestCase):
         gamelib.put_record(self.game, 1, bytes(slot_one))
         master_map = gamelib.read_file(self.game, "cord2.mas")
 
-        played, _, _ = self.visit_and_quit("Ann Reader", keys="888")
+        played, played_rows, _ = self.visit_and_quit("Ann Reader", keys="888")
         saved_map = gamelib.read_file(self.game, "cord2.1")
         saved_case = gamelib.read_file(self.game, "case2.1")
         saved = gamelib.record(self.game, 1)
@@ -90,8 +90,11 @@ class DaysTest(gamelib.GameTestCase):
         # Loading changed nothing; quitting again saved the same case.
         self.assertEqual(gamelib.read_file(self.game, "cord2.1"), saved_map)
         self.assertEqual(gamelib.read_file(self.game, "case2.1"), saved_case)
-        trail_row = rows[y]  # the square walked from, one row further south
-        self.assertEqual(trail_row[x - 1], ".")
+        # The square walked from, one row further south, shows the trail as it did when the case
+        # was left: a dot, or the letter of a room's name the trail leaves standing.
+        walked_from = rows[y][x - 1]
+        self.assertTrue(walked_from == "." or walked_from.isalpha(), repr(walked_from))
+        self.assertEqual(walked_from, played_rows[y][x - 1])
 
         # The next day: one bonus point, case 1 at the front door, fresh copies.
         record = bytearray(gamelib.record(self.game, 1))
