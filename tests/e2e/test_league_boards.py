@@ -41,6 +41,28 @@ def mailer_port():
     return held.getsockname()[1]
 
 
+def start_binkd(config, port, mail, who):
+    """binkd as a board's mailer, once it listens on its port (held for it by mailer_port); a
+    binkd that cannot listen ends at once, and its own words say why."""
+    server = subprocess.Popen([BINKD, "-s", config], stdin=subprocess.DEVNULL,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+    end = time.monotonic() + 60
+    while time.monotonic() < end and server.poll() is None:
+        with socket.socket() as probe:
+            if probe.connect_ex(("127.0.0.1", port)) == 0:
+                return server
+        time.sleep(0.05)
+    server.kill()
+    _, stderr = server.communicate(timeout=10)
+    try:
+        with open(os.path.join(mail, "binkd.log"), errors="replace") as f:
+            log = f.read()[-2000:]
+    except OSError:
+        log = "(no log)"
+    raise AssertionError("binkd of %s does not listen on %d (exit %s):\n%s\n%s" %
+                         (who, port, server.returncode, stderr.decode(errors="replace"), log))
+
+
 def day_env(day):
     """The programs' clock on `day`, 10 o'clock UTC."""
     return {"QUILLMOOR_DATE": day + "T10:00:00", "TZ": "UTC"}
@@ -100,16 +122,7 @@ class Board:
         return result.stdout.decode()
 
     def start_mailer(self):
-        self.server = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Its port is held for it (mailer_port); a binkd that cannot listen ends at once.
-        end = time.monotonic() + 60
-        while time.monotonic() < end and self.server.poll() is None:
-            with socket.socket() as probe:
-                if probe.connect_ex(("127.0.0.1", self.port)) == 0:
-                    return
-            time.sleep(0.1)
-        raise AssertionError("binkd of board %d does not listen" % self.number)
+        self.server = start_binkd(self.config, self.port, self.mail, "board %d" % self.number)
 
     def stop_mailer(self):
         if self.server is not None:

@@ -17,7 +17,6 @@ import concurrent.futures
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import time
@@ -26,7 +25,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
-from test_league_boards import day_env, mailer_port  # noqa: E402
+from test_league_boards import day_env, mailer_port, start_binkd  # noqa: E402
 
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
 LEAGUE = "Moor League"
@@ -96,16 +95,7 @@ class Board:
         return result.stdout.decode()
 
     def start_mailer(self):
-        self.server = subprocess.Popen([BINKD, "-s", self.config], stdin=subprocess.DEVNULL,
-                                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        # Its port is held for it (mailer_port); a binkd that cannot listen ends at once.
-        end = time.monotonic() + 60
-        while time.monotonic() < end and self.server.poll() is None:
-            with socket.socket() as probe:
-                if probe.connect_ex(("127.0.0.1", self.port)) == 0:
-                    return
-            time.sleep(0.05)
-        raise AssertionError("binkd of %s does not listen" % self.address)
+        self.server = start_binkd(self.config, self.port, self.mail, self.address)
 
     def stop_mailer(self):
         if self.server is not None:
