@@ -41,6 +41,24 @@ def mailer_port():
     return held.getsockname()[1]
 
 
+def wait_for_standings_offer(caller):
+    """Pages through the Hall of Fame at a visit's end until the league's standings are offered.
+    The end of a visit runs qscore and the league's send in turn: on a busy machine that takes a
+    while, so the offer is awaited for what it is, with a generous bound."""
+    end = time.monotonic() + 120
+    while "standings" not in caller.row(23) and time.monotonic() < end:
+        if "Press (ENTER) to Continue" in caller.text():
+            # One Enter a page: the next only once the door took this one (its screen changed),
+            # so none is left over to answer the standings' question.
+            shown = caller.text()
+            caller.send("\r")
+            while caller.text() == shown and time.monotonic() < end:
+                caller.pump(0.1)
+        caller.pump(0.3)
+    if "Do you wish to see the league's standings? (Y/N)" not in caller.row(23):
+        raise AssertionError("the standings were not offered:\n" + caller.text())
+
+
 def start_binkd(config, port, mail, who):
     """binkd as a board's mailer, once it listens on its port (held for it by mailer_port); a
     binkd that cannot listen ends at once, and its own words say why."""
@@ -196,20 +214,7 @@ class LeagueOfBoardsTest(unittest.TestCase):
         gamelib.wait_for_selection(caller)
         caller.send("q")
         caller.wait_for("Top Scores", timeout=30)
-        # The end of a visit runs qscore and the league's send in turn: on a busy machine that
-        # takes a while, so the offer is awaited for what it is, with a generous bound.
-        end = time.monotonic() + 120
-        while "standings" not in caller.row(23) and time.monotonic() < end:
-            if "Press (ENTER) to Continue" in caller.text():
-                # One Enter a page: the next only once the door took this one (its screen
-                # changed), so none is left over to answer the standings' question, which
-                # comes after qleague's send, however long a busy machine makes that.
-                shown = caller.text()
-                caller.send("\r")
-                while caller.text() == shown and time.monotonic() < end:
-                    caller.pump(0.1)
-            caller.pump(0.3)
-        self.assertIn("Do you wish to see the league's standings? (Y/N)", caller.row(23))
+        wait_for_standings_offer(caller)
         caller.send("y" if see_standings else "n")
         page = ""
         if see_standings:

@@ -24,7 +24,7 @@ sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
 import test_league_network as network  # noqa: E402
-from test_league_boards import day_env, mailer_port  # noqa: E402
+from test_league_boards import day_env, mailer_port, wait_for_standings_offer  # noqa: E402
 
 LEAGUE = "Moor League"
 DAY = "2026-12-20"
@@ -101,10 +101,7 @@ class LeagueKeepingTest(unittest.TestCase):
             gamelib.wait_for_selection(caller)
             caller.send("q")
             caller.wait_for("Top Scores", timeout=30)
-            while "standings" not in caller.row(23):
-                if "Press (ENTER) to Continue" in caller.text():
-                    caller.send("\r")
-                caller.pump(0.3)
+            wait_for_standings_offer(caller)
             caller.send("n")
             self.assertEqual(gamelib.enter_until_exit(caller), 0)
         finally:

@@ -14,7 +14,6 @@ the former uplink at 1:100/20.
 """
 import concurrent.futures
 import os
-import random
 import subprocess
 import sys
 import time
@@ -23,7 +22,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
-from test_league_boards import day_env  # noqa: E402
+from test_league_boards import day_env, mailer_port  # noqa: E402
 from test_league_network import BINKD, DAY_ONE, LEAGUE, TREE, Board, address  # noqa: E402
 
 LEAVES = (11, 12, 21, 22)
@@ -74,7 +73,7 @@ class MailerBoard(Board):
             if self.listening():
                 return
             self.stop_mailer()
-            self.ports[self.node] = random.randrange(20000, 60000)
+            self.ports[self.node] = mailer_port()
         raise AssertionError("binkd of %s does not listen" % self.address)
 
     def set_port(self, port):
@@ -132,8 +131,9 @@ class LeagueRoundTest(unittest.TestCase):
         directory = doorlib.game_directory()
         self.addCleanup(directory.cleanup)
         self.root = directory.name
-        # Ports picked at random; a hub whose port is taken moves to another (start_server).
-        ports = dict(zip(TREE, random.sample(range(20000, 60000), len(TREE))))
+        # Each mailer's port is held for it for the whole test (no other test's program can
+        # take it); a hub that still cannot listen moves to another (start_server).
+        ports = {node: mailer_port() for node in TREE}
         self.boards = {node: MailerBoard(self.root, node, ports) for node in TREE}
         for board in self.boards.values():
             self.addCleanup(board.stop_mailer)
