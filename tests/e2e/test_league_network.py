@@ -19,13 +19,12 @@ import shutil
 import signal
 import subprocess
 import sys
-import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(__file__))
 import doorlib  # noqa: E402
 import gamelib  # noqa: E402
-from test_league_boards import day_env, mailer_port, start_binkd  # noqa: E402
+from test_league_boards import day_env, mailer_port, start_binkd, wait_for_standings_offer  # noqa: E402
 
 BINKD = shutil.which("binkd") or "/usr/sbin/binkd"
 LEAGUE = "Moor League"
@@ -177,17 +176,7 @@ class LeagueNetworkTest(unittest.TestCase):
                 caller.send(detective + "\r")
             gamelib.wait_for_selection(caller)
             caller.send("q")
-            end = time.monotonic() + 30
-            while "standings" not in caller.row(23) and time.monotonic() < end:
-                if "Press (ENTER) to Continue" in caller.text():
-                    # One Enter a page: the next only once the door took this one (its screen
-                    # changed), so none is left over to answer the standings' question, which
-                    # comes after qleague's send, however long a busy machine makes that.
-                    shown = caller.text()
-                    caller.send("\r")
-                    while caller.text() == shown and time.monotonic() < end:
-                        caller.pump(0.1)
-                caller.pump(0.3)
+            wait_for_standings_offer(caller)
             caller.send("n")
             self.assertEqual(gamelib.enter_until_exit(caller), 0)
         finally:
