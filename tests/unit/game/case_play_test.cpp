@@ -2,7 +2,6 @@
 // questioning, objects, selecting, arresting, the search-type cycle, the alibi table and the
 // killer's turn.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <optional>
 #include <string>
@@ -465,9 +464,7 @@ TEST(CaseOpening, AnnouncesTheMurderAndStartsOnTheSavedSquare) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "saved square" << c.savedX << "," << c.savedY);
     LivePlayFixture f;
-    // A stand-in for the Hall of Fame builder, so the quit can end the visit here.
-    LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
-    ::chmod("qscore", 0755);
+    LivePlayFixture::StandInHallOfFame();
     f.game.record.savedX = c.savedX;
     f.game.record.savedY = c.savedY;
     f.game.searchType = SearchType::Move6Search2;  // left from an earlier case
@@ -513,8 +510,7 @@ TEST(CaseOpening, TheCaseIsOnTheScreenBeforeAnySighting) {
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << "saved square" << c.savedX << "," << c.savedY);
     LivePlayFixture f;
-    LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
-    ::chmod("qscore", 0755);
+    LivePlayFixture::StandInHallOfFame();
     f.game.record.savedX = c.savedX;
     f.game.record.savedY = c.savedY;
     f.game.houseMap.Set(c.x + 3, c.y - 2, 15);  // Emil
@@ -558,8 +554,7 @@ TEST(DayCases, ThePanelSaysWhichCaseAndTheLastCaseSaysTheDayIsDone) {
   }
   for (const int casesPerDay : {3, 1}) {
     LivePlayFixture f;
-    LivePlayFixture::WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
-    ::chmod("qscore", 0755);
+    LivePlayFixture::StandInHallOfFame();
     f.game.casesPerDay = casesPerDay;
     SetCaseNumber(f.game.record, casesPerDay + 1);  // the last case was just recorded
     f.link.Type("\r\r\r\r");

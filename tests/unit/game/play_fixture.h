@@ -2,6 +2,7 @@
 // bytes are recorded, an empty house closed by walls, and a detective with given points.
 #pragma once
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -110,6 +111,13 @@ struct LivePlayFixture : LineFixture {
     ASSERT_NE(file, nullptr);
     std::fwrite(bytes.data(), 1, bytes.size(), file);
     std::fclose(file);
+  }
+
+  /// A stand-in for the Hall of Fame builder, so a visit's end can run here: it leaves a page
+  /// and takes the swap file away as qscore does.
+  static void StandInHallOfFame() {
+    WriteBytes("qscore", "#!/bin/sh\nrm -f 'swap.$'\necho HALL > score.txt\n");
+    ::chmod("qscore", 0755);
   }
 
   /// Row `row` of the caller's screen, columns from..to.

@@ -12,6 +12,14 @@
 namespace quill {
 namespace {
 
+// A request with nothing in it but its method and path.
+HttpRequest Request(const char* method, const std::string& path) {
+  HttpRequest request;
+  request.method = method;
+  request.path = path;
+  return request;
+}
+
 class WebFilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -79,14 +87,10 @@ TEST_F(WebFilesTest, HeadAnswersAsGetWithoutTheBodyAndTheIconIsAtTheRoot) {
                 {"/MOOR/", "HTTP/1.1 200", "index.html"},
                 {"/nothing", "HTTP/1.1 404", "Not found.\n"}};
   for (const auto& one : kCases) {
-    HttpRequest request;
-    request.method = "GET";
-    request.path = one.path;
-    const std::string get = AnswerPageRequest(request, files, config);
+    const std::string get = AnswerPageRequest(Request("GET", one.path), files, config);
     EXPECT_TRUE(get.starts_with(one.status)) << one.path << ": " << get;
     EXPECT_TRUE(get.ends_with("\r\n\r\n" + std::string(one.body))) << one.path << ": " << get;
-    request.method = "HEAD";
-    const std::string head = AnswerPageRequest(request, files, config);
+    const std::string head = AnswerPageRequest(Request("HEAD", one.path), files, config);
     EXPECT_EQ(head, get.substr(0, get.size() - std::string(one.body).size())) << one.path;
   }
   // The board's address for the way back: only where its section names one.
@@ -96,17 +100,13 @@ TEST_F(WebFilesTest, HeadAnswersAsGetWithoutTheBodyAndTheIconIsAtTheRoot) {
                               "return url = https://bbs.example.org/doors\n",
                               withReturn),
             "");
-  HttpRequest back;
-  back.method = "GET";
-  back.path = "/MOOR/return";
-  EXPECT_TRUE(AnswerPageRequest(back, files, withReturn).ends_with("\r\n\r\nhttps://bbs.example.org/doors"));
+  const HttpRequest back = Request("GET", "/MOOR/return");
+  EXPECT_TRUE(AnswerPageRequest(back, files, withReturn)
+                  .ends_with("\r\n\r\nhttps://bbs.example.org/doors"));
   EXPECT_TRUE(AnswerPageRequest(back, files, config).starts_with("HTTP/1.1 404"));
-  HttpRequest post;
-  post.method = "POST";
-  post.path = "/MOOR/";
-  EXPECT_TRUE(AnswerPageRequest(post, files, config).starts_with("HTTP/1.1 405"));
+  EXPECT_TRUE(
+      AnswerPageRequest(Request("POST", "/MOOR/"), files, config).starts_with("HTTP/1.1 405"));
 }
-
 
 // The board's news page, feed and picture are served from the folder "web" of its game directory
 // beside the play page, and nothing else from there or from the game directory.
@@ -114,14 +114,15 @@ TEST_F(WebFilesTest, TheBoardsNewsFilesAndNothingElse) {
   WebFiles files;
   ASSERT_EQ(files.Load(folder_.string(), Write("mono.woff2", "font")), "");
   std::filesystem::create_directories(folder_ / "game" / "web");
-  for (const char* name : {"web/index.html", "web/news.atom", "web/points.svg", "web/other.txt",
-                           "user.qlr"})
+  for (const char* name :
+       {"web/index.html", "web/news.atom", "web/points.svg", "web/other.txt", "user.qlr"})
     Write(std::string("game/") + name, name);
   ServerConfig config;
-  ASSERT_EQ(ParseServerConfig("[MOOR]\ngame = " + (folder_ / "game").string() +
-                                  "\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n",
-                              config),
-            "");
+  ASSERT_EQ(
+      ParseServerConfig("[MOOR]\ngame = " + (folder_ / "game").string() +
+                            "\nconnector key = 11qYAYKxCrfVS/7TyWQHOg7hcvPapiMlrwIaaPcHURo=\n",
+                        config),
+      "");
   const struct {
     const char* path;
     const char* status;
@@ -136,10 +137,7 @@ TEST_F(WebFilesTest, TheBoardsNewsFilesAndNothingElse) {
                 {"/MOOR/user.qlr", "HTTP/1.1 404", ""},
                 {"/OTHER/news/", "HTTP/1.1 404", ""}};
   for (const auto& one : kCases) {
-    HttpRequest request;
-    request.method = "GET";
-    request.path = one.path;
-    const std::string answer = AnswerPageRequest(request, files, config);
+    const std::string answer = AnswerPageRequest(Request("GET", one.path), files, config);
     EXPECT_TRUE(answer.starts_with(one.status)) << one.path << "\n" << answer;
     if (*one.body) {
       EXPECT_TRUE(answer.ends_with(std::string("\r\n\r\n") + one.body)) << one.path;
